@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Tessik needs.
+# Only packages that are missing are installed; nothing else is touched.
+set -euo pipefail
+
+PACKAGES=(
+  cmake g++ make pkg-config ninja-build ccache
+  libgtest-dev libgmock-dev
+  qt6-base-dev libqt6opengl6-dev qt6-serialport-dev libqscintilla2-qt6-dev
+  libosmesa6-dev libglu1-mesa-dev libgl-dev
+  xvfb xauth socat lrzsz poppler-utils
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,3 @@
+// Exports of the macro processor library (filled in with the macro window).
+extern "C" {
+}

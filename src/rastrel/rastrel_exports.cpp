@@ -1,0 +1,3 @@
+// Export of the NC preview renderer library (filled in with the renderer).
+extern "C" {
+}
