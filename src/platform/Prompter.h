@@ -1,0 +1,116 @@
+#pragma once
+// Every message box, question, task dialog and file or folder dialog of the
+// program goes through one Prompter, so tests can answer them and read what
+// was shown. The interface is Qt-free: engines may ask questions too.
+//
+// Texts are UTF-8. Paths are the file system's byte names. File filters keep
+// the Windows text form "Description|*.a;*.b|Other|*.c" (see FileFilter.h).
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class Icon { None, Information, Warning, Error, Question };
+
+// Button sets of a message box.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+
+// Answers carry the Windows dialog result numbers, so code that stores or
+// compares them keeps working: IDOK 1, IDCANCEL 2, IDABORT 3, IDRETRY 4,
+// IDIGNORE 5, IDYES 6, IDNO 7.
+enum class Answer { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct MessageRequest {
+    std::string caption;
+    std::string text;
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+    // 0-based index of the default button within the set (0 = first).
+    int defaultButton = 0;
+};
+
+struct TaskButton {
+    int id = 0;            // result when chosen (e.g. 101, 102...)
+    std::string caption;
+};
+
+// A task dialog: a question with its own buttons (command links when
+// commandLinks is set). Closing it without a choice answers cancelId.
+struct TaskRequest {
+    std::string caption;
+    std::string instruction;   // main instruction (may be empty)
+    std::string text;
+    Icon icon = Icon::None;
+    std::vector<TaskButton> buttons;
+    int defaultId = 0;         // id of the default button, 0 = first
+    bool commandLinks = true;
+    int cancelId = 2;          // result when the dialog is closed
+};
+
+struct FileRequest {
+    std::string title;
+    std::string initialDir;
+    std::string fileName;        // preset name (save) or preselection
+    std::string filter;          // "Desc|*.a;*.b|..." ; empty = all files
+    int filterIndex = 1;         // 1-based, as the Windows dialogs count
+    std::string defaultExt;      // without the dot; added to a typed name without one
+    bool multiSelect = false;    // open only
+    bool overwritePrompt = true; // save only
+};
+
+struct FileResult {
+    bool accepted = false;
+    std::vector<std::string> files; // chosen files, full paths
+    int filterIndex = 1;            // the filter chosen, 1-based
+    const std::string& file() const { static const std::string none; return files.empty() ? none : files.front(); }
+};
+
+struct FolderRequest {
+    std::string title;
+    std::string initialDir;
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual Answer message(const MessageRequest& req) = 0;
+    virtual int task(const TaskRequest& req) = 0;
+    virtual FileResult openFile(const FileRequest& req) = 0;
+    virtual FileResult saveFile(const FileRequest& req) = 0;
+    // Empty when cancelled.
+    virtual std::string chooseFolder(const FolderRequest& req) = 0;
+
+    // Shorthands for the common boxes.
+    Answer info(const std::string& caption, const std::string& text);
+    Answer warning(const std::string& caption, const std::string& text);
+    Answer error(const std::string& caption, const std::string& text);
+    Answer ask(const std::string& caption, const std::string& text, Buttons buttons,
+               Icon icon = Icon::Question, int defaultButton = 0);
+};
+
+// The program's prompter. The program installs the Qt one at start, tests a
+// ScriptedPrompter. Until one is installed a headless prompter answers: it
+// writes the text to stderr and takes the default button (cancel for dialogs).
+Prompter& prompter();
+// Installs p (not owned; nullptr goes back to the headless one). Returns the previous one.
+Prompter* setPrompter(Prompter* p);
+
+// Installs a prompter for the life of the scope (tests, nested tools).
+class ScopedPrompter {
+public:
+    explicit ScopedPrompter(Prompter& p) : previous_(setPrompter(&p)) {}
+    ~ScopedPrompter() { setPrompter(previous_); }
+    ScopedPrompter(const ScopedPrompter&) = delete;
+    ScopedPrompter& operator=(const ScopedPrompter&) = delete;
+private:
+    Prompter* previous_;
+};
+
+// The answer of button index i of a set (Answer::None when out of range).
+Answer buttonAnswer(Buttons buttons, int index);
+// Number of buttons of a set.
+int buttonCount(Buttons buttons);
+// English captions ("OK", "Cancel", "Yes"...).
+const char* answerCaption(Answer a);
+
+} // namespace platform

@@ -1,0 +1,179 @@
+#include "platform/ScriptedPrompter.h"
+
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+const char* replyName(int k)
+{
+    static const char* names[] = {"answer", "task choice", "files", "folder", "cancel"};
+    return names[k];
+}
+} // namespace
+
+ScriptedPrompter& ScriptedPrompter::answer(Answer a)
+{
+    Reply r(Reply::Kind::Answer);
+    r.answer = a;
+    script_.push_back(std::move(r));
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::pickTask(int id)
+{
+    Reply r(Reply::Kind::Task);
+    r.id = id;
+    script_.push_back(std::move(r));
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::pickFiles(std::vector<std::string> files, int filterIndex)
+{
+    Reply r(Reply::Kind::Files);
+    r.files = std::move(files);
+    r.filterIndex = filterIndex;
+    script_.push_back(std::move(r));
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::pickFolder(std::string folder)
+{
+    Reply r(Reply::Kind::Folder);
+    r.folder = std::move(folder);
+    script_.push_back(std::move(r));
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::cancelDialog()
+{
+    script_.push_back(Reply(Reply::Kind::Cancel));
+    return *this;
+}
+
+bool ScriptedPrompter::next(Reply& r)
+{
+    if (script_.empty()) {
+        ++unanswered_;
+        return false;
+    }
+    r = std::move(script_.front());
+    script_.pop_front();
+    return true;
+}
+
+static std::logic_error mismatch(const char* prompt, int replyKind, const std::string& text)
+{
+    return std::logic_error(std::string("scripted prompter: ") + prompt + " \"" + text +
+                            "\" got a scripted " + replyName(replyKind));
+}
+
+Answer ScriptedPrompter::message(const MessageRequest& req)
+{
+    ShownPrompt s;
+    s.kind = ShownPrompt::Kind::Message;
+    s.caption = req.caption;
+    s.text = req.text;
+    s.icon = req.icon;
+    s.buttons = req.buttons;
+    s.defaultButton = req.defaultButton;
+    for (int i = 0; i < buttonCount(req.buttons); ++i)
+        s.buttonCaptions.push_back(answerCaption(buttonAnswer(req.buttons, i)));
+    shown_.push_back(s);
+
+    Reply r(Reply::Kind::Cancel);
+    if (!next(r)) {
+        Answer a = buttonAnswer(req.buttons, req.defaultButton);
+        return a == Answer::None ? buttonAnswer(req.buttons, 0) : a;
+    }
+    if (r.kind != Reply::Kind::Answer)
+        throw mismatch("message box", static_cast<int>(r.kind), req.text);
+    return r.answer;
+}
+
+int ScriptedPrompter::task(const TaskRequest& req)
+{
+    ShownPrompt s;
+    s.kind = ShownPrompt::Kind::Task;
+    s.caption = req.caption;
+    s.instruction = req.instruction;
+    s.text = req.text;
+    s.icon = req.icon;
+    s.defaultButton = req.defaultId;
+    for (const auto& b : req.buttons)
+        s.buttonCaptions.push_back(b.caption);
+    shown_.push_back(s);
+
+    Reply r(Reply::Kind::Cancel);
+    if (!next(r))
+        return req.cancelId;
+    if (r.kind == Reply::Kind::Cancel)
+        return req.cancelId;
+    if (r.kind != Reply::Kind::Task)
+        throw mismatch("task dialog", static_cast<int>(r.kind), req.text);
+    return r.id;
+}
+
+FileResult ScriptedPrompter::fileDialog(ShownPrompt::Kind kind, const FileRequest& req)
+{
+    ShownPrompt s;
+    s.kind = kind;
+    s.caption = req.title;
+    s.file = req;
+    shown_.push_back(s);
+
+    FileResult res;
+    res.filterIndex = req.filterIndex;
+    Reply r(Reply::Kind::Cancel);
+    if (!next(r) || r.kind == Reply::Kind::Cancel)
+        return res;
+    if (r.kind != Reply::Kind::Files)
+        throw mismatch(kind == ShownPrompt::Kind::OpenFile ? "open dialog" : "save dialog",
+                       static_cast<int>(r.kind), req.title);
+    res.accepted = !r.files.empty();
+    res.files = std::move(r.files);
+    res.filterIndex = r.filterIndex;
+    return res;
+}
+
+FileResult ScriptedPrompter::openFile(const FileRequest& req)
+{
+    return fileDialog(ShownPrompt::Kind::OpenFile, req);
+}
+
+FileResult ScriptedPrompter::saveFile(const FileRequest& req)
+{
+    return fileDialog(ShownPrompt::Kind::SaveFile, req);
+}
+
+std::string ScriptedPrompter::chooseFolder(const FolderRequest& req)
+{
+    ShownPrompt s;
+    s.kind = ShownPrompt::Kind::Folder;
+    s.caption = req.title;
+    s.folder = req;
+    shown_.push_back(s);
+
+    Reply r(Reply::Kind::Cancel);
+    if (!next(r) || r.kind == Reply::Kind::Cancel)
+        return {};
+    if (r.kind != Reply::Kind::Folder)
+        throw mismatch("folder dialog", static_cast<int>(r.kind), req.title);
+    return r.folder;
+}
+
+const ShownPrompt& ScriptedPrompter::last() const
+{
+    if (shown_.empty())
+        throw std::logic_error("scripted prompter: nothing was shown");
+    return shown_.back();
+}
+
+void ScriptedPrompter::clear()
+{
+    script_.clear();
+    shown_.clear();
+    unanswered_ = 0;
+}
+
+} // namespace platform
