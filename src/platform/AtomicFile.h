@@ -1,0 +1,32 @@
+#pragma once
+// Writing a whole file so that readers see either the old or the new content,
+// never a mix, and a failed write leaves the old file untouched.
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace platform {
+
+class AtomicFile {
+ public:
+  // Writes `bytes` to a uniquely named temporary file beside `path`, flushes it
+  // to disk and renames it over `path`. `mode` is the permission of a new file
+  // (the umask applies); an existing target keeps its own permission bits.
+  // Returns false (with a reason in `error` when given) and leaves `path` as it
+  // was when any step fails. The folder of `path` must exist.
+  static bool Write(const std::string& path, std::string_view bytes, mode_t mode = 0666,
+                    std::string* error = nullptr);
+
+  // Reads a whole file. Returns false when it cannot be opened or read; a missing
+  // file sets `missing` (when given) so callers can tell "absent" from "broken".
+  static bool Read(const std::string& path, std::string& bytes, bool* missing = nullptr);
+
+  // Creates `dir` and its missing parents (mode 0700 for new levels).
+  static bool MakeDirs(const std::string& dir);
+
+  // The folder part of a path ("." when it has none).
+  static std::string DirName(const std::string& path);
+};
+
+}  // namespace platform
