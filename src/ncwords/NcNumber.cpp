@@ -1,0 +1,134 @@
+#include "ncwords/NcNumber.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "ncwords/CharClass.h"
+
+namespace {
+
+struct Scanned {
+  bool ok = false;
+  bool negative = false;
+  std::size_t mantissaBegin = 0;  // first digit or point after the sign
+  std::size_t end = 0;            // index after the number
+  int intDigits = 0;              // significant digits before the point
+  bool allZero = true;
+  int exponent = 0;               // explicit exponent, saturated
+};
+
+// Scans [sign] digits [. digits] [e [sign] digits] at text[pos], taking an
+// exponent only when its 'e' stands at or after noExponentBefore.
+Scanned Scan(std::string_view text, std::size_t pos, std::size_t noExponentBefore) {
+  Scanned s;
+  const std::size_t n = text.size();
+  std::size_t i = pos;
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    s.negative = text[i] == '-';
+    ++i;
+  }
+  s.mantissaBegin = i;
+  bool digits = false;
+  bool leading = true;
+  while (i < n && IsDigitByte(static_cast<unsigned char>(text[i]))) {
+    digits = true;
+    if (text[i] != '0') { s.allZero = false; leading = false; }
+    if (!leading) ++s.intDigits;
+    ++i;
+  }
+  if (i < n && text[i] == '.') {
+    ++i;
+    while (i < n && IsDigitByte(static_cast<unsigned char>(text[i]))) {
+      digits = true;
+      if (text[i] != '0') s.allZero = false;
+      ++i;
+    }
+  }
+  if (!digits) return s;
+  s.ok = true;
+  s.end = i;
+  if (i < n && (text[i] == 'e' || text[i] == 'E') && i >= noExponentBefore) {
+    std::size_t j = i + 1;
+    bool negExp = false;
+    if (j < n && (text[j] == '+' || text[j] == '-')) {
+      negExp = text[j] == '-';
+      ++j;
+    }
+    if (j < n && IsDigitByte(static_cast<unsigned char>(text[j]))) {
+      long e = 0;
+      while (j < n && IsDigitByte(static_cast<unsigned char>(text[j]))) {
+        if (e < 100000) e = e * 10 + (text[j] - '0');
+        ++j;
+      }
+      s.exponent = static_cast<int>(negExp ? -e : e);
+      s.end = j;
+    }
+  }
+  return s;
+}
+
+double Convert(std::string_view text, const Scanned& s) {
+  double v = 0.0;
+  const char* first = text.data() + s.mantissaBegin;
+  const char* last = text.data() + s.end;
+  auto r = std::from_chars(first, last, v, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    if (s.allZero || s.intDigits + s.exponent < 0)
+      v = 0.0;
+    else
+      v = HUGE_VAL;
+  } else if (r.ec != std::errc()) {
+    v = 0.0;
+  }
+  return s.negative ? -v : v;
+}
+
+double ReadWith(std::string_view text, std::size_t pos, std::size_t noExponentBefore,
+                std::size_t* stop) {
+  std::size_t i = pos;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  Scanned s = Scan(text, i, noExponentBefore);
+  if (!s.ok) {
+    if (stop) *stop = pos;
+    return 0.0;
+  }
+  if (stop) *stop = s.end;
+  return Convert(text, s);
+}
+
+}  // namespace
+
+double ReadNumberAt(std::string_view text, std::size_t pos, std::size_t* stop) {
+  return ReadWith(text, pos, 0, stop);
+}
+
+double ReadAddressNumberAt(std::string_view text, std::size_t pos, std::size_t* stop) {
+  return ReadWith(text, pos, pos + 19, stop);
+}
+
+bool ParseWholeNumber(std::string_view text, double& value) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && text[b] == ' ') ++b;
+  while (e > b && text[e - 1] == ' ') --e;
+  std::string_view t = text.substr(b, e - b);
+  Scanned s = Scan(t, 0, 0);
+  if (!s.ok || s.end != t.size()) return false;
+  value = Convert(t, s);
+  return true;
+}
+
+bool ParseWholeInt(std::string_view text, int& value) {
+  if (text.empty()) return false;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (*first == '+') {
+    ++first;
+    if (first == last || !IsDigitByte(static_cast<unsigned char>(*first))) return false;
+  }
+  int v = 0;
+  auto r = std::from_chars(first, last, v, 10);
+  if (r.ec != std::errc() || r.ptr != last) return false;
+  value = v;
+  return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Locale-free reading of the decimal numbers in NC text ('.' is always the
+// decimal point). Every reader is bounded by the view it is given.
+
+#include <cstddef>
+#include <string_view>
+
+// Reads the number that starts at text[pos]: blanks and tabs skipped, optional
+// sign, digits, '.', fraction, optional exponent. 0 when no number stands there
+// (a lone sign or point included). Out-of-range magnitudes give +-HUGE_VAL or 0,
+// as the C conversion does. *stop (when given) receives the index after the number,
+// or pos when there is none.
+double ReadNumberAt(std::string_view text, std::size_t pos, std::size_t* stop = nullptr);
+
+// As ReadNumberAt, for the number after an address letter: an 'E' or 'e' that
+// lies within the 19 characters from pos is never an exponent, so "Z-10.E1.5"
+// read after the Z gives -10 (E is a word of its own).
+double ReadAddressNumberAt(std::string_view text, std::size_t pos, std::size_t* stop = nullptr);
+
+// The whole text (leading and trailing blanks allowed) is one decimal number:
+// [sign] digits [. digits] [E [sign] digits] with at least one mantissa digit.
+// On success stores it and returns true; otherwise value is left unchanged.
+bool ParseWholeNumber(std::string_view text, double& value);
+
+// The whole text is an optionally signed decimal integer that fits 32 bits.
+bool ParseWholeInt(std::string_view text, int& value);
