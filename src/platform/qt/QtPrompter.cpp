@@ -1,0 +1,173 @@
+#include "platform/qt/QtPrompter.h"
+
+#include "platform/FileFilter.h"
+#include "platform/qt/QtText.h"
+
+#include <QApplication>
+#include <QCommandLinkButton>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace platform {
+
+namespace {
+QMessageBox::Icon qtIcon(Icon i)
+{
+    switch (i) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton qtButton(Answer a)
+{
+    switch (a) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Abort: return QMessageBox::Abort;
+    case Answer::Retry: return QMessageBox::Retry;
+    case Answer::Ignore: return QMessageBox::Ignore;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    case Answer::None: break;
+    }
+    return QMessageBox::NoButton;
+}
+} // namespace
+
+QWidget* QtPrompter::parent() const
+{
+    if (owner_)
+        return owner_;
+    return QApplication::activeWindow();
+}
+
+Answer QtPrompter::message(const MessageRequest& req)
+{
+    QMessageBox box(qtIcon(req.icon), fromUtf8(req.caption), fromUtf8(req.text), QMessageBox::NoButton, parent());
+    int n = buttonCount(req.buttons);
+    for (int i = 0; i < n; ++i)
+        box.addButton(qtButton(buttonAnswer(req.buttons, i)));
+    Answer def = buttonAnswer(req.buttons, req.defaultButton);
+    if (def != Answer::None)
+        box.setDefaultButton(qtButton(def));
+    // Closing the box answers Cancel, else No, else the only button.
+    for (Answer esc : {Answer::Cancel, Answer::No, Answer::Ok})
+        if (QAbstractButton* b = box.button(qtButton(esc))) {
+            box.setEscapeButton(b);
+            break;
+        }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (int i = 0; i < n; ++i) {
+        Answer a = buttonAnswer(req.buttons, i);
+        if (clicked && clicked == box.button(qtButton(a)))
+            return a;
+    }
+    return n == 1 ? buttonAnswer(req.buttons, 0) : Answer::Cancel;
+}
+
+int QtPrompter::task(const TaskRequest& req)
+{
+    QMessageBox box(qtIcon(req.icon), fromUtf8(req.caption), QString(), QMessageBox::NoButton, parent());
+    if (!req.instruction.empty()) {
+        box.setText(fromUtf8(req.instruction));
+        box.setInformativeText(fromUtf8(req.text));
+    } else {
+        box.setText(fromUtf8(req.text));
+    }
+    std::vector<std::pair<QAbstractButton*, int>> buttons;
+    for (const auto& b : req.buttons) {
+        QAbstractButton* btn;
+        if (req.commandLinks)
+            btn = new QCommandLinkButton(fromUtf8(b.caption));
+        else
+            btn = new QPushButton(fromUtf8(b.caption));
+        box.addButton(btn, QMessageBox::AcceptRole);
+        buttons.emplace_back(btn, b.id);
+        if (b.id == req.defaultId || (req.defaultId == 0 && buttons.size() == 1))
+            if (auto* pb = qobject_cast<QPushButton*>(btn))
+                box.setDefaultButton(pb);
+    }
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    if (!buttons.empty())
+        cancel->hide();
+    box.setEscapeButton(cancel);
+    box.exec();
+    for (auto& [btn, id] : buttons)
+        if (box.clickedButton() == btn)
+            return id;
+    return req.cancelId;
+}
+
+QStringList QtPrompter::qtFilters(const std::string& filter)
+{
+    QStringList out;
+    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    for (const auto& e : parseFileFilter(filter)) {
+        QString desc = fromUtf8(e.description);
+        desc.remove(trailingPatterns);
+        QStringList pats;
+        for (const auto& p : e.patterns)
+            pats << (p == "*.*" ? QStringLiteral("*") : fromUtf8(p));
+        out << QStringLiteral("%1 (%2)").arg(desc, pats.join(QLatin1Char(' ')));
+    }
+    return out;
+}
+
+FileResult QtPrompter::fileDialog(const FileRequest& req, bool save)
+{
+    QFileDialog dlg(parent(), fromUtf8(req.title), fromUtf8(req.initialDir));
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(save ? QFileDialog::AnyFile
+                         : (req.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
+    if (save && !req.overwritePrompt)
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    QStringList filters = qtFilters(req.filter);
+    if (!filters.isEmpty()) {
+        dlg.setNameFilters(filters);
+        int idx = req.filterIndex - 1;
+        if (idx >= 0 && idx < filters.size())
+            dlg.selectNameFilter(filters[idx]);
+    }
+    if (!req.defaultExt.empty())
+        dlg.setDefaultSuffix(fromUtf8(req.defaultExt));
+    if (!req.fileName.empty())
+        dlg.selectFile(fromUtf8(req.fileName));
+
+    FileResult res;
+    res.filterIndex = req.filterIndex;
+    if (dlg.exec() != QDialog::Accepted)
+        return res;
+    for (const QString& f : dlg.selectedFiles())
+        res.files.push_back(toUtf8(f));
+    res.accepted = !res.files.empty();
+    int chosen = filters.indexOf(dlg.selectedNameFilter());
+    if (chosen >= 0)
+        res.filterIndex = chosen + 1;
+    return res;
+}
+
+FileResult QtPrompter::openFile(const FileRequest& req)
+{
+    return fileDialog(req, false);
+}
+
+FileResult QtPrompter::saveFile(const FileRequest& req)
+{
+    return fileDialog(req, true);
+}
+
+std::string QtPrompter::chooseFolder(const FolderRequest& req)
+{
+    QString dir = QFileDialog::getExistingDirectory(parent(), fromUtf8(req.title), fromUtf8(req.initialDir));
+    return toUtf8(dir);
+}
+
+} // namespace platform

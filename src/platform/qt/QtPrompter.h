@@ -1,0 +1,33 @@
+#pragma once
+// The program's Prompter: Qt message boxes and file dialogs, owned by the
+// owner widget when one is set, else by the application's active window.
+#include "platform/Prompter.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class QWidget;
+
+namespace platform {
+
+class QtPrompter final : public Prompter {
+public:
+    explicit QtPrompter(QWidget* owner = nullptr) : owner_(owner) {}
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
+    Answer message(const MessageRequest& req) override;
+    int task(const TaskRequest& req) override;
+    FileResult openFile(const FileRequest& req) override;
+    FileResult saveFile(const FileRequest& req) override;
+    std::string chooseFolder(const FolderRequest& req) override;
+
+    // Qt name filters for a Windows filter text ("Desc (*.a *.b)"), one per entry.
+    static QStringList qtFilters(const std::string& filter);
+
+private:
+    QWidget* parent() const;
+    FileResult fileDialog(const FileRequest& req, bool save);
+    QPointer<QWidget> owner_;
+};
+
+} // namespace platform
