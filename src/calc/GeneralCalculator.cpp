@@ -1,15 +1,11 @@
 #include "calc/GeneralCalculator.h"
 
+#include "calc/CalcConstants.h"
 #include "calc/CalcFormat.h"
 
 #include <cmath>
 
 namespace calc {
-
-namespace {
-constexpr double kRadPerDeg = 0.017453293;
-constexpr double kDegPerRad = 57.29577951;
-}  // namespace
 
 GeneralCalculator::GeneralCalculator(char separator) : sep_(separator) { reset(); }
 
