@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev qt6-serialport-dev libqscintilla2-qt6-dev
   libosmesa6-dev libglu1-mesa-dev libgl-dev
   xvfb xauth socat lrzsz poppler-utils
+  locales
 )
 
 missing=()
@@ -18,11 +19,20 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# A locale with a decimal comma, for the tests that show that numbers in NC text
+# never follow the process locale (they skip themselves without it).
+case "$(locale -a 2>/dev/null)" in
+  *de_DE.utf8*|*de_DE.UTF-8*) ;;
+  *) $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 2>/dev/null ||
+       echo "setup: could not generate the de_DE.UTF-8 locale (locale tests will skip)" ;;
+esac
