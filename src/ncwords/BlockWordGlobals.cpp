@@ -13,12 +13,10 @@ namespace {
 
 inline bool IsNumberChar(unsigned char c) { return IsDigitByte(c) || c == '.' || c == '-' || c == '+'; }
 
-void AppendText(BlockWordRecord& r, int slot, unsigned char c) {
-  char* t = r.text[slot];
-  std::size_t n = std::strlen(t);
-  if (n < static_cast<std::size_t>(BlockWordRecord::kTextChars)) {
-    t[n] = static_cast<char>(c);
-    t[n + 1] = '\0';
+void AppendText(BlockWordRecord& r, int slot, int& length, unsigned char c) {
+  if (length < BlockWordRecord::kTextChars) {
+    r.text[slot][length++] = static_cast<char>(c);
+    r.text[slot][length] = '\0';
   }
   if (c == '.') r.flags[slot] |= kGlobalWordPoint;
 }
@@ -51,6 +49,7 @@ void TokenizeBlockToRecord(BlockWordRecord& r, std::string_view source, int star
   for (unsigned char c : context.comments) starter[c] = true;
 
   bool blankBefore = false;
+  int textLength = 0;  // of the last word's text
   for (int i = start; i < end; ++i) {
     const unsigned char c = static_cast<unsigned char>(source[i]);
     const bool first = i == start;
@@ -78,16 +77,18 @@ void TokenizeBlockToRecord(BlockWordRecord& r, std::string_view source, int star
         r.pos[slot] = 0;
         r.text[slot][0] = static_cast<char>(c);
         r.text[slot][1] = '\0';
+        textLength = 1;
         if (c == '.') r.flags[slot] |= kGlobalWordPoint;
         r.hasN = true;
       } else {
-        AppendText(r, r.count, c);
+        AppendText(r, r.count, textLength, c);
       }
       blankBefore = false;
       continue;
     }
     if (r.count >= BlockWordRecord::kMaxWords) return;
     const int slot = ++r.count;
+    textLength = 0;
     const unsigned char next = i + 1 < end ? static_cast<unsigned char>(source[i + 1]) : 0;
     r.letter[slot] = c;
     r.pos[slot] = i - start;

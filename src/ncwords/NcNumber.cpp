@@ -1,6 +1,7 @@
 #include "ncwords/NcNumber.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -68,8 +69,35 @@ Scanned Scan(std::string_view text, std::size_t pos, std::size_t noExponentBefor
   return s;
 }
 
+// Digits and point of a short mantissa without exponent: exact integer over an
+// exact power of ten, so one correctly rounded division gives the same double
+// as a full conversion.
+bool FastConvert(std::string_view text, const Scanned& s, double& v) {
+  if (s.exponent != 0) return false;
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  uint64_t m = 0;
+  int digits = 0;
+  int fraction = -1;
+  for (std::size_t i = s.mantissaBegin; i < s.end; ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      fraction = 0;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;  // an exponent
+    if (++digits > 15) return false;
+    m = m * 10 + static_cast<uint64_t>(c - '0');
+    if (fraction >= 0) ++fraction;
+  }
+  v = static_cast<double>(m);
+  if (fraction > 0) v /= kPow10[fraction];
+  return true;
+}
+
 double Convert(std::string_view text, const Scanned& s) {
   double v = 0.0;
+  if (FastConvert(text, s, v)) return s.negative ? -v : v;
   const char* first = text.data() + s.mantissaBegin;
   const char* last = text.data() + s.end;
   auto r = std::from_chars(first, last, v, std::chars_format::general);
