@@ -2,7 +2,8 @@
 // platform chosen) the tests run on Qt's offscreen platform, so they work both
 // under plain ctest and on a real X server under xvfb-run.
 #include <QApplication>
-#include <QSurfaceFormat>
+#include "platform/qt/GlFormat.h"
+
 #include <clocale>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -11,11 +12,7 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QSurfaceFormat fmt;
-    fmt.setVersion(2, 1);
-    fmt.setProfile(QSurfaceFormat::CompatibilityProfile);
-    fmt.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(fmt);
+    SetCompatibilityGlFormat();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,14 +1,7 @@
 // Program entry of tessik10_5.
-#include <QApplication>
-#include <QMainWindow>
-#include <clocale>
+#include "app/ProgramEntry.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QMainWindow w;
-    w.setWindowTitle("tessik");
-    w.show();
-    return app.exec();
+    return RunProgram(argc, argv);
 }

@@ -1,0 +1,86 @@
+#include "app/ProgramEntry.h"
+
+#include "app/HandOver.h"
+#include "app/TessikApplication.h"
+#include "app/WaitForFile.h"
+#include "app/frmBase.h"
+#include "platform/CommandLine.h"
+#include "platform/Folders.h"
+#include "platform/Prompter.h"
+#include "platform/qt/GlFormat.h"
+#include "platform/qt/QtPrompter.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/SingleInstance.h"
+
+#include <clocale>
+#include <exception>
+#include <unistd.h>
+
+std::string HandOverPayload(const std::vector<std::string>& fileArgs, const std::string& workingDir)
+{
+    std::vector<std::string> names;
+    for (const auto& f : fileArgs)
+        names.push_back(f.front() == '/' || workingDir.empty() ? f : platform::joinPath(workingDir, f));
+    return BuildHandOverText(names, platform::kHandOverSeparator);
+}
+
+namespace {
+std::string workingDir()
+{
+    char buf[4096];
+    return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}
+
+int run(TessikApplication& app)
+{
+    const platform::CommandLine& cl = platform::programCommandLine();
+    const bool skipInstanceTest = cl.hasExact("-fx");
+
+    if (!skipInstanceTest) {
+        std::string payload = HandOverPayload(cl.fileArgs(), workingDir());
+        auto r = platform::sendHandOver(QByteArray(payload.data(), qsizetype(payload.size())));
+        if (r != platform::HandOverResult::NoInstance)
+            return 0;
+    }
+
+    if (cl.count() > 0 && cl.hasSwitch("-w")) {
+        auto files = cl.fileArgs();
+        if (!files.empty()) {
+            FileWaitHooks hooks;
+            hooks.waiting = [] { QApplication::setApplicationDisplayName(QStringLiteral("Waiting...")); };
+            WaitForFile(files.back(), hooks);
+        }
+    }
+
+    TMainForm frame;
+    platform::QtPrompter qtPrompter(&frame);
+    platform::ScopedPrompter usePrompter(qtPrompter);
+    frame.show();
+    frame.FormShow();
+    int rc = app.exec();
+    (void)rc;
+    app.setExceptionHandler(nullptr);
+    return 0;
+}
+} // namespace
+
+int RunProgram(int argc, char** argv)
+{
+    SetCompatibilityGlFormat();
+
+    TessikApplication app(argc, argv);
+    // Qt set the C locale from the environment; numbers stay "." everywhere.
+    std::setlocale(LC_NUMERIC, "C");
+    platform::setProgramCommandLine(platform::CommandLine(argc, argv));
+
+    try {
+        return run(app);
+    } catch (const std::exception& e) {
+        platform::QtPrompter p;
+        p.error("tessik", e.what());
+    } catch (...) {
+        platform::QtPrompter p;
+        p.error("tessik", "");
+    }
+    return 0;
+}
