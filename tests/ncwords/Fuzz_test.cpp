@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ncwords/ArcCenterMode.h"
 #include "ncwords/BlockWordGlobals.h"
 #include "ncwords/ProgramKind.h"
 #include "ncwords/Tokenizer.h"
@@ -32,6 +33,7 @@ const char* const kSeeds[] = {
     "LOADTL/1 PPRINT $$ REMARK",
     "IX-10.5 IPA+30 PR+5",
     "12.345 7.0 CYCL DEF 200",
+    "G1 X0 Y0\r\nG2 X10 Y10 I10 J0\r\nG91 G3 X-1 Y1 I-1\nG18 G2 Z1 K1\r",
 };
 
 const char kAlphabet[] = "NGXYZIJKFSTM0123456789.+-*/#=[]() ;%:@\t\r\nEeCRMSGLIDOWHABNTQ\xAC\x80\xFF";
@@ -118,6 +120,8 @@ void Exercise(std::string_view s, const NcWordContext& ctx) {
   SplitDottedNumber(s, a, b);
   SplitWordLettersNumber(s, v, letter, p1, p2, p3);
   DetectProgramKind(s);
+  DetectArcCenterMode(s, false, ctx);
+  DetectArcCenterMode(s, true, ctx);
 }
 
 TEST(Fuzz, RandomAndTruncatedBlocksReturn) {

@@ -1,0 +1,97 @@
+#include "ncwords/ArcCenterMode.h"
+
+#include <cmath>
+
+#include "ncwords/BlockWordGlobals.h"
+#include "ncwords/Geometry.h"
+
+namespace {
+
+constexpr int kArcsVoting = 16;
+
+struct ArcVote {
+  explicit ArcVote(bool lathe) : lathe(lathe), plane(lathe ? 18 : 17) {}
+
+  void Block(const BlockWordRecord& r);
+
+  bool lathe;
+  int plane;
+  int motion = -1;  // unset
+  bool incremental = false;
+  bool centreWords = false;
+  int votes = 0;
+  int arcs = 0;
+  double current[3] = {0, 0, 0};
+  double start[3] = {0, 0, 0};
+  double centre[3] = {0, 0, 0};
+};
+
+void ArcVote::Block(const BlockWordRecord& r) {
+  bool relevant = false;
+  for (int k = 1; k <= r.count; ++k) {
+    const double v = r.value[k];
+    switch (r.letter[k]) {
+      case 'G': case 'g': {
+        const long code = std::lround(v * 10);  // G17.1 would be 171
+        if (code >= 0 && code <= 30) {
+          motion = static_cast<int>(code / 10);
+          relevant = true;
+        } else if (code == 900) {
+          incremental = false;
+        } else if (code == 910) {
+          incremental = true;
+        } else if (code == 170 || code == 180 || code == 190) {
+          plane = static_cast<int>(code / 10);
+        }
+        break;
+      }
+      case 'X': case 'x': case 'Y': case 'y': case 'Z': case 'z': {
+        const int axis = (r.letter[k] | 0x20) - 'x';
+        const double value = axis == 0 && lathe ? v / 2 : v;
+        current[axis] = incremental ? current[axis] + value : value;
+        relevant = true;
+        break;
+      }
+      case 'I': case 'i': case 'J': case 'j': case 'K': case 'k':
+        if (motion == 2 || motion == 3) {
+          const int axis = (r.letter[k] | 0x20) - 'i';
+          centre[axis] = axis == 0 && lathe ? v / 2 : v;
+          centreWords = true;
+          relevant = true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (!relevant) return;
+  if (motion < 0) motion = 1;
+  if (motion == 0 || motion == 1) {
+    for (int a = 0; a < 3; ++a) start[a] = current[a];
+  } else if (motion == 2 || motion == 3) {
+    ++arcs;
+    const int fit = CheckArcRadius(start, current, centre, plane);
+    if (fit == 1) ++votes;
+    else if (fit == 0) --votes;
+    for (int a = 0; a < 3; ++a) start[a] = current[a];
+  }
+}
+
+}  // namespace
+
+int DetectArcCenterMode(std::string_view program, bool lathe, const NcWordContext& context) {
+  ArcVote vote(lathe);
+  BlockWordRecord record;
+  std::size_t blockStart = 0;
+  for (std::size_t i = 0; i < program.size(); ++i) {
+    const char c = program[i];
+    if (c != '\r' && c != '\n') continue;
+    if (vote.arcs >= kArcsVoting) break;
+    TokenizeBlockToRecord(record, program.substr(0, i), static_cast<int>(blockStart), context);
+    vote.Block(record);
+    if (c == '\r' && i + 1 < program.size() && program[i + 1] == '\n') ++i;
+    blockStart = i + 1;
+  }
+  if (!vote.centreWords) return kArcCentersNone;
+  return vote.votes < 0 ? kArcCentersAbsolute : kArcCentersRelative;
+}

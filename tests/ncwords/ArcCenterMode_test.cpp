@@ -1,0 +1,57 @@
+#include "ncwords/ArcCenterMode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ArcCase {
+  const char* name;
+  std::string program;
+  bool lathe;
+  int expected;
+};
+void PrintTo(const ArcCase& c, std::ostream* os) { *os << c.name; }
+
+class ArcCenters : public ::testing::TestWithParam<ArcCase> {};
+TEST_P(ArcCenters, Votes) {
+  const auto& c = GetParam();
+  EXPECT_EQ(DetectArcCenterMode(c.program, c.lathe, NcWordContext{}), c.expected);
+}
+
+// A quarter arc from (0, 0) to (10, 10) about (10, 0) written with an absolute
+// centre, and one from (10, 0) to (0, 10) about (0, 0) written with offsets from
+// its start (taken as an absolute centre (-10, 0) the distances are 20 and 14.1).
+const std::string kAbsoluteArc = "G1 X0 Y0\r\nG2 X10 Y10 I10 J0\r\n";
+const std::string kRelativeArc = "G1 X10 Y0\r\nG3 X0 Y10 I-10 J0\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ArcCenters,
+    ::testing::Values(
+        ArcCase{"RadiusWordsOnly", "G0 X0 Y0\r\nG2 X10 Y10 R10\r\nG3 X0 Y0 R10\r\n", false, 0},
+        ArcCase{"NoArcs", "G0 X0 Y0\r\nG1 X10\r\n", false, 0},
+        ArcCase{"AbsoluteFits", kAbsoluteArc, false, 2},
+        ArcCase{"RelativeMisfits", kRelativeArc, false, 1},
+        ArcCase{"ThreeAbsoluteOneRelative", kAbsoluteArc + kAbsoluteArc + kRelativeArc + kAbsoluteArc,
+                false, 2},
+        ArcCase{"TieIsRelative", kAbsoluteArc + kRelativeArc, false, 1},
+        ArcCase{"FullCirclesDoNotVote", "G1 X5 Y0\r\nG2 X5 Y0 I-5 J0\r\nG2 X5 Y0 I-5 J0\r\n", false, 1},
+        ArcCase{"LastLineWithoutLineEndIsIgnored", "G1 X0 Y0\r\nG2 X10 Y10 I10 J0", false, 0},
+        ArcCase{"LfLineEnds", "G1 X0 Y0\nG2 X10 Y10 I10 J0\n", false, 2},
+        ArcCase{"WordsAfterACommentAreNotRead", "G1 X0 Y0\r\nG2 X10 Y10 (CENTRE) I10 J0\r\n", false, 0},
+        ArcCase{"IncrementalMoves", "G1 X0 Y0\r\nG91\r\nG2 X10 Y10 I10 J0\r\n", false, 2},
+        // Lathe: X20 I5 read as X10 I2.5 in the XZ plane; start (0,0,0), end X10 Z10, centre I10 K0 (halved 10).
+        ArcCase{"LatheHalvesXAndI", "G1 X0 Z0\r\nG2 X20 Z10 I20 K0\r\n", true, 2},
+        ArcCase{"WithoutLatheFlagTheXYPlaneVotes", "G1 X0 Z0\r\nG2 X20 Z10 I20 K0\r\n", false, 1},
+        ArcCase{"LatheG17SelectsXY", "G17\r\nG1 X0 Y0\r\nG2 X20 Y10 I20 J0\r\n", true, 2}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(ArcCenters, OnlyTheFirst16ArcsVote) {
+  std::string program;
+  for (int k = 0; k < 16; ++k) program += kRelativeArc;
+  for (int k = 0; k < 40; ++k) program += kAbsoluteArc;
+  EXPECT_EQ(DetectArcCenterMode(program, false, NcWordContext{}), 1);
+}
+
+}  // namespace
