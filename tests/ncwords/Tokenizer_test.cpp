@@ -109,6 +109,9 @@ const Case kCases[] = {
     {"EndsAtLf", "G1\nX2", {{"G1", 'G', 1, 0}}},
     {"Empty", "", {}},
     {"EmptyCr", "\r\nG1", {}},
+    {"ValueNeverFromTheNextLine", "G1 X\r\n5", {{"G1", 'G', 1, 0}, {"X", 'X', 0, 0x2}}},
+    {"RadiusWordAtBlockEnd", "CR", {{"CR=", 8, 0, 0}}},
+    {"AccentedLetterIsOtherWord", "\xE9t\xE9 5", {{"\xE9t\xE9 ", 2, 5, 0x44}, {"5", 4, 5, 0x2000}}},
     {"NulSubstituteInsideNumber", "X1\xAC" "0", {{"X10", 'X', 1, 0}}},
 };
 
