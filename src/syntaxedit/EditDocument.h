@@ -1,0 +1,182 @@
+#pragma once
+// The editor document: a program's 8-bit text (one byte = one character = one
+// column; bytes 0x01-0xFF kept exactly) with its lines, named line marks,
+// breakpoint marks, undo history, modified and read-only flags, and the syntax
+// and colour schemes that colour it. It holds no visible widget: a document
+// works without a view (tests, hidden documents), and any number of EditViews
+// may show it.
+//
+// Positions are byte offsets; (line, column) pairs count from 0. Line ends are
+// kept as stored (documents read from files hold CR LF). Line texts exclude the
+// line end. As in the view, a document always has at least one line, and text
+// ending with a line end has an empty last line.
+#include "syntaxedit/ColorScheme.h"
+#include "syntaxedit/LineStyler.h"
+#include "syntaxedit/SyntaxScheme.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QsciScintillaBase;
+
+struct FindOptions {
+    bool regex = false;     // Perl-style expression, matched within single lines
+    bool matchCase = false;
+    bool wholeWord = false; // plain search only
+    bool backward = false;
+};
+
+struct FoundRange {
+    long position = -1; // -1: not found
+    long length = 0;
+    bool found() const { return position >= 0; }
+};
+
+class EditDocument : public QObject {
+    Q_OBJECT
+public:
+    explicit EditDocument(QObject* parent = nullptr);
+    ~EditDocument() override;
+
+    // ---- text
+    long Length() const;
+    int LineCount() const;
+    std::string Line(int line) const;                  // line must exist
+    void SetLine(int line, std::string_view text);     // replaces the text, keeps the line end
+    void InsertLine(int line, std::string_view text);  // before `line`; LineCount() appends a line
+    void DeleteLine(int line);                         // with its line end
+    std::string Text() const;                          // every byte of the document
+    std::string TextRange(long from, long to) const;
+    void SetText(std::string_view bytes);              // one undo step
+    void Clear();
+    void InsertText(long position, std::string_view bytes);
+    void AppendText(std::string_view bytes);
+    void DeleteRange(long position, long length);
+    void ReplaceRange(long position, long length, std::string_view bytes);
+    // Points at the whole text; valid until the next call on the document.
+    const char* CharacterPointer() const;
+
+    // ---- positions
+    long LineStart(int line) const;
+    long LineEnd(int line) const; // position of the line end (after the last character)
+    int LineLength(int line) const;
+    int LineFromPosition(long position) const;
+    long Position(int line, int column) const; // clamped to the document and the line
+    void LineColumn(long position, int& line, int& column) const;
+
+    // ---- bulk loading: no undo steps while open; at the end the history is empty.
+    void BeginBulkLoad();
+    void EndBulkLoad();
+    // Makes room for `bytes` of text in one step, so that appending a large
+    // file does not move the text again and again.
+    void Reserve(long bytes);
+
+    // ---- undo and flags
+    void BeginUndoAction();
+    void EndUndoAction();
+    void Undo();
+    void Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void EmptyUndoBuffer();
+    void SetUndoCollection(bool on);
+    bool UndoCollection() const;
+    bool Modified() const;
+    void SetModified(bool modified);
+    bool ReadOnly() const;
+    void SetReadOnly(bool readOnly);
+
+    // ---- named line marks ("0"-"9" bookmarks, compare marks...). Marks follow
+    // their lines through edits. A name may mark several lines.
+    void SetMark(const QString& name, int line);   // moves the mark: only this line keeps it
+    void AddMark(const QString& name, int line);   // one more line with this mark
+    void RemoveMark(const QString& name);          // every line of the name
+    void RemoveMarkAt(const QString& name, int line);
+    void ClearMarks();                             // every named mark
+    int MarkLine(const QString& name) const;       // first line, -1 when absent
+    std::vector<int> MarkLines(const QString& name) const;
+    bool HasMark(const QString& name) const { return MarkLine(name) >= 0; }
+    bool HasAnyMark() const;                       // any named mark
+    QStringList MarkNamesAt(int line) const;
+    // The marker number that carries a name, -1 when it has none yet (views use
+    // it to give a name its look). "0"-"9" are 0-9.
+    int MarkerOf(const QString& name) const;
+    // Gives a name its marker number now (-1 when all are taken).
+    int ReserveMarker(const QString& name) { return MarkerFor(name, true); }
+
+    // ---- breakpoint marks
+    void ToggleBreakpoint(int line);
+    void AddBreakpoint(int line);
+    void RemoveBreakpoint(int line);
+    bool HasBreakpoint(int line) const;
+    std::vector<int> BreakpointLines() const;
+    int BreakpointCount() const;
+    void ClearBreakpoints();
+
+    // ---- custom-bar pictures on lines (picture 0 or 1; defined by the view)
+    void AddLinePicture(int line, int picture);
+    void ClearLinePictures(int picture);
+
+    // ---- search
+    FoundRange Find(std::string_view what, const FindOptions& options, long from) const;
+    // Replaces every match in [from, to) as one undo step; gives the count.
+    // In regex mode \0-\9 (or $0-$9) in `with` stand for the groups.
+    int ReplaceAll(std::string_view what, std::string_view with, const FindOptions& options, long from,
+                   long to);
+    // Every occurrence of a byte in the whole document removed (one undo step).
+    int RemoveByte(char byte);
+
+    // ---- schemes, kept by name as the texts they were given
+    bool SetSyntaxScheme(const QString& name, const QString& xml, QString* error = nullptr);
+    QString SyntaxSchemeText(const QString& name) const;
+    QStringList SyntaxSchemeNames() const;
+    void SetActiveSyntaxScheme(const QString& name); // "" or unknown: no colouring
+    QString ActiveSyntaxScheme() const { return activeSyntax_; }
+    bool SetColorScheme(const QString& name, const QString& xml, QString* error = nullptr);
+    QString ColorSchemeText(const QString& name) const;
+    void SetActiveColorScheme(const QString& name);
+    QString ActiveColorScheme() const { return activeColor_; }
+    // The styler and colours in effect (empty styler when no scheme is active).
+    const LineStyler& Styler() const { return styler_; }
+    const ColorScheme& Colors() const { return colors_; }
+
+    // Marker numbers of the fixed kinds.
+    static constexpr int kBreakpointMarker = 10;
+    static constexpr int kBreakpointBackMarker = 11;
+    static constexpr int kPictureMarker0 = 12; // pictures 0 and 1: 12, 13
+    static constexpr int kFirstNamedMarker = 14;
+    static constexpr int kLastNamedMarker = 24;
+
+    // The Scintilla document behind this one (for EditView).
+    void* DocPointer() const;
+    QsciScintillaBase* Engine() const { return engine_; }
+
+signals:
+    void ModifiedChanged(bool modified);
+    void ReadOnlyChanged(bool readOnly);
+    void SchemesChanged();    // active schemes or their texts changed: restyle
+    void MarksChanged();
+    void AboutToBeDestroyed(); // views let go of the document
+
+private:
+    long Send(unsigned msg, unsigned long w = 0, long l = 0) const;
+    int MarkerFor(const QString& name, bool create);
+    void Restyle();
+    void EmitModifiedIfChanged();
+
+    QsciScintillaBase* engine_;
+    std::map<QString, QString> syntaxTexts_, colorTexts_;
+    std::map<QString, int> namedMarkers_;
+    QString activeSyntax_, activeColor_;
+    LineStyler styler_;
+    ColorScheme colors_;
+    bool forcedModified_ = false;
+    bool lastModified_ = false;
+    int bulkDepth_ = 0;
+};

@@ -1,0 +1,3 @@
+#include "syntaxedit/EditEngine.h"
+
+EditEngine::EditEngine() = default;

@@ -1,0 +1,506 @@
+#include "syntaxedit/EditView.h"
+
+#include "syntaxedit/EditAccessibility.h"
+#include "syntaxedit/SchemeColor.h"
+
+#include <QPalette>
+#include <algorithm>
+
+using SB = QsciScintillaBase;
+
+namespace {
+
+constexpr int kHighlightIndicator = 8;
+constexpr int kBarWidth = 14;
+
+// Gutter bar -> which markers it shows.
+long BarMask(int bar)
+{
+    switch (bar) {
+    case EditView::BreakpointBar: return 1L << EditDocument::kBreakpointMarker;
+    case EditView::BookmarkBar: return 0x3FF; // marks "0"-"9"
+    case EditView::CustomBar:
+        return (1L << EditDocument::kPictureMarker0) | (1L << (EditDocument::kPictureMarker0 + 1));
+    default: return 0;
+    }
+}
+
+} // namespace
+
+EditView::EditView(QWidget* parent) : QsciScintillaBase(parent)
+{
+    InstallEditAccessibility();
+    Send(SCI_SETMODEVENTMASK, EditModEventMask());
+    Send(SCI_SETCODEPAGE, 0);
+    Send(SCI_SETSCROLLWIDTH, 1);
+    Send(SCI_SETSCROLLWIDTHTRACKING, 1);
+    Send(SCI_SETCARETLINEVISIBLEALWAYS, 1);
+    Send(SCI_SETMARGINS, 4);
+    for (int bar = 0; bar < 4; ++bar) {
+        Send(SCI_SETMARGINTYPEN, bar, bar == LineNumberBar ? SC_MARGIN_NUMBER : SC_MARGIN_COLOUR);
+        Send(SCI_SETMARGINMASKN, bar, BarMask(bar));
+        Send(SCI_SETMARGINSENSITIVEN, bar, 1);
+    }
+    // Bookmarks show their digit; breakpoints a red circle with their line background.
+    for (int m = 0; m <= 9; ++m)
+        Send(SCI_MARKERDEFINE, m, SC_MARK_CHARACTER + '0' + m);
+    Send(SCI_MARKERDEFINE, EditDocument::kBreakpointMarker, SC_MARK_CIRCLE);
+    SendScintilla(SCI_MARKERSETFORE, EditDocument::kBreakpointMarker, QColor(Qt::darkRed));
+    SendScintilla(SCI_MARKERSETBACK, EditDocument::kBreakpointMarker, QColor(Qt::red));
+    Send(SCI_MARKERDEFINE, EditDocument::kBreakpointBackMarker, SC_MARK_BACKGROUND);
+    for (int m = EditDocument::kPictureMarker0; m <= EditDocument::kLastNamedMarker; ++m)
+        Send(SCI_MARKERDEFINE, m, SC_MARK_EMPTY);
+    Send(SCI_INDICSETSTYLE, kHighlightIndicator, INDIC_STRAIGHTBOX);
+    SendScintilla(SCI_INDICSETFORE, kHighlightIndicator, QColor(Qt::yellow));
+    Send(SCI_INDICSETALPHA, kHighlightIndicator, 255);
+    Send(SCI_INDICSETOUTLINEALPHA, kHighlightIndicator, 255);
+    Send(SCI_INDICSETUNDER, kHighlightIndicator, 1);
+    Send(SCI_SETTABWIDTH, 2);
+
+    connect(this, &SB::SCN_STYLENEEDED, this, &EditView::OnStyleNeeded);
+    connect(this, &SB::SCN_MARGINCLICK, this, [this](int position, int modifiers, int margin) {
+        const int line = static_cast<int>(Send(SCI_LINEFROMPOSITION, position));
+        Qt::KeyboardModifiers mods;
+        if (modifiers & SCMOD_SHIFT)
+            mods |= Qt::ShiftModifier;
+        if (modifiers & SCMOD_CTRL)
+            mods |= Qt::ControlModifier;
+        if (modifiers & SCMOD_ALT)
+            mods |= Qt::AltModifier;
+        emit GutterClicked(margin, line, mods);
+    });
+    connect(this, &SB::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & SC_UPDATE_CONTENT)
+            ApplyLineNumberWidth();
+        emit StatusChanged();
+    });
+    ownDocument_ = new EditDocument(this);
+    SetDocument(nullptr);
+}
+
+EditView::~EditView()
+{
+    // Let go of the shared document before the widget's Scintilla goes away.
+    if (document_)
+        disconnect(document_, nullptr, this, nullptr);
+    Send(SCI_SETDOCPOINTER, 0, 0);
+}
+
+void EditView::SetDocument(EditDocument* document)
+{
+    if (document_)
+        disconnect(document_, nullptr, this, nullptr);
+    document_ = document ? document : ownDocument_;
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document_->DocPointer());
+    AttachDocument();
+}
+
+void EditView::AttachDocument()
+{
+    Send(SCI_SETMODEVENTMASK, EditModEventMask());
+    Send(SCI_SETLEXER, SCLEX_CONTAINER);
+    connect(document_, &EditDocument::SchemesChanged, this, [this] {
+        ApplyStyles();
+        viewport()->update();
+    });
+    connect(document_, &EditDocument::ReadOnlyChanged, this, [this] { ApplyStyles(); });
+    connect(document_, &EditDocument::ModifiedChanged, this, &EditView::ModifiedChanged);
+    connect(document_, &EditDocument::MarksChanged, this, [this] { viewport()->update(); });
+    if (document_ != ownDocument_)
+        connect(document_, &EditDocument::AboutToBeDestroyed, this, [this] { SetDocument(nullptr); });
+    lineNumberDigits_ = 0;
+    ApplyStyles();
+    ApplyLineNumberWidth();
+}
+
+// ---- caret and selection
+
+void EditView::GetCaret(int& line, int& column) const
+{
+    document_->LineColumn(CaretPosition(), line, column);
+}
+
+int EditView::CaretLine() const
+{
+    return static_cast<int>(Send(SCI_LINEFROMPOSITION, CaretPosition()));
+}
+
+void EditView::SetCaret(int line, int column)
+{
+    SetCaretPosition(document_->Position(line, column));
+}
+
+long EditView::CaretPosition() const { return Send(SCI_GETCURRENTPOS); }
+
+void EditView::SetCaretPosition(long position)
+{
+    position = std::clamp(position, 0L, document_->Length());
+    Send(SCI_GOTOPOS, position);
+}
+
+bool EditView::HasSelection() const
+{
+    return Send(SCI_GETSELECTIONSTART) != Send(SCI_GETSELECTIONEND);
+}
+
+void EditView::GetSelectionPositions(long& start, long& end) const
+{
+    start = Send(SCI_GETSELECTIONSTART);
+    end = Send(SCI_GETSELECTIONEND);
+}
+
+bool EditView::GetSelection(int& line, int& column, int& line2, int& column2) const
+{
+    long start, end;
+    GetSelectionPositions(start, end);
+    if (start == end)
+        return false;
+    document_->LineColumn(start, line, column);
+    document_->LineColumn(end, line2, column2);
+    return true;
+}
+
+void EditView::SetSelection(int line, int column, int line2, int column2)
+{
+    SetSelectionPositions(document_->Position(line, column), document_->Position(line2, column2));
+}
+
+void EditView::SetSelectionPositions(long anchor, long caret)
+{
+    const long len = document_->Length();
+    anchor = std::clamp(anchor, 0L, len);
+    caret = std::clamp(caret, 0L, len);
+    Send(SCI_SETSEL, anchor, caret);
+}
+
+std::string EditView::SelectedText() const
+{
+    long start, end;
+    GetSelectionPositions(start, end);
+    return document_->TextRange(start, end);
+}
+
+void EditView::ReplaceSelection(std::string_view bytes)
+{
+    long start, end;
+    GetSelectionPositions(start, end);
+    document_->BeginUndoAction();
+    document_->ReplaceRange(start, end - start, bytes);
+    document_->EndUndoAction();
+    SetCaretPosition(start + static_cast<long>(bytes.size()));
+}
+
+void EditView::DeleteSelection() { Send(SCI_CLEAR); }
+void EditView::SelectAll() { Send(SCI_SELECTALL); }
+void EditView::Cut() { Send(SCI_CUT); }
+void EditView::Copy() { Send(SCI_COPY); }
+void EditView::Paste() { Send(SCI_PASTE); }
+void EditView::MoveToStart() { Send(SCI_DOCUMENTSTART); }
+void EditView::MoveToEnd() { Send(SCI_DOCUMENTEND); }
+
+// ---- scrolling
+
+int EditView::TopLine() const
+{
+    return static_cast<int>(Send(SCI_DOCLINEFROMVISIBLE, Send(SCI_GETFIRSTVISIBLELINE)));
+}
+
+void EditView::SetTopLine(int line)
+{
+    Send(SCI_SETFIRSTVISIBLELINE, Send(SCI_VISIBLEFROMDOCLINE, std::max(0, line)));
+}
+
+int EditView::VisibleLineCount() const { return static_cast<int>(Send(SCI_LINESONSCREEN)); }
+
+void EditView::EnsureLineVisible(int line)
+{
+    Send(SCI_ENSUREVISIBLE, line);
+    const int top = TopLine();
+    const int rows = std::max(1, VisibleLineCount());
+    if (line < top || line >= top + rows)
+        SetTopLine(std::max(0, line - rows / 2));
+}
+
+// ---- search
+
+bool EditView::Find(std::string_view what, const FindOptions& options)
+{
+    long start, end;
+    GetSelectionPositions(start, end);
+    const long from = options.backward ? start : CaretPosition();
+    FoundRange hit = document_->Find(what, options, from);
+    // A backward plain search may find the text that starts at the caret again.
+    if (!hit.found())
+        return false;
+    SetSelectionPositions(hit.position, hit.position + hit.length);
+    EnsureLineVisible(document_->LineFromPosition(hit.position));
+    Send(SCI_SCROLLCARET);
+    return true;
+}
+
+int EditView::ReplaceAll(std::string_view what, std::string_view with, const FindOptions& options, bool inSelection)
+{
+    long start, end;
+    GetSelectionPositions(start, end);
+    if (!inSelection) {
+        start = CaretPosition();
+        end = document_->Length();
+    }
+    return document_->ReplaceAll(what, with, options, start, end);
+}
+
+// ---- repaint
+
+void EditView::SuspendRepaint()
+{
+    if (repaintSuspended_++ == 0)
+        viewport()->setUpdatesEnabled(false);
+}
+
+void EditView::ResumeRepaint()
+{
+    if (repaintSuspended_ == 0 || --repaintSuspended_ != 0)
+        return;
+    viewport()->setUpdatesEnabled(true);
+    viewport()->update();
+}
+
+// ---- look
+
+QColor EditView::ToQColor(uint32_t color, const QColor& fallback) const
+{
+    if (color == SchemeColorNone || color == 0x1FFFFFFFu || color == 0x20000000u)
+        return fallback;
+    if (SchemeColor::IsSystemColor(color)) {
+        const QPalette pal = palette();
+        switch (color & 0xFF) {
+        case 5: return pal.color(QPalette::Base);           // window
+        case 8: return pal.color(QPalette::Text);           // windowtext
+        case 13: return pal.color(QPalette::Highlight);
+        case 14: return pal.color(QPalette::HighlightedText);
+        case 15: case 22: return pal.color(QPalette::Button); // btnface, 3dlight
+        case 16: case 21: return pal.color(QPalette::Dark);   // btnshadow, 3ddkshadow
+        case 17: return pal.color(QPalette::Disabled, QPalette::Text);
+        case 18: return pal.color(QPalette::ButtonText);
+        case 20: return pal.color(QPalette::Light);
+        case 23: return pal.color(QPalette::ToolTipText);
+        case 24: return pal.color(QPalette::ToolTipBase);
+        case 7: case 9: case 19: return pal.color(QPalette::WindowText);
+        default: return pal.color(QPalette::Window);
+        }
+    }
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+void EditView::ApplyStyles()
+{
+    const bool readOnly = document_->ReadOnly();
+    const QColor fore = ToQColor(textColor_, Qt::black);
+    const QColor paper = ToQColor(readOnly ? readOnlyBack_ : backColor_, Qt::white);
+    const QByteArray family = fontFamily_.toLatin1();
+    SendScintilla(SCI_STYLESETFONT, static_cast<unsigned long>(STYLE_DEFAULT), family.constData());
+    Send(SCI_STYLESETSIZE, STYLE_DEFAULT, fontSize_);
+    Send(SCI_STYLESETBOLD, STYLE_DEFAULT, bold_);
+    Send(SCI_STYLESETITALIC, STYLE_DEFAULT, italic_);
+    SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, fore);
+    SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, paper);
+    Send(SCI_STYLECLEARALL);
+    const ColorScheme& colors = document_->Colors();
+    const QStringList& tokens = document_->Styler().Tokens();
+    for (int t = 0; t < tokens.size(); ++t) {
+        const int style = StyleOfToken(t);
+        const TokenLook look = colors.Look(tokens[t]);
+        SendScintilla(SCI_STYLESETFORE, style, look.textColor ? ToQColor(*look.textColor, fore) : fore);
+        SendScintilla(SCI_STYLESETBACK, style, look.backgroundColor ? ToQColor(*look.backgroundColor, paper) : paper);
+        Send(SCI_STYLESETBOLD, style, bold_ || look.bold);
+        Send(SCI_STYLESETITALIC, style, italic_ || look.italic);
+    }
+    SendScintilla(SCI_STYLESETBACK, STYLE_LINENUMBER, ToQColor(gutterBack_[LineNumberBar], Qt::white));
+    SendScintilla(SCI_STYLESETFORE, STYLE_LINENUMBER, QColor(Qt::darkGray));
+    for (int bar : {BreakpointBar, BookmarkBar, CustomBar})
+        SendScintilla(SCI_SETMARGINBACKN, bar, ToQColor(gutterBack_[bar], Qt::white));
+    for (int bar = 0; bar < 4; ++bar)
+        if (bar != LineNumberBar)
+            Send(SCI_SETMARGINWIDTHN, bar, gutterVisible_[bar] ? kBarWidth : 0);
+    if (currentLineBack_ == SchemeColorNone) {
+        Send(SCI_SETCARETLINEVISIBLE, 0);
+    } else {
+        Send(SCI_SETCARETLINEVISIBLE, 1);
+        SendScintilla(SCI_SETCARETLINEBACK, ToQColor(currentLineBack_, paper));
+    }
+    SendScintilla(SCI_MARKERSETBACK, EditDocument::kBreakpointBackMarker, ToQColor(breakpointBack_, paper));
+    lineNumberDigits_ = 0;
+    ApplyLineNumberWidth();
+}
+
+void EditView::ApplyLineNumberWidth()
+{
+    if (!gutterVisible_[LineNumberBar]) {
+        Send(SCI_SETMARGINWIDTHN, LineNumberBar, 0);
+        lineNumberDigits_ = 0;
+        return;
+    }
+    int digits = 1;
+    for (long n = Send(SCI_GETLINECOUNT); n >= 10; n /= 10)
+        ++digits;
+    digits = std::max(digits, 3);
+    if (digits == lineNumberDigits_)
+        return;
+    lineNumberDigits_ = digits;
+    const QByteArray sample = QByteArray(digits + 1, '9');
+    const long width = SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_LINENUMBER), sample.constData());
+    Send(SCI_SETMARGINWIDTHN, LineNumberBar, width + 4);
+}
+
+void EditView::SetEditorFont(const QString& family, int pointSize, bool bold, bool italic)
+{
+    fontFamily_ = family;
+    fontSize_ = pointSize > 0 ? pointSize : 10;
+    bold_ = bold;
+    italic_ = italic;
+    ApplyStyles();
+}
+
+void EditView::SetTextColor(uint32_t color) { textColor_ = color; ApplyStyles(); }
+void EditView::SetBackgroundColor(uint32_t color) { backColor_ = color; ApplyStyles(); }
+void EditView::SetReadOnlyBackground(uint32_t color) { readOnlyBack_ = color; ApplyStyles(); }
+void EditView::SetCurrentLineBackground(uint32_t color) { currentLineBack_ = color; ApplyStyles(); }
+void EditView::SetBreakpointBackground(uint32_t color) { breakpointBack_ = color; ApplyStyles(); }
+
+void EditView::SetMarkBackground(const QString& markName, uint32_t color)
+{
+    const int m = document_->ReserveMarker(markName);
+    if (m < 0)
+        return;
+    Send(SCI_MARKERDEFINE, m, SC_MARK_BACKGROUND);
+    SendScintilla(SCI_MARKERSETBACK, m, ToQColor(color, Qt::white));
+}
+
+void EditView::SetGutterBackground(GutterBar bar, uint32_t color)
+{
+    gutterBack_[bar] = color;
+    ApplyStyles();
+}
+
+void EditView::SetGutterBarVisible(GutterBar bar, bool visible)
+{
+    gutterVisible_[bar] = visible;
+    ApplyStyles();
+}
+
+bool EditView::GutterBarVisible(GutterBar bar) const { return gutterVisible_[bar]; }
+
+void EditView::SetLinePicture(int picture, const QImage& image)
+{
+    if (picture < 0 || picture > 1)
+        return;
+    SendScintilla(SCI_MARKERDEFINERGBAIMAGE, EditDocument::kPictureMarker0 + picture, image);
+}
+
+void EditView::SetTabWidth(int columns) { Send(SCI_SETTABWIDTH, std::max(1, columns)); }
+void EditView::SetUseTabs(bool useTabs) { Send(SCI_SETUSETABS, useTabs ? 1 : 0); }
+
+void EditView::SetSpecialChars(int kinds)
+{
+    specialChars_ = kinds;
+    Send(SCI_SETVIEWEOL, (kinds & (ShowCR | ShowLF)) ? 1 : 0);
+    // CR shows as a left guillemet, LF as a right one (Latin-1 bytes).
+    const char* cr = (kinds & ShowCR) ? "\xAB" : "";
+    const char* lf = (kinds & ShowLF) ? "\xBB" : "";
+    const std::string crlf = std::string(cr) + lf;
+    SendScintilla(SCI_SETREPRESENTATION, "\r", cr);
+    SendScintilla(SCI_SETREPRESENTATION, "\n", lf);
+    SendScintilla(SCI_SETREPRESENTATION, "\r\n", crlf.c_str());
+    Send(SCI_SETVIEWWS, (kinds & ShowTabs) ? SCWS_VISIBLEALWAYS : SCWS_INVISIBLE);
+    Send(SCI_SETWHITESPACESIZE, 0); // tabs as arrows, blanks stay blank
+}
+
+void EditView::SetWordChars(const std::string& chars)
+{
+    SendScintilla(SCI_SETWORDCHARS, 0UL, chars.c_str());
+}
+
+// ---- highlight ranges
+
+void EditView::AddHighlight(long position, long length)
+{
+    Send(SCI_SETINDICATORCURRENT, kHighlightIndicator);
+    Send(SCI_INDICATORFILLRANGE, position, length);
+}
+
+void EditView::ClearHighlights()
+{
+    Send(SCI_SETINDICATORCURRENT, kHighlightIndicator);
+    Send(SCI_INDICATORCLEARRANGE, 0, document_->Length());
+}
+
+// ---- colouring
+
+void EditView::ColouriseAll()
+{
+    fullStyle_ = true;
+    Send(SCI_COLOURISE, 0, -1);
+    fullStyle_ = false;
+}
+
+int EditView::StyleAt(long position) const { return static_cast<int>(Send(SCI_GETSTYLEAT, position)); }
+
+QString EditView::TokenAt(long position) const
+{
+    int style = StyleAt(position);
+    const int token = style < 32 ? style : style - 8;
+    const QStringList& tokens = document_->Styler().Tokens();
+    return token >= 0 && token < tokens.size() ? tokens[token] : QString();
+}
+
+void EditView::OnStyleNeeded(int position)
+{
+    const long endStyled = Send(SCI_GETENDSTYLED);
+    const int startLine = static_cast<int>(Send(SCI_LINEFROMPOSITION, endStyled));
+    const int endLine = static_cast<int>(Send(SCI_LINEFROMPOSITION, position));
+    int from = startLine, to = endLine;
+    if (!fullStyle_) {
+        // Only what is on screen (and a little below) is styled. The text
+        // between the styled end and the window stays a gap: Scintilla asks
+        // again when it scrolls into view.
+        const int first = TopLine();
+        const int last = first + VisibleLineCount() + 8;
+        from = std::max(startLine, first);
+        to = std::min(endLine, last);
+        if (from > to) {
+            if (endLine - startLine > 200)
+                return; // far outside the screen: leave it for later
+            from = startLine;
+            to = endLine;
+        }
+    }
+    StyleLines(from, to);
+    if (from > startLine)
+        Send(SCI_STARTSTYLING, Send(SCI_POSITIONFROMLINE, startLine), 0xFF);
+}
+
+void EditView::StyleLines(int from, int to)
+{
+    const long start = Send(SCI_POSITIONFROMLINE, from);
+    const long end = to + 1 < Send(SCI_GETLINECOUNT) ? Send(SCI_POSITIONFROMLINE, to + 1) : Send(SCI_GETLENGTH);
+    if (end <= start)
+        return;
+    const LineStyler& styler = document_->Styler();
+    std::string styles(static_cast<size_t>(end - start), '\0');
+    std::vector<uint8_t> tokens;
+    if (styler.Tokens().size() > 1) {
+        for (int line = from; line <= to; ++line) {
+            const long ls = Send(SCI_POSITIONFROMLINE, line);
+            const long le = Send(SCI_GETLINEENDPOSITION, line);
+            if (le <= ls)
+                continue;
+            const char* text = reinterpret_cast<const char*>(Send(SCI_GETRANGEPOINTER, ls, le - ls));
+            styler.StyleLine(std::string_view(text, static_cast<size_t>(le - ls)), tokens);
+            for (size_t i = 0; i < tokens.size(); ++i)
+                styles[static_cast<size_t>(ls - start) + i] = static_cast<char>(StyleOfToken(tokens[i]));
+        }
+    }
+    Send(SCI_STARTSTYLING, start, 0xFF);
+    SendScintilla(SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.data());
+    lastStyledBytes_ = end - start;
+}

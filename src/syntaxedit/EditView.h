@@ -1,0 +1,133 @@
+#pragma once
+// The editor view: shows an EditDocument, with caret and selection, search from
+// the caret, a gutter of four bars (breakpoint, bookmark, line numbers, custom
+// pictures) and the document's colouring. Colouring is computed only for the
+// lines on screen, so a view over a huge program opens and scrolls at once.
+//
+// Colours are Windows colour values 0x00BBGGRR (0xFF0000nn: system colour nn).
+#include "syntaxedit/EditDocument.h"
+
+#include <Qsci/qsciscintillabase.h>
+#include <QImage>
+#include <QPointer>
+#include <cstdint>
+#include <string>
+
+class EditView : public QsciScintillaBase {
+    Q_OBJECT
+public:
+    enum GutterBar { BreakpointBar = 0, BookmarkBar = 1, LineNumberBar = 2, CustomBar = 3 };
+    enum SpecialChars { ShowCR = 1, ShowLF = 2, ShowTabs = 4 };
+
+    explicit EditView(QWidget* parent = nullptr);
+    ~EditView() override;
+
+    // Shows `document` (not owned). Null shows an empty document of the view's own.
+    void SetDocument(EditDocument* document);
+    EditDocument* Document() const { return document_; }
+
+    // ---- caret and selection, in (line, column)
+    void GetCaret(int& line, int& column) const;
+    int CaretLine() const;
+    void SetCaret(int line, int column);          // clears the selection, scrolls to it
+    long CaretPosition() const;
+    void SetCaretPosition(long position);
+    bool HasSelection() const;
+    // The selection ordered start-first; false when nothing is selected.
+    bool GetSelection(int& line, int& column, int& line2, int& column2) const;
+    void GetSelectionPositions(long& start, long& end) const; // start == end: none
+    // Anchor at (line, column), caret at (line2, column2); clamped to the document.
+    void SetSelection(int line, int column, int line2, int column2);
+    void SetSelectionPositions(long anchor, long caret);
+    std::string SelectedText() const;
+    void ReplaceSelection(std::string_view bytes); // typed insertion at the caret
+    void DeleteSelection();
+    void SelectAll();
+    void Cut();
+    void Copy();
+    void Paste();
+    void MoveToStart();
+    void MoveToEnd();
+
+    // ---- scrolling
+    int TopLine() const;
+    void SetTopLine(int line);
+    int VisibleLineCount() const;
+    void EnsureLineVisible(int line);
+
+    // ---- search from the caret: selects the hit; no wrap at the document's ends
+    bool Find(std::string_view what, const FindOptions& options);
+    // Replaces every match within the selection (inSelection) or from the caret
+    // to the end, as one undo step; gives the count.
+    int ReplaceAll(std::string_view what, std::string_view with, const FindOptions& options, bool inSelection);
+
+    // ---- repaint
+    void SuspendRepaint();
+    void ResumeRepaint();
+
+    // ---- look
+    void SetEditorFont(const QString& family, int pointSize, bool bold, bool italic);
+    void SetTextColor(uint32_t color);
+    void SetBackgroundColor(uint32_t color);
+    void SetReadOnlyBackground(uint32_t color);
+    void SetCurrentLineBackground(uint32_t color); // kViewDefault: no current-line highlight
+    void SetBreakpointBackground(uint32_t color);
+    void SetMarkBackground(const QString& markName, uint32_t color); // line background of a named mark
+    void SetGutterBackground(GutterBar bar, uint32_t color);
+    void SetGutterBarVisible(GutterBar bar, bool visible);
+    bool GutterBarVisible(GutterBar bar) const;
+    void SetLinePicture(int picture, const QImage& image); // custom-bar picture 0 or 1
+    void SetTabWidth(int columns);
+    void SetUseTabs(bool useTabs);
+    void SetSpecialChars(int kinds); // SpecialChars bits
+    int SpecialCharKinds() const { return specialChars_; }
+    void SetWordChars(const std::string& chars);
+    void SetDragDropEditing(bool on) { dragDrop_ = on; }
+    bool DragDropEditing() const { return dragDrop_; }
+    QString FontFamily() const { return fontFamily_; }
+    int FontSize() const { return fontSize_; }
+
+    // ---- highlight ranges (drawn on yellow)
+    void AddHighlight(long position, long length);
+    void ClearHighlights();
+
+    // ---- colouring
+    // Styles the whole document now (printing, export, tests).
+    void ColouriseAll();
+    int StyleAt(long position) const;
+    QString TokenAt(long position) const; // token name of the styled text there
+    // Lines styled so far by the last styling request (bench and tests).
+    long LastStyledBytes() const { return lastStyledBytes_; }
+
+signals:
+    void GutterClicked(int bar, int line, Qt::KeyboardModifiers modifiers);
+    void StatusChanged();                // caret, selection or content moved
+    void ModifiedChanged(bool modified);
+
+private:
+    long Send(unsigned msg, unsigned long w = 0, long l = 0) const { return SendScintilla(msg, w, l); }
+    void AttachDocument();
+    void ApplyStyles();
+    void ApplyLineNumberWidth();
+    void OnStyleNeeded(int position);
+    void StyleLines(int from, int to);
+    QColor ToQColor(uint32_t color, const QColor& fallback) const;
+    static int StyleOfToken(int token) { return token < 32 ? token : token + 8; }
+
+    QPointer<EditDocument> document_;
+    EditDocument* ownDocument_ = nullptr;
+    QString fontFamily_ = QStringLiteral("Courier New");
+    int fontSize_ = 10;
+    bool bold_ = false, italic_ = false;
+    uint32_t textColor_ = 0x000000, backColor_ = 0xFFFFFF;
+    uint32_t readOnlyBack_ = 16776176, currentLineBack_ = SchemeColorNone, breakpointBack_ = 15790320;
+    uint32_t gutterBack_[4] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    bool gutterVisible_[4] = {true, true, true, true};
+    int specialChars_ = 0;
+    bool dragDrop_ = false;
+    bool fullStyle_ = false;
+    int repaintSuspended_ = 0;
+    int lineNumberDigits_ = 0;
+    long lastStyledBytes_ = 0;
+    static constexpr uint32_t SchemeColorNone = 2147483647u;
+};

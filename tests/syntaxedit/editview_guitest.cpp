@@ -1,0 +1,162 @@
+#include "syntaxedit/EditView.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kScheme = "<SchemeList root='Main'>"
+                      "<Scheme name='comment'><Regex token0='comment'>\\(.*?\\)|\\(.*</Regex></Scheme>"
+                      "<Scheme name='seqno'><Regex token0='seqno'>[Nn]{1}[+/-]?\\d*\\.?\\d*</Regex></Scheme>"
+                      "<Scheme name='xword'><Regex token0='xword'>[Xx]{1}[+/-]?\\d*\\.?\\d*</Regex></Scheme>"
+                      "<Scheme name='Main' inherit0='comment' inherit1='seqno' inherit2='xword'/></SchemeList>";
+
+void Prepare(EditDocument& doc)
+{
+    ASSERT_TRUE(doc.SetSyntaxScheme("FanucSyntax", kScheme));
+    ASSERT_TRUE(doc.SetColorScheme("DefaultColor",
+                                   "<Attributes><Token name='comment' textColor='blue'/>"
+                                   "<Token name='seqno' backgroundColor='yellow' fontStyle='bold'/></Attributes>"));
+    doc.SetActiveColorScheme("DefaultColor");
+    doc.SetActiveSyntaxScheme("FanucSyntax");
+}
+
+TEST(EditView, ColoursTokensByTheDocumentsSchemes)
+{
+    EditDocument doc;
+    Prepare(doc);
+    doc.SetText("N10 X1.5 (HOLE)\r\nX2");
+    EditView view;
+    view.SetDocument(&doc);
+    view.ColouriseAll();
+    EXPECT_EQ(view.TokenAt(0), "seqno");
+    EXPECT_EQ(view.TokenAt(3), "default");
+    EXPECT_EQ(view.TokenAt(4), "xword");
+    EXPECT_EQ(view.TokenAt(9), "comment");
+    EXPECT_EQ(view.TokenAt(17), "xword");
+    const int seqStyle = view.StyleAt(0);
+    EXPECT_EQ(view.SendScintilla(QsciScintillaBase::SCI_STYLEGETBOLD, seqStyle), 1);
+    EXPECT_EQ(view.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, seqStyle), 0x00FFFF);
+    EXPECT_EQ(view.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, view.StyleAt(9)), 0xFF0000);
+    // Without a scheme everything is default.
+    doc.SetActiveSyntaxScheme("");
+    view.ColouriseAll();
+    EXPECT_EQ(view.StyleAt(0), 0);
+}
+
+TEST(EditView, StylesOnlyWhatIsOnScreen)
+{
+    EditDocument doc;
+    Prepare(doc);
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "N" + std::to_string(i) + " X1.0 (C)\r\n";
+    doc.BeginBulkLoad();
+    doc.AppendText(text);
+    doc.EndBulkLoad();
+    EditView view;
+    view.SetDocument(&doc);
+    view.resize(600, 400);
+    view.show();
+    QApplication::processEvents();
+    view.grab();
+    EXPECT_LT(view.LastStyledBytes(), 10000);
+    const long far = doc.LineStart(15000);
+    EXPECT_EQ(view.TokenAt(far), "default"); // not styled yet
+    view.SetTopLine(15000);
+    view.grab();
+    EXPECT_EQ(view.TokenAt(far), "seqno");
+    EXPECT_LT(view.LastStyledBytes(), 10000);
+    // The gap above is styled when it comes into view.
+    view.SetTopLine(7000);
+    view.grab();
+    EXPECT_EQ(view.TokenAt(doc.LineStart(7001)), "seqno");
+}
+
+TEST(EditView, CaretSelectionAndFindFromTheCaret)
+{
+    EditDocument doc;
+    doc.SetText("T1 M6\r\nT2 M6\r\nT3");
+    EditView view;
+    view.SetDocument(&doc);
+    view.SetCaret(1, 1);
+    int line = -1, column = -1;
+    view.GetCaret(line, column);
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(column, 1);
+    EXPECT_FALSE(view.HasSelection());
+    view.SetSelection(2, 2, 0, 1); // bottom-up
+    int l1, c1, l2, c2;
+    ASSERT_TRUE(view.GetSelection(l1, c1, l2, c2));
+    EXPECT_EQ(std::tie(l1, c1, l2, c2), std::make_tuple(0, 1, 2, 2));
+    EXPECT_EQ(view.CaretLine(), 0);
+    view.SetCaret(0, 0);
+    FindOptions o;
+    o.matchCase = true;
+    ASSERT_TRUE(view.Find("M6", o));
+    EXPECT_EQ(view.SelectedText(), "M6");
+    ASSERT_TRUE(view.Find("M6", o));
+    EXPECT_EQ(view.CaretLine(), 1);
+    EXPECT_FALSE(view.Find("M6", o)); // stops at the end
+    o.backward = true;
+    ASSERT_TRUE(view.Find("M6", o));
+    EXPECT_EQ(view.CaretLine(), 0);
+    view.SetCaret(1, 0);
+    EXPECT_EQ(view.ReplaceAll("T", "TT", FindOptions{}, false), 2);
+    EXPECT_EQ(doc.Text(), "T1 M6\r\nTT2 M6\r\nTT3");
+    view.SetCaret(0, 0);
+    view.ReplaceSelection("N1 ");
+    EXPECT_EQ(doc.Line(0), "N1 T1 M6");
+    EXPECT_EQ(view.CaretPosition(), 3);
+}
+
+TEST(EditView, GutterClicksAndLook)
+{
+    EditDocument doc;
+    doc.SetText("a\r\nb\r\nc");
+    EditView view;
+    view.SetDocument(&doc);
+    view.resize(400, 200);
+    view.show();
+    QApplication::processEvents();
+    std::vector<std::pair<int, int>> clicks;
+    QObject::connect(&view, &EditView::GutterClicked,
+                     [&](int bar, int line, Qt::KeyboardModifiers) { clicks.emplace_back(bar, line); });
+    const int lineHeight = static_cast<int>(view.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
+    const QPointF at(3, lineHeight + lineHeight / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &press);
+    QApplication::sendEvent(view.viewport(), &release);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].first, EditView::BreakpointBar);
+    EXPECT_EQ(clicks[0].second, 1);
+    view.SetGutterBarVisible(EditView::LineNumberBar, false);
+    EXPECT_EQ(view.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 2), 0);
+    view.SetSpecialChars(EditView::ShowCR | EditView::ShowLF | EditView::ShowTabs);
+    EXPECT_EQ(view.SendScintilla(QsciScintillaBase::SCI_GETVIEWEOL), 1);
+    doc.SetReadOnly(true);
+    EXPECT_EQ(view.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, 0), 16776176);
+    // A second view shows the same document and its edits.
+    EditView second;
+    second.SetDocument(&doc);
+    doc.SetReadOnly(false);
+    doc.InsertLine(0, "top");
+    EXPECT_EQ(second.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 4);
+}
+
+TEST(EditView, OutlivesItsDocument)
+{
+    EditView view;
+    {
+        EditDocument doc;
+        doc.SetText("x");
+        view.SetDocument(&doc);
+    }
+    EXPECT_EQ(view.Document()->Length(), 0);
+}
+
+} // namespace
