@@ -159,3 +159,33 @@ TEST(IniFile, FileRoundTripIsAtomicAndByteExact) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IniFile, RandomAndTruncatedTextAlwaysReads) {
+  std::string valid = "[nc]\r\nColorB=0xFF\r\n; c\r\nx\r\n[txt]\r\nA=1\r\n";
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    if (round % 2) {
+      text = valid.substr(0, next() % (valid.size() + 1));
+    } else {
+      size_t len = next() % 64;
+      const char alphabet[] = "[]=;\r\n \t0x$-aZ\x00\xff";
+      for (size_t i = 0; i < len; ++i) text += alphabet[next() % (sizeof alphabet - 1)];
+    }
+    platform::IniFile ini;
+    ini.SetText(text);
+    for (const auto& s : ini.ReadSections()) {
+      (void)ini.ReadInteger(s, "ColorB", 0);
+      (void)ini.ReadSectionValues(s);
+    }
+    // What is written reads back the same.
+    platform::IniFile again;
+    again.SetText(ini.Text());
+    EXPECT_EQ(again.Text(), ini.Text());
+  }
+}
+
+}  // namespace

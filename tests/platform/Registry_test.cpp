@@ -254,3 +254,34 @@ TEST_F(RegistryTest, DefaultPathFollowsXdgConfigHome) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RegistryTest, RandomAndTruncatedFilesAlwaysLoad) {
+  std::string valid =
+      "; tessik registry 1\n[Software\\t]\n\"A\"=dword:1\n\"B\"=\"x\\\"y\\x01\"\n\"C\"=hex:0aff\n"
+      "\"D\"=expand:\"e\"\n[Software\\t\\sub]\n";
+  fs::create_directories(dir_ + "/sub");
+  uint32_t seed = 99;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    if (round % 2) {
+      text = valid.substr(0, next() % (valid.size() + 1));
+    } else {
+      const char alphabet[] = "[]\\\"=:\nxdwordhex0a;";
+      size_t len = next() % 80;
+      for (size_t i = 0; i < len; ++i) text += alphabet[next() % (sizeof alphabet - 1)];
+    }
+    { std::ofstream(path_, std::ios::binary | std::ios::trunc) << text; }
+    Registry reg(path_);
+    (void)reg.SubKeyNames("Software");
+    (void)reg.ReadString("Software\\t", "B");
+    // A change on top of whatever was there keeps the file loadable.
+    reg.CreateKey("Software\\t");
+    EXPECT_TRUE(reg.WriteDword("Software\\t", "Z", round));
+    EXPECT_EQ(Registry(path_).ReadDword("Software\\t", "Z"), round);
+  }
+}
+
+}  // namespace
