@@ -1,0 +1,7 @@
+#include "rastrel/ConversationalReader.h"
+
+namespace rastrel {
+
+void ConversationalReader::ReadHeidenhainProgram(std::string_view, RecordList&, int) {}
+
+}  // namespace rastrel
