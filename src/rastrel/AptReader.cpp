@@ -2,7 +2,8 @@
 
 #include "rastrel/Geometry.h"
 #include "rastrel/LineCursor.h"
-#include "rastrel/NumberText.h"
+
+#include "ncwords/WordTests.h"
 
 #include <algorithm>
 #include <array>
@@ -291,7 +292,15 @@ private:
         const Point2 start{rec_.X, rec_.Y};
         rec_.I = c[0], rec_.J = c[1], rec_.K = c[2];
         rec_.X = e[0], rec_.Y = e[1], rec_.Z = e[2];
-        const bool clockwise = SideOfLine({direction_[0], direction_[1]}, rec_, start) > 0.0;
+        // The arc leaves the start point along the INDIRV direction: it turns
+        // counter-clockwise when that direction points to the left of the
+        // radius from the centre to the start. Without a usable direction the
+        // side of the end point decides (positive: clockwise).
+        const double turn =
+            (start.a - c[0]) * direction_[1] - (start.b - c[1]) * direction_[0];
+        const bool clockwise = turn != 0.0
+                                   ? turn < 0.0
+                                   : SideOfLine({direction_[0], direction_[1]}, rec_, start) > 0.0;
         rec_.gCodes |= clockwise ? GBit::G2 : GBit::G3;
         lastMotion_ = clockwise ? 2 : 3;
         rec_.letters |= LBit::G | LBit::X | LBit::Y | LBit::Z | LBit::I | LBit::J | LBit::K;

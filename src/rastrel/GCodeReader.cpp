@@ -2,7 +2,9 @@
 
 #include "rastrel/Geometry.h"
 #include "rastrel/LineCursor.h"
-#include "rastrel/NumberText.h"
+
+#include "ncwords/Geometry.h"
+#include "ncwords/NcNumber.h"
 
 namespace rastrel {
 
@@ -16,29 +18,6 @@ bool IsNumberChar(char c)
 char UpperAscii(char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// Reads "[blanks][sign]digits[.digits]" from pos; no exponent form.
-double ReadWordNumber(std::string_view s, std::size_t& pos)
-{
-    while (pos < s.size() && s[pos] == ' ')
-        ++pos;
-    const std::size_t begin = pos;
-    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-'))
-        ++pos;
-    bool point = false;
-    while (pos < s.size()) {
-        const char c = s[pos];
-        if (c >= '0' && c <= '9') {
-            ++pos;
-        } else if (c == '.' && !point) {
-            point = true;
-            ++pos;
-        } else {
-            break;
-        }
-    }
-    return ParseDecimalOrZero(s.substr(begin, pos - begin));
 }
 
 }  // namespace
@@ -61,7 +40,7 @@ void SplitBlockWords(std::string_view block, std::size_t start, BlockWords& out)
         if (c == '/')
             out.blockDelete = true;
         ++pos;
-        out.words[out.count++] = {c, ReadWordNumber(block, pos)};
+        out.words[out.count++] = {c, ReadAddressNumberAt(block, pos, &pos)};
     }
 }
 
@@ -204,30 +183,30 @@ private:
         const uint32_t l = rec_.letters;
         if (incremental_) {
             if (l & LBit::X)
-                pos_.X += rec_.X;
+                pos_[0] += rec_.X;
             if (l & LBit::Y)
-                pos_.Y += rec_.Y;
-            rec_.X = pos_.X;
-            rec_.Y = pos_.Y;
+                pos_[1] += rec_.Y;
+            rec_.X = pos_[0];
+            rec_.Y = pos_[1];
             if (!cycleActive_) {
                 if (l & LBit::Z)
-                    pos_.Z += rec_.Z;
-                rec_.Z = pos_.Z;
+                    pos_[2] += rec_.Z;
+                rec_.Z = pos_[2];
             }
         } else {
             if (l & LBit::X)
-                pos_.X = rec_.X;
+                pos_[0] = rec_.X;
             if (l & LBit::Y)
-                pos_.Y = rec_.Y;
+                pos_[1] = rec_.Y;
             if (!cycleActive_ && (l & LBit::Z))
-                pos_.Z = rec_.Z;
+                pos_[2] = rec_.Z;
         }
         if (l & LBit::I)
-            offset_.X = rec_.I;
+            offset_[0] = rec_.I;
         if (l & LBit::J)
-            offset_.Y = rec_.J;
+            offset_[1] = rec_.J;
         if (l & LBit::K)
-            offset_.Z = rec_.K;
+            offset_[2] = rec_.K;
     }
 
     void SetArcCentre()
@@ -253,11 +232,11 @@ private:
             r = -r;
         double s1, s2, e1, e2;
         if (plane_ < 18.0) {
-            s1 = start_.X, s2 = start_.Y, e1 = pos_.X, e2 = pos_.Y;
+            s1 = start_[0], s2 = start_[1], e1 = pos_[0], e2 = pos_[1];
         } else if (plane_ == 18.0) {
-            s1 = start_.X, s2 = start_.Z, e1 = pos_.X, e2 = pos_.Z;
+            s1 = start_[0], s2 = start_[2], e1 = pos_[0], e2 = pos_[2];
         } else {
-            s1 = start_.Y, s2 = start_.Z, e1 = pos_.Y, e2 = pos_.Z;
+            s1 = start_[1], s2 = start_[2], e1 = pos_[1], e2 = pos_[2];
         }
         double c1 = 0.0, c2 = 0.0;
         if (!ArcCentreFromRadius(s1, s2, e1, e2, r, c1, c2)) {
@@ -266,11 +245,11 @@ private:
             return;
         }
         if (plane_ < 18.0) {
-            rec_.I = c1, rec_.J = c2, rec_.K = pos_.Z;
+            rec_.I = c1, rec_.J = c2, rec_.K = pos_[2];
         } else if (plane_ == 18.0) {
-            rec_.I = c1, rec_.K = c2, rec_.J = pos_.Y;
+            rec_.I = c1, rec_.K = c2, rec_.J = pos_[1];
         } else {
-            rec_.J = c1, rec_.K = c2, rec_.I = pos_.X;
+            rec_.J = c1, rec_.K = c2, rec_.I = pos_[0];
         }
     }
 
@@ -280,17 +259,17 @@ private:
         if (!relative) {
             const double p = plane_;
             const int plane = p >= -2147483648.0 && p <= 2147483647.0 ? static_cast<int>(p) : 17;
-            relative = CheckArcRadius(start_, pos_, offset_, plane) != 0;
+            relative = CheckArcRadius(start_.data(), pos_.data(), offset_.data(), plane) != 0;
         }
         if (relative) {
-            rec_.I = start_.X + offset_.X;
-            rec_.J = start_.Y + offset_.Y;
-            rec_.K = start_.Z + offset_.Z;
+            rec_.I = start_[0] + offset_[0];
+            rec_.J = start_[1] + offset_[1];
+            rec_.K = start_[2] + offset_[2];
         } else {
-            rec_.I = offset_.X;
-            rec_.J = offset_.Y;
+            rec_.I = offset_[0];
+            rec_.J = offset_[1];
             if (plane_ != 17.0)
-                rec_.K = offset_.Z;
+                rec_.K = offset_[2];
         }
     }
 
@@ -301,7 +280,7 @@ private:
     double plane_ = 17.0;
     double motion_ = kUnset;
     bool cycleActive_ = false;
-    Position3 pos_, offset_, start_;
+    std::array<double, 3> pos_{}, offset_{}, start_{};
     double radius_ = 0.0;
     bool radiusGiven_ = false;
     bool restoreArcBit_ = false;

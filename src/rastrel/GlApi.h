@@ -15,7 +15,7 @@ namespace rastrel {
     X(glEnd) X(glVertex3d) X(glLineStipple) X(glEnable) X(glDisable) X(glGetDoublev)      \
     X(glGetIntegerv) X(glRasterPos3d) X(glGenLists) X(glNewList) X(glEndList) X(glBitmap) \
     X(glDeleteLists) X(glCallLists) X(glListBase) X(glPushAttrib) X(glPopAttrib)          \
-    X(glPixelStorei)
+    X(glPixelStorei) X(glClearDepth) X(glDepthFunc)
 
 struct GlApi {
 #define RASTREL_GL_MEMBER(name) decltype(&::name) name = nullptr;

@@ -5,6 +5,7 @@
 #include "rastrel/GlApi.h"
 
 #include <cmath>
+#include <dlfcn.h>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -67,7 +68,53 @@ bool Invert(const double in[16], double out[16])
     return true;
 }
 
-// The off-screen context and its colour buffer, released in every case.
+// Mesa's GL dispatch (libglapi) is shared by OSMesa and the host's own Mesa
+// GL driver: making our context current replaces the thread's current context
+// and dispatch table behind the host's back. These save them before and put
+// them back after, so a host context current on this thread stays usable.
+class GlapiBinding {
+public:
+    GlapiBinding()
+    {
+        lib_ = dlopen("libglapi.so.0", RTLD_NOW | RTLD_NOLOAD);
+        if (!lib_)
+            return;
+        getContext_ = reinterpret_cast<void* (*)()>(dlsym(lib_, "_glapi_get_context"));
+        getDispatch_ = reinterpret_cast<void* (*)()>(dlsym(lib_, "_glapi_get_dispatch"));
+        setContext_ = reinterpret_cast<void (*)(void*)>(dlsym(lib_, "_glapi_set_context"));
+        setDispatch_ = reinterpret_cast<void (*)(void*)>(dlsym(lib_, "_glapi_set_dispatch"));
+        if (getContext_ && getDispatch_ && setContext_ && setDispatch_) {
+            context_ = getContext_();
+            dispatch_ = getDispatch_();
+            saved_ = true;
+        }
+    }
+    void Restore()
+    {
+        if (saved_) {
+            setContext_(context_);
+            setDispatch_(dispatch_);
+        }
+    }
+    ~GlapiBinding()
+    {
+        if (lib_)
+            dlclose(lib_);
+    }
+
+private:
+    void* lib_ = nullptr;
+    void* (*getContext_)() = nullptr;
+    void* (*getDispatch_)() = nullptr;
+    void (*setContext_)(void*) = nullptr;
+    void (*setDispatch_)(void*) = nullptr;
+    void* context_ = nullptr;
+    void* dispatch_ = nullptr;
+    bool saved_ = false;
+};
+
+// The off-screen context and its colour buffer, released in every case; the
+// thread's previous GL binding is restored afterwards.
 class OsMesaContext {
 public:
     bool Create(int width, int height)
@@ -75,7 +122,7 @@ public:
         buffer_.reset(new (std::nothrow) uint8_t[static_cast<std::size_t>(width) * height * 4]);
         if (!buffer_)
             return false;
-        ctx_ = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
+        ctx_ = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
         if (!ctx_)
             return false;
         current_ = OSMesaMakeCurrent(ctx_, buffer_.get(), GL_UNSIGNED_BYTE, width, height);
@@ -87,10 +134,12 @@ public:
             OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
         if (ctx_)
             OSMesaDestroyContext(ctx_);
+        host_.Restore();
     }
     const uint8_t* Pixels() const { return buffer_.get(); }
 
 private:
+    GlapiBinding host_;
     std::unique_ptr<uint8_t[]> buffer_;
     OSMesaContext ctx_ = nullptr;
     bool current_ = false;
@@ -187,7 +236,7 @@ void OffscreenRenderer::Draw(const GlApi& gl, int width, int height,
     DrawAxes(gl);
     gl.glLineStipple(2, 0xAAAA);
     gl.glColor3d(state_.path[0], state_.path[1], state_.path[2]);
-    DrawPath(gl, points);
+    DrawPath(gl, width, height, points);
     gl.glPopMatrix();
     gl.glFlush();
 }
@@ -346,38 +395,64 @@ void OffscreenRenderer::DrawAxes(const GlApi& gl)
     }
 }
 
-// Segments into pen-up points are skipped; runs of feed and of rapid segments
-// each go in one GL_LINES batch (the stipple restarts with every segment of
-// GL_LINES, so batching does not change the dashes).
-void OffscreenRenderer::DrawPath(const GlApi& gl, const std::vector<CoordVal>& points)
+// Segments into pen-up points are skipped; feed segments are solid in the
+// path colour, rapid segments dashed in the rapid colour. Later segments cover
+// earlier ones. Switching the dashes on and off per segment costs a pipeline
+// flush each time, so the path goes in two batches (feed, then rapid) and the
+// depth buffer keeps the order instead: each segment gets a depth that grows
+// with its index and the depth test lets only a later segment overwrite. The
+// points are turned into eye space here, so x and y land exactly where the
+// model-view matrix would put them and z is free to carry the order.
+void OffscreenRenderer::DrawPath(const GlApi& gl, int width, int height,
+                                 const std::vector<CoordVal>& points)
 {
-    bool open = false, rapidRun = false;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        const CoordVal& to = points[i + 1];
-        if (to.flags & PointFlag::PenUp)
-            continue;
-        const bool rapid = to.flags & PointFlag::Rapid;
-        if (!open || rapid != rapidRun) {
-            if (open) {
-                gl.glEnd();
-                gl.glDisable(GL_LINE_STIPPLE);
+    if (points.size() < 2)
+        return;
+    double mv[16];
+    gl.glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    const double aspect = static_cast<double>(width) / height;
+    const double* v = state_.volume;
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glPushMatrix();
+    gl.glLoadIdentity();
+    gl.glOrtho(v[0] * aspect, v[1] * aspect, v[2], v[3], -1.0, 1.0);
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glPushMatrix();
+    gl.glLoadIdentity();
+    gl.glClearDepth(0.0);
+    gl.glClear(GL_DEPTH_BUFFER_BIT);
+    gl.glEnable(GL_DEPTH_TEST);
+    gl.glDepthFunc(GL_GEQUAL);
+
+    const double n = static_cast<double>(points.size());
+    for (const bool rapidBatch : {false, true}) {
+        const double* c = rapidBatch ? state_.rapid : state_.path;
+        gl.glColor3d(c[0], c[1], c[2]);
+        if (rapidBatch)
+            gl.glEnable(GL_LINE_STIPPLE);
+        gl.glBegin(GL_LINES);
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            const CoordVal& to = points[i + 1];
+            if ((to.flags & PointFlag::PenUp) || bool(to.flags & PointFlag::Rapid) != rapidBatch)
+                continue;
+            // Window depth (i + 1) / n: eye z = 1 - 2 * depth under this projection.
+            const double z = 1.0 - 2.0 * (static_cast<double>(i) + 1.0) / n;
+            for (const CoordVal* p : {&points[i], &to}) {
+                double x = p->X, y = p->Y, w = p->Z;
+                TransformPoint(x, y, w, mv);
+                gl.glVertex3d(x, y, z);
             }
-            const double* c = rapid ? state_.rapid : state_.path;
-            gl.glColor3d(c[0], c[1], c[2]);
-            if (rapid)
-                gl.glEnable(GL_LINE_STIPPLE);
-            gl.glBegin(GL_LINES);
-            open = true;
-            rapidRun = rapid;
         }
-        const CoordVal& from = points[i];
-        gl.glVertex3d(from.X, from.Y, from.Z);
-        gl.glVertex3d(to.X, to.Y, to.Z);
-    }
-    if (open) {
         gl.glEnd();
-        gl.glDisable(GL_LINE_STIPPLE);
+        if (rapidBatch)
+            gl.glDisable(GL_LINE_STIPPLE);
     }
+
+    gl.glDisable(GL_DEPTH_TEST);
+    gl.glPopMatrix();
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glPopMatrix();
+    gl.glMatrixMode(GL_MODELVIEW);
     gl.glColor3d(state_.path[0], state_.path[1], state_.path[2]);
 }
 

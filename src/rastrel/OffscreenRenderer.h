@@ -55,7 +55,7 @@ private:
     void FitView(const GlApi& gl, int width, int height, const Extents& extents);
     void ApplyRotations(const GlApi& gl);
     void DrawAxes(const GlApi& gl);
-    void DrawPath(const GlApi& gl, const std::vector<CoordVal>& points);
+    void DrawPath(const GlApi& gl, int width, int height, const std::vector<CoordVal>& points);
     void BuildFontLists(const GlApi& gl);
     void FreeFontLists(const GlApi& gl);
     void GLPrint(const GlApi& gl, const char* text);

@@ -3,8 +3,10 @@
 #include "rastrel/AptReader.h"
 #include "rastrel/ConversationalReader.h"
 #include "rastrel/GCodeReader.h"
-#include "rastrel/Geometry.h"
 
+#include "ncwords/Geometry.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -56,7 +58,7 @@ void ToolpathBuilder::BuildToolpath(std::string_view text, int fileKind, int pas
     ordinal_ = 1;
     lastBlock_ = INT32_MAX;
     points_.clear();
-    points_.reserve(records_.size() + 1);
+    points_.reserve(std::min(records_.size() + 1, limits_.maxPoints + 1));
 
     Walk(pass);
 
@@ -87,7 +89,7 @@ void ToolpathBuilder::Walk(int pass)
     std::size_t steps = 0;
 
     for (int32_t i = 0; i < count && !ended; ++i) {
-        if (++steps > kMaxSteps || points_.size() >= kMaxPoints)
+        if (++steps > limits_.maxSteps || points_.size() >= limits_.maxPoints)
             break;
         uint32_t flags = 0;
         if (jumpPending) {
@@ -240,7 +242,7 @@ void ToolpathBuilder::NextOrdinal(int32_t blockNumber)
 
 void ToolpathBuilder::AppendPoint(CoordVal p, bool intoExtents)
 {
-    if (points_.size() >= kMaxPoints)
+    if (points_.size() >= limits_.maxPoints)
         return;
     p.T = T_, p.F = F_, p.S = S_;
     p.blockOrdinal = ordinal_;

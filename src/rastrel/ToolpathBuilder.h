@@ -44,20 +44,28 @@ struct Extents {
     bool Valid() const { return min[0] <= max[0] && min[1] <= max[1] && min[2] <= max[2]; }
 };
 
+// Bounds on the work of one pass: records walked (subprogram calls walk
+// records again) and points made. Past them the drawing is cut short.
+struct BuildLimits {
+    std::size_t maxSteps = 5'000'000;
+    std::size_t maxPoints = 2'000'000;
+};
+
 class ToolpathBuilder {
 public:
-    explicit ToolpathBuilder(PreviewState& state) : state_(state) {}
+    explicit ToolpathBuilder(PreviewState& state, BuildLimits limits = {})
+        : state_(state), limits_(limits)
+    {
+    }
 
     // One pass over the text; pass 1 lets rapid points into the extents. Kinds
-    // other than 0, 2 and 3 change nothing. Work is bounded by kMaxRecords,
-    // kMaxPoints and kMaxSteps: past them the drawing is cut short.
+    // other than 0, 2 and 3 change nothing. Readers stop at kMaxRecords.
     void BuildToolpath(std::string_view text, int fileKind, int pass);
 
     const std::vector<CoordVal>& Points() const { return points_; }
     const Extents& GetExtents() const { return extents_; }
 
-    static constexpr std::size_t kMaxPoints = 4'000'000;
-    static constexpr std::size_t kMaxSteps = 20'000'000;
+    // A call is not followed while more than this many calls are open.
     static constexpr std::size_t kMaxCallDepth = 20;
 
 private:
@@ -70,6 +78,7 @@ private:
     void NextOrdinal(int32_t blockNumber);
 
     PreviewState& state_;
+    BuildLimits limits_;
     RecordList records_;
     std::vector<CoordVal> points_;
     Extents extents_;
