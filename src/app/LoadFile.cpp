@@ -1,0 +1,86 @@
+#include "app/LoadFile.h"
+
+#include "app/FileTextReader.h"
+#include "platform/Prompter.h"
+#include "syntaxedit/EditView.h"
+
+#include <new>
+
+namespace {
+
+// Puts converted blocks into a document: the first block replaces the text
+// (load) or each block goes in at the advancing insert position (insert).
+class DocumentSink : public TextSink {
+public:
+    DocumentSink(EditDocument& doc, long insertAt) : doc_(doc), insertAt_(insertAt) {}
+    void Start()
+    {
+        if (started_)
+            return;
+        started_ = true;
+        if (insertAt_ < 0)
+            doc_.Clear();
+    }
+    void Text(std::string_view text) override
+    {
+        Start();
+        if (insertAt_ < 0) {
+            doc_.AppendText(text);
+        } else {
+            doc_.InsertText(insertAt_, text);
+            insertAt_ += static_cast<long>(text.size());
+        }
+    }
+
+private:
+    EditDocument& doc_;
+    long insertAt_;
+    bool started_ = false;
+};
+
+} // namespace
+
+int LoadFileIntoEditDocument(EditDocument& document, const std::string& path, long insertAt, bool keepNuls,
+                             const NulSettings& settings)
+{
+    const int64_t size = FileSize(path);
+    if (size < 0)
+        return kLoadFailed;
+    const NulHandling nuls = keepNuls              ? NulHandling::Keep
+                             : settings.removeNulls ? NulHandling::Drop
+                                                    : NulHandling::Substitute;
+    const bool wasReadOnly = document.ReadOnly();
+    document.SetReadOnly(false);
+    document.BeginBulkLoad();
+    ReadOutcome outcome;
+    try {
+        document.Reserve(static_cast<long>(document.Length() + size + size / 16));
+        DocumentSink sink(document, insertAt);
+        outcome = ReadFileText(path, nuls, settings.substitute, sink);
+        if (outcome.ok)
+            sink.Start(); // an empty file empties the document too
+    } catch (const std::bad_alloc&) {
+        document.EndBulkLoad();
+        document.SetReadOnly(wasReadOnly);
+        platform::prompter().message({"", "Insufficient memory to read file", platform::Icon::None,
+                                      platform::Buttons::Ok, 0});
+        return kLoadFailed;
+    }
+    document.EndBulkLoad();
+    document.SetReadOnly(wasReadOnly);
+    return outcome.ok ? kLoadOk : kLoadFailed;
+}
+
+int LoadFileIntoDocument(EditView& view, const std::string& path, bool insert, bool keepNuls,
+                         const NulSettings& settings)
+{
+    if (FileSize(path) < 0)
+        return kLoadFailed;
+    view.SuspendRepaint();
+    const int result =
+        LoadFileIntoEditDocument(*view.Document(), path, insert ? view.CaretPosition() : -1, keepNuls, settings);
+    if (result == kLoadOk)
+        view.SetCaret(0, 0);
+    view.ResumeRepaint();
+    return result;
+}

@@ -1,0 +1,171 @@
+#include "app/FileTextReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StringSink : public TextSink {
+public:
+    void Text(std::string_view text) override
+    {
+        all.append(text);
+        ++blocks;
+    }
+    std::string all;
+    int blocks = 0;
+};
+
+class TempFile {
+public:
+    explicit TempFile(const std::string& bytes)
+    {
+        path_ = (fs::temp_directory_path() / ("tessik_reader_" + std::to_string(::getpid()) + "_" +
+                                              std::to_string(counter_++)))
+                    .string();
+        std::ofstream(path_, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    ~TempFile() { fs::remove(path_); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    static inline int counter_ = 0;
+};
+
+std::string Read(const std::string& bytes, NulHandling nuls = NulHandling::Substitute, ReadOutcome* out = nullptr,
+                 int* blocks = nullptr)
+{
+    TempFile f(bytes);
+    StringSink sink;
+    ReadOutcome o = ReadFileText(f.path(), nuls, static_cast<char>(172), sink);
+    EXPECT_TRUE(o.ok);
+    if (out)
+        *out = o;
+    if (blocks)
+        *blocks = sink.blocks;
+    return sink.all;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string input;
+    std::string expected;
+    int style;
+};
+
+class ReaderCases : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReaderCases, ConvertsLineEnds)
+{
+    ReadOutcome o;
+    EXPECT_EQ(Read(GetParam().input, NulHandling::Substitute, &o), GetParam().expected);
+    EXPECT_EQ(o.style, GetParam().style);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReaderCases,
+    ::testing::Values(ReadCase{"LfCrCr", "A\n\r\rB", "A\r\nB", 4},
+                      ReadCase{"BareLfBeforeCrLf", "A\nB\r\nC", "A\r\nB\r\nC", 2},
+                      ReadCase{"LfOnly", "A\nB\n", "A\r\nB\r\n", 2},
+                      ReadCase{"CrOnly", "A\rB", "A\r\nB", 3},
+                      ReadCase{"CrLfUnchanged", "A\r\nB\r\n", "A\r\nB\r\n", 1},
+                      ReadCase{"CrLfWithStrayLfKept", "A\r\nB\nC", "A\r\nB\nC", 1},
+                      ReadCase{"NoLineEnd", "G1 X1", "G1 X1", 0},
+                      ReadCase{"NoFinalLineEnd", "A\r\nB", "A\r\nB", 1},
+                      ReadCase{"Empty", "", "", 0},
+                      ReadCase{"NulBecomesSubstitute", std::string("A\0B", 3), "A\xAC" "B", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileTextReader, NulBytesDroppedOrKept)
+{
+    ReadOutcome o;
+    EXPECT_EQ(Read(std::string("A\0B\0", 4), NulHandling::Drop, &o), "AB");
+    EXPECT_TRUE(o.metNul);
+    EXPECT_EQ(Read(std::string("A\0B", 3), NulHandling::Keep, &o), std::string("A\0B", 3));
+    EXPECT_EQ(Read("AB", NulHandling::Drop, &o), "AB");
+    EXPECT_FALSE(o.metNul);
+}
+
+TEST(FileTextReader, HighBytesAndLongLinesExact)
+{
+    std::string line;
+    for (int i = 0; i < 200000; ++i)
+        line += static_cast<char>(0x80 + i % 0x80);
+    EXPECT_EQ(Read(line + "\r\n" + line), line + "\r\n" + line);
+    EXPECT_EQ(Read(line + "\n" + line), line + "\r\n" + line);
+}
+
+TEST(FileTextReader, BlocksOfAtMost65534Bytes)
+{
+    int blocks = 0;
+    Read(std::string(65534, 'x'), NulHandling::Substitute, nullptr, &blocks);
+    EXPECT_EQ(blocks, 1);
+    Read(std::string(65535, 'x'), NulHandling::Substitute, nullptr, &blocks);
+    EXPECT_EQ(blocks, 2);
+}
+
+TEST(FileTextReader, StyleDecidedOnTheBlockWithTheFirstLineEnd)
+{
+    // The first line end lies in the second block: LF file.
+    const std::string head(70000, 'x');
+    EXPECT_EQ(Read(head + "\nA\nB"), head + "\r\nA\r\nB");
+    // A CR LF split between the first and the second block stays one line end.
+    const std::string split = std::string(65533, 'y') + "\r\nA\r\nB";
+    EXPECT_EQ(Read(split), split);
+}
+
+TEST(FileTextReader, MissingFileFailsWithoutText)
+{
+    StringSink sink;
+    ReadOutcome o = ReadFileText("/nonexistent/tessik/file.nc", NulHandling::Substitute, '~', sink);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(sink.blocks, 0);
+    EXPECT_EQ(FileSize("/nonexistent/tessik/file.nc"), -1);
+    EXPECT_FALSE(FileHasNulls("/nonexistent/tessik/file.nc"));
+    EXPECT_EQ(FileWriteTimeOf("/nonexistent/tessik/file.nc"), 0u);
+}
+
+TEST(FileTextReader, FileHasNullsAndWriteTime)
+{
+    TempFile none("abc");
+    TempFile late(std::string(2500, 'a') + std::string(1, '\0'));
+    EXPECT_FALSE(FileHasNulls(none.path()));
+    EXPECT_TRUE(FileHasNulls(late.path()));
+    const uint64_t t = FileWriteTimeOf(none.path());
+    // After 2020 and before 2100, in 100 ns units since 1601.
+    EXPECT_GT(t, 132223104000000000ull);
+    EXPECT_LT(t, 157469184000000000ull);
+}
+
+TEST(FileTextReader, RandomAndTruncatedInputAlwaysReturnsWholeLines)
+{
+    std::mt19937 rng(12345);
+    const char alphabet[] = {'A', '1', ' ', '\r', '\n', '\0', '\xAC', '\xFF'};
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        const int n = static_cast<int>(rng() % 3000);
+        for (int i = 0; i < n; ++i)
+            bytes += alphabet[rng() % sizeof alphabet];
+        ReadOutcome o;
+        const std::string out = Read(bytes.substr(0, rng() % (bytes.size() + 1)), NulHandling::Substitute, &o);
+        ASSERT_EQ(out.find('\0'), std::string::npos);
+        if (o.style == 2 || o.style == 4) {
+            // Every line end is CR LF.
+            for (size_t i = 0; i < out.size(); ++i) {
+                if (out[i] == '\n')
+                    ASSERT_TRUE(i > 0 && out[i - 1] == '\r');
+                if (out[i] == '\r')
+                    ASSERT_TRUE(i + 1 < out.size() && out[i + 1] == '\n');
+            }
+        }
+    }
+}
+
+} // namespace
