@@ -110,12 +110,4 @@ bool parseNumber(std::string_view text, char separator, double& value)
     return true;
 }
 
-std::string withSeparator(std::string text, char separator)
-{
-    auto pos = text.find('.');
-    if (pos != std::string::npos)
-        text[pos] = separator;
-    return text;
-}
-
 }  // namespace calc

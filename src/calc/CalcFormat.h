@@ -19,7 +19,4 @@ std::string formatGeneral(double value, int precision, int width = 0);
 // sign, a second point, trailing letters) fails and leaves `value` untouched.
 bool parseNumber(std::string_view text, char separator, double& value);
 
-// The text with its first '.' replaced by `separator`.
-std::string withSeparator(std::string text, char separator);
-
 }  // namespace calc

@@ -2,6 +2,7 @@
 
 #include "calc/CalcConstants.h"
 #include "calc/CalcFormat.h"
+#include "ncwords/Geometry.h"
 
 #include <cmath>
 
@@ -31,7 +32,9 @@ void GeneralCalculator::clear()
 
 std::string GeneralCalculator::format(double value, int decimals) const
 {
-    return withSeparator(formatFixed(value, decimals, 5), sep_);
+    std::string text = formatFixed(value, decimals, 5);
+    FixDecimalSeparator(text, sep_);
+    return text;
 }
 
 bool GeneralCalculator::readDisplay(const std::string& text, double& value)

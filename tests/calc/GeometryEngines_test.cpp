@@ -261,3 +261,60 @@ TEST(RegularPolygon, Angles)
 }
 
 }  // namespace
+
+// ---- points and circles ---------------------------------------------------
+
+#include "calc/PointGeometry.h"
+
+namespace {
+
+std::string angOrEmpty(double v) { return v == -999 ? "" : ang(v); }
+
+TEST(PointGeometry, TwoPoints)
+{
+    const double a[3] = {0, 0, 0}, b[3] = {3, 4, 0};
+    auto r = PointGeometry::pointPair(a, b);
+    EXPECT_EQ(len(r.distance), "5.00000");
+    EXPECT_EQ(len(r.dx), "3.00000");
+    EXPECT_EQ(len(r.dy), "4.00000");
+    EXPECT_EQ(len(r.dz), "0.00000");
+    EXPECT_EQ(angOrEmpty(r.angleXY), "53.130");
+    EXPECT_EQ(angOrEmpty(r.angleYZ), "0.000");
+    EXPECT_EQ(angOrEmpty(r.angleZX), "90.000");
+    auto same = PointGeometry::pointPair(b, b);
+    EXPECT_EQ(len(same.distance), "0.00000");
+    EXPECT_EQ(angOrEmpty(same.angleXY) + angOrEmpty(same.angleYZ) + angOrEmpty(same.angleZX), "");
+}
+
+TEST(PointGeometry, CircleThroughThreePoints)
+{
+    const double pts[6] = {0, 0, 10, 0, 0, 10};
+    ASSERT_TRUE(PointGeometry::canFitCircle(pts));
+    auto c = PointGeometry::circleThrough(pts);
+    EXPECT_EQ(len(c.centreX), "5.00000");
+    EXPECT_EQ(len(c.centreY), "5.00000");
+    EXPECT_EQ(len(c.radius), "7.07107");
+    const double line[6] = {0, 0, 1, 1, 2, 2};
+    EXPECT_FALSE(PointGeometry::canFitCircle(line));
+    const double vertical[6] = {0, 0, 0, 10, 10, 0};
+    auto v = PointGeometry::circleThrough(vertical);
+    EXPECT_EQ(len(v.centreX) + " " + len(v.centreY), "5.00000 5.00000");
+}
+
+TEST(PointGeometry, CentresOfRadius)
+{
+    auto c = PointGeometry::centres(0, 0, 10, 0, 13);
+    ASSERT_TRUE(c.found);
+    EXPECT_EQ(len(c.x1) + " " + len(c.y1) + " " + len(c.x2) + " " + len(c.y2),
+              "5.00000 12.00000 5.00000 -12.00000");
+    c = PointGeometry::centres(0, 0, 10, 0, 5);
+    EXPECT_EQ(len(c.x1) + " " + len(c.y1) + " " + len(c.x2) + " " + len(c.y2),
+              "5.00000 0.00000 5.00000 0.00000");
+    c = PointGeometry::centres(0, 0, 0, 10, 13);
+    EXPECT_EQ(len(c.x1) + " " + len(c.y1) + " " + len(c.x2) + " " + len(c.y2),
+              "-12.00000 5.00000 12.00000 5.00000");
+    EXPECT_TRUE(PointGeometry::canFindCentres(0, 0, 10, 0, 5));
+    EXPECT_FALSE(PointGeometry::canFindCentres(0, 0, 10, 0, 4.9));
+}
+
+}  // namespace
