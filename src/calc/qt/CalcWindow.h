@@ -1,0 +1,41 @@
+#pragma once
+// Base of the calculator tool windows: a modeless tool window that frees itself
+// when closed, opens at the shared dialog position and writes its position back
+// when it closes (Close button, Escape or the title bar).
+#include <QDialog>
+#include <QString>
+
+#include <string>
+
+class CalcHost;
+class QLineEdit;
+
+class CalcWindow : public QDialog {
+    Q_OBJECT
+public:
+    CalcWindow(CalcHost& host, QWidget* owner);
+
+    CalcHost& host() const { return host_; }
+
+    // The user's decimal separator (one ASCII character; '.' otherwise).
+    static char decimalSeparator();
+    // A field's number, read with the user's separator; false for empty or
+    // malformed text.
+    static bool readNumber(const QString& text, double& value);
+    // A result text of the engines ('.') shown with the user's separator.
+    static QString shown(std::string text);
+    // The UI text n when a language file is loaded and has it, else `english`.
+    static QString langText(int n, const char* english);
+    static void applyLangText(int n, QWidget* widget);
+
+public slots:
+    void reject() override;  // Escape closes the window
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    CalcHost& host_;
+    bool placed_ = false;
+};
