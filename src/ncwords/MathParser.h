@@ -57,6 +57,14 @@ class CParserException<char> {
 
 using ParserException = CParserException<char>;
 
+// The integer faults of the parser: a remainder by zero, or a value outside the
+// 32-bit range where an integer is needed. Caught as ParserException like every
+// other error; callers that report these differently catch this type first.
+class ParserIntegerFault : public CParserException<char> {
+ public:
+  using CParserException<char>::CParserException;
+};
+
 // A copy of the message text of a parser exception.
 inline std::string CopyParserMessage(const ParserException& e) { return e.GetMessage(); }
 
@@ -332,7 +340,7 @@ double OpGreaterEqual(MathParser*, const double* const, const int);
 }  // namespace parser_functions
 
 // Converts a double to a 32-bit int the way the parser's integer functions do
-// (truncating toward zero); throws CParserException<char> with
+// (truncating toward zero); throws ParserIntegerFault with
 // "<what>: value out of integer range" for a value that does not fit (NaN,
 // infinities, the vacant value).
 int ParserToInt32(double value, const char* what);

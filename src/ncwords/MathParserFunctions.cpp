@@ -33,7 +33,7 @@ int RandomDraw() {
 
 int ParserToInt32(double value, const char* what) {
   if (!(value >= -2147483648.0 && value < 2147483648.0))
-    throw ParserException(std::string("Value out of integer range in ") + what);
+    throw ParserIntegerFault(std::string("Value out of integer range in ") + what);
   return static_cast<int>(value);
 }
 
@@ -60,7 +60,7 @@ double OpDivide(MathParser*, const double* const v, const int) {
 double OpModulo(MathParser*, const double* const v, const int) {
   const int a = ParserToInt32(std::floor(v[0]), "MOD");
   const int b = ParserToInt32(std::floor(v[1]), "MOD");
-  if (b == 0) throw ParserException("Divide by zero in MOD");
+  if (b == 0) throw ParserIntegerFault("Divide by zero in MOD");
   if (b == -1) return 0;  // INT_MIN % -1 would trap
   return a % b;
 }
