@@ -60,4 +60,31 @@ bool matchesFileFilter(std::string_view name, const std::vector<std::string>& pa
     return false;
 }
 
+std::string fileExtension(std::string_view name)
+{
+    auto dot = name.find_last_of('.');
+    auto slash = name.find_last_of('/');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return {};
+    return std::string(name.substr(dot));
+}
+
+std::string replaceExtension(std::string_view name, std::string_view ext)
+{
+    std::string_view stem = name.substr(0, name.size() - fileExtension(name).size());
+    return std::string(stem) + std::string(ext);
+}
+
+std::string extensionFromFilter(std::string_view filter, int n)
+{
+    auto parts = split(filter, '|');
+    size_t pair = n <= 1 ? 0 : static_cast<size_t>(n - 1);
+    if (pair * 2 + 1 >= parts.size())
+        return {};
+    std::string_view mask = parts[pair * 2 + 1];
+    mask = trim(mask.substr(0, mask.find(';')));
+    std::string ext = fileExtension(mask);
+    return ext == ".*" ? std::string() : ext;
+}
+
 } // namespace platform

@@ -21,4 +21,16 @@ std::vector<FileFilterEntry> parseFileFilter(std::string_view filter);
 // without regard to ASCII case. "*.*" and "*" match every name.
 bool matchesFileFilter(std::string_view name, const std::vector<std::string>& patterns);
 
+// The extension of a file name, from its last "." after the last "/" to the
+// end ("" when there is none; "name." gives ".").
+std::string fileExtension(std::string_view name);
+// The name with its extension replaced by ext (ext with its "."); a name
+// without extension gets ext appended.
+std::string replaceExtension(std::string_view name, std::string_view ext);
+
+// The extension a save dialog's file type n (counted from 1; 0 or less takes
+// the first) gives a typed name: its first pattern's extension, "" for
+// ".*", for a pattern without extension and for a type the filter lacks.
+std::string extensionFromFilter(std::string_view filter, int n);
+
 } // namespace platform

@@ -1,0 +1,131 @@
+#include "app/SaveEngine.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/TempFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+std::string folderOf(const std::string& fileName)
+{
+    return platform::AtomicFile::DirName(fileName);
+}
+
+std::string systemError(const std::string& what)
+{
+    return what + ": " + std::strerror(errno);
+}
+} // namespace
+
+std::string SaveEngine::BackupName(const std::string& fileName)
+{
+    auto slash = fileName.find_last_of('/');
+    auto dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return fileName + ".bak";
+    return fileName.substr(0, dot) + ".bak";
+}
+
+std::string SaveEngine::RestoreNuls(std::string_view bytes, unsigned char substitute, size_t* count)
+{
+    std::string out(bytes);
+    size_t n = 0;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) == substitute) {
+            c = '\0';
+            ++n;
+        }
+    if (count)
+        *count = n;
+    return out;
+}
+
+std::string SaveEngine::WriteTarget(const std::string& fileName)
+{
+    struct stat st {};
+    if (::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return fileName;
+    char* real = ::realpath(fileName.c_str(), nullptr);
+    if (!real)
+        return fileName; // a dangling link: replaced by the file itself
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
+bool SaveEngine::CheckFreeSpace(const std::string& fileName, uint64_t length)
+{
+    struct statvfs vfs {};
+    if (::statvfs(folderOf(fileName).c_str(), &vfs) != 0)
+        return true;
+    // Only part of a file system's blocks may be free for this user.
+    unsigned __int128 freeBytes = static_cast<unsigned __int128>(vfs.f_bavail) * vfs.f_frsize;
+    return freeBytes >= static_cast<unsigned __int128>(length) + 100;
+}
+
+bool SaveEngine::CanWriteFolder(const std::string& fileName, std::string* error)
+{
+    std::string probe = platform::createTempFile("vxk", ".tmp", folderOf(fileName));
+    if (probe.empty()) {
+        if (error)
+            *error = std::strerror(errno);
+        return false;
+    }
+    platform::removeFile(probe);
+    return true;
+}
+
+bool SaveEngine::MakeBackup(const std::string& fileName, std::string* error)
+{
+    if (fileName.size() >= 4 && fileName.compare(fileName.size() - 4, 4, ".bak") == 0)
+        return true;
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0)
+        return true;
+    std::string old;
+    if (!platform::AtomicFile::Read(fileName, old)) {
+        if (error)
+            *error = systemError("cannot read " + fileName);
+        return false;
+    }
+    std::string backup = WriteTarget(BackupName(fileName));
+    return platform::AtomicFile::Write(backup, old, st.st_mode & 07777, error);
+}
+
+SaveEngine::Outcome SaveEngine::Save(const Request& req)
+{
+    Outcome out;
+    const std::string target = WriteTarget(req.fileName);
+    if (!CheckFreeSpace(target, req.bytes.size())) {
+        out.status = Status::NoSpace;
+        return out;
+    }
+    if (!CanWriteFolder(target, &out.error)) {
+        out.status = Status::FolderNotWritable;
+        return out;
+    }
+    if (req.backup && !MakeBackup(target, &out.error)) {
+        out.status = Status::BackupFailed;
+        return out;
+    }
+    std::string restored;
+    std::string_view bytes = req.bytes;
+    if (req.restoreNuls) {
+        restored = RestoreNuls(req.bytes, req.nulSubstitute, &out.nulsRestored);
+        bytes = restored;
+    }
+    if (!platform::AtomicFile::Write(target, bytes, 0666, &out.error)) {
+        out.status = Status::WriteFailed;
+        return out;
+    }
+    out.status = Status::Written;
+    out.error.clear();
+    return out;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Writing a document's bytes to its file without ever leaving a half-written
+// or lost file behind. Qt-free: the frame's Save commands call it and show
+// the reports.
+//
+// A save runs these steps, stopping at the first that fails (the target then
+// stays exactly as it was):
+//   1. free space: the target's file system must hold the text + 100 bytes;
+//   2. folder test: a uniquely named "vxk" file can be created in the folder;
+//   3. backup (when asked): the current file is copied to its ".bak" name;
+//   4. the bytes, with the NUL substitute turned back into NUL bytes when the
+//      document was loaded with NUL bytes, go to a temporary file beside the
+//      target, which is then renamed over it (a symbolic link is followed, so
+//      the link stays and its target is replaced; an existing file keeps its
+//      permission bits).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class SaveEngine {
+public:
+    enum class Status {
+        Written,
+        NoSpace,           // the file system has too little room
+        FolderNotWritable, // step 2 failed; error holds the system's reason
+        BackupFailed,      // the backup copy could not be made; nothing saved
+        WriteFailed,       // the new content could not be written; old file intact
+    };
+
+    struct Request {
+        std::string fileName;
+        std::string_view bytes;        // the document's text (CR LF lines)
+        bool restoreNuls = false;      // the document was loaded with NUL bytes
+        unsigned char nulSubstitute = 172;
+        bool backup = false;           // setting AutoBackUpSw
+    };
+
+    struct Outcome {
+        Status status = Status::WriteFailed;
+        std::string error;             // the system's reason, when there is one
+        size_t nulsRestored = 0;       // substitutes written as NUL bytes
+        bool ok() const { return status == Status::Written; }
+    };
+
+    static Outcome Save(const Request& req);
+
+    // True unless the file system holding the file's folder reports fewer
+    // free bytes than length + 100. A failed query counts as enough room.
+    static bool CheckFreeSpace(const std::string& fileName, uint64_t length);
+    // Creates and deletes a uniquely named "vxk" file in the file's folder.
+    static bool CanWriteFolder(const std::string& fileName, std::string* error = nullptr);
+    // Copies the file to BackupName. Nothing to do (true) when the file does
+    // not exist or its name ends in ".bak".
+    static bool MakeBackup(const std::string& fileName, std::string* error = nullptr);
+    // The name with its extension replaced by ".bak" (appended when it has none).
+    static std::string BackupName(const std::string& fileName);
+    // bytes with every substitute byte turned into NUL; count gets how many.
+    static std::string RestoreNuls(std::string_view bytes, unsigned char substitute, size_t* count = nullptr);
+    // The file a write to fileName really replaces: a symbolic link's target.
+    static std::string WriteTarget(const std::string& fileName);
+};
