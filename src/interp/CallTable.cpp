@@ -1,0 +1,320 @@
+#include "interp/CallTable.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "interp/CheckedInt.h"
+#include "interp/WordTable.h"
+
+namespace interp {
+
+namespace {
+
+constexpr int kMarkerGoto = 3, kMarkerWhile = 4, kMarkerEnd = 5, kSyntaxError = -99;
+
+bool IsCallValue(double v, int letter) {
+  if (letter == 'G') return v == 65 || v == 66;
+  if (letter == 'M') return v == 98 || v == 97 || v == 198;
+  return false;
+}
+
+// What one line asks for, before its target is looked up.
+struct Pending {
+  int entry;
+  double targetNumber;
+  bool byN;
+  int marker;
+};
+
+}  // namespace
+
+int CallTable::EntryOfLine(int line) const {
+  if (line < 0 || line >= static_cast<int>(entryOfLine_.size())) return -1;
+  return entryOfLine_[line];
+}
+
+void CallTable::FindProgramBounds(int line, int& first, int& last) const {
+  // first: the nearest O line in [1, line], else 0.
+  auto up = std::upper_bound(oLines_.begin(), oLines_.end(), line);
+  first = 0;
+  if (up != oLines_.begin()) {
+    const int o = *(up - 1);
+    if (o >= 1) first = o;
+  }
+  if (first < 0) first = 0;
+  // last: the nearest O line in [line, count - 1], else count - 1.
+  auto lo = std::lower_bound(oLines_.begin(), oLines_.end(), line);
+  last = (lo != oLines_.end()) ? *lo : lineCount_ - 1;
+}
+
+int CallTable::LastIn(const LineSet* set, int first, int last) {
+  if (!set) return -1;
+  auto it = std::upper_bound(set->lines.begin(), set->lines.end(), last);
+  if (it == set->lines.begin()) return -1;
+  const int l = *(it - 1);
+  return l >= first ? l : -1;
+}
+
+int CallTable::FindNLine(double n, int first, int last) const {
+  auto it = nWords_.find(n);
+  return LastIn(it == nWords_.end() ? nullptr : &it->second, first, last);
+}
+
+int CallTable::FindCallTarget(double number, bool byN, int line) const {
+  if (!byN) {
+    auto it = programs_.find(number);
+    return (it == programs_.end() || it->second.lines.empty()) ? -1 : it->second.lines.back();
+  }
+  int first, last;
+  FindProgramBounds(line, first, last);
+  auto it = nOrLead_.find(number);
+  return LastIn(it == nOrLead_.end() ? nullptr : &it->second, first, last);
+}
+
+int CallTable::FindEnd(double doNumber, int from, int to) const {
+  auto it = ends_.find(doNumber);
+  if (it == ends_.end()) return -1;
+  const auto& v = it->second.lines;
+  auto at = std::lower_bound(v.begin(), v.end(), from);
+  return (at != v.end() && *at <= to) ? *at : -1;
+}
+
+bool CallTable::Build(const std::vector<std::string>& lines, int flags,
+                      const NcWordContext& words, const std::function<bool()>& askContinue,
+                      double questionSeconds) {
+  entries_.clear();
+  lineCount_ = static_cast<int>(lines.size());
+  entryOfLine_.assign(lines.size(), -1);
+  oLines_.clear();
+  programs_.clear();
+  nWords_.clear();
+  nOrLead_.clear();
+  ends_.clear();
+
+  const bool skipSlash = (flags & kSkipSlash) != 0;
+  using Clock = std::chrono::steady_clock;
+  auto start = Clock::now();
+
+  std::vector<Pending> pending;
+  bool modalCall = false;
+  double targetNumber = 0;
+  parseBlockEx w;
+
+  for (int i = 0; i < lineCount_; ++i) {
+    if (i % 100 == 0 && askContinue) {
+      const double secs = std::chrono::duration<double>(Clock::now() - start).count();
+      if (std::floor(secs) > questionSeconds) {
+        if (!askContinue()) return false;
+        start = Clock::now();
+      }
+    }
+    TokenizeLine(w, lines[i], words);
+
+    // Indexes. Program bounds count every line; targets skip "/" lines when
+    // the read skips them.
+    bool hasO = false;
+    for (int j = 1; j <= w.count; ++j) hasO |= (w.letter[j] == 'O');
+    if (hasO) oLines_.push_back(i);
+    const bool slashSkipped = skipSlash && w.hasSlash;
+    if (!slashSkipped) {
+      for (int j = 1; j <= w.count; ++j) {
+        const int L = w.letter[j];
+        if (L == 'O' || L == ':') {
+          programs_[ProgramNumberOf(w, j)].lines.push_back(i);
+        } else if (L == 'N' || L == 1) {
+          auto& set = nOrLead_[w.value[j]].lines;
+          if (set.empty() || set.back() != i) set.push_back(i);
+          if (L == 'N') {
+            auto& n = nWords_[w.value[j]].lines;
+            if (n.empty() || n.back() != i) n.push_back(i);
+          }
+        } else if (L == 3 && (w.flags[j] & kKeywordEnd)) {
+          auto& e = ends_[w.value[j]].lines;
+          if (e.empty() || e.back() != i) e.push_back(i);
+        }
+      }
+    }
+    if (slashSkipped) continue;
+
+    // The scan of the line.
+    bool callFlag = false;
+    int kind = 0;
+    bool byN = false;
+    int repeat = 1;
+    std::string condition, gotoText;
+    int marker = 0;
+    double pendingP = -1.0;
+    double callValue = 0;
+
+    bool modalBlock = false;
+    if (modalCall) {
+      for (int j = 1; j <= w.count && !modalBlock; ++j) {
+        const int L = w.letter[j];
+        if (L < 128 && std::string_view("XYZIJKABCUVW").find(static_cast<char>(L)) !=
+                           std::string_view::npos)
+          modalBlock = !IsWordInComment(words.comments, lines[i], w, j);
+      }
+    }
+
+    for (int j = 1; j <= w.count; ++j) {
+      const int L = w.letter[j];
+      const double v = w.value[j];
+      const unsigned f = w.flags[j];
+      const bool hasNext = j < w.count;
+      if (L == 'G' && v == 67) modalCall = false;
+      if (IsCallValue(v, L) || (modalBlock && modalCall)) {
+        callValue = v;
+        callFlag = true;
+        if ((v == 98 && (flags & kMacroPIsN)) || v == 97) byN = true;
+        if ((v == 98 || v == 97) && pendingP > 0) targetNumber = pendingP;
+        if (L == 'G' && v == 65) {
+          kind = callkind::Macro;
+        } else if (L == 'G' && v == 66) {
+          kind = callkind::Macro;
+          modalCall = true;
+        } else if (modalCall) {
+          kind = callkind::Macro;
+        } else if (L == 'M') {
+          kind = callkind::Subprogram;
+        }
+      }
+      if (L == 'P') {
+        if (callFlag) targetNumber = v;
+        else pendingP = v;
+      }
+      if (L == 'H' && callFlag && callValue == 98 && (flags & kMacroHIsN)) {
+        byN = true;
+        targetNumber = v;
+      }
+      if (L == 'L' && callFlag) {
+        int n = 0;
+        if (!TruncToInt(v, n) || n <= 0) {
+          callFlag = false;  // L0 (or a count that is no count) makes no call
+        } else {
+          repeat = n;
+        }
+      }
+      if (L == 3 && (f & kKeywordIf)) {
+        if (hasNext && (w.flags[j + 1] & kWordExpression)) condition = w.text[j + 1];
+        else marker = kSyntaxError;
+      }
+      if (L == 3 && (f & kKeywordGoto)) {
+        kind = callkind::Goto;
+        if (hasNext) {
+          if (w.letter[j + 1] == 4) {
+            targetNumber = w.value[j + 1];
+          } else if (w.flags[j + 1] & kWordVariable) {
+            gotoText = w.text[j + 1];
+            targetNumber = -2;
+          }
+        }
+        byN = true;
+        callFlag = true;
+        if (marker == kSyntaxError) targetNumber = kSyntaxError;
+        marker = kMarkerGoto;
+      }
+      if (L == 3 && (f & kKeywordWhile)) {
+        marker = kMarkerWhile;
+        kind = callkind::While;
+        condition.clear();
+        if (hasNext) {
+          if (w.flags[j + 1] & kWordExpression) condition = w.text[j + 1];
+          else marker = kSyntaxError;
+        }
+        if (j + 2 <= w.count) {
+          if (w.letter[j + 2] == 3 && (w.flags[j + 2] & kKeywordDo)) targetNumber = w.value[j + 2];
+          else marker = kSyntaxError;
+        }
+        if (!condition.empty() && marker == kMarkerWhile) callFlag = true;
+        else targetNumber = kSyntaxError;
+      }
+      if (L == 3 && (f & kKeywordEnd)) {
+        marker = kMarkerEnd;
+        kind = callkind::End;
+        callFlag = true;
+      }
+    }
+    if (!callFlag) continue;
+
+    CallReturnBlock e;
+    e.line = i;
+    e.kind = kind;
+    if (marker == 0 && targetNumber > 0 && (kind == 1 || kind == 2)) {
+      e.count = repeat;
+    } else if (marker == kMarkerGoto && (targetNumber == -2 || targetNumber > 0 ||
+                                         targetNumber == kSyntaxError)) {
+      e.kind = callkind::Goto;
+      e.count = 1;
+      e.gotoText = gotoText;
+      e.condition = condition;
+      if (targetNumber == -2) e.target = -2;
+      if (targetNumber == kSyntaxError) e.target = kSyntaxError;
+    } else if (marker == kMarkerWhile && targetNumber > 0) {
+      e.kind = callkind::While;
+      e.count = 0;
+      e.condition = condition;
+    } else if (marker == kMarkerEnd) {
+      e.kind = callkind::End;
+      e.count = 0;
+    } else {
+      continue;
+    }
+    entryOfLine_[i] = static_cast<int>(entries_.size());
+    pending.push_back({static_cast<int>(entries_.size()), targetNumber, byN, marker});
+    entries_.push_back(std::move(e));
+  }
+
+  // Targets, now that every index is complete: calls, GOTOs and WHILEs first,
+  // then the ENDs, which look for the WHILE that ends at them.
+  std::unordered_map<int, int> whileEndingAt;
+  for (const Pending& p : pending) {
+    CallReturnBlock& e = entries_[p.entry];
+    if (e.kind == callkind::Subprogram || e.kind == callkind::Macro) {
+      e.target = FindCallTarget(p.targetNumber, p.byN, e.line);
+    } else if (e.kind == callkind::Goto) {
+      if (e.target == -2 || e.target == kSyntaxError) continue;
+      int first, last;
+      FindProgramBounds(e.line, first, last);
+      e.target = FindNLine(p.targetNumber, first, last);
+    } else if (e.kind == callkind::While) {
+      int first, last;
+      FindProgramBounds(e.line, first, last);
+      const int from = (e.line > first && e.line < last) ? e.line : first;
+      e.target = FindEnd(p.targetNumber, from, last);
+      if (e.target >= 0) whileEndingAt.emplace(e.target, p.entry);
+    }
+  }
+  for (const Pending& p : pending) {
+    CallReturnBlock& e = entries_[p.entry];
+    if (e.kind != callkind::End) continue;
+    auto it = whileEndingAt.find(e.line);
+    if (it == whileEndingAt.end()) {
+      e.target = -1;
+    } else {
+      e.whileIndex = it->second;
+      e.target = entries_[it->second].line;
+    }
+  }
+  MarkGotosIntoLoops();
+  return true;
+}
+
+void CallTable::MarkGotosIntoLoops() {
+  std::vector<const CallReturnBlock*> loops;
+  for (const auto& e : entries_)
+    if (e.kind == callkind::While) loops.push_back(&e);
+  if (loops.empty()) return;
+  for (auto& g : entries_) {
+    if (g.kind != callkind::Goto) continue;
+    for (const CallReturnBlock* w : loops) {
+      if (w->line < g.target && g.target < w->target &&
+          !(g.line >= w->line && g.line <= w->target)) {
+        g.target = -3;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace interp

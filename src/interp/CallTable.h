@@ -1,0 +1,79 @@
+#pragma once
+// The call table of a G-code read: one entry for every block that can send
+// reading elsewhere (subprogram and macro calls, GOTO, WHILE, END), with its
+// target already looked up. Built once per read by one scan of the lines,
+// which also builds the indexes (O lines, N numbers, END numbers) that every
+// target search uses, so a search costs a lookup instead of a rescan.
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ncwords/NcWordContext.h"
+
+namespace interp {
+
+struct CallReturnBlock {
+  int line = 0;     // 0-based line of the block
+  int target = -1;  // target line; -1 not found, -2 computed while reading,
+                    // -3 GOTO into a WHILE loop, -99 syntax error
+  int count = 0;    // calls: repeat count; GOTO 1; WHILE 0/1 (loop running); END 0
+  int kind = 0;     // 1 subprogram call, 2 macro call, 3 GOTO, 4 WHILE, 5 END
+  int whileIndex = -1;   // END: index of the WHILE entry it closes
+  std::string gotoText;  // GOTO #n: the variable word's text
+  std::string condition; // IF..GOTO and WHILE: the bracket word, brackets included
+};
+
+namespace callkind {
+inline constexpr int Subprogram = 1, Macro = 2, Goto = 3, While = 4, End = 5;
+}
+
+class CallTable {
+ public:
+  // Reader flag bits that the scan looks at.
+  static constexpr int kMacroPIsN = 0x40;
+  static constexpr int kMacroHIsN = 0x80;
+  static constexpr int kSkipSlash = 0x10000;
+
+  // Scans the lines. askContinue is asked every 100 lines once
+  // `questionSeconds` have passed since the start or the last "Yes"; false
+  // (the user's "No") stops the scan and Build returns false, the table
+  // partly built. `words` holds the comment
+  // starters and the NUL substitute of the document.
+  bool Build(const std::vector<std::string>& lines, int flags, const NcWordContext& words,
+             const std::function<bool()>& askContinue, double questionSeconds);
+
+  const std::vector<CallReturnBlock>& Entries() const { return entries_; }
+  std::vector<CallReturnBlock>& Entries() { return entries_; }
+  bool Empty() const { return entries_.empty(); }
+  // Index of the entry of a line, or -1.
+  int EntryOfLine(int line) const;
+
+  // First and last line of the program around `line`: the nearest O lines
+  // at or before it (line 0 never examined) and at or after it.
+  void FindProgramBounds(int line, int& first, int& last) const;
+  // Last line within [first, last] with an N word equal to n (not a "/" line
+  // when the flags skip them), or -1.
+  int FindNLine(double n, int first, int last) const;
+
+ private:
+  struct LineSet {
+    std::vector<int> lines;  // ascending
+  };
+  static int LastIn(const LineSet* set, int first, int last);
+  int FindCallTarget(double number, bool byN, int line) const;
+  int FindEnd(double doNumber, int from, int to) const;
+  void MarkGotosIntoLoops();
+
+  std::vector<CallReturnBlock> entries_;
+  std::vector<int> entryOfLine_;
+  int lineCount_ = 0;
+  std::vector<int> oLines_;  // lines holding an O word (program bounds)
+  std::unordered_map<double, LineSet> programs_;  // O or ':' number -> lines
+  std::unordered_map<double, LineSet> nWords_;    // N number -> lines
+  std::unordered_map<double, LineSet> nOrLead_;   // N or leading number -> lines
+  std::unordered_map<double, LineSet> ends_;      // END number -> lines
+};
+
+}  // namespace interp

@@ -1,0 +1,140 @@
+// The macro side of one block of the G-code reader: IF..THEN, macro-call
+// arguments, assignments, the #3000 alarm and #3006 warning, and address
+// words written with a variable or a bracket expression.
+#include <cctype>
+#include <string_view>
+
+#include "interp/CheckedInt.h"
+#include "interp/IsoReader.h"
+
+namespace interp {
+
+namespace {
+
+// Argument variable of a macro-call letter: A #1, B #2, C #3, I #4 ... Z #26.
+int ArgumentNumber(int L) {
+  static constexpr std::string_view kArgs = "ABCIJKDEF^H^M^^^QRSTUVWXYZ";
+  if (L >= 128) return 0;
+  const int u = std::toupper(L);
+  if (u == '^') return 0;
+  const size_t p = kArgs.find(static_cast<char>(u));
+  return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+}  // namespace
+
+void IsoReader::MacroPreScan() {
+  for (int j = 1; j <= w_.count; ++j) {
+    if (w_.letter[j] == 'G') {
+      const double v = w_.value[j];
+      if (v == 65) macroCallInBlock_ = true;
+      if (v == 66) macroCallInBlock_ = modalCall_ = true;
+      if (v == 67) macroCallInBlock_ = modalCall_ = false;
+    }
+    if (j >= 3 && IsKeyword(w_, j, kKeywordThen)) ifThenBlock_ = true;
+  }
+}
+
+int IsoReader::IfThen(int line, std::string& text) {
+  for (int j = 1; j + 2 <= w_.count; ++j) {
+    if (!IsKeyword(w_, j, kKeywordIf) || !(w_.flags[j + 1] & kWordExpression) || !IsKeyword(w_, j + 2, kKeywordThen))
+      continue;
+    const double c = eval_.Evaluate(w_.text[j + 1], line, in_.messages);
+    if (c == 0.0) return 0;
+    const size_t from = static_cast<size_t>(w_.pos[j]);
+    const size_t to = static_cast<size_t>(w_.pos[j + 2] + w_.len[j + 2]);
+    if (from < text.size()) text.erase(from, std::min(text.size(), to) - from);
+    return 1;
+  }
+  return 0;
+}
+
+void IsoReader::MacroCallArguments(int line) {
+  double values[80];
+  eval_.ResolveVariableWords(values, w_, line, in_.messages);
+  for (int k = 0; k < 34; ++k) {
+    callSave_[k] = vars_[k];
+    vars_[k] = kVacant;
+  }
+  for (int j = 1; j <= w_.count; ++j) {
+    if (w_.letter[j] < 8) continue;
+    const int n = ArgumentNumber(w_.letter[j]);
+    if (n == 0) continue;
+    vars_[n] = values[j];
+    w_.letter[j] = kLetterPassed;
+  }
+  if (modalCall_)
+    for (int k = 0; k < 34; ++k) modalArgs_[k] = vars_[k];
+}
+
+bool IsoReader::EvaluateAddressWord(int j, int line) {
+  std::string expr;
+  if (w_.flags[j] & kWordHashAfter) {
+    if (j < w_.count) {
+      expr = w_.text[j + 1];
+      for (int k = j + 2; k <= w_.count && w_.letter[k] == kLetterBareNumber; ++k) expr += w_.text[k];
+    }
+  } else if (w_.len[j] >= 1 && w_.len[j] <= 2 && j < w_.count && (w_.flags[j + 1] & kWordExpression)) {
+    expr = w_.text[j + 1];
+  } else {
+    return true;
+  }
+  double v = eval_.Evaluate(expr, line, in_.messages);
+  if (v == kVacant) {
+    w_.letter[j] = kLetterPassed;
+    return false;
+  }
+  if (w_.len[j] == 2 && w_.text[j][1] == '-' && v != kErrorValue) v = -v;
+  w_.value[j] = v;
+  return true;
+}
+
+void IsoReader::Assignment(int j, int line) {
+  std::string expr;
+  std::string comment;
+  for (int k = j + 1; k <= w_.count; ++k) {
+    if (w_.flags[k] & kWordComment) {
+      comment = w_.text[k];
+      break;
+    }
+    expr += w_.text[k];
+  }
+  if (assignNumber_ == 0) {
+    Message(Text(1530, "Can not assign to variable #0"), line);
+    return;
+  }
+  if (assignNumber_ < 0) {
+    Message(Text(1531, "Variable needed left of = sign"), line);
+    return;
+  }
+  const double value = eval_.Evaluate(expr, line, in_.messages);
+  int n = 0;
+  if (!TruncToInt(assignNumber_, n)) {
+    Message(Text(1529, "Variable > 999 ignored"), line);
+    return;
+  }
+  if (n == 0) {
+    Message(Text(1530, "Can not assign to variable #0"), line);
+    return;
+  }
+  if (n == 3000 || n == 3006) {
+    int shown = 0;
+    std::string number = TruncToInt(value, shown) ? std::to_string(shown) : std::string("0");
+    if (n == 3006) {
+      Message(Text(1533, "Warning: ") + number, line);
+      return;
+    }
+    const std::string msg = Text(1532, "Alarm: ") + number;
+    Message(msg, line);
+    if (in_.prompts) in_.prompts->ShowMessage(comment.empty() ? msg : msg + " " + comment);
+    result_ = -2;
+    return;
+  }
+  if (n >= MacroVariables::kCount) {
+    Message(Text(1529, "Variable > 999 ignored"), line);
+    return;
+  }
+  vars_[n] = value;
+}
+
+}  // namespace interp

@@ -1,0 +1,284 @@
+#include "interp/IsoReader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "interp/CheckedInt.h"
+#include "interp/ArcCenterMode.h"
+
+namespace interp {
+
+int ReadISOProgram(const IsoReadInput& in, RecordStream& out, int& outFlags) {
+  outFlags = 0;
+  if (!in.source || !in.variables) return 0;
+  IsoReader reader(in, out);
+  return reader.Run(outFlags);
+}
+
+IsoReader::IsoReader(const IsoReadInput& in, RecordStream& out)
+    : in_(in),
+      set_(in.settings),
+      out_(out),
+      flags_(in.flags),
+      vars_(*in.variables),
+      eval_(in.variables, in.settings.texts) {
+  std::fill(std::begin(callSave_), std::end(callSave_), kVacant);
+  std::fill(std::begin(modalArgs_), std::end(modalArgs_), kVacant);
+}
+
+std::string IsoReader::Text(int number, const char* english) const {
+  return set_.texts.Get(number, english);
+}
+
+void IsoReader::Message(const std::string& text, int line) {
+  AddBlockMessage(in_.messages, set_.texts, text, line);
+}
+
+bool IsoReader::Ask(const std::string& question) {
+  return in_.prompts ? in_.prompts->AskContinue(question) : false;
+}
+
+int IsoReader::Run(int& outFlags) {
+  outFlags_ = 0;
+  int r = SetUp();
+  if (r == 0) {
+    BlockLoop();
+    r = result_;
+  }
+  if (r != -2 && r != -3 && r != -4) {
+    // Post-passes on the finished stream belong to the lathe and rotation
+    // expansions; they run here in the order turning, groove/thread, rotation.
+  }
+  vars_ = saved_;
+  outFlags = outFlags_;
+  return r == -4 ? -1 : r;
+}
+
+int IsoReader::SetUp() {
+  if (flags_ & rf::Conversion) flags_ &= ~rf::SkipSlash;
+  saved_ = vars_;
+  vars_.Clear();
+  callDepth_ = 0;
+
+  const int n = in_.source->LineCount();
+  lines_.reserve(static_cast<size_t>(n) + 5);
+  for (int i = 0; i < n; ++i) lines_.emplace_back(in_.source->Line(i));
+
+  caretLine_ = -1;
+  selFirst_ = selLast_ = -1;
+  if (set_.korvMode) {
+    caretLine_ = 1;
+    if (int r = ReadKorvHeader(); r != 0) return r;
+  }
+
+  if (flags_ != rf::Conversion) {
+    auto ask = [this] { return Ask(Text(1538, "Possible infinite loop dectected. Continue?")); };
+    if (!table_.Build(lines_, flags_, set_.words, ask, set_.loopQuestionSeconds)) return -4;
+    tableBuilt_ = true;
+  }
+
+  if (!(flags_ & (rf::IjkRelative | rf::IjkAbsolute | rf::IjkInverted))) {
+    const int mode = DetectArcCenterMode(
+        static_cast<int>(lines_.size()), [this](int i) { return std::string_view(lines_[i]); },
+        (flags_ & (rf::Lathe | rf::Diameter)) != 0, set_.words);
+    if (mode == 1) flags_ |= rf::IjkRelative;
+    else if (mode == 2) flags_ |= rf::IjkAbsolute;
+  }
+
+  if (!set_.korvMode) {
+    caretLine_ = in_.source->CaretLine();
+    int a = -1, b = -1;
+    if (in_.source->SelectionLines(a, b)) {
+      selFirst_ = std::min(a, b);
+      selLast_ = std::max(a, b);
+    }
+  }
+
+  rec_ = StartRecord();
+  plane_ = (flags_ & rf::StartG18) ? 18 : 17;
+  incremental_ = (flags_ & rf::StartIncremental) != 0;
+  blockLimit_ = set_.maxBlocksVisited;
+  recordLimit_ = set_.maxRecords;
+  return 0;
+}
+
+int IsoReader::ReadAssignedInt(const std::string& text) {
+  const size_t eq = text.find('=');
+  int value = 0;
+  if (eq != std::string::npos) {
+    const char* b = text.data() + eq + 1;
+    const char* e = text.data() + text.size();
+    auto [p, ec] = std::from_chars(b, e, value);
+    if (ec == std::errc() && p == e && b != e) return value;
+  }
+  if (in_.prompts)
+    in_.prompts->ShowMessage("Error - Should be value = number. Found: " + text);
+  return -2;
+}
+
+int IsoReader::ReadKorvHeader() {
+  auto trimmed = [](const std::string& s) {
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return std::string();
+    size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+  };
+  const int n = static_cast<int>(lines_.size());
+  for (int i = 0; i < n; ++i) {
+    if (trimmed(lines_[i]) != "KORVHEADERSTART") continue;
+    int j = i + 1;
+    for (; j < n && trimmed(lines_[j]) != "KORVHEADEREND"; ++j) {
+      std::string t;
+      for (char c : lines_[j])
+        if (c != ' ') t += c;
+      if (t.find('C') != std::string::npos) caretLine_ = ReadAssignedInt(t);
+      else if (t.find('S') != std::string::npos) selFirst_ = ReadAssignedInt(t);
+      else if (t.find('E') != std::string::npos) selLast_ = ReadAssignedInt(t);
+      if (caretLine_ == -2 || selFirst_ == -2 || selLast_ == -2) return -3;
+      if (t.find('B') != std::string::npos) {
+        const int b = ReadAssignedInt(t);
+        if (b == -2) return -3;
+        in_.source->AddMark(b);
+      }
+    }
+    // Without an end line the header runs to the end of the text; all of it
+    // is removed.
+    const int removeTo = std::min(j, n - 1);
+    lines_.erase(lines_.begin(), lines_.begin() + removeTo + 1);
+    break;
+  }
+  return 0;
+}
+
+void IsoReader::ResetBlockFields(int line) {
+  rec_.errors = 0;
+  rec_.letters = 0;
+  rec_.mCodes = 0;
+  rec_.gCodes2 = 0;
+  rec_.gCodes = 0;
+  rec_.repeatMark = kVacant;
+  rec_.cycleCodes = cc::Base;
+  rec_.status = 0;
+  rec_.seqNo = kVacant;
+  // The marks go on the block that stands on the caret's (selection's) own
+  // line; a Korv document names the source line by its block number.
+  const int own = set_.korvMode ? blockCounter_ - 1 : line;
+  if (own == caretLine_) rec_.cycleCodes |= cc::CaretLine;
+  if (own == selFirst_) rec_.cycleCodes |= cc::SelFirst;
+  if (own == selLast_) rec_.cycleCodes |= cc::SelLast;
+  dwell_ = false;
+  g50_ = false;
+  macroCallInBlock_ = false;
+  ifThenBlock_ = false;
+  assignNumber_ = 0;
+}
+
+bool IsoReader::CheckWorkLimits() {
+  auto over = [this](long long count, long long& limit, long long base) {
+    if (count < limit) return false;
+    if (limit < 2 * base && Ask(Text(1538, "Possible infinite loop dectected. Continue?"))) {
+      limit += base;
+      return false;
+    }
+    return true;
+  };
+  if (over(blocksVisited_, blockLimit_, set_.maxBlocksVisited) ||
+      over(static_cast<long long>(out_.Count()), recordLimit_, set_.maxRecords)) {
+    result_ = -1;
+    return false;
+  }
+  return true;
+}
+
+void IsoReader::WriteRecord(const neutralformatRec& rec) {
+  out_.Append(rec);
+  ++rec_.recNo;
+}
+
+void IsoReader::BlockLoop() {
+  while (lineIndex_ < static_cast<int>(lines_.size())) {
+    if (!CheckWorkLimits()) return;
+    int line = lineIndex_;
+    if (line != prevLine_) repeatTaken_ = false;
+    prevLine_ = line;
+    ++blockCounter_;
+    ++blocksVisited_;
+
+    if (set_.korvMode) {
+      std::string& l = lines_[line];
+      const size_t colon = l.find(':');
+      if (colon != std::string::npos) {
+        int number = 0;
+        bool any = false;
+        for (size_t k = 0; k < colon; ++k) {
+          if (l[k] >= '0' && l[k] <= '9') {
+            any = true;
+            if (number < 100000000) number = number * 10 + (l[k] - '0');
+          }
+        }
+        if (any) blockCounter_ = number;
+        l.erase(0, colon + 1);
+      }
+    }
+
+    if (!ReadBlock(line)) continue;
+    if (result_ == -2) return;
+  }
+}
+
+// One block: returns false when the block wrote no record and takes no part
+// in the flow (lineIndex_ is then already set).
+bool IsoReader::ReadBlock(int line) {
+  std::string text = lines_[line];
+  for (int pass = 0;; ++pass) {
+    ResetBlockFields(line);
+    blockText_ = text.substr(0, 80);
+    TokenizeLine(w_, text, set_.words);
+    if (w_.hasSlash) {
+      rec_.letters |= lt::BlockSkip;
+      outFlags_ |= 0x1;
+      if (flags_ & rf::SkipSlash) {
+        lineIndex_ = line + 1;
+        return false;
+      }
+    }
+    MacroPreScan();
+    if (!ifThenBlock_) break;
+    const int r = IfThen(line, text);
+    if (r == 0) {
+      lineIndex_ = line + 1;
+      return false;
+    }
+    if (r == 2) break;
+  }
+
+  if (macroCallInBlock_) {
+    MacroCallArguments(line);
+  } else if (modalCall_) {
+    for (int k = 0; k < 34; ++k) vars_[k] = modalArgs_[k];
+  }
+
+  DecodeWords(line);
+  if (result_ == -2) {
+    out_.Clear();
+    lineIndex_ = static_cast<int>(lines_.size());
+    return true;
+  }
+
+  int blockLine = line;
+  if (ResolveBlock(blockLine)) {
+    rec_.status = callDepth_ > 0 ? (rec_.status | st::InCall) : (rec_.status & ~st::InCall);
+    rec_.blockNo = set_.korvMode ? blockCounter_ : blockLine + 1;
+    WriteRecord(rec_);
+  }
+
+  lineIndex_ = FlowStep(blockLine);
+
+  const bool ends = (rec_.mCodes & (mc::M30 | mc::M2)) ||
+                    ((rec_.mCodes & mc::Percent) && rec_.blockNo >= 11);
+  if (ends && !ConversionExact()) lineIndex_ = static_cast<int>(lines_.size());
+  return true;
+}
+
+}  // namespace interp

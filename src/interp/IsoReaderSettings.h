@@ -1,0 +1,30 @@
+#pragma once
+// Settings and limits of one G-code read. The program fills the first group
+// from the document window's settings; the limits bound the work of a read.
+
+#include <string>
+
+#include "interp/ReaderTexts.h"
+#include "ncwords/NcWordContext.h"
+
+namespace interp {
+
+struct IsoReaderSettings {
+  // Comment starters, tool-change letter (0 for none) and number (-1: any),
+  // NUL substitute: the document window's settings.
+  NcWordContext words;
+  // Read a Korv output document: "KORVHEADERSTART" header, "n:" block numbers.
+  bool korvMode = false;
+  ReaderTexts texts;
+
+  // Limits. Reaching a soft limit asks whether to go on; "Yes" doubles the
+  // limit once; past twice the limit (or with "No", or without prompts) the
+  // read stops with -1 and keeps what it has read.
+  long long maxBlocksVisited = 25'000'000;
+  long long maxRecords = 3'000'000;
+  int backwardJumpQuestion = 4500;  // backward jumps before the loop question
+  int maxCallDepth = 5;
+  double loopQuestionSeconds = 30.0;  // call-table scan: ask after this long
+};
+
+}  // namespace interp
