@@ -67,7 +67,7 @@ void IsoReader::MacroCallArguments(int line) {
     for (int k = 0; k < 34; ++k) modalArgs_[k] = vars_[k];
 }
 
-bool IsoReader::EvaluateAddressWord(int j, int line) {
+bool IsoReader::EvaluateAddressWord(int j, int line, bool& evaluated) {
   std::string expr;
   if (w_.flags[j] & kWordHashAfter) {
     if (j < w_.count) {
@@ -79,6 +79,7 @@ bool IsoReader::EvaluateAddressWord(int j, int line) {
   } else {
     return true;
   }
+  evaluated = true;
   double v = eval_.Evaluate(expr, line, in_.messages);
   if (v == kVacant) {
     w_.letter[j] = kLetterPassed;

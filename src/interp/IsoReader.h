@@ -83,8 +83,7 @@ class IsoReader {
   int IfThen(int line, std::string& text);  // 0 pass over, 1 read again, 2 no IF-THEN
   void MacroCallArguments(int line);
   void Assignment(int j, int line);
-  bool EvaluateAddressWord(int j, int line);
-  double EvaluateMessageFree(const std::string& text, int line);
+  bool EvaluateAddressWord(int j, int line, bool& evaluated);
 
   // Program flow.
   int FlowStep(int blockLine);

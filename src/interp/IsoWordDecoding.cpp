@@ -194,7 +194,10 @@ void IsoReader::DecodeWords(int line) {
 
     // An address written with a variable or an expression takes its value
     // first; a vacant value makes the word absent, letter included.
-    if (!conversion && L >= 8 && !In(L, "NGPLO#( ") && !EvaluateAddressWord(j, line)) continue;
+    bool evaluated = false;
+    if (!conversion && L >= 8 && !In(L, "NGPLO#( ")) {
+      if (!EvaluateAddressWord(j, line, evaluated)) continue;
+    }
 
     if (IsLetter(L)) rec_.letters |= lt::Bit(static_cast<char>(L));
 
@@ -337,7 +340,8 @@ void IsoReader::DecodeWords(int line) {
       if (L == 'J') rec_.J = -rec_.J;
       if (L == 'K') rec_.K = -rec_.K;
     }
-    if (v != 0 && !(f & kWordPoint)) rec_.errors |= er::NoDecimalPoint;
+    // Only a number written without a point counts, not a macro value.
+    if (v != 0 && !(f & kWordPoint) && !evaluated) rec_.errors |= er::NoDecimalPoint;
   }
 }
 
