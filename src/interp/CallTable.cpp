@@ -48,49 +48,58 @@ void CallTable::FindProgramBounds(int line, int& first, int& last) const {
   last = (lo != oLines_.end()) ? *lo : lineCount_ - 1;
 }
 
-int CallTable::LastIn(const LineSet* set, int first, int last) {
-  if (!set) return -1;
-  auto it = std::upper_bound(set->lines.begin(), set->lines.end(), last);
-  if (it == set->lines.begin()) return -1;
-  const int l = *(it - 1);
-  return l >= first ? l : -1;
+void CallTable::LineIndex::Sort() {
+  std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) {
+    return a.number < b.number || (a.number == b.number && a.line < b.line);
+  });
+}
+
+int CallTable::LineIndex::LastIn(double number, int first, int last) const {
+  auto it = std::upper_bound(pairs_.begin(), pairs_.end(), Pair{number, last},
+                             [](const Pair& a, const Pair& b) {
+                               return a.number < b.number ||
+                                      (a.number == b.number && a.line < b.line);
+                             });
+  if (it == pairs_.begin()) return -1;
+  --it;
+  return (it->number == number && it->line >= first) ? it->line : -1;
+}
+
+int CallTable::LineIndex::FirstFrom(double number, int from, int to) const {
+  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), Pair{number, from},
+                             [](const Pair& a, const Pair& b) {
+                               return a.number < b.number ||
+                                      (a.number == b.number && a.line < b.line);
+                             });
+  return (it != pairs_.end() && it->number == number && it->line <= to) ? it->line : -1;
 }
 
 int CallTable::FindNLine(double n, int first, int last) const {
-  auto it = nWords_.find(n);
-  return LastIn(it == nWords_.end() ? nullptr : &it->second, first, last);
+  return nWords_.LastIn(n, first, last);
 }
 
 int CallTable::FindCallTarget(double number, bool byN, int line) const {
-  if (!byN) {
-    auto it = programs_.find(number);
-    return (it == programs_.end() || it->second.lines.empty()) ? -1 : it->second.lines.back();
-  }
+  if (!byN) return programs_.LastIn(number, 0, lineCount_ - 1);
   int first, last;
   FindProgramBounds(line, first, last);
-  auto it = nOrLead_.find(number);
-  return LastIn(it == nOrLead_.end() ? nullptr : &it->second, first, last);
+  return nOrLead_.LastIn(number, first, last);
 }
 
 int CallTable::FindEnd(double doNumber, int from, int to) const {
-  auto it = ends_.find(doNumber);
-  if (it == ends_.end()) return -1;
-  const auto& v = it->second.lines;
-  auto at = std::lower_bound(v.begin(), v.end(), from);
-  return (at != v.end() && *at <= to) ? *at : -1;
+  return ends_.FirstFrom(doNumber, from, to);
 }
 
-bool CallTable::Build(const std::vector<std::string>& lines, int flags,
+bool CallTable::Build(const std::vector<std::string_view>& lines, int flags,
                       const NcWordContext& words, const std::function<bool()>& askContinue,
                       double questionSeconds) {
   entries_.clear();
   lineCount_ = static_cast<int>(lines.size());
   entryOfLine_.assign(lines.size(), -1);
   oLines_.clear();
-  programs_.clear();
-  nWords_.clear();
-  nOrLead_.clear();
-  ends_.clear();
+  programs_.Clear();
+  nWords_.Clear();
+  nOrLead_.Clear();
+  ends_.Clear();
 
   const bool skipSlash = (flags & kSkipSlash) != 0;
   using Clock = std::chrono::steady_clock;
@@ -121,17 +130,12 @@ bool CallTable::Build(const std::vector<std::string>& lines, int flags,
       for (int j = 1; j <= w.count; ++j) {
         const int L = w.letter[j];
         if (L == 'O' || L == ':') {
-          programs_[ProgramNumberOf(w, j)].lines.push_back(i);
-        } else if (L == 'N' || L == 1) {
-          auto& set = nOrLead_[w.value[j]].lines;
-          if (set.empty() || set.back() != i) set.push_back(i);
-          if (L == 'N') {
-            auto& n = nWords_[w.value[j]].lines;
-            if (n.empty() || n.back() != i) n.push_back(i);
-          }
-        } else if (L == 3 && (w.flags[j] & kKeywordEnd)) {
-          auto& e = ends_[w.value[j]].lines;
-          if (e.empty() || e.back() != i) e.push_back(i);
+          programs_.Add(ProgramNumberOf(w, j), i);
+        } else if (L == 'N' || L == kLetterLeadingNumber) {
+          nOrLead_.Add(w.value[j], i);
+          if (L == 'N') nWords_.Add(w.value[j], i);
+        } else if (IsKeyword(w, j, kKeywordEnd)) {
+          ends_.Add(w.value[j], i);
         }
       }
     }
@@ -264,6 +268,11 @@ bool CallTable::Build(const std::vector<std::string>& lines, int flags,
     pending.push_back({static_cast<int>(entries_.size()), targetNumber, byN, marker});
     entries_.push_back(std::move(e));
   }
+
+  programs_.Sort();
+  nWords_.Sort();
+  nOrLead_.Sort();
+  ends_.Sort();
 
   // Targets, now that every index is complete: calls, GOTOs and WHILEs first,
   // then the ENDs, which look for the WHILE that ends at them.

@@ -7,7 +7,7 @@
 
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "ncwords/NcWordContext.h"
@@ -41,7 +41,7 @@ class CallTable {
   // (the user's "No") stops the scan and Build returns false, the table
   // partly built. `words` holds the comment
   // starters and the NUL substitute of the document.
-  bool Build(const std::vector<std::string>& lines, int flags, const NcWordContext& words,
+  bool Build(const std::vector<std::string_view>& lines, int flags, const NcWordContext& words,
              const std::function<bool()>& askContinue, double questionSeconds);
 
   const std::vector<CallReturnBlock>& Entries() const { return entries_; }
@@ -58,10 +58,26 @@ class CallTable {
   int FindNLine(double n, int first, int last) const;
 
  private:
-  struct LineSet {
-    std::vector<int> lines;  // ascending
+  // A number -> line index: (number, line) pairs sorted by number, then line.
+  class LineIndex {
+   public:
+    void Add(double number, int line) {
+      if (number == number) pairs_.push_back({number, line});
+    }
+    void Clear() { pairs_.clear(); }
+    void Sort();
+    // Last line of the number within [first, last], or -1.
+    int LastIn(double number, int first, int last) const;
+    // First line of the number at or after `from` and not after `to`, or -1.
+    int FirstFrom(double number, int from, int to) const;
+
+   private:
+    struct Pair {
+      double number;
+      int line;
+    };
+    std::vector<Pair> pairs_;
   };
-  static int LastIn(const LineSet* set, int first, int last);
   int FindCallTarget(double number, bool byN, int line) const;
   int FindEnd(double doNumber, int from, int to) const;
   void MarkGotosIntoLoops();
@@ -70,10 +86,10 @@ class CallTable {
   std::vector<int> entryOfLine_;
   int lineCount_ = 0;
   std::vector<int> oLines_;  // lines holding an O word (program bounds)
-  std::unordered_map<double, LineSet> programs_;  // O or ':' number -> lines
-  std::unordered_map<double, LineSet> nWords_;    // N number -> lines
-  std::unordered_map<double, LineSet> nOrLead_;   // N or leading number -> lines
-  std::unordered_map<double, LineSet> ends_;      // END number -> lines
+  LineIndex programs_;  // O or ':' number -> lines
+  LineIndex nWords_;    // N number -> lines
+  LineIndex nOrLead_;   // N or leading number -> lines
+  LineIndex ends_;      // END number -> lines
 };
 
 }  // namespace interp

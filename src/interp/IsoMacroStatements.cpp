@@ -35,7 +35,7 @@ void IsoReader::MacroPreScan() {
   }
 }
 
-int IsoReader::IfThen(int line, std::string& text) {
+int IsoReader::IfThen(int line, std::string_view& text, std::string& cut) {
   for (int j = 1; j + 2 <= w_.count; ++j) {
     if (!IsKeyword(w_, j, kKeywordIf) || !(w_.flags[j + 1] & kWordExpression) || !IsKeyword(w_, j + 2, kKeywordThen))
       continue;
@@ -43,7 +43,10 @@ int IsoReader::IfThen(int line, std::string& text) {
     if (c == 0.0) return 0;
     const size_t from = static_cast<size_t>(w_.pos[j]);
     const size_t to = static_cast<size_t>(w_.pos[j + 2] + w_.len[j + 2]);
-    if (from < text.size()) text.erase(from, std::min(text.size(), to) - from);
+    std::string rest(text);
+    if (from < rest.size()) rest.erase(from, std::min(rest.size(), to) - from);
+    cut = std::move(rest);
+    text = cut;
     return 1;
   }
   return 0;

@@ -63,7 +63,7 @@ int IsoReader::SetUp() {
 
   const int n = in_.source->LineCount();
   lines_.reserve(static_cast<size_t>(n) + 5);
-  for (int i = 0; i < n; ++i) lines_.emplace_back(in_.source->Line(i));
+  for (int i = 0; i < n; ++i) lines_.push_back(in_.source->Line(i));
 
   caretLine_ = -1;
   selFirst_ = selLast_ = -1;
@@ -80,7 +80,7 @@ int IsoReader::SetUp() {
 
   if (!(flags_ & (rf::IjkRelative | rf::IjkAbsolute | rf::IjkInverted))) {
     const int mode = DetectArcCenterMode(
-        static_cast<int>(lines_.size()), [this](int i) { return std::string_view(lines_[i]); },
+        static_cast<int>(lines_.size()), [this](int i) { return lines_[i]; },
         (flags_ & (rf::Lathe | rf::Diameter)) != 0, set_.words);
     if (mode == 1) flags_ |= rf::IjkRelative;
     else if (mode == 2) flags_ |= rf::IjkAbsolute;
@@ -95,6 +95,11 @@ int IsoReader::SetUp() {
     }
   }
 
+  // Most programs write about one record per line: room for them at once
+  // spares the stream its copies while it grows.
+  out_.Reserve(out_.Count() +
+               static_cast<size_t>(std::min<long long>(static_cast<long long>(lines_.size()) + 16,
+                                                       set_.maxRecords)));
   rec_ = StartRecord();
   plane_ = (flags_ & rf::StartG18) ? 18 : 17;
   incremental_ = (flags_ & rf::StartIncremental) != 0;
@@ -118,9 +123,9 @@ int IsoReader::ReadAssignedInt(const std::string& text) {
 }
 
 int IsoReader::ReadKorvHeader() {
-  auto trimmed = [](const std::string& s) {
+  auto trimmed = [](std::string_view s) {
     size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return std::string();
+    if (a == std::string_view::npos) return std::string_view();
     size_t b = s.find_last_not_of(" \t");
     return s.substr(a, b - a + 1);
   };
@@ -206,7 +211,7 @@ void IsoReader::BlockLoop() {
     ++blocksVisited_;
 
     if (set_.korvMode) {
-      std::string& l = lines_[line];
+      std::string_view& l = lines_[line];
       const size_t colon = l.find(':');
       if (colon != std::string::npos) {
         int number = 0;
@@ -218,7 +223,7 @@ void IsoReader::BlockLoop() {
           }
         }
         if (any) blockCounter_ = number;
-        l.erase(0, colon + 1);
+        l.remove_prefix(colon + 1);
       }
     }
 
@@ -230,10 +235,11 @@ void IsoReader::BlockLoop() {
 // One block: returns false when the block wrote no record and takes no part
 // in the flow (lineIndex_ is then already set).
 bool IsoReader::ReadBlock(int line) {
-  std::string text = lines_[line];
+  std::string_view text = lines_[line];
+  std::string cut;  // the block without its IF..THEN part, for a pass that reads it again
   for (int pass = 0;; ++pass) {
     ResetBlockFields(line);
-    blockText_ = text.substr(0, 80);
+    blockText_.assign(text.substr(0, 80));
     TokenizeLine(w_, text, set_.words);
     if (w_.hasSlash) {
       rec_.letters |= lt::BlockSkip;
@@ -245,7 +251,7 @@ bool IsoReader::ReadBlock(int line) {
     }
     MacroPreScan();
     if (!ifThenBlock_) break;
-    const int r = IfThen(line, text);
+    const int r = IfThen(line, text, cut);
     if (r == 0) {
       lineIndex_ = line + 1;
       return false;

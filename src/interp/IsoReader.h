@@ -13,6 +13,7 @@
 // before and after the call; the read works on its own copy of the lines.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interp/BlockMessageSink.h"
@@ -80,7 +81,7 @@ class IsoReader {
 
   // Macro statements.
   void MacroPreScan();
-  int IfThen(int line, std::string& text);  // 0 pass over, 1 read again, 2 no IF-THEN
+  int IfThen(int line, std::string_view& text, std::string& cut);  // 0 pass over, 1 read again, 2 no IF-THEN
   void MacroCallArguments(int line);
   void Assignment(int j, int line);
   bool EvaluateAddressWord(int j, int line, bool& evaluated);
@@ -107,7 +108,7 @@ class IsoReader {
   int result_ = 0;
   bool stopped_ = false;  // reading ends after this block
 
-  std::vector<std::string> lines_;
+  std::vector<std::string_view> lines_;  // views into the source; Korv edits shorten them
   MacroVariables saved_;
   MacroVariables& vars_;
   MacroEvaluator eval_;

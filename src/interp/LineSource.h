@@ -13,7 +13,8 @@ class LineSource {
  public:
   virtual ~LineSource() = default;
   virtual int LineCount() const = 0;
-  // Text of line i (0-based), without its line end.
+  // Text of line i (0-based), without its line end; the view stays valid
+  // while the document is not changed (a read never changes it).
   virtual std::string_view Line(int i) const = 0;
   // Caret line of the view, 0-based; -1 when there is no view.
   virtual int CaretLine() const { return -1; }

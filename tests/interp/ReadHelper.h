@@ -46,7 +46,7 @@ inline ReadResult Read(const std::string& text, ReadOptions o = {}) {
   in.settings = o.settings;
   RecordStream out;
   r.rc = ReadISOProgram(in, out, r.outFlags);
-  r.recs = out.Records();
+  r.recs.assign(out.Records().begin(), out.Records().end());
   r.msgs = msgs.lines;
   return r;
 }

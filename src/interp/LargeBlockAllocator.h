@@ -1,0 +1,48 @@
+#pragma once
+// An allocator for large arrays that are filled once from start to end (the
+// record stream): blocks of 1 MB and more are mapped directly and marked for
+// transparent huge pages, which spares the page faults of filling hundreds of
+// megabytes page by page. Smaller blocks come from operator new.
+
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <new>
+
+namespace interp {
+
+template <class T>
+class LargeBlockAllocator {
+ public:
+  using value_type = T;
+  LargeBlockAllocator() noexcept = default;
+  template <class U>
+  LargeBlockAllocator(const LargeBlockAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    if (bytes < kLarge) return static_cast<T*>(::operator new(bytes));
+    void* p = mmap(nullptr, Rounded(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    madvise(p, Rounded(bytes), MADV_HUGEPAGE);
+    return static_cast<T*>(p);
+  }
+
+  void deallocate(T* p, std::size_t n) noexcept {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kLarge) ::operator delete(p);
+    else munmap(p, Rounded(bytes));
+  }
+
+  template <class U>
+  bool operator==(const LargeBlockAllocator<U>&) const noexcept { return true; }
+
+ private:
+  static constexpr std::size_t kLarge = 1 << 20;
+  static constexpr std::size_t kHugePage = 2 << 20;
+  static std::size_t Rounded(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+};
+
+}  // namespace interp
