@@ -70,6 +70,17 @@ const Case kCases[] = {
        EXPECT_NEAR(r.recs[0].J, 0.0, 1e-9);
        EXPECT_NE(r.recs[2].I, 5.0);  // the G02 word cleared the radius
      }},
+    {"RadiusTooSmall", Program({"G17 G02 X100. Y0. R5."}), rf::IjkAbsolute, 0,
+     [](const ReadResult& r) {
+       ASSERT_EQ(r.recs.size(), 1u);
+       EXPECT_EQ(r.msgs, (std::vector<std::string>{"Block 1: Arc radius too small for its end point"}));
+     }},
+    {"ZeroAndFullCircleRadius", Program({"G17 G02 X10. Y0. R0.", "G02 X10. Y0. R5."}), rf::IjkAbsolute, 0,
+     [](const ReadResult& r) {
+       EXPECT_EQ(r.recs[0].errors & er::ZeroRadius, er::ZeroRadius);
+       EXPECT_EQ(r.recs[1].errors & er::FullCircleByRadius, er::FullCircleByRadius);
+       EXPECT_TRUE(r.msgs.empty());
+     }},
     {"CounterClockwiseRadius", Program({"G17 G03 X10. Y0. R5."}), rf::IjkAbsolute, 0,
      [](const ReadResult& r) { EXPECT_NEAR(r.recs[0].I, 5.0, 1e-9); }},
     {"Fixtures", Program({"G54.1 P7", "G55", "G154", "G54 P0"}), 0, 0,
