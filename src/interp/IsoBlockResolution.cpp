@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "interp/IsoReader.h"
+#include "interp/LatheCorner.h"
 #include "ncwords/Geometry.h"
 
 namespace interp {
@@ -26,6 +27,7 @@ bool IsoReader::ResolveBlock(int& line) {
   if (CAxisLathe() && Has(L, 'C')) moved = true;
 
   if (moved) {
+    if (Lathe() && !CAxisLathe() && motion_ == 1 && ExpandCorner(line)) return false;
     if (polarCoords_) {
       const double a = polarAngle_ * 0.017453293;
       const double p1 = std::cos(a) * polarRadius_ + polarCentre1_;
@@ -65,12 +67,71 @@ bool IsoReader::ResolveBlock(int& line) {
     if (motion_ == 2 || motion_ == 3) ResolveArcCentre();
   }
 
+  if ((motion_ == 90 || motion_ == 92) && moved && Lathe() && !polarInterp_) {
+    BoxCycleInput box;
+    box.motion = motion_;
+    box.diameter = (flags_ & rf::Diameter) != 0;
+    box.words = &w_;
+    box.startX = boxStartX_;
+    box.startZ = boxStartZ_;
+    box.blockNo = OwnBlockNo(line);
+    SetCallStatus(rec_);
+    ExpandTurningBoxCycle(box, out_, rec_, curX_, curZ_, box_);
+  }
+
   if (Lathe() && !polarInterp_) TakeLatheCycleWords(line);
 
   if (cAxisDrilling_) {
     if (motion_ == 83) rec_.status |= st::ByCycle | st::FaceDrill;
     if (motion_ == 87) rec_.status |= st::ByCycle | st::SideDrill;
   }
+  startX_ = curX_;
+  startY_ = curY_;
+  startZ_ = curZ_;
+  return true;
+}
+
+// Chamfer and radius at the end of a lathe G01 block: the expansion's
+// records are written in place of the block's own record.
+bool IsoReader::ExpandCorner(int line) {
+  const uint32_t L = rec_.letters;
+  const bool xu = Has(L, 'X') || Has(L, 'U'), zw = Has(L, 'Z') || Has(L, 'W');
+  const bool chamfer = (xu && (Has(L, 'K') || Has(L, 'C'))) || (zw && (Has(L, 'I') || Has(L, 'C')));
+  const bool radius = (xu || zw) && Has(L, 'R');
+  if (!chamfer && !radius) return false;
+  LatheCornerInput in;
+  in.blockText = blockText_;
+  in.block = &rec_;
+  in.incremental = incremental_;
+  in.impliedDecimals = in_.axisDecimals;
+  in.flags = flags_;
+  in.line = line;
+  in.evaluator = &eval_;
+  in.messages = in_.messages;
+  in.words = &set_.words;
+  cornerRecords_.clear();
+  double finalPos[3] = {kVacant, kVacant, kVacant};
+  for (int mode : {1, 2}) {
+    if ((mode == 1 && !chamfer) || (mode == 2 && !radius)) continue;
+    double pos[3] = {curX_, curY_, curZ_};
+    in.mode = mode;
+    if (ExpandLatheCorner(in, cornerRecords_, pos))
+      for (int k = 0; k < 3; ++k) finalPos[k] = pos[k];
+  }
+  if (cornerRecords_.empty()) return false;
+  for (neutralformatRec r : cornerRecords_) {
+    r.recNo = rec_.recNo;
+    r.blockNo = OwnBlockNo(line);
+    SetCallStatus(r);
+    const int next = rec_.recNo + 1;
+    rec_ = r;
+    WriteRecord(rec_);
+    rec_.recNo = next;
+  }
+  cornerRecords_.clear();
+  if (finalPos[0] != kVacant) curX_ = finalPos[0];
+  if (finalPos[1] != kVacant) curY_ = finalPos[1];
+  if (finalPos[2] != kVacant) curZ_ = finalPos[2];
   startX_ = curX_;
   startY_ = curY_;
   startZ_ = curZ_;

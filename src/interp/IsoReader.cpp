@@ -6,6 +6,7 @@
 
 #include "interp/CheckedInt.h"
 #include "interp/ArcCenterMode.h"
+#include "interp/RotateRecords.h"
 
 namespace interp {
 
@@ -47,8 +48,7 @@ int IsoReader::Run(int& outFlags) {
     r = result_;
   }
   if (r != -2 && r != -3 && r != -4) {
-    // Post-passes on the finished stream belong to the lathe and rotation
-    // expansions; they run here in the order turning, groove/thread, rotation.
+    if (wantRotationPass_) RotateRecords(out_.Records());
   }
   vars_ = saved_;
   outFlags = outFlags_;
@@ -201,6 +201,12 @@ void IsoReader::WriteRecord(const neutralformatRec& rec) {
   ++rec_.recNo;
 }
 
+void IsoReader::SetCallStatus(neutralformatRec& rec) const {
+  rec.status = callDepth_ > 0 ? (rec.status | st::InCall) : (rec.status & ~st::InCall);
+}
+
+int IsoReader::OwnBlockNo(int line) const { return set_.korvMode ? blockCounter_ : line + 1; }
+
 void IsoReader::BlockLoop() {
   while (lineIndex_ < static_cast<int>(lines_.size())) {
     if (!CheckWorkLimits()) return;
@@ -274,8 +280,8 @@ bool IsoReader::ReadBlock(int line) {
 
   int blockLine = line;
   if (ResolveBlock(blockLine)) {
-    rec_.status = callDepth_ > 0 ? (rec_.status | st::InCall) : (rec_.status & ~st::InCall);
-    rec_.blockNo = set_.korvMode ? blockCounter_ : blockLine + 1;
+    SetCallStatus(rec_);
+    rec_.blockNo = OwnBlockNo(blockLine);
     WriteRecord(rec_);
   }
 

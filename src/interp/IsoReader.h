@@ -16,7 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include <deque>
+
 #include "interp/BlockMessageSink.h"
+#include "interp/BoxCycle.h"
 #include "interp/CallTable.h"
 #include "interp/IsoReaderSettings.h"
 #include "interp/LineSource.h"
@@ -76,6 +79,9 @@ class IsoReader {
 
   // Block resolution.
   bool ResolveBlock(int& line);
+  bool ExpandCorner(int line);
+  void SetCallStatus(neutralformatRec& rec) const;
+  int OwnBlockNo(int line) const;
   void ResolveArcCentre();
   void TakeLatheCycleWords(int& line);
 
@@ -145,6 +151,8 @@ class IsoReader {
   double polarRadius_ = 0, polarAngle_ = 0, polarCentre1_ = 0, polarCentre2_ = 0;
   bool threadChamfer_ = true;
   double boxStartX_ = 0, boxStartZ_ = 0;
+  BoxCycleMemory box_;
+  std::deque<neutralformatRec> cornerRecords_;
   // Block flags.
   bool dwell_ = false;
   bool g50_ = false;
