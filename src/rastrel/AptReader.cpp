@@ -1,5 +1,6 @@
 #include "rastrel/AptReader.h"
 
+#include "rastrel/DelimitedWords.h"
 #include "rastrel/Geometry.h"
 #include "rastrel/LineCursor.h"
 
@@ -18,42 +19,7 @@ std::vector<std::string> SplitAptFields(std::string s)
         else if (c == '/')
             c = ',';
     }
-    std::vector<std::string> fields;
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    auto skipBlanks = [&] {
-        while (i < n && s[i] == ' ')
-            ++i;
-    };
-    skipBlanks();
-    while (i < n) {
-        std::string f;
-        if (s[i] == '"') {
-            ++i;
-            while (i < n) {
-                if (s[i] == '"') {
-                    if (i + 1 < n && s[i + 1] == '"') {
-                        f += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                f += s[i++];
-            }
-        } else {
-            while (i < n && s[i] != ' ' && s[i] != ',')
-                f += s[i++];
-        }
-        fields.push_back(std::move(f));
-        skipBlanks();
-        if (i < n && s[i] == ',') {
-            ++i;
-            skipBlanks();
-        }
-    }
-    return fields;
+    return SplitDelimitedWords(s, false);
 }
 
 namespace {

@@ -165,6 +165,39 @@ TEST_F(PreviewSo, AProgramWithoutYIsShownInTheLatheView)
     EXPECT_EQ(b.At(box[0], box[1]), kPath);  // top left: Z -50, X 20
 }
 
+TEST_F(PreviewSo, AptAndConversationalProgramsDrawTheirContours)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        const char* text;
+    } cases[] = {
+        {"APT", 2,
+         "LOADTL/1\nRAPID\nGOTO/0,0,5\nGOTO/0,0,-1\nGOTO/100,0,-1\nGOTO/100,50,-1\n"
+         "GOTO/0,50,-1\nGOTO/0,0,-1\nEND\n"},
+        {"conversational", 3,
+         "0 BEGIN PGM 1 MM\n1 TOOL CALL 1 Z S2000\n2 L X+0 Y+0 Z-1 R0 FMAX\n3 L X+100 F200\n"
+         "4 L Y+50\n5 RND R10\n6 L X+0\n7 L Y+0\n8 END PGM 1 MM\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string nc = dir_.Write("k.txt", c.text);
+        const std::string bmp = dir_.File("k.bmp");
+        ASSERT_EQ(Render(nc, bmp, 300, 200, kTop, c.kind), 0) << c.name;
+        Bmp b;
+        ASSERT_TRUE(b.Load(bmp));
+        int box[4];
+        b.Box(kPath, box);
+        const int w = box[2] - box[0], h = box[3] - box[1];
+        EXPECT_NEAR(w, 300 / 1.1, 4) << c.name;
+        EXPECT_NEAR(h, w / 2.0, 3) << c.name;
+        if (c.kind == 3) {
+            // The rounded corner at (100, 50) leaves the box corner empty.
+            EXPECT_NE(b.At(box[2], box[1]), kPath);
+            EXPECT_EQ(b.At(box[0], box[1]), kPath);
+        }
+    }
+}
+
 TEST_F(PreviewSo, LineEndsDoNotChangeThePicture)
 {
     std::string crlf = kMill, lf, cr;
