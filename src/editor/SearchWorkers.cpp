@@ -173,18 +173,21 @@ ShowAllListing CollectShowAll(SearchView& view, const std::function<bool()>& sea
   int previous = -1;
   while (searchOnce()) {
     const int line = view.Caret().line;
-    if (line < previous)
-      break;  // the search has wrapped
-    if (line != previous) {
+    if (line <= previous)
+      break;  // the search has wrapped or stands still
+    out.lineNumbers.push_back(std::to_string(line + 1));
+    out.lines.push_back(view.LineText(line));
+    if (static_cast<int>(out.lines.size()) > kShowAllLimit) {
+      out.lines.push_back(kShowAllMarker);
       out.lineNumbers.push_back(std::to_string(line + 1));
-      out.lines.push_back(view.LineText(line));
-      if (static_cast<int>(out.lines.size()) > kShowAllLimit) {
-        out.lines.push_back(kShowAllMarker);
-        out.lineNumbers.push_back(std::to_string(line + 1));
-        break;
-      }
+      break;
     }
     previous = line;
+    // A listed line is done: go on at the next one, so further hits on it
+    // (and an empty match, which would not move the caret) are not searched.
+    if (line + 1 >= view.LineCount())
+      break;
+    view.SetCaret({line + 1, 0});
   }
   view.SetTopLine(top);
   view.SetCaret(caret);

@@ -36,8 +36,9 @@ inline constexpr int kShowAllLimit = 2000;
 inline constexpr const char* kShowAllMarker = "--------------^^^^-------------";
 
 // Runs searchOnce (one downward search from the caret that selects its hit)
-// from the document start until it fails or wraps; the caret and top line are
-// restored afterwards.
+// from the document start until it fails or wraps, lists the hit's line and
+// goes on at the next line's start; the caret and top line are restored
+// afterwards. Always ends: every turn moves to a later line.
 ShowAllListing CollectShowAll(SearchView& view, const std::function<bool()>& searchOnce);
 
 struct HitRange {

@@ -63,3 +63,37 @@ bool TextSearchView::FindOnce(std::string_view text, bool up, bool)
   }
   return false;
 }
+
+void TextSearchView::ReplaceSelection(std::string_view text)
+{
+  const TextPos s = SelectionStart(), e = SelectionEnd();
+  std::string& first = lines_[static_cast<size_t>(s.line)];
+  const std::string tail = lines_[static_cast<size_t>(e.line)].substr(static_cast<size_t>(e.column));
+  first = first.substr(0, static_cast<size_t>(s.column)) + std::string(text) + tail;
+  lines_.erase(lines_.begin() + s.line + 1, lines_.begin() + e.line + 1);
+  caret_ = anchor_ = {s.line, s.column + static_cast<int>(text.size())};
+}
+
+int TextSearchView::ReplaceAllIn(std::string_view what, std::string_view with, bool, TextPos from, TextPos to)
+{
+  if (what.empty())
+    return 0;
+  int count = 0;
+  for (int l = from.line; l <= to.line && l < LineCount(); ++l) {
+    std::string& s = lines_[static_cast<size_t>(l)];
+    size_t c = l == from.line ? static_cast<size_t>(from.column) : 0;
+    size_t end = l == to.line ? static_cast<size_t>(to.column) : s.size();
+    while (c + what.size() <= end) {
+      if (!EqualNoCase(s, c, what)) {
+        ++c;
+        continue;
+      }
+      s.replace(c, what.size(), with);
+      end = end + with.size() - what.size();
+      c += with.size();
+      ++count;
+      caret_ = anchor_ = {l, static_cast<int>(c)};
+    }
+  }
+  return count;
+}

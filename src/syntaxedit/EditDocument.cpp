@@ -503,7 +503,7 @@ FoundRange EditDocument::Find(std::string_view what, const FindOptions& options,
 }
 
 int EditDocument::ReplaceAll(std::string_view what, std::string_view with, const FindOptions& options, long from,
-                             long to)
+                             long to, long* endOfLast)
 {
     if (what.empty())
         return 0;
@@ -538,10 +538,8 @@ int EditDocument::ReplaceAll(std::string_view what, std::string_view with, const
             while (it.hasNext()) {
                 auto m = it.next();
                 const long pos = lineStart + m.capturedStart();
-                if (pos + m.capturedLength() > to)
+                if (pos + m.capturedLength() > to || (m.capturedLength() == 0 && pos == to && to < len))
                     break;
-                if (m.capturedLength() == 0)
-                    continue;
                 QString rep;
                 for (qsizetype i = 0; i < withQ.size(); ++i) {
                     const QChar c = withQ[i];
@@ -559,6 +557,12 @@ int EditDocument::ReplaceAll(std::string_view what, std::string_view with, const
     }
     if (hits.empty())
         return 0;
+    if (endOfLast) {
+        long shift = 0;
+        for (size_t i = 0; i + 1 < hits.size(); ++i)
+            shift += static_cast<long>(hits[i].replacement.size()) - hits[i].length;
+        *endOfLast = hits.back().position + shift + static_cast<long>(hits.back().replacement.size());
+    }
     BeginUndoAction();
     for (auto it = hits.rbegin(); it != hits.rend(); ++it)
         ReplaceRange(it->position, it->length, it->replacement);

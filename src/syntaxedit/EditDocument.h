@@ -126,9 +126,12 @@ public:
     // ---- search
     FoundRange Find(std::string_view what, const FindOptions& options, long from) const;
     // Replaces every match in [from, to) as one undo step; gives the count.
-    // In regex mode \0-\9 (or $0-$9) in `with` stand for the groups.
+    // In regex mode \0-\9 (or $0-$9) in `with` stand for the groups, and an
+    // empty match (as of "^") is replaced too, the search going on after it.
+    // endOfLast (when given) receives the position after the last replacement
+    // in the changed text, or stays as it was when nothing was replaced.
     int ReplaceAll(std::string_view what, std::string_view with, const FindOptions& options, long from,
-                   long to);
+                   long to, long* endOfLast = nullptr);
     // Every occurrence of a byte in the whole document removed (one undo step).
     int RemoveByte(char byte);
 

@@ -123,6 +123,17 @@ TEST(ShowAll, ListsEachLineOnceAndStopsAtTheLimit)
   EXPECT_TRUE(listing.lines.empty());
 }
 
+TEST(ShowAll, EndsWhenTheSearchDoesNotMove)
+{
+  // An empty match (as of "^") leaves the caret where it was: each line is
+  // listed once and the listing ends.
+  TextSearchView view({"A", "B", "C"});
+  int turns = 0;
+  auto listing = CollectShowAll(view, [&] { return ++turns < 100; });
+  EXPECT_EQ(listing.lineNumbers, (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_LT(turns, 5);
+}
+
 TEST(ShowAll, Highlights)
 {
   auto plain = ShowAllHighlights({"x10 X10", "(DRILL) X10"}, "X10", 0, false, true, "(");
