@@ -6,7 +6,9 @@
 
 #include "interp/CheckedInt.h"
 #include "ncwords/ArcCenterMode.h"
+#include "interp/PeckGrooveThread.h"
 #include "interp/RotateRecords.h"
+#include "interp/TurningCycles.h"
 
 namespace interp {
 
@@ -48,6 +50,9 @@ int IsoReader::Run(int& outFlags) {
     r = result_;
   }
   if (r != -2 && r != -3 && r != -4) {
+    if (wantTurningPass_)
+      ExpandTurningCycles(out_, in_.messages, set_.texts, in_.axisDecimals);
+    if (wantGroovePass_) ExpandPeckGrooveThreadCycles(out_, in_.messages, set_.texts);
     if (wantRotationPass_) RotateRecords(out_.Records());
   }
   vars_ = saved_;

@@ -126,10 +126,11 @@ const Case kCases[] = {
      [](const ReadResult& r) { EXPECT_DOUBLE_EQ(r.recs[2].X, 6.0); }},
     {"UAsIncrementalX", Program({"G0 X1.", "U5."}), rf::UvwIncremental, 0,
      [](const ReadResult& r) { EXPECT_DOUBLE_EQ(r.recs[1].X, 6.0); }},
-    {"TwoBlockG71", Program({"G71 U2.0 R0.5", "G71 P10 Q20 U0.2 W0.1 F0.25", "G0 X1."}),
+    {"TwoBlockG71", Program({"G71 U2.0 R0.5", "G71 P10 Q20 U0.2 W0.1 F0.25", "N10 G0 X1.", "N20 G1 Z-5."}),
      rf::Lathe, 0,
      [](const ReadResult& r) {
-       ASSERT_EQ(r.recs.size(), 2u);
+       // The cycle's moves are copies of the cycle record.
+       ASSERT_GT(r.recs.size(), 2u);
        const auto& c = r.recs[0];
        EXPECT_EQ(c.blockNo, 2);
        EXPECT_DOUBLE_EQ(c.cycle2, 2.0);
@@ -139,7 +140,7 @@ const Case kCases[] = {
        EXPECT_DOUBLE_EQ(c.cycle3, 0.2);
        EXPECT_DOUBLE_EQ(c.cycle4, 0.1);
        EXPECT_DOUBLE_EQ(c.F, 0.25);
-       EXPECT_EQ(r.recs[1].blockNo, 3);
+       EXPECT_EQ(r.recs.back().blockNo, 4);
      }},
     {"PercentEndsFromBlockEleven",
      Program({"%", "G1 X1.", "%", "G1 X2.", "", "", "", "", "", "", "%", "G1 X3."}), 0, 0,

@@ -1,0 +1,164 @@
+// The turning (G70-G73) and the groove and thread (G74-G76) passes.
+#include <gtest/gtest.h>
+
+#include "ReadHelper.h"
+
+using namespace interp;
+using namespace interp::test;
+
+namespace {
+
+ReadResult Lathe(const std::string& p, int flags = rf::Lathe, int axisDecimals = 0) {
+  ReadOptions o;
+  o.flags = flags;
+  o.axisDecimals = axisDecimals;
+  return Read(p, o);
+}
+
+struct Move {
+  uint32_t g;
+  double x, z;
+};
+
+std::vector<Move> Moves(const ReadResult& r, uint32_t statusMask = st::LatheCycle) {
+  std::vector<Move> v;
+  for (const auto& rec : r.recs)
+    if (rec.status & statusMask) v.push_back({rec.gCodes, rec.X, rec.Z});
+  return v;
+}
+
+void ExpectMoves(const std::vector<Move>& got, const std::vector<Move>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].g, want[i].g) << i;
+    EXPECT_NEAR(got[i].x, want[i].x, 1e-6) << i;
+    EXPECT_NEAR(got[i].z, want[i].z, 1e-6) << i;
+  }
+}
+
+}  // namespace
+
+TEST(GrooveThread, PeckDrillingAlongZ) {
+  auto r = Lathe(Program({"G00 X0. Z0.", "G74 R0.5", "G74 Z-20. Q5.", "G00 X10."}), rf::Lathe);
+  ExpectMoves(Moves(r, st::ByCycle),
+              {{2, 0, -5}, {1, 0, -4.5}, {2, 0, -10}, {1, 0, -9.5}, {2, 0, -15}, {1, 0, -14.5},
+               {2, 0, -20}});
+  std::vector<uint32_t> status;
+  for (const auto& rec : r.recs) status.push_back(rec.status);
+  ASSERT_EQ(r.recs.size(), 10u);
+  for (int i = 1; i <= 7; ++i) EXPECT_EQ(r.recs[i].status, 0xa400u) << i;
+  EXPECT_EQ(r.recs[8].status, 0u);
+  EXPECT_DOUBLE_EQ(r.recs[8].Z, 0.0);
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(r.recs[i].recNo, 2);
+}
+
+TEST(GrooveThread, HolesAcrossX) {
+  auto r = Lathe(Program({"G00 X10. Z0.", "G74 X30. Z-10. I5. K20."}));
+  const auto m = Moves(r);
+  ASSERT_EQ(m.size(), 15u);  // five holes: down, up, shift
+  EXPECT_NEAR(m[0].z, -10, 1e-9);
+  EXPECT_NEAR(m[2].x, 15, 1e-9);
+  EXPECT_NEAR(m[11].x, 30, 1e-9);
+  EXPECT_NEAR(m[14].x, 30, 1e-9);
+}
+
+TEST(GrooveThread, SingleGrooveAlongX) {
+  auto r = Lathe(Program({"G00 X30. Z-5.", "G75 R0.", "G75 X20. P4."}));
+  ExpectMoves(Moves(r), {{2, 26, -5}, {1, 26.4, -5}, {2, 22, -5}, {1, 22.4, -5}, {2, 20, -5},
+                         {1, 30, -5}});
+}
+
+TEST(GrooveThread, ThreadPassesAndChamfer) {
+  auto r = Lathe(Program({"G00 X12. Z5.", "G76 X10. Z-20. K1. D0.5 F1.5"}));
+  const auto m = Moves(r);
+  ASSERT_EQ(m.size(), 15u);  // three passes of five moves
+  EXPECT_NEAR(m[1].x, 10.5, 1e-9);
+  EXPECT_NEAR(m[6].x, 10.2, 1e-9);
+  EXPECT_NEAR(m[11].x, 10.0, 1e-9);
+  EXPECT_NEAR(m[2].x, 12.0, 1e-9);  // chamfer: one lead out
+  EXPECT_NEAR(m[2].z, -21.5, 1e-9);
+  auto noChamfer = Lathe(Program({"M24", "G00 X12. Z5.", "G76 X10. Z-20. K1. D0.5 F1.5"}));
+  EXPECT_EQ(Moves(noChamfer).size(), 12u);
+}
+
+TEST(GrooveThread, MissingDepthAndBoundedPecks) {
+  auto r = Lathe(Program({"G00 X30. Z0.", "G74 Q5."}));
+  EXPECT_EQ(r.msgs, (std::vector<std::string>{"Block 2: Can not determine depth (X or Z is missing)"}));
+  auto t = Lathe(Program({"G00 X12. Z5.", "G76 X10. Z-20. D0.5 F1.5"}));
+  EXPECT_FALSE(t.msgs.empty());
+  auto p = Lathe(Program({"G00 X0. Z0.", "G74 R0.5", "G74 Z-20. Q-1."}));
+  EXPECT_EQ(Moves(p, st::ByCycle).size(), 1u);
+  EXPECT_FALSE(p.msgs.empty());
+}
+
+TEST(GrooveThread, FollowingBlocksGetTheStartPoint) {
+  auto r = Lathe(Program({"G00 X30. Z0.", "G75 X20. P20.", "M8", "G00 X40."}));
+  EXPECT_DOUBLE_EQ(r.recs[r.recs.size() - 2].X, 30.0);
+  EXPECT_DOUBLE_EQ(r.recs.back().X, 40.0);
+}
+
+TEST(TurningCycles, TypeOneRoughing) {
+  auto r = Lathe(Program({"G00 X60. Z2.", "G71 U5. R1.", "G71 P100 Q200 U0. W0. F0.25",
+                          "N100 G0 X20.", "G1 Z-10.", "X30.", "Z-20.", "N200 X50.", "M30"}));
+  const auto m = Moves(r);
+  // passes at X 60, 55 ... 25 (8 passes of 4 moves), 5 finishing points, return
+  ASSERT_EQ(m.size(), 8u * 4 + 5 + 1);
+  EXPECT_NEAR(m[0].x, 60, 1e-9);
+  EXPECT_NEAR(m[1].z, -20, 1e-9);  // above the whole contour: to its last Z
+  EXPECT_NEAR(m[7 * 4 + 1].z, -10, 1e-9);  // X 25 meets the shoulder at Z-10
+  EXPECT_NEAR(m.back().x, 60, 1e-9);
+  EXPECT_NEAR(m.back().z, 2, 1e-9);
+  for (size_t i = 0; i < r.recs.size(); ++i) EXPECT_EQ(r.recs[i].recNo, static_cast<int>(i) + 1);
+  int hidden = 0;
+  for (const auto& rec : r.recs) hidden += (rec.status & st::Hidden) != 0;
+  EXPECT_EQ(hidden, 5);
+}
+
+TEST(TurningCycles, MessagesDropTheBlock) {
+  auto noQ = Lathe(Program({"G00 X60. Z2.", "G71 P100 Q0 U1. W0. D2.", "N100 X20."}));
+  EXPECT_EQ(noQ.msgs, (std::vector<std::string>{"Block 2: P and/or Q values are missing"}));
+  auto noContour = Lathe(Program({"G00 X60. Z2.", "G71 P100 Q200 U1. W0. D2.", "N200 X1.",
+                                  "N100 X20."}));
+  EXPECT_EQ(noContour.msgs, (std::vector<std::string>{"Block 2: Could not locate contour"}));
+  auto noU = Lathe(Program({"G00 X60. Z2.", "G71 P100 Q200 U1. W0.", "N100 G0 X20.", "N200 Z-5."}));
+  EXPECT_EQ(noU.msgs, (std::vector<std::string>{"Block 2: No depth of cut specified"}));
+  int hidden = 0;
+  for (const auto& rec : noU.recs) hidden += (rec.status & st::Hidden) != 0;
+  EXPECT_EQ(hidden, 2);
+}
+
+TEST(TurningCycles, PatternRepeating) {
+  auto r = Lathe(Program({"G00 X60. Z2.", "G73 U6. W2. R3.", "G73 P100 Q200 U0. W0. F0.2",
+                          "N100 G0 X20.", "G1 Z-10.", "N200 X40."}));
+  // two lead-ins, three copies of three points with two G0 each, one Z, return
+  EXPECT_EQ(Moves(r).size(), 2u + 3 * (3 + 2) + 2);
+  auto one = Lathe(Program({"G00 X60. Z2.", "G73 U6. W2. R1.", "G73 P100 Q200 U0. W0.",
+                            "N100 G0 X20.", "N200 X40."}));
+  EXPECT_EQ(one.msgs, (std::vector<std::string>{"Block 3: Can not determine cut depth"}));
+}
+
+TEST(TurningCycles, FinishingCopiesTheContour) {
+  auto r = Lathe(Program({"G00 X60. Z2.", "G71 P100 Q200 U0. W0. D50.", "N100 G0 X20.",
+                          "G1 Z-10.", "N200 X40.", "G70 P100 Q200", "M30"}));
+  const size_t n = r.recs.size();
+  ASSERT_GE(n, 5u);
+  EXPECT_EQ(r.recs[n - 5].blockNo, 6);  // the three contour copies, the move back, M30
+  EXPECT_EQ(r.recs[n - 5].status & st::Hidden, 0u);
+  EXPECT_DOUBLE_EQ(r.recs[n - 3].X, 40.0);
+  EXPECT_EQ(r.recs[n - 2].gCodes, gc::G0);  // to the G70 block's own end point
+  EXPECT_DOUBLE_EQ(r.recs[n - 2].Z, -10.0);
+  EXPECT_EQ(r.recs[n - 1].mCodes, mc::M30);
+}
+
+TEST(TurningCycles, TypeTwoPocket) {
+  auto r = Lathe(Program({"G00 X52. Z2.", "G71 U24. R1.", "G71 P10 Q20 U0. W0.",
+                          "N10 G0 X20. Z2.", "G1 Z-10.", "X30.", "Z-20.", "X25. Z-25.", "Z-30.",
+                          "X40.", "Z-40.", "N20 X50."}));
+  const auto m = Moves(r);
+  ASSERT_GE(m.size(), 10u);
+  // pass at X 28: approach, shoulder hit, points 1..3, taper hit, pocket hit, points 5..8
+  EXPECT_NEAR(m[0].x, 52, 1e-9);
+  bool sawPocket = false;
+  for (const auto& mv : m) sawPocket |= std::abs(mv.x - 28) < 1e-9 && std::abs(mv.z + 30) < 1e-9;
+  EXPECT_TRUE(sawPocket);
+}
