@@ -1,0 +1,10 @@
+#include "calc/qt/PaintBox.h"
+
+#include <QPainter>
+
+void PaintBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (onPaint)
+        onPaint(p);
+}
