@@ -6,6 +6,8 @@
 #include <random>
 
 #include "ReadHelper.h"
+#include "interp/PrompterPrompts.h"
+#include "platform/ScriptedPrompter.h"
 
 using namespace interp;
 using namespace interp::test;
@@ -192,4 +194,17 @@ TEST(IsoReaderFuzz, LoopsAndSelfCallsReturn) {
     auto r = Read(p, o);
     EXPECT_LE(r.recs.size(), 40000u) << p;
   }
+}
+
+TEST(IsoReaderPrompts, QuestionsGoThroughTheProgramsPrompter) {
+  platform::ScriptedPrompter scripted;
+  scripted.answer(platform::Answer::No);
+  PrompterPrompts prompts("Zolt Tessik", &scripted);
+  ReadOptions o;
+  o.prompts = &prompts;
+  auto r = Read(Program({"N10 G1 X1.", "GOTO 10"}), o);
+  EXPECT_EQ(r.rc, -1);
+  ASSERT_EQ(scripted.shown().size(), 1u);
+  EXPECT_EQ(scripted.last().caption, "Zolt Tessik");
+  EXPECT_EQ(scripted.last().text, "Possible infinite loop dectected. Continue?");
 }
