@@ -1,0 +1,56 @@
+// Golden dumps of APT/CL and conversational programs: tests/data/interp/<name>
+// read with the flags of the table must give <name>.dump; a mismatch writes
+// <name>.dump.new next to it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "AptConvHelper.h"
+#include "interp/RecordDump.h"
+
+using namespace interp;
+using namespace interp::test;
+
+namespace {
+
+struct Golden {
+  const char* name;  // of the dump and the test
+  const char* file;
+  int kind;  // 2 APT/CL, 3 conversational
+  int flags;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class AptConvGoldenTest : public ::testing::TestWithParam<Golden> {};
+
+TEST_P(AptConvGoldenTest, MatchesDump) {
+  const Golden& g = GetParam();
+  const std::string dir = std::string(TESSIK_TEST_DATA) + "/interp/";
+  const std::string text = ReadFile(dir + g.file);
+  std::string dump;
+  if (g.kind == 2) {
+    auto r = ReadApt(text, g.flags);
+    dump = "status " + std::to_string(static_cast<int>(r.result.status)) + " line " +
+           std::to_string(r.result.line) + " flags " + std::to_string(r.outFlags) + "\n" +
+           FormatDump(r.recs, {});
+  }
+  const std::string dumpFile = dir + g.name + ".dump";
+  if (dump != ReadFile(dumpFile)) {
+    std::ofstream(dumpFile + ".new", std::ios::binary) << dump;
+    FAIL() << "dump differs; actual written to " << dumpFile << ".new";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Interp, AptConvGoldenTest,
+                         ::testing::Values(Golden{"apt_sample", "apt_sample.apt", 2, 0},
+                                           Golden{"apt_sample_conversion", "apt_sample.apt", 2, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
