@@ -26,15 +26,6 @@ double ArcSideTest(const double d[2], double p[2], double q[2], const double o[2
   return a * ((q[0] - p[0]) * d[1] - (q[1] - p[1]) * d[0]);
 }
 
-void DirectionAngles(const double start[3], const double end[3], double out[3]) {
-  double d[3];
-  for (int i = 0; i < 3; ++i)
-    d[i] = (start[i] == kVacant || end[i] == kVacant) ? 0.0 : end[i] - start[i];
-  const double a[3] = {VectorAngle(d[0], d[1]), VectorAngle(d[1], d[2]), VectorAngle(d[2], d[0])};
-  for (int i = 0; i < 3; ++i)
-    if (a[i] >= 0 && a[i] <= 360) out[i] = a[i];
-}
-
 void PlaneAxes(int plane, int& first, int& second, int& third) {
   if (plane == 18) {
     first = 0, second = 2, third = 1;

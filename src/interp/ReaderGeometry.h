@@ -22,10 +22,11 @@ int PlaneFromLetters(uint32_t letters);
 // points to the left of the chord p -> q, 0 when p equals q or d is parallel.
 double ArcSideTest(const double d[2], double p[2], double q[2], const double o[2]);
 
-// Angles (degrees, 0 to 360) of end - start on the pairs (X, Y), (Y, Z) and
-// (Z, X) into out[0..2]; a vacant coordinate counts as a difference of 0; a
-// slot whose pair has no direction keeps its value.
-void DirectionAngles(const double start[3], const double end[3], double out[3]);
+// X, Y or Z of a record by axis index 0, 1, 2.
+inline double& RecordAxis(neutralformatRec& r, int axis) { return axis == 0 ? r.X : axis == 1 ? r.Y : r.Z; }
+
+// The gCodes bit of a plane code (G17 for anything but 18 and 19).
+inline uint32_t PlaneBit(int plane) { return plane == 18 ? gc::G18 : plane == 19 ? gc::G19 : gc::G17; }
 
 // First and second plane axes (0 X, 1 Y, 2 Z) and the remaining axis of a plane code.
 void PlaneAxes(int plane, int& first, int& second, int& third);

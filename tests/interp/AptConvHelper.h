@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "interp/AptReader.h"
+#include "interp/ConversationalReader.h"
 #include "interp/RecordStream.h"
 #include "interp/TextLineSource.h"
 
@@ -27,6 +28,39 @@ inline AptResult ReadApt(const std::string& text, int flags = 0, long long maxRe
   AptResult r;
   r.result = ReadAPTProgram(in, out, r.outFlags);
   r.recs.assign(out.Records().begin(), out.Records().end());
+  return r;
+}
+
+struct ConvResult {
+  int rc = 0;
+  int outFlags = -1;
+  std::vector<neutralformatRec> recs;
+  std::vector<std::string> msgs;
+};
+
+struct ConvOptions {
+  int flags = 0;
+  int caret = -1, selFirst = -1, selLast = -1;
+  long long maxLineVisits = 25'000'000;
+  long long maxRecords = 3'000'000;
+};
+
+inline ConvResult ReadConv(const std::string& text, ConvOptions o = {}) {
+  TextLineSource src(text);
+  src.SetCaretLine(o.caret);
+  src.SetSelection(o.selFirst, o.selLast);
+  MessageList msgs;
+  ConvReadInput in;
+  in.source = &src;
+  in.flags = o.flags;
+  in.messages = &msgs;
+  in.maxLineVisits = o.maxLineVisits;
+  in.maxRecords = o.maxRecords;
+  RecordStream out;
+  ConvResult r;
+  r.rc = ReadHeidenhainProgram(in, out, r.outFlags);
+  r.recs.assign(out.Records().begin(), out.Records().end());
+  r.msgs = msgs.lines;
   return r;
 }
 
