@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "interp/AptReader.h"
+#include "interp/ConversationalReader.h"
 #include "interp/IsoReader.h"
 #include "interp/RecordDump.h"
 #include "interp/TextLineSource.h"
@@ -74,22 +76,41 @@ int main(int argc, char** argv) {
     kind = static_cast<int>(DetectProgramKind(text));
     if (kind == 1) kind = 0;
   }
-  if (kind != 0) {
+  if (kind != 0 && kind != 2 && kind != 3) {
     std::fprintf(stderr, "ncdump: no reader for program kind %d in this build\n", kind);
     return 1;
   }
 
   interp::TextLineSource source(text);
-  interp::MacroVariables vars;
   interp::MessageList messages;
-  interp::IsoReadInput input;
-  input.source = &source;
-  input.variables = &vars;
-  input.flags = flags;
-  input.messages = &messages;
   interp::RecordStream out;
   int outFlags = 0;
-  const int rc = interp::ReadISOProgram(input, out, outFlags);
+  int rc = 0;
+  if (kind == 2) {
+    interp::AptReadInput input;
+    input.source = &source;
+    input.flags = flags;
+    const interp::AptReadResult r = interp::ReadAPTProgram(input, out, outFlags);
+    if (r.status == interp::AptReadStatus::BadField)
+      messages.AddLine("Line " + std::to_string(r.line + 1) + ": field \"" + r.field + "\" is not a number");
+    else if (r.status == interp::AptReadStatus::RecordLimit)
+      messages.AddLine("Line " + std::to_string(r.line + 1) + ": record limit reached");
+    rc = r.status == interp::AptReadStatus::Ok ? 0 : 1;
+  } else if (kind == 3) {
+    interp::ConvReadInput input;
+    input.source = &source;
+    input.flags = flags;
+    input.messages = &messages;
+    rc = interp::ReadHeidenhainProgram(input, out, outFlags);
+  } else {
+    interp::MacroVariables vars;
+    interp::IsoReadInput input;
+    input.source = &source;
+    input.variables = &vars;
+    input.flags = flags;
+    input.messages = &messages;
+    rc = interp::ReadISOProgram(input, out, outFlags);
+  }
 
   if (countOnly) {
     std::printf("%zu %zu\n", out.Count(), messages.lines.size());
