@@ -230,24 +230,18 @@ void AptReader::Stop() {
   pending_ = true;
 }
 
-void AptReader::AuxFun() {
-  double v;
-  if (NumberAfter(0, v) != 1) {
-    rec_.errors |= 0x200;
-    return;
-  }
-  rec_.status = 0x40;
-  rec_.offsetNo = v;
-  pending_ = true;
-}
+void AptReader::AuxFun() { Function(0x40); }
 
-void AptReader::PreFun() {
+void AptReader::PreFun() { Function(0x80); }
+
+// AUXFUN and PREFUN: the function number goes with its status bit.
+void AptReader::Function(uint32_t status) {
   double v;
   if (NumberAfter(0, v) != 1) {
     rec_.errors |= 0x200;
     return;
   }
-  rec_.status = 0x80;
+  rec_.status = status;
   rec_.offsetNo = v;
   pending_ = true;
 }

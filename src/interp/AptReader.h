@@ -83,6 +83,7 @@ class AptReader {
   void Stop();
   void AuxFun();
   void PreFun();
+  void Function(uint32_t status);
   void CalSub();
   void EndSub();
   void DefSub();

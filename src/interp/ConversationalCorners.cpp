@@ -57,9 +57,15 @@ bool ConversationalReader::Chf(size_t j) {
 void ConversationalReader::RefuseCorner(const std::string& reason) { Message("Corner left sharp: " + reason); }
 
 // A (start of the move into the corner), B (the corner) and C (this block's
-// end) on the plane axes of the block's plane; false when a leg has no length
-// or a point is unknown.
-bool ConversationalReader::CornerPoints(double a[2], double b[2], double c[2], int& first, int& second) {
+// end) on the plane axes of the block's plane; false (with the reason in the
+// block messages) when the corner statement was not the last one, a leg has
+// no length, a point is unknown or the corner's records are missing.
+bool ConversationalReader::CornerPoints(const char* keyword, double a[2], double b[2], double c[2], int& first,
+                                        int& second) {
+  if (lastKeyword_ != keyword) {
+    RefuseCorner(std::string("another statement came between ") + keyword + " and the next line");
+    return false;
+  }
   plane_ = PlaneFromLetters(rec_.letters);
   int third;
   PlaneAxes(plane_, first, second, third);
@@ -86,22 +92,18 @@ bool ConversationalReader::CornerPoints(double a[2], double b[2], double c[2], i
   return true;
 }
 
-bool ConversationalReader::CompleteRounding() {
+void ConversationalReader::CompleteRounding() {
   pendingRounding_ = false;
-  if (lastKeyword_ != "RND") {
-    RefuseCorner("another statement came between RND and the next line");
-    return true;
-  }
   double A[2], B[2], C[2];
   int first, second;
-  if (!CornerPoints(A, B, C, first, second)) return true;
+  if (!CornerPoints("RND", A, B, C, first, second)) return;
   double l1[3], l2[3], cand[8];
   LineThroughPoints(A[0], A[1], B[0], B[1], l1);
   LineThroughPoints(B[0], B[1], C[0], C[1], l2);
   if ((l1[0] == l2[0] && l1[2] == l2[2]) ||
       !OffsetLineIntersections(l1[0], l1[1], l1[2], l2[0], l2[1], l2[2], roundingRadius_, cand)) {
     RefuseCorner("the lines are parallel");
-    return true;
+    return;
   }
   const double triangle[6] = {A[0], A[1], B[0], B[1], C[0], C[1]};
   int found = -1;
@@ -109,7 +111,7 @@ bool ConversationalReader::CompleteRounding() {
     if (PointInTriangle(triangle, cand[2 * k], cand[2 * k + 1])) found = k;
   if (found < 0) {
     Message("No center selected");
-    return true;
+    return;
   }
   const double M[2] = {cand[2 * found], cand[2 * found + 1]};
   double T1[2], T2[2];
@@ -141,23 +143,18 @@ bool ConversationalReader::CompleteRounding() {
   if (Known(lastFeed_)) rec_.F = lastFeed_;
   cur_[first] = T2[0];
   cur_[second] = T2[1];
-  return true;
 }
 
-bool ConversationalReader::CompleteChamfer() {
+void ConversationalReader::CompleteChamfer() {
   pendingChamfer_ = false;
-  if (lastKeyword_ != "CHF") {
-    RefuseCorner("another statement came between CHF and the next line");
-    return true;
-  }
   double A[2], B[2], C[2];
   int first, second;
-  if (!CornerPoints(A, B, C, first, second)) return true;
+  if (!CornerPoints("CHF", A, B, C, first, second)) return;
   const double ab = std::hypot(B[0] - A[0], B[1] - A[1]), bc = std::hypot(C[0] - B[0], C[1] - B[1]);
   const double len = chamferLength_;
   if (!(len > 0) || len > ab || len > bc) {
     RefuseCorner("the chamfer does not fit the lines");
-    return true;
+    return;
   }
   neutralformatRec& move = out_[static_cast<size_t>(cornerMove_)];
   RecordAxis(move, first) = A[0] + (B[0] - A[0]) * (ab - len) / ab;
@@ -168,7 +165,6 @@ bool ConversationalReader::CompleteChamfer() {
   line.letters = lt::Bit('G');
   line.gCodes |= gc::G1;
   if (Known(lastFeed_)) rec_.F = lastFeed_;
-  return true;
 }
 
 }  // namespace interp

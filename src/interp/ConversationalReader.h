@@ -105,9 +105,9 @@ class ConversationalReader {
   // Corners, approach and departure.
   bool Rnd();
   bool Chf(size_t j);
-  bool CompleteRounding();
-  bool CompleteChamfer();
-  bool CornerPoints(double a[2], double b[2], double c[2], int& first, int& second);
+  void CompleteRounding();
+  void CompleteChamfer();
+  bool CornerPoints(const char* keyword, double a[2], double b[2], double c[2], int& first, int& second);
   void RefuseCorner(const std::string& reason);
 
   const ConvReadInput& in_;
