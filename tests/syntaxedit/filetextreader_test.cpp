@@ -1,4 +1,4 @@
-#include "app/FileTextReader.h"
+#include "platform/FileTextReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/LoadFile.h"
+#include "syntaxedit/LoadFile.h"
 
-#include "app/FileTextReader.h"
+#include "platform/FileTextReader.h"
 #include "platform/Prompter.h"
 #include "syntaxedit/EditView.h"
 

@@ -1,0 +1,53 @@
+#pragma once
+// What a document window needs of the frame that holds it: the settings
+// store, start-up switches, saving, window list and tabs, the application
+// title and a few shared helpers. The frame implements it; tests give a small
+// host of their own.
+#include <string>
+#include <vector>
+
+class RegData;
+class TMDIChild;
+
+class DocumentHost {
+public:
+    virtual ~DocumentHost() = default;
+
+    virtual RegData& regData() = 0;
+    virtual std::string msgCaption() const { return "Zolt Tessik"; }
+
+    // Start-up switches.
+    virtual bool textMode() const { return false; }       // "-t"
+    virtual bool viewMode() const { return false; }       // "-v"
+    virtual bool compareMode() const { return false; }    // "-c"
+    virtual bool restrictedMode() const { return false; } // "-m"
+
+    // Saving (the frame's Save and Save As flows). True when the file was written.
+    virtual bool SaveDocument(TMDIChild& child) = 0;
+    virtual bool SaveAsDialog(TMDIChild& child) = 0;
+
+    // The frame's editor settings for a window (font, colours, schemes...).
+    virtual void ApplyEditorSettings(TMDIChild& child);
+
+    // Window list and tabs: the window's caption changed, or it closes.
+    virtual void WindowCaptionChanged(TMDIChild& child, const std::string& tabCaption) {}
+    virtual void WindowClosing(TMDIChild& child) {}
+    // Opens a related file in a new window (the frame creates and registers it).
+    virtual TMDIChild* CreateChild() { return nullptr; }
+    // The application title and the file-type list follow the active window.
+    virtual void SetApplicationTitle(const std::string& title) {}
+    virtual void ShowDocType(int type) {}
+    // Whether the frame runs a backplotter, a compare or the macro processor.
+    virtual bool macroLibLoaded() const { return false; }
+    virtual void RequestCompareAbort() {}
+    // The document window's lock file and mark position (shared helpers).
+    virtual void ReleaseFileLock(const std::string& path) {}
+    virtual void SaveMarkPosition(int characters, int line) {}
+    // Opens a file with the desktop's program for its type; false when there is none.
+    virtual bool OpenWithDesktop(const std::string& path) { return false; }
+    virtual void FindRelatedInSubfolders(const std::string& folder, const std::string& pattern,
+                                         const std::string& currentName, std::vector<std::string>& list)
+    {
+    }
+    virtual std::string ShortenPath(const std::string& path, int length) { return path; }
+};

@@ -1,0 +1,119 @@
+#pragma once
+// TMDIChild: the document window in which one program or text file is edited,
+// on an editor view over an editor document. It loads and inserts files,
+// knows its document type and syntax scheme, marks its caption " *" while
+// modified, asks before a modified document closes, reloads after outside
+// changes and keeps the backplotter's tool list.
+#include "editor/ToolList.h"
+#include "settings/SettingsWindow.h"
+#include "syntaxedit/EditView.h"
+
+#include <QWidget>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class DocumentHost;
+
+class TMDIChild : public QWidget, public SettingsWindow {
+    Q_OBJECT
+public:
+    // The untitled marker: a window without a file has a file name beginning with it.
+    static constexpr const char* kUntitled = "^~^";
+    // The vacant value of macro variables.
+    static constexpr double kVacant = 1.7976931348623157e308;
+
+    explicit TMDIChild(DocumentHost& host, QWidget* parent = nullptr);
+    ~TMDIChild() override;
+
+    // ---- SettingsWindow
+    std::string FileExt() const override { return extension; }
+
+    // ---- files
+    // Reads the file into the document (NUL bytes become the substitute);
+    // false, after "Unable to read file", when it cannot be read.
+    bool LoadFile(const std::string& name, bool readOnlyFlag);
+    // Inserts the file at the caret (NUL bytes as the substitute).
+    void InsertFile(const std::string& name);
+    // Asks whether to reload the file changed elsewhere, and reloads on Yes.
+    void AskReload();
+    bool IsUntitled() const { return fileName.compare(0, 3, kUntitled) == 0; }
+
+    // ---- document type and schemes
+    int DetectDocType(EditDocument& document) const;
+    void ApplySyntaxScheme(EditDocument& document, int type);
+    void SetDocType(int type);
+
+    // ---- related files
+    void OpenRelatedFiles();
+    TMDIChild* OpenRelatedFile(const std::string& path);
+    void UpdatePathHint();
+
+    // ---- tool list
+    int FindTool(double t) const { return tools_.FindTool(t); }
+    void SetToolInfo(double t, double diameter, double shape) { tools_.SetToolInfo(t, diameter, shape); }
+    const std::vector<ToolInfoBlock>& toolList() const { return tools_.entries(); }
+    // The line of the tool-image block (from a line holding startText to the
+    // next holding endText), -1 when there is none; remove deletes its lines.
+    int FindToolImageBlock(bool remove, const std::string& startText, const std::string& endText);
+
+    // ---- caption and close
+    // The caption without the " *" marker.
+    std::string PlainCaption() const;
+    void SetCaption(const std::string& caption);
+    std::string Caption() const;
+    // The close question: true when the window may close.
+    bool FormCloseQuery();
+    // Marks the window as having marks (the close saves the mark position).
+    void NoteMarkSet() { tag |= 1; }
+    // The application title for this window: the message caption, plus " - "
+    // and the caption when the window is maximised.
+    std::string ApplicationTitle() const;
+
+    // ---- members other parts of the program read and write
+    std::string fileName = kUntitled;
+    bool readOnly = false;
+    bool related = false;
+    TMDIChild* relatedParent = nullptr;
+    bool plainText = false;
+    int docType = 1;
+    int viewMode = 0;
+    std::string extension;
+    uint64_t lastWriteTime = 0;
+    std::vector<double> macroVars = std::vector<double>(1000, kVacant);
+    std::vector<int> showAllLines;
+    std::string messageText;
+    std::string statusText;
+    std::string pathHint;
+    int compareState = 0;
+    std::string otherFileName;
+    int tag = 0;
+    int macroOpts = 0;
+    int acOpts = 0x30; // compare panel boxes: lock scrollbars, show line numbers
+
+    EditDocument* text1Doc = nullptr;
+    EditView* text1View = nullptr;
+    EditDocument* text2Doc = nullptr;
+    EditView* text2View = nullptr;
+    EditDocument* textSearchResultsDoc = nullptr;
+    EditView* textSearchResultsView = nullptr;
+    EditDocument* KorvDoc = nullptr;
+
+    DocumentHost& host() const { return host_; }
+
+signals:
+    void CaptionChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void text1DocDocChanged();
+    void FormClose();
+    void ShowLoadFailure();
+
+    DocumentHost& host_;
+    ToolList tools_;
+    bool asking_ = false;
+};
