@@ -207,10 +207,13 @@ std::vector<HitRange> ShowAllHighlights(const std::vector<std::string>& lines, s
     c = static_cast<char>(UpperByte(static_cast<unsigned char>(c)));
 
   for (size_t r = 0; r < lines.size(); ++r) {
-    std::string text = lines[r];
+    // Comments are blanked as the search sees them: each position is tested
+    // on the line as it is, so text after a closed comment stays.
+    const std::string& original = lines[r];
+    std::string text = original;
     if (ignoreComments)
       for (size_t p = 1; p <= text.size(); ++p)
-        if (IsPosInComment(starters, text, static_cast<int>(p), KindOf(documentType)))
+        if (IsPosInComment(starters, original, static_cast<int>(p), KindOf(documentType)))
           text[p - 1] = ' ';
     if (numeric) {
       TokenizeBlock(words, text, 0, context);

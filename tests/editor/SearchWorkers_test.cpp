@@ -136,10 +136,12 @@ TEST(ShowAll, EndsWhenTheSearchDoesNotMove)
 
 TEST(ShowAll, Highlights)
 {
-  auto plain = ShowAllHighlights({"x10 X10", "(DRILL) X10"}, "X10", 0, false, true, "(");
-  ASSERT_EQ(plain.size(), 2u);
+  auto plain = ShowAllHighlights({"x10 X10", "(X10) X10"}, "X10", 0, false, true, "(");
+  ASSERT_EQ(plain.size(), 3u);
   EXPECT_EQ(plain[0].column, 0);
-  EXPECT_EQ(plain[1].column, 4);  // the comment line: nothing after the starter
+  EXPECT_EQ(plain[1].column, 4);
+  EXPECT_EQ(plain[2].line, 1);  // after the closed comment, not inside it
+  EXPECT_EQ(plain[2].column, 6);
 
   auto numeric = ShowAllHighlights({"G1 X1. Y1"}, "X1.0", 0, true, false, "(");
   ASSERT_EQ(numeric.size(), 1u);

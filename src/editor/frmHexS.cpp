@@ -1,0 +1,67 @@
+#include "editor/frmHexS.h"
+
+#include <QLabel>
+
+#include "editor/CharCodes.h"
+#include "platform/qt/QtText.h"
+
+THexSingle* HexSingle = nullptr;
+
+THexSingle* THexSingle::Open(QWidget* owner)
+{
+  if (HexSingle)
+    return HexSingle;
+  auto* form = new THexSingle(owner);
+  form->show();
+  return form;
+}
+
+THexSingle::THexSingle(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+{
+  HexSingle = this;
+  setObjectName(QStringLiteral("HexSingle"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("HexSingle"));
+  setMinimumSize(kMinWidth, kMinHeight);
+  setMaximumHeight(kMaxHeight);
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  for (QLabel** label : {&lblHex1, &lblHex2, &lblHex3}) {
+    *label = new QLabel(QStringLiteral("-----"), this);
+    (*label)->setFont(font);
+    (*label)->setTextFormat(Qt::PlainText);
+  }
+  lblHex1->setObjectName(QStringLiteral("lblHex1"));
+  lblHex2->setObjectName(QStringLiteral("lblHex2"));
+  lblHex3->setObjectName(QStringLiteral("lblHex3"));
+  resize(300, 90);
+}
+
+THexSingle::~THexSingle()
+{
+  if (HexSingle == this)
+    HexSingle = nullptr;
+}
+
+void THexSingle::ShowLine(const QString& caption, std::string_view line)
+{
+  setWindowTitle(caption);
+  const HexLines hex = MakeHexLines(line);
+  lblHex1->setText(QString::fromLatin1(hex.high.data(), static_cast<qsizetype>(hex.high.size())));
+  lblHex2->setText(QString::fromLatin1(hex.low.data(), static_cast<qsizetype>(hex.low.size())));
+  lblHex3->setText(platform::fromCp1252(hex.chars));
+}
+
+void THexSingle::resizeEvent(QResizeEvent* e)
+{
+  QWidget::resizeEvent(e);
+  const int w = width() - 1;
+  const int h = lblHex2->sizeHint().height();
+  for (QLabel* label : {lblHex1, lblHex2, lblHex3})
+    label->resize(w, h);
+  const int top2 = height() / 2 - h / 2;
+  lblHex2->move(0, top2);
+  lblHex1->move(0, top2 - 4 - h);
+  lblHex3->move(0, top2 + h + 4);
+}
