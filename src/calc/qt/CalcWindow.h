@@ -28,6 +28,18 @@ public:
     static QString langText(int n, const char* english);
     static void applyLangText(int n, QWidget* widget);
 
+    // Creates and shows the window held in `instance` when there is none;
+    // otherwise leaves the open window as it is. Returns the window.
+    template <class Window>
+    static Window* showSingle(Window*& instance, CalcHost& host, QWidget* owner)
+    {
+        if (!instance) {
+            instance = new Window(host, owner);
+            instance->show();
+        }
+        return instance;
+    }
+
 public slots:
     void reject() override;  // Escape closes the window
 

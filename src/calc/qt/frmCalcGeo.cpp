@@ -83,14 +83,7 @@ void setFieldColour(QLineEdit* f, bool output)
 
 }  // namespace
 
-TCalcGeo* TCalcGeo::showTool(CalcHost& host, QWidget* owner)
-{
-    if (CalcGeo)
-        return CalcGeo;
-    CalcGeo = new TCalcGeo(host, owner);
-    CalcGeo->show();
-    return CalcGeo;
-}
+TCalcGeo* TCalcGeo::showTool(CalcHost& host, QWidget* owner) { return showSingle(CalcGeo, host, owner); }
 
 bool TCalcGeo::isOutputField(const QLineEdit* field) { return field->property(kOutputProperty).toBool(); }
 

@@ -14,14 +14,7 @@
 
 TCalcGeneral* CalcGeneral = nullptr;
 
-TCalcGeneral* TCalcGeneral::showTool(CalcHost& host, QWidget* owner)
-{
-    if (CalcGeneral)
-        return CalcGeneral;
-    CalcGeneral = new TCalcGeneral(host, owner);
-    CalcGeneral->show();
-    return CalcGeneral;
-}
+TCalcGeneral* TCalcGeneral::showTool(CalcHost& host, QWidget* owner) { return showSingle(CalcGeneral, host, owner); }
 
 TCalcGeneral::TCalcGeneral(CalcHost& host, QWidget* owner)
     : CalcWindow(host, owner), calc_(decimalSeparator())
