@@ -191,7 +191,7 @@ void ConversationalReader::Cp() {
   double swept = 0;
   while (swept < turns && !stopped_) {
     swept = std::min(swept + 360, turns);
-    place(startAngle + sign * swept);
+    place(std::fmod(startAngle + sign * swept, 360.0));
     RecordAxis(rec_, t) = riseStart + (riseEnd - riseStart) * (swept / turns);
     for (int k = 0; k < 3; ++k) cur_[k] = RecordAxis(rec_, k);
     rec_.progNo = currentLabel_;

@@ -51,6 +51,7 @@ int ConversationalReader::Run(int& outFlags) {
   lineCount_ = in_.source->LineCount();
   lines_.reserve(static_cast<size_t>(lineCount_));
   for (int i = 0; i < lineCount_; ++i) lines_.emplace_back(in_.source->Line(i));
+  prepared_.assign(lines_.size(), false);
   if (follow_) ScanLabelCalls(lines_, labels_);
 
   int i = 0;
@@ -89,7 +90,14 @@ void ConversationalReader::ReadLine(int i) {
   const size_t semi = line.find(';');
   if (semi != std::string::npos) line.erase(semi);
   if (TrimBlanks(line).empty()) return;
-  PrepareLine(line);
+  // The edits stay in the line: a line read again after a jump has lost its
+  // block number, and editing it again would only grow it.
+  if (!prepared_[static_cast<size_t>(i)]) {
+    PrepareLine(line);
+    prepared_[static_cast<size_t>(i)] = true;
+  } else {
+    rec_.seqNo = kVacant;
+  }
   SplitCommaText(line, words_);
 
   if (pendingDefinition_) {

@@ -118,6 +118,7 @@ class ConversationalReader {
   bool stopped_ = false;
 
   std::vector<std::string> lines_;
+  std::vector<bool> prepared_;  // the line's spacing and block number were edited
   std::vector<std::string> words_;
   std::string upper_;  // the current word upper-cased
   int line_ = 0;

@@ -40,6 +40,12 @@ TEST_P(AptConvGoldenTest, MatchesDump) {
     dump = "status " + std::to_string(static_cast<int>(r.result.status)) + " line " +
            std::to_string(r.result.line) + " flags " + std::to_string(r.outFlags) + "\n" +
            FormatDump(r.recs, {});
+  } else {
+    ConvOptions o;
+    o.flags = g.flags;
+    auto r = ReadConv(text, o);
+    dump = "rc " + std::to_string(r.rc) + " flags " + std::to_string(r.outFlags) + "\n" +
+           FormatDump(r.recs, r.msgs);
   }
   const std::string dumpFile = dir + g.name + ".dump";
   if (dump != ReadFile(dumpFile)) {
@@ -50,7 +56,9 @@ TEST_P(AptConvGoldenTest, MatchesDump) {
 
 INSTANTIATE_TEST_SUITE_P(Interp, AptConvGoldenTest,
                          ::testing::Values(Golden{"apt_sample", "apt_sample.apt", 2, 0},
-                                           Golden{"apt_sample_conversion", "apt_sample.apt", 2, 1}),
+                                           Golden{"apt_sample_conversion", "apt_sample.apt", 2, 1},
+                                           Golden{"conv_sample", "conv_sample.h", 3, 0},
+                                           Golden{"conv_sample_conversion", "conv_sample.h", 3, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

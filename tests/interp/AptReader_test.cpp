@@ -6,6 +6,7 @@
 
 #include "AptConvHelper.h"
 #include "interp/CommaText.h"
+#include "interp/ReaderGeometry.h"
 
 using namespace interp;
 using namespace interp::test;
@@ -321,6 +322,32 @@ TEST(AptReaderFuzz, RandomAndTruncatedProgramsReturn) {
       EXPECT_LE(r.recs.size(), 500u);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReaderGeometry, SideTestsAndPlanes) {
+  neutralformatRec r{};
+  r.X = 0, r.Y = 1, r.I = 0, r.J = 0;
+  const double p[2] = {0, 0}, right[2] = {1, 0}, left[2] = {-1, 0};
+  EXPECT_EQ(SideOfLine(p, r, right), 1);
+  EXPECT_EQ(SideOfLine(p, r, left), -1);
+
+  const double d[2] = {0, 1}, o[2] = {1, 1};
+  double a[2] = {1, 1}, b[2] = {3, 1};
+  EXPECT_GT(ArcSideTest(d, a, b, o), 0);  // +Y points to the left of a chord along +X
+  EXPECT_EQ(a[0], 0);                     // moved to the origin
+  EXPECT_EQ(b[0], 2);
+  double c[2] = {1, 1}, e[2] = {1, 1};
+  EXPECT_EQ(ArcSideTest(d, c, e, o), 0);
+
+  const uint32_t X = lt::Bit('X'), Y = lt::Bit('Y'), Z = lt::Bit('Z');
+  EXPECT_EQ(PlaneFromLetters(X | Z), 18);
+  EXPECT_EQ(PlaneFromLetters(Y | Z), 19);
+  EXPECT_EQ(PlaneFromLetters(X | Y | Z), 17);
+  EXPECT_EQ(PlaneFromLetters(0), 17);
 }
 
 }  // namespace

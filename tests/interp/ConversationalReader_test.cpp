@@ -410,6 +410,16 @@ TEST(ConversationalCorners, ApproachAndDeparture) {
   EXPECT_EQ(r.recs[1].gCodes & (kG1 | 0x800u), kG1 | 0x800u);
 }
 
+TEST(ConversationalLabels, LineReadAgainKeepsItsWords) {
+  auto r = ReadConv(Lines({"LBL 1", "5 Q1 = 2", "7 L X 10 Y+Q1 F 100", "CALL LBL 1 REP 3000", "M30"}));
+  ASSERT_EQ(r.recs.size(), 3003u);
+  EXPECT_EQ(r.recs[0].seqNo, 7);
+  EXPECT_TRUE(r.recs[0].letters & lt::Bit('N'));
+  EXPECT_TRUE(IsVacant(r.recs[1].seqNo));  // the block number went with the first reading
+  EXPECT_EQ(r.recs[3001].X, 10);
+  EXPECT_EQ(r.recs[3001].F, 100);
+}
+
 TEST(ConversationalLimits, LineVisitsAndRecordsAreBounded) {
   ConvOptions o;
   o.maxLineVisits = 1000;
