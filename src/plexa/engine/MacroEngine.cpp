@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/Cp1252.h"
 #include "platform/Prompter.h"
 
 namespace plexa {
@@ -45,7 +46,7 @@ std::string MacroEngine::TextOrDefault(int number, const char* english) const {
 void MacroEngine::ErrorBox(const std::string& text) const {
   platform::MessageRequest req;
   req.caption = "";
-  req.text = text;
+  req.text = platform::cp1252ToUtf8(text);  // the box takes UTF-8
   req.buttons = platform::Buttons::Ok;
   platform::prompter().message(req);
 }

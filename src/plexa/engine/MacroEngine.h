@@ -91,6 +91,9 @@ class MacroEngine {
   double& NumVar(int n) { return numVars_[n]; }
   int& NumDecimals(int n) { return numDecimals_[n]; }
   std::string& AlphaVar(int n) { return alphaVars_[n]; }
+  double NumVar(int n) const { return numVars_[n]; }
+  int NumDecimals(int n) const { return numDecimals_[n]; }
+  const std::string& AlphaVar(int n) const { return alphaVars_[n]; }
   std::string NumericVarText(const std::string& number) const;
   std::string AlphaVarText(const std::string& number) const;
   std::string DayCode() const;

@@ -1,6 +1,7 @@
 // The statement executor: output lines, N labels, IF, GOTO, WHILE/DO/END,
 // THEN, the sequence-number switch, assignments with their prompts, and the
 // DISPLAY, USERMSG and ERRORMSG messages.
+#include "platform/Cp1252.h"
 #include "platform/Prompter.h"
 #include "plexa/engine/MacroEngine.h"
 
@@ -326,6 +327,7 @@ int MacroEngine::UserMessage(size_t i, const std::vector<std::string>& tokens, b
     req.text = JoinFrom(tokens, i + 1);
     req.icon = platform::Icon::Information;
   }
+  req.text = platform::cp1252ToUtf8(req.text);  // the box takes UTF-8
   platform::prompter().message(req);
   return error ? kStopCode : 0;
 }

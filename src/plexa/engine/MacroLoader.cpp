@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Cp1252.h"
 #include "platform/Prompter.h"
 #include "plexa/engine/MacroEngine.h"
 
@@ -117,7 +118,7 @@ bool MacroEngine::LoadMacro(const std::string& path) {
     gridVisible_ = false;
     description_.clear();
     macroPath_ = path;
-    ErrorBox("Cannot open file \"" + path + "\".");
+    ErrorBox("Cannot open file \"" + platform::utf8ToCp1252(path) + "\".");
     return false;
   }
   LoadMacroBytes(bytes.str(), path);
