@@ -1,6 +1,7 @@
 #include "editor/EditSearchView.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "syntaxedit/EditView.h"
 
@@ -19,7 +20,26 @@ long PositionOf(const EditDocument& doc, TextPos p) { return doc.Position(p.line
 
 TextPos EditSearchView::Caret() const { return PosOf(*view_.Document(), view_.CaretPosition()); }
 
-void EditSearchView::SetCaret(TextPos pos) { view_.SetCaret(pos.line, pos.column); }
+void EditSearchView::Place(long anchor, long caret)
+{
+  if (scroll_) {
+    view_.SetSelectionPositions(anchor, caret);
+    return;
+  }
+  const long length = view_.Document()->Length();
+  view_.SendScintilla(QsciScintillaBase::SCI_SETCURRENTPOS, std::clamp(caret, 0L, length));
+  view_.SendScintilla(QsciScintillaBase::SCI_SETANCHOR, std::clamp(anchor, 0L, length));
+}
+
+void EditSearchView::SetCaret(TextPos pos)
+{
+  if (scroll_) {
+    view_.SetCaret(pos.line, pos.column);
+    return;
+  }
+  const long at = PositionOf(*view_.Document(), pos);
+  Place(at, at);
+}
 
 bool EditSearchView::HasSelection() const { return view_.HasSelection(); }
 
@@ -39,12 +59,13 @@ TextPos EditSearchView::SelectionEnd() const
 
 void EditSearchView::SelectRange(TextPos a, TextPos b)
 {
+  const EditDocument& doc = *view_.Document();
   if (a == b) {
     const long caret = view_.CaretPosition();
-    view_.SetSelectionPositions(caret, caret);
+    Place(caret, caret);
     return;
   }
-  view_.SetSelection(a.line, a.column, b.line, b.column);
+  Place(PositionOf(doc, a), PositionOf(doc, b));
 }
 
 int EditSearchView::TopLine() const { return view_.TopLine(); }
@@ -60,17 +81,43 @@ bool EditSearchView::FindOnce(std::string_view text, bool up, bool regex)
   FindOptions options;
   options.regex = regex;
   options.backward = up;
-  if (!view_.Find(text, options))
-    return false;
-  if (up) {
-    long start, end;
-    view_.GetSelectionPositions(start, end);
-    view_.SetSelectionPositions(end, start);
+  if (scroll_) {
+    if (!view_.Find(text, options))
+      return false;
+    if (up) {
+      long start, end;
+      view_.GetSelectionPositions(start, end);
+      view_.SetSelectionPositions(end, start);
+    }
+    return true;
   }
+  long start, end;
+  view_.GetSelectionPositions(start, end);
+  const FoundRange hit = view_.Document()->Find(text, options, up ? start : view_.CaretPosition());
+  if (!hit.found())
+    return false;
+  if (up)
+    Place(hit.position + hit.length, hit.position);
+  else
+    Place(hit.position, hit.position + hit.length);
   return true;
 }
 
-void EditSearchView::ReplaceSelection(std::string_view text) { view_.ReplaceSelection(text); }
+void EditSearchView::ReplaceSelection(std::string_view text)
+{
+  if (scroll_) {
+    view_.ReplaceSelection(text);
+    return;
+  }
+  long start, end;
+  view_.GetSelectionPositions(start, end);
+  EditDocument& doc = *view_.Document();
+  doc.BeginUndoAction();
+  doc.ReplaceRange(start, end - start, text);
+  doc.EndUndoAction();
+  const long after = start + static_cast<long>(text.size());
+  Place(after, after);
+}
 
 int EditSearchView::ReplaceAllIn(std::string_view what, std::string_view with, bool regex, TextPos from, TextPos to)
 {
@@ -80,7 +127,7 @@ int EditSearchView::ReplaceAllIn(std::string_view what, std::string_view with, b
   long endOfLast = -1;
   const int count = doc.ReplaceAll(what, with, options, PositionOf(doc, from), PositionOf(doc, to), &endOfLast);
   if (count > 0)
-    view_.SetCaretPosition(endOfLast);
+    Place(endOfLast, endOfLast);
   return count;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The search workers' view over a real editor view: searches ignore letter
 // case, a hit found searching up leaves the caret at its start, and Replace
-// All and the undo groups go to the view's document.
+// All and the undo groups go to the view's document. While scrolling is off
+// (long runs such as Replace All and Show All) caret moves and hits do not
+// scroll the view, which saves a text layout per step.
 
 #include <string>
 
@@ -34,7 +36,12 @@ public:
   static std::string RegexError(std::string_view pattern);
 
   EditView& View() { return view_; }
+  void SetScrolling(bool on) { scroll_ = on; }
 
 private:
+  // Selects [anchor, caret] (positions), scrolling only while scrolling is on.
+  void Place(long anchor, long caret);
+
   EditView& view_;
+  bool scroll_ = true;
 };

@@ -51,8 +51,11 @@ public:
   // Asked before a file-wide change of a modified document; false: cancelled.
   virtual bool ConfirmSaveBeforeChange(FindTarget&) { return true; }
   // Where the find window and the Delete by Column dialog last stood (x, y);
-  // x == kNotPlaced: never placed.
-  std::array<int32_t, 2> dialogPos{kNotPlaced, 0};
+  // x == kNotPlaced: never placed. The frame may share its own.
+  virtual std::array<int32_t, 2>& DialogPos() { return dialogPos_; }
+
+private:
+  std::array<int32_t, 2> dialogPos_{kNotPlaced, 0};
 };
 
 // Fills a results view's document with the listed lines (CR LF between

@@ -49,8 +49,8 @@ Tdelcolumn::Tdelcolumn(FindHost& host, QWidget* owner) : QDialog(owner), host_(h
   grid->addWidget(cmdStart, 2, 2);
   grid->addWidget(cmdClose, 2, 3);
 
-  if (host_.dialogPos[0] != FindHost::kNotPlaced)
-    move(host_.dialogPos[0], host_.dialogPos[1]);
+  if (host_.DialogPos()[0] != FindHost::kNotPlaced)
+    move(host_.DialogPos()[0], host_.DialogPos()[1]);
   if (LangLoaded()) {
     TranslateControlText(this, 575);
     TranslateControlText(cmdStart, 310);
@@ -73,7 +73,7 @@ void Tdelcolumn::txtStartColChange() { cmdStart->setEnabled(!txtStartCol->text()
 
 void Tdelcolumn::done(int result)
 {
-  host_.dialogPos = {static_cast<int32_t>(x()), static_cast<int32_t>(y())};
+  host_.DialogPos() = {static_cast<int32_t>(x()), static_cast<int32_t>(y())};
   QDialog::done(result);
 }
 

@@ -57,6 +57,18 @@ private:
   bool wait_;
 };
 
+// Marks a run of many searches (Replace All, Show All): no scrolling per step.
+class LongRun {
+public:
+  explicit LongRun(bool& flag) : flag_(flag) { flag_ = true; }
+  ~LongRun() { flag_ = false; }
+  LongRun(const LongRun&) = delete;
+  LongRun& operator=(const LongRun&) = delete;
+
+private:
+  bool& flag_;
+};
+
 bool NotUnchecked(const QCheckBox* box) { return box->checkState() != Qt::Unchecked; }
 
 }  // namespace
@@ -204,8 +216,8 @@ void TfindReplace::showEvent(QShowEvent* e)
 
 void TfindReplace::FormShow()
 {
-  if (host_.dialogPos[0] != FindHost::kNotPlaced)
-    move(host_.dialogPos[0], host_.dialogPos[1]);
+  if (host_.DialogPos()[0] != FindHost::kNotPlaced)
+    move(host_.DialogPos()[0], host_.DialogPos()[1]);
   FindTarget* target = host_.ActiveDocument();
   if (!target)
     return;
@@ -245,7 +257,7 @@ void TfindReplace::FormShow()
 
 void TfindReplace::FormClose()
 {
-  host_.dialogPos = {static_cast<int32_t>(x()), static_cast<int32_t>(y())};
+  host_.DialogPos() = {static_cast<int32_t>(x()), static_cast<int32_t>(y())};
   if (RegData* reg = host_.Settings())
     reg->SetSearchIgnoreCommmentsSw(ckIgnoreComments->isChecked());
   if (ASCIIForm)
@@ -336,6 +348,13 @@ void TfindReplace::NotFound()
   platform::prompter().message(box);
 }
 
+EditSearchView TfindReplace::SearchViewOf(FindTarget& target) const
+{
+  EditSearchView view(target.View());
+  view.SetScrolling(!longRun_);
+  return view;
+}
+
 bool TfindReplace::ShowRegexError(const std::string& pattern)
 {
   const std::string error = EditSearchView::RegexError(pattern);
@@ -351,7 +370,7 @@ bool TfindReplace::ShowRegexError(const std::string& pattern)
 
 void TfindReplace::FindNumeric(FindTarget& target, const FindSettings& s)
 {
-  EditSearchView view(target.View());
+  EditSearchView view = SearchViewOf(target);
   int r;
   {
     BusyView busy(target.View(), true);
@@ -368,7 +387,7 @@ void TfindReplace::FindNumeric(FindTarget& target, const FindSettings& s)
 
 bool TfindReplace::FindPlain(FindTarget& target, const FindSettings& s, bool quiet)
 {
-  EditSearchView view(target.View());
+  EditSearchView view = SearchViewOf(target);
   bool r;
   if (!quiet && s.ignoreComments) {
     BusyView busy(target.View(), false);
@@ -388,7 +407,7 @@ bool TfindReplace::FindRegex(FindTarget& target, const FindSettings& s, bool qui
     SetReplaceButtons(false);
     return false;
   }
-  EditSearchView view(target.View());
+  EditSearchView view = SearchViewOf(target);
   const bool r = view.FindOnce(s.findText, s.up, true);
   if (!r && !quiet)
     NotFound();
@@ -429,7 +448,7 @@ void TfindReplace::cmdRepFindClick()
   const SearchKind kind = ReplaceFindKind(s);
   if (kind == SearchKind::Regex && ShowRegexError(s.findText))
     return;
-  EditSearchView view(target->View());
+  EditSearchView view = SearchViewOf(*target);
   const std::string with = platform::toCp1252(txtReplace->text());
   // Only a selection that still is a hit is replaced: the user may have
   // moved the caret or changed the document since the last search.
@@ -479,9 +498,12 @@ void TfindReplace::cmdRepAllClick()
   const SearchKind kind = ReplaceAllKind(s);
   if (kind == SearchKind::Regex && ShowRegexError(s.findText))
     return;
-  EditSearchView view(target->View());
+  LongRun run(longRun_);
+  EditSearchView view = SearchViewOf(*target);
   BusyView busy(target->View(), kind == SearchKind::Numeric);
   ReplaceAllHits(view, s, kind, with, answer == 102);
+  if (kind == SearchKind::Regex)
+    target->View().EnsureLineVisible(target->View().CaretLine());
 }
 
 void TfindReplace::cmdShowAllClick()
@@ -498,7 +520,8 @@ void TfindReplace::cmdShowAllClick()
   const SearchKind kind = ShowAllKind(s);
   if (kind == SearchKind::Regex && ShowRegexError(s.findText))
     return;
-  EditSearchView view(target->View());
+  LongRun run(longRun_);
+  EditSearchView view = SearchViewOf(*target);
   ShowAllListing listing;
   {
     BusyView busy(target->View(), true);

@@ -12,6 +12,7 @@
 #include <deque>
 #include <string>
 
+#include "editor/EditSearchView.h"
 #include "editor/FindReplaceEngine.h"
 #include "editor/SavedSearch.h"
 
@@ -82,13 +83,14 @@ private:
   bool FindRegex(FindTarget& target, const FindSettings& s, bool quiet);
   bool FindByKind(FindTarget& target, const FindSettings& s, SearchKind kind);
   void SetReplaceButtons(bool on);
+  EditSearchView SearchViewOf(FindTarget& target) const;
   void NotFound();
   bool ShowRegexError(const std::string& pattern);
   void OnFocusChanged(QWidget* old, QWidget* now);
   void ShowBoxMenu(QLineEdit* box, const QPoint& at);
 
   FindHost& host_;
-  bool formShowRunning_ = false;
+  bool longRun_ = false;  // Replace All or Show All runs: views do not scroll
 };
 
 // The program's find window (nullptr before start-up created it).

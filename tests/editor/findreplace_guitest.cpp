@@ -14,7 +14,10 @@
 #include <filesystem>
 
 #include "editor/EditSearchView.h"
+#include "editor/DocumentHost.h"
 #include "editor/FindHost.h"
+#include "editor/MDIFindHost.h"
+#include "editor/frmChild.h"
 #include "editor/frmColDelete.h"
 #include "editor/frmFindRep.h"
 #include "editor/frmHexS.h"
@@ -278,7 +281,7 @@ TEST_F(FindWindow, ShowTakesTheSelectionAndSetsTheOptions)
   window_->ckIgnoreComments->setChecked(false);
   window_->reject();
   EXPECT_FALSE(reg_->GetSearchIgnoreCommmentsSw());
-  EXPECT_NE(host_.dialogPos[0], FindHost::kNotPlaced);
+  EXPECT_NE(host_.DialogPos()[0], FindHost::kNotPlaced);
   // A related file: both comment and numeric options off.
   doc_.related = true;
   window_->ShowFind();
@@ -459,6 +462,39 @@ TEST_F(FindWindow, HexWindow)
   hex->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(HexSingle, nullptr);
+}
+
+struct ChildHost : DocumentHost {
+  explicit ChildHost(RegData& r) : reg(r) {}
+  RegData& regData() override { return reg; }
+  bool SaveDocument(TMDIChild&) override { return false; }
+  bool SaveAsDialog(TMDIChild&) override { return false; }
+  RegData& reg;
+};
+
+TEST_F(FindWindow, WorksOnTheActiveDocumentWindow)
+{
+  ChildHost childHost(*reg_);
+  TMDIChild child(childHost);
+  child.docType = 0;
+  child.text1Doc->SetText("T1 M6\r\nG0 X1\r\nT1");
+  TMDIChild* active = &child;
+  MDIFindHost host([&] { return active; }, reg_.get());
+  TfindReplace window(host);
+  window.ShowFind();
+  window.txtFind->setText("T1");
+  window.cmdShowAllClick();
+  EXPECT_EQ(child.viewMode, 3);
+  EXPECT_EQ(child.showAllLines, (std::vector<int>{1, 3}));
+  EXPECT_EQ(child.textSearchResultsDoc->Text(), "T1 M6\r\nT1");
+  EXPECT_FALSE(child.textSearchResultsDoc->Modified());
+  window.cmdFindNextClick();
+  EXPECT_EQ(child.text1View->SelectedText(), "T1");
+  EXPECT_EQ(&MDIFindHost::ChildOf(*host.ActiveDocument()), &child);
+  active = nullptr;  // no window: nothing
+  window.cmdFindNextClick();
+  EXPECT_EQ(host.ActiveDocument(), nullptr);
+  window.hide();
 }
 
 }  // namespace
