@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editor/DocumentCommands.h"
 #include "editor/frmChild.h"
 
 namespace {
@@ -81,7 +82,8 @@ FindTarget* MDIFindHost::ActiveDocument()
 
 bool MDIFindHost::ConfirmSaveBeforeChange(FindTarget& target)
 {
-  return !confirmSave || confirmSave(ChildOf(target));
+  TMDIChild& child = ChildOf(target);
+  return confirmSave ? confirmSave(child) : ::ConfirmSaveBeforeChange(child);
 }
 
 TMDIChild& MDIFindHost::ChildOf(FindTarget& target) { return static_cast<ChildTarget&>(target).child; }

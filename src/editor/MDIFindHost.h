@@ -29,7 +29,8 @@ public:
   bool TextMode() const override { return textMode; }
   bool ConfirmSaveBeforeChange(FindTarget& target) override;
 
-  // The frame's start-up switches and its save question before file-wide changes.
+  // The frame's start-up switches; the save question before file-wide
+  // changes (ConfirmSaveBeforeChange of the document commands when unset).
   bool viewerMode = false;
   bool textMode = false;
   std::function<bool(TMDIChild&)> confirmSave;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "editor/SavedSearch.h"
 #include "platform/Registry.h"
@@ -48,6 +49,26 @@ TEST(SavedSearchFormat, StoredForm)
   EXPECT_TRUE(IsSavedSearchValueName("ssdata12"));
   EXPECT_FALSE(IsSavedSearchValueName("SSData"));
   EXPECT_FALSE(IsSavedSearchValueName("SSDataX"));
+}
+
+TEST(SavedSearchFormat, AnyTextRoundTripsAndAnyValueParses)
+{
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> byte(1, 255), length(0, 12), pick(0, 5);
+  const char special[] = "\",  \t";
+  auto text = [&] {
+    std::string t;
+    for (int n = length(rng); n > 0; --n)
+      t += pick(rng) < 3 ? special[pick(rng) % 5] : static_cast<char>(byte(rng));
+    return t;
+  };
+  for (int i = 0; i < 2000; ++i) {
+    const SavedSearchEntry e{text(), text(), pick(rng) * 3};
+    ASSERT_EQ(ParseSavedSearch(FormatSavedSearch(e)), e) << FormatSavedSearch(e);
+    const std::string stored = FormatSavedSearch(e);
+    ParseSavedSearch(stored.substr(0, stored.size() / 2));  // truncated values parse too
+    ParseSavedSearch(text());
+  }
 }
 
 TEST_F(SavedSearchStoreTest, RegistryRoundTripAndShorterListDeletesTheRest)

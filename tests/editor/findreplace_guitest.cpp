@@ -356,6 +356,24 @@ TEST_F(FindWindow, SavedSearchesAddReplaceAndLoad)
   EXPECT_FALSE(window_->ckIgnoreNumericFmt->isEnabled());
 }
 
+TEST_F(FindWindow, SavedSearchesWindowStandsBesideTheFindWindow)
+{
+  window_->show();
+  window_->move(0, 40);
+  TSavedSearches ss(*window_);
+  ss.show();
+  EXPECT_GT(ss.x(), window_->x());  // no room on the left: on the right
+  EXPECT_EQ(ss.y(), window_->frameGeometry().top());
+  // An empty find text: nothing to add, but the list can be maintained.
+  ss.hide();
+  window_->txtFind->clear();
+  TSavedSearches empty(*window_);
+  EXPECT_FALSE(empty.txtSSName->isEnabled());
+  EXPECT_FALSE(empty.cmdAddSS->isEnabled());
+  EXPECT_EQ(empty.lblSSArg->text(), "Enter search in Find/Replace window");
+  window_->hide();
+}
+
 TEST_F(FindWindow, SavedSearchWriteFailureIsReported)
 {
   doc_.Set("X1");
@@ -491,6 +509,15 @@ TEST_F(FindWindow, WorksOnTheActiveDocumentWindow)
   window.cmdFindNextClick();
   EXPECT_EQ(child.text1View->SelectedText(), "T1");
   EXPECT_EQ(&MDIFindHost::ChildOf(*host.ActiveDocument()), &child);
+  // Delete by Column asks the save question of a modified document first.
+  reg_->SetWarnInfo(4);
+  child.fileName = dir_ + "/prog.nc";
+  child.text1Doc->SetModified(true);
+  prompter_.answer(Answer::Cancel);
+  Tdelcolumn dlg(host);
+  dlg.cmdStartClick();
+  EXPECT_EQ(child.text1Doc->Line(0), "T1 M6");
+  EXPECT_EQ(prompter_.pending(), 0u);
   active = nullptr;  // no window: nothing
   window.cmdFindNextClick();
   EXPECT_EQ(host.ActiveDocument(), nullptr);
