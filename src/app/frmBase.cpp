@@ -1,6 +1,7 @@
 #include "app/frmBase.h"
 
 #include "app/HandOver.h"
+#include "app/MacroBridge.h"
 #include "app/TessikApplication.h"
 #include "platform/CommandLine.h"
 #include "platform/LangText.h"
@@ -53,6 +54,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     mdiArea_->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(mdiArea_);
     BuildMenus();
+    macroBridge = InstallMacroBridge(*this);
     BuildStatusBar();
     resize(756, 458 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     setMinimumSize(350, 240);
@@ -338,6 +340,11 @@ void TMainForm::closeEvent(QCloseEvent* e)
 {
     if (e->spontaneous())
         WMSysCommand(kScClose);
+    // A macro session runs inside this frame's call: close after it returns.
+    if (macroBridge && !macroBridge->CloseQuery()) {
+        e->ignore();
+        return;
+    }
     if (channel_)
         channel_->close();
     QMainWindow::closeEvent(e);

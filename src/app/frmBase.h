@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class MacroBridge;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -105,6 +106,8 @@ public:
           *mnuHelp = nullptr;
     QLabel* statusPanels[3] = {nullptr, nullptr, nullptr};
     QProgressBar* PBar = nullptr;
+    // The macro processor bridge (Calcs > Plexa Processor), owned by the frame.
+    MacroBridge* macroBridge = nullptr;
 
 protected:
     void FormCreate();
