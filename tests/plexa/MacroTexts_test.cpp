@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using plexa::MacroTexts;
@@ -58,6 +60,22 @@ TEST(MacroTexts, LongLinesAndOtherEncodings) {
   EXPECT_EQ(t.Utf8(14), "\xC3\xA4");
   EXPECT_FALSE(t.Load("/nonexistent/plexa.lan"));
   EXPECT_FALSE(t.Loaded());
+}
+
+// Random and truncated files always load; every text found sits in range.
+TEST(MacroTexts, FuzzLoadsReturn) {
+  std::mt19937 rng(7);
+  const std::string seed = "10,\"Run\"\r\n* c\r\n15,Pick\n\xFF\xFE" "1\0,\0\r\n\xEF\xBB\xBF" "99,\"x";
+  const std::string alphabet = std::string("0123456789,\"*\r\n \t\xFF\xFE\xEF\xBB\xBF-+$x", 27) + std::string(1, '\0');
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes = seed.substr(0, rng() % (seed.size() + 1));
+    for (int n = static_cast<int>(rng() % 60); n > 0; --n) bytes += alphabet[rng() % alphabet.size()];
+    MacroTexts t;
+    t.LoadBytes(bytes);
+    EXPECT_TRUE(t.Loaded());
+    EXPECT_FALSE(t.Has(0));
+    EXPECT_FALSE(t.Has(MacroTexts::kSlots));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "plexa/qt/Unit2.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLocale>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -328,6 +330,37 @@ TEST_F(Window, SessionLoopEndsOnCloseAndRefusesOldHosts) {
   EXPECT_TRUE(sawWindow);
   EXPECT_LT(clock.elapsed(), 2000);
   EXPECT_EQ(plexa::ActiveMacroForm(), nullptr);
+}
+
+TEST_F(Window, DottedNamesPicturesCommaLocaleAndHelp) {
+  QImage picture(200, 120, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(QString::fromStdString((samples / "a.b.bmp").string()), "BMP"));
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  auto f = Make();
+  QLocale::setDefault(before);
+  EXPECT_TRUE(f->localeComma);
+  f->show();
+  const int plainHeight = f->height();
+  emit f->comboMacroList->activated(1);  // "a.b" from a.b.macro, with its picture
+  EXPECT_EQ(f->windowTitle(), "Plexa:   Dotted");
+  EXPECT_TRUE(f->Image1->isVisible());
+  EXPECT_EQ(f->height(), f->Image1->y() + 120 + 10);
+  EXPECT_GT(f->height(), plainHeight);
+  emit f->comboMacroList->activated(2);  // "Lines": no picture
+  EXPECT_FALSE(f->Image1->isVisible());
+
+  // The grid shows and takes the locale's comma; numbers inside stay with ".".
+  EXPECT_EQ(f->varEditor->item(0, 2)->text(), "12,5");
+  f->varEditor->item(0, 2)->setText("3,25");
+  f->cmdProcess->click();
+  EXPECT_EQ(gLines.front(), "G01X3.25");
+
+  // Help without its file is reported, not fatal.
+  f->cmdHelp->click();
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_NE(prompts.last().text.find("plexa3.html"), std::string::npos);
 }
 
 }  // namespace
