@@ -142,3 +142,22 @@ std::string EditSearchView::RegexError(std::string_view pattern)
     return {};
   return re.errorString().toStdString() + " at offset " + std::to_string(re.patternErrorOffset());
 }
+
+std::vector<HitRange> EditSearchView::RegexMatches(const std::vector<std::string>& lines, std::string_view pattern)
+{
+  std::vector<HitRange> hits;
+  const QRegularExpression re(QString::fromLatin1(pattern.data(), static_cast<qsizetype>(pattern.size())),
+                              QRegularExpression::CaseInsensitiveOption);
+  if (!re.isValid())
+    return hits;
+  for (size_t r = 0; r < lines.size(); ++r) {
+    const QString text = QString::fromLatin1(lines[r].data(), static_cast<qsizetype>(lines[r].size()));
+    auto it = re.globalMatch(text);
+    while (it.hasNext()) {
+      const auto m = it.next();
+      if (m.capturedLength() > 0)
+        hits.push_back({static_cast<int>(r), static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedLength())});
+    }
+  }
+  return hits;
+}

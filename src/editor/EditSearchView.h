@@ -7,7 +7,10 @@
 
 #include <string>
 
+#include <vector>
+
 #include "editor/SearchView.h"
+#include "editor/SearchWorkers.h"
 
 class EditView;
 
@@ -34,6 +37,9 @@ public:
   // Why a pattern is no valid regular expression ("" when it is one): the
   // reason and the offset where it was found.
   static std::string RegexError(std::string_view pattern);
+  // Every non-empty match of a regular expression (letter case ignored, as
+  // the search does) in each of the lines, for Show All's highlights.
+  static std::vector<HitRange> RegexMatches(const std::vector<std::string>& lines, std::string_view pattern);
 
   EditView& View() { return view_; }
   void SetScrolling(bool on) { scroll_ = on; }

@@ -536,8 +536,12 @@ void TfindReplace::cmdShowAllClick()
       }
     });
   }
-  const auto highlights = ShowAllHighlights(listing.lines, s.findText, s.documentType, ckIgnoreNumericFmt->isChecked(),
-                                            s.ignoreComments, s.starters, s.context);
+  // The matches of an expression are highlighted as the search found them.
+  const auto highlights =
+      kind == SearchKind::Regex
+          ? EditSearchView::RegexMatches(listing.lines, s.findText)
+          : ShowAllHighlights(listing.lines, s.findText, s.documentType, ckIgnoreNumericFmt->isChecked(),
+                              s.ignoreComments, s.starters, s.context);
   target->SetShowAllResults(listing, highlights);
 }
 

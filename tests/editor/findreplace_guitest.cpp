@@ -253,6 +253,12 @@ TEST_F(FindWindow, ShowAllListsLinesAndHighlights)
   EXPECT_EQ(doc_.resultsDoc.Text(), "X1 X1.0\r\n(X1) X1");
   EXPECT_EQ(doc_.highlights.size(), 3u);  // X1 and X1 of "X1.0", and the X1 after the comment
   EXPECT_EQ(doc_.view.CaretPosition(), doc_.doc.Position(3, 1));
+  // Expressions are highlighted by their matches.
+  window_->ckRegex->setChecked(true);
+  window_->txtFind->setText("x\\d");
+  window_->cmdShowAllClick();
+  EXPECT_EQ(doc_.highlights.size(), 4u);
+  EXPECT_EQ(doc_.highlights[1].column, 3);
   // A regular expression with an empty match ends too.
   window_->ckRegex->setChecked(true);
   window_->txtFind->setText("^");
