@@ -25,15 +25,18 @@ int DecideLineEndStyle(std::string_view block, int next)
     return 0;
 }
 
-void LineEndConverter::Convert(std::string_view block, int next, std::string& out)
+std::string_view LineEndConverter::Convert(std::string_view block, int next, std::string& out)
 {
     if (style_ == 0)
         style_ = DecideLineEndStyle(block, next);
+    const bool hasNul = std::memchr(block.data(), 0, block.size()) != nullptr;
+    metNul_ = metNul_ || hasNul;
+    if ((style_ == 0 || style_ == 1) && (!hasNul || nuls_ == NulHandling::Keep))
+        return block; // CR LF text (or no line end yet) without NULs goes on as it is
     out.clear();
     out.reserve(block.size() * 2);
     for (char c : block) {
         if (c == '\0') {
-            metNul_ = true;
             if (nuls_ == NulHandling::Drop)
                 continue;
             if (nuls_ == NulHandling::Substitute)
@@ -59,6 +62,7 @@ void LineEndConverter::Convert(std::string_view block, int next, std::string& ou
         }
         out += c;
     }
+    return out;
 }
 
 int64_t FileSize(const std::string& path)
@@ -105,8 +109,7 @@ ReadOutcome ReadFileText(const std::string& path, NulHandling nuls, char substit
             if (c != EOF)
                 next = pending = c;
         }
-        converter.Convert(std::string_view(buffer.data(), have), next, converted);
-        sink.Text(converted);
+        sink.Text(converter.Convert(std::string_view(buffer.data(), have), next, converted));
         outcome.bytesRead += have;
         if (have < want || (outcome.bytesRead < length && pending < 0))
             break; // the file ended early or cannot be read further

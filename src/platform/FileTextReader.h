@@ -33,8 +33,9 @@ int DecideLineEndStyle(std::string_view block, int next);
 class LineEndConverter {
 public:
     LineEndConverter(NulHandling nuls, char substitute) : nuls_(nuls), substitute_(substitute) {}
-    // Converts `block` (with `next` as in DecideLineEndStyle) into `out` (replaced).
-    void Convert(std::string_view block, int next, std::string& out);
+    // Converts `block` (with `next` as in DecideLineEndStyle). The result is
+    // the block itself when nothing changes, else held in `buffer`.
+    std::string_view Convert(std::string_view block, int next, std::string& buffer);
     int Style() const { return style_; }
     bool MetNul() const { return metNul_; }
 
