@@ -465,6 +465,20 @@ TEST_F(FindWindow, AsciiWindowInsertsIntoEditorAndBoxes)
   EXPECT_EQ(ASCIIForm, nullptr);
 }
 
+TEST_F(FindWindow, LeavingTheFindBoxForAnotherControlClosesTheAsciiWindow)
+{
+  window_->show();
+  QApplication::setActiveWindow(window_.get());
+  window_->txtFind->setFocus();
+  QApplication::processEvents();
+  TASCIIForm::Open(host_, TASCIIForm::kFindBox, window_.get());
+  window_->ckUp->setFocus();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ASCIIForm, nullptr);
+  window_->hide();
+}
+
 TEST_F(FindWindow, HexWindow)
 {
   THexSingle* hex = THexSingle::Open(nullptr);

@@ -149,6 +149,26 @@ TEST(EditDocument, ReplaceAllIsOneUndoStep)
     EXPECT_EQ(doc.Text(), "AB");
 }
 
+TEST(EditDocument, RegexReplaceAllReplacesEmptyMatchesAndEnds)
+{
+    EditDocument doc;
+    doc.SetText("X1\r\nX2\r\nX3");
+    FindOptions re;
+    re.regex = true;
+    long end = -1;
+    EXPECT_EQ(doc.ReplaceAll("^", "N ", re, 0, doc.Length(), &end), 3);
+    EXPECT_EQ(doc.Text(), "N X1\r\nN X2\r\nN X3");
+    EXPECT_EQ(end, doc.Position(2, 2));
+    // Before N, before the blank, X, before 1; not at the range's end.
+    EXPECT_EQ(doc.ReplaceAll("x*", "-", re, 0, doc.LineEnd(0)), 4);
+    EXPECT_EQ(doc.Line(0), "-N- --1");
+    // An empty match at the range's end belongs to the next part, unless that is the document's end.
+    doc.SetText("A\r\nB");
+    EXPECT_EQ(doc.ReplaceAll("$", ";", re, 0, doc.LineStart(1)), 1);
+    EXPECT_EQ(doc.ReplaceAll("$", ";", re, doc.LineStart(1), doc.Length()), 1);
+    EXPECT_EQ(doc.Text(), "A;\r\nB;");
+}
+
 TEST(EditDocument, SchemesAreKeptByNameAndActivated)
 {
     EditDocument doc;
