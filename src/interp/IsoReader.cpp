@@ -50,9 +50,11 @@ int IsoReader::Run(int& outFlags) {
     r = result_;
   }
   if (r != -2 && r != -3 && r != -4) {
+    // The expansions may not grow the stream past the read's hard limit.
+    const size_t cap = static_cast<size_t>(2 * std::max<long long>(set_.maxRecords, 0));
     if (wantTurningPass_)
-      ExpandTurningCycles(out_, in_.messages, set_.texts, in_.axisDecimals);
-    if (wantGroovePass_) ExpandPeckGrooveThreadCycles(out_, in_.messages, set_.texts);
+      ExpandTurningCycles(out_, in_.messages, set_.texts, in_.axisDecimals, cap);
+    if (wantGroovePass_) ExpandPeckGrooveThreadCycles(out_, in_.messages, set_.texts, cap);
     if (wantRotationPass_) RotateRecords(out_.Records());
   }
   vars_ = saved_;

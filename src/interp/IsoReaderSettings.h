@@ -19,7 +19,8 @@ struct IsoReaderSettings {
 
   // Limits. Reaching a soft limit asks whether to go on; "Yes" doubles the
   // limit once; past twice the limit (or with "No", or without prompts) the
-  // read stops with -1 and keeps what it has read.
+  // read stops with -1 and keeps what it has read. The lathe cycle
+  // expansions after the read add moves only up to twice maxRecords.
   long long maxBlocksVisited = 25'000'000;
   long long maxRecords = 3'000'000;
   int backwardJumpQuestion = 4500;  // backward jumps before the loop question

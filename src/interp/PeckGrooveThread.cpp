@@ -15,8 +15,9 @@ bool Given(double v) { return v != kVacant && v != 0; }
 
 class GroovePass {
  public:
-  GroovePass(RecordStream& stream, BlockMessageSink* messages, const ReaderTexts& texts)
-      : stream_(stream), messages_(messages), texts_(texts) {}
+  GroovePass(RecordStream& stream, BlockMessageSink* messages, const ReaderTexts& texts,
+             size_t maxRecords)
+      : stream_(stream), messages_(messages), texts_(texts), maxRecords_(maxRecords) {}
 
   void Run() {
     RecordVector all;
@@ -47,6 +48,7 @@ class GroovePass {
   // A move of the cycle: the block's record with the move's fields; an axis
   // the move leaves out keeps the value of the move before.
   void Move(uint32_t g, double x, double z) {
+    if (stream_.Count() >= maxRecords_) moves_ = kMaxMoves;
     if (++moves_ > kMaxMoves) return;
     neutralformatRec r = cyc_;
     r.recNo = cyc_.recNo + 1;
@@ -228,6 +230,7 @@ class GroovePass {
   RecordStream& stream_;
   BlockMessageSink* messages_;
   const ReaderTexts& texts_;
+  size_t maxRecords_;
   neutralformatRec cyc_{};
   double xs_ = 0, zs_ = 0;
   bool restoreX_ = false, restoreZ_ = false;
@@ -241,8 +244,8 @@ class GroovePass {
 }  // namespace
 
 void ExpandPeckGrooveThreadCycles(RecordStream& stream, BlockMessageSink* messages,
-                                  const ReaderTexts& texts) {
-  GroovePass(stream, messages, texts).Run();
+                                  const ReaderTexts& texts, size_t maxRecords) {
+  GroovePass(stream, messages, texts, maxRecords).Run();
 }
 
 }  // namespace interp

@@ -29,8 +29,12 @@ bool HasAny(uint32_t letters, const char* set) {
 class TurningPass {
  public:
   TurningPass(RecordStream& stream, BlockMessageSink* messages, const ReaderTexts& texts,
-              int axisDecimals)
-      : stream_(stream), messages_(messages), texts_(texts), axisDecimals_(axisDecimals) {}
+              int axisDecimals, size_t maxRecords)
+      : stream_(stream),
+        messages_(messages),
+        texts_(texts),
+        axisDecimals_(axisDecimals),
+        maxRecords_(maxRecords) {}
 
   void Run() {
     all_.swap(stream_.Records());  // the stream is rewritten from the start
@@ -63,6 +67,11 @@ class TurningPass {
 
   // A move made by the cycle: the cycle block's record with the move's fields.
   void Move(const neutralformatRec& cyc, uint32_t g, double x, double z, uint32_t letters = kXZ) {
+    if (stream_.Count() >= maxRecords_) {
+      if (!full_) Message(cyc, 0, "Cycle stopped: more moves than a cycle can make");
+      full_ = true;
+      return;
+    }
     neutralformatRec r = cyc;
     r.gCodes = g;
     r.gCodes2 = r.mCodes = r.errors = 0;
@@ -388,6 +397,8 @@ class TurningPass {
   BlockMessageSink* messages_;
   const ReaderTexts& texts_;
   int axisDecimals_;
+  size_t maxRecords_;
+  bool full_ = false;
   RecordVector all_;
   int counter_ = 0;
   int hideFrom_ = INT_MAX, hideTo_ = INT_MAX;
@@ -402,8 +413,8 @@ class TurningPass {
 }  // namespace
 
 void ExpandTurningCycles(RecordStream& stream, BlockMessageSink* messages,
-                         const ReaderTexts& texts, int axisDecimals) {
-  TurningPass(stream, messages, texts, axisDecimals).Run();
+                         const ReaderTexts& texts, int axisDecimals, size_t maxRecords) {
+  TurningPass(stream, messages, texts, axisDecimals, maxRecords).Run();
 }
 
 }  // namespace interp

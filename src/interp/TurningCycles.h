@@ -4,7 +4,8 @@
 // (plus allowances), the finishing pass and the return; every G73 block
 // becomes shifted copies of its contour; every G70 block a copy of the
 // contour records. The contour blocks P..Q get the hidden mark, and the whole
-// stream is renumbered from 1. At most 1501 passes per cycle.
+// stream is renumbered from 1. At most 1501 passes per cycle; once the stream
+// holds maxRecords records, cycles make no more moves (with a message).
 
 #include "interp/BlockMessageSink.h"
 #include "interp/RecordStream.h"
@@ -12,6 +13,6 @@
 namespace interp {
 
 void ExpandTurningCycles(RecordStream& stream, BlockMessageSink* messages,
-                         const ReaderTexts& texts, int axisDecimals);
+                         const ReaderTexts& texts, int axisDecimals, size_t maxRecords);
 
 }  // namespace interp

@@ -2,6 +2,7 @@
 // G-code reader, and a fuzz-style run over random and truncated programs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -139,7 +140,10 @@ std::string RandomProgram(std::mt19937& rng) {
       "G12.1", "G13.1", "G16", "G15", "M3", "M30", "M98", "M99", "M97", "%", "X", "Y", "Z", "I",
       "J", "K", "R", "P", "Q", "L", "U", "W", "C", "H", "D", "F", "S", "T", "N", "O", "#", "[", "]",
       "=", "+", "-", "*", "/", "1", "10", "0.5", "-3", "1E9", "GOTO", "IF", "THEN", "WHILE", "DO1",
-      "END1", "EQ", "LT", "FIX", "BIN", "(", ")", " ", "#1", "#[#1]", ":"};
+      "END1", "EQ", "LT", "FIX", "BIN", "(", ")", " ", "#1", "#[#1]", ":", "G72", "G75", "G70",
+      "G90 X40. Z-30.", "G71 U2. R1.", "G71 P10 Q20 U0.2 W0.1", "G73 U3. W2. R3.",
+      "G73 P10 Q20 U0. W0.", "G74 R0.5", "G74 Z-20. Q5.", "G75 X20. P4.", "G76 X10. Z-20. K1. D0.5",
+      "N10 G0 X20. Z2.", "N20 G1 Z-10.", "X30. R2.", "Z-20. K-1.", "M24", "G68 X1. Y1. R30."};
   std::uniform_int_distribution<int> lines(0, 30), words(0, 12),
       piece(0, sizeof kPieces / sizeof *kPieces - 1);
   std::string s;
@@ -155,9 +159,12 @@ std::string RandomProgram(std::mt19937& rng) {
 }  // namespace
 
 TEST(IsoReaderFuzz, RandomAndTruncatedProgramsReturn) {
-  std::mt19937 rng(12345);
+  // TESSIK_FUZZ_ROUNDS runs longer (for sanitizer builds).
+  const char* env = std::getenv("TESSIK_FUZZ_ROUNDS");
+  const int rounds = env ? std::atoi(env) : 400;
+  std::mt19937 rng(env ? 777 : 12345);
   FixedPrompts yes(true);
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     std::string p = RandomProgram(rng);
     if (round % 2) p.resize(p.size() / 2);
     for (int flags : {0, rf::Lathe | rf::Diameter, rf::Conversion, rf::CAxisLathe | rf::SkipSlash}) {
@@ -169,7 +176,9 @@ TEST(IsoReaderFuzz, RandomAndTruncatedProgramsReturn) {
       o.settings.maxRecords = 20000;
       o.vars[1] = 99;
       auto r = Read(p, o);
-      EXPECT_LE(r.recs.size(), 40000u);
+      // The block loop stops at twice the limit; the cycle expansions add at
+      // most as many again.
+      EXPECT_LE(r.recs.size(), 80000u);
       EXPECT_EQ(r.vars[1], 99);
     }
   }
