@@ -6,22 +6,9 @@
 
 #include "interp/CheckedInt.h"
 #include "interp/IsoReader.h"
+#include "interp/MacroArguments.h"
 
 namespace interp {
-
-namespace {
-
-// Argument variable of a macro-call letter: A #1, B #2, C #3, I #4 ... Z #26.
-int ArgumentNumber(int L) {
-  static constexpr std::string_view kArgs = "ABCIJKDEF^H^M^^^QRSTUVWXYZ";
-  if (L >= 128) return 0;
-  const int u = std::toupper(L);
-  if (u == '^') return 0;
-  const size_t p = kArgs.find(static_cast<char>(u));
-  return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
-}
-
-}  // namespace
 
 void IsoReader::MacroPreScan() {
   for (int j = 1; j <= w_.count; ++j) {
@@ -53,42 +40,26 @@ int IsoReader::IfThen(int line, std::string_view& text, std::string& cut) {
 }
 
 void IsoReader::MacroCallArguments(int line) {
-  double values[80];
+  double values[parseBlockEx::kSlots];
   eval_.ResolveVariableWords(values, w_, line, in_.messages);
   for (int k = 0; k < 34; ++k) {
     callSave_[k] = vars_[k];
     vars_[k] = kVacant;
   }
-  for (int j = 1; j <= w_.count; ++j) {
-    if (w_.letter[j] < 8) continue;
-    const int n = ArgumentNumber(w_.letter[j]);
-    if (n == 0) continue;
-    vars_[n] = values[j];
-    w_.letter[j] = kLetterPassed;
-  }
+  SetCallArguments(vars_, w_, values);
   if (modalCall_)
     for (int k = 0; k < 34; ++k) modalArgs_[k] = vars_[k];
 }
 
 bool IsoReader::EvaluateAddressWord(int j, int line, bool& evaluated) {
-  std::string expr;
-  if (w_.flags[j] & kWordHashAfter) {
-    if (j < w_.count) {
-      expr = w_.text[j + 1];
-      for (int k = j + 2; k <= w_.count && w_.letter[k] == kLetterBareNumber; ++k) expr += w_.text[k];
-    }
-  } else if (w_.len[j] >= 1 && w_.len[j] <= 2 && j < w_.count && (w_.flags[j + 1] & kWordExpression)) {
-    expr = w_.text[j + 1];
-  } else {
-    return true;
-  }
+  double v = 0;
+  int taken = 0;
+  if (!eval_.EvaluateAddressWord(w_, j, line, in_.messages, v, taken)) return true;
   evaluated = true;
-  double v = eval_.Evaluate(expr, line, in_.messages);
   if (v == kVacant) {
     w_.letter[j] = kLetterPassed;
     return false;
   }
-  if (w_.len[j] == 2 && w_.text[j][1] == '-' && v != kErrorValue) v = -v;
   w_.value[j] = v;
   return true;
 }

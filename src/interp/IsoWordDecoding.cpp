@@ -195,7 +195,7 @@ void IsoReader::DecodeWords(int line) {
     // An address written with a variable or an expression takes its value
     // first; a vacant value makes the word absent, letter included.
     bool evaluated = false;
-    if (!conversion && L >= 8 && !In(L, "NGPLO#( ")) {
+    if (!conversion && MacroEvaluator::IsComputedLetter(L)) {
       if (!EvaluateAddressWord(j, line, evaluated)) continue;
     }
 

@@ -114,22 +114,48 @@ double MacroEvaluator::Evaluate(std::string_view text, int line, BlockMessageSin
 
 namespace interp {
 
+bool MacroEvaluator::IsComputedLetter(int L) {
+  if (L <= kLetterPassed) return false;
+  const int u = (L < 128) ? std::toupper(L) : L;
+  return !(u < 128 && std::string_view("NGPLO#( ").find(static_cast<char>(u)) != std::string_view::npos);
+}
+
 namespace {
 
-bool NotResolvedLetter(int L) {
-  if (L < 8) return true;
-  const int u = (L < 128) ? std::toupper(L) : L;
-  return u < 128 && std::string_view("NGPLO#( ").find(static_cast<char>(u)) != std::string_view::npos;
+double SignedAddressValue(const parseBlockEx& w, int j, double v) {
+  if (w.len[j] == 2 && w.text[j][1] == '-' && v != kVacant && v != kErrorValue) return -v;
+  return v;
 }
 
 }  // namespace
+
+bool MacroEvaluator::EvaluateAddressWord(const parseBlockEx& w, int j, int line,
+                                         BlockMessageSink* sink, double& value, int& taken) {
+  std::string expr;
+  taken = 0;
+  if (w.flags[j] & kWordHashAfter) {
+    if (j < w.count) {
+      expr = w.text[j + 1];
+      taken = 1;
+      for (int k = j + 2; k <= w.count && w.letter[k] == kLetterBareNumber; ++k, ++taken)
+        expr += w.text[k];
+    }
+  } else if (w.len[j] >= 1 && w.len[j] <= 2 && j < w.count && (w.flags[j + 1] & kWordExpression)) {
+    expr = w.text[j + 1];
+    taken = 1;
+  } else {
+    return false;
+  }
+  value = SignedAddressValue(w, j, Evaluate(expr, line, sink));
+  return true;
+}
 
 bool MacroEvaluator::ResolveVariableWords(double* values, const parseBlockEx& w, int line,
                                           BlockMessageSink* sink) {
   bool any = false;
   for (int i = 1; i <= w.count; ++i) {
     values[i] = w.value[i];
-    if (NotResolvedLetter(w.letter[i])) continue;
+    if (!IsComputedLetter(w.letter[i])) continue;
     std::string expr;
     if (w.flags[i] & kWordHashAfter) {
       if (i < w.count) expr = w.text[i + 1];
@@ -139,9 +165,7 @@ bool MacroEvaluator::ResolveVariableWords(double* values, const parseBlockEx& w,
       continue;
     }
     any = true;
-    double v = Evaluate(expr, line, sink);
-    if (w.len[i] == 2 && w.text[i][1] == '-' && v != kVacant && v != kErrorValue) v = -v;
-    values[i] = v;
+    values[i] = SignedAddressValue(w, i, Evaluate(expr, line, sink));
   }
   return any;
 }

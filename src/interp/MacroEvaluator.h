@@ -41,6 +41,18 @@ class MacroEvaluator {
   bool ResolveVariableWords(double* values, const parseBlockEx& words, int line,
                             BlockMessageSink* sink);
 
+  // Address word j written with a variable or a bracket expression (X#1,
+  // X-#1, X#1+2, X[#1+2], X-[#1]): evaluates the expression into value,
+  // negated for "X-" (the vacant and the error value stay as they are), and
+  // gives the number of words after j that the expression took. False, with
+  // nothing evaluated, for a word written plainly.
+  bool EvaluateAddressWord(const parseBlockEx& w, int j, int line, BlockMessageSink* sink,
+                           double& value, int& taken);
+
+  // Letter codes of words that may be written with a variable or an
+  // expression: address letters other than N G P L O.
+  static bool IsComputedLetter(int letter);
+
   // The rewriting into the parser's notation; false when the text uses BIN or
   // BCD (unsupported). Exposed for tests.
   static bool Rewrite(std::string_view text, std::string& out);
