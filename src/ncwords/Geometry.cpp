@@ -227,6 +227,16 @@ void FootOfPerpendicular(double x1, double y1, double x2, double y2, double px, 
   y = (k + m * m * py + m * px) / (m * m + 1);
 }
 
+ArcSteps ArcStepsFor(double a0, double a1, bool clockwise) {
+  double sweep = clockwise ? a0 - a1 : a1 - a0;
+  if (sweep <= 0) sweep += 360;
+  const double step = sweep < 3 ? 0.2 * sweep : 3.0;
+  if (!(sweep > 0 && sweep <= 720)) return {sweep, step, 0};  // NaN or out-of-range angles
+  int n = static_cast<int>(sweep / step - 1);
+  if (n < 1) n = 1;
+  return {sweep, step, n};
+}
+
 int ArcToPoints(const double arc[6], const double start[3], double direction, std::vector<LathePoint>& points) {
   const double xe = arc[0], ze = arc[2], xc = arc[3], zc = arc[5];
   if (xe == kVacantValue || ze == kVacantValue || xc == kVacantValue || zc == kVacantValue) return -1;
@@ -235,11 +245,10 @@ int ArcToPoints(const double arc[6], const double start[3], double direction, st
   double ae = VectorAngle(ze - zc, xe - xc);
   if (as == kNoDirection || ae == kNoDirection) as = ae = 0;
   const bool clockwise = direction == 2.0;
-  double sweep = clockwise ? as - ae : ae - as;
-  if (sweep <= 0) sweep += 360;
-  const double step = sweep < 3 ? 0.2 * sweep : 3.0;
-  int n = static_cast<int>(sweep / step - 1);
-  if (n < 1) n = 1;
+  const ArcSteps steps = ArcStepsFor(as, ae, clockwise);
+  const double step = steps.step;
+  const int n = steps.count;
+  if (n == 0) return -1;
   for (int k = 1; k <= n; ++k) {
     double theta = clockwise ? as - k * step : as + k * step;
     theta = std::fmod(theta, 360.0);

@@ -77,6 +77,19 @@ struct LathePoint {
   double z;
 };
 
+// How an arc from start angle a0 to end angle a1 (degrees, as VectorAngle
+// gives them) is cut into straight segments for drawing: sweep a0 - a1 when
+// clockwise, else a1 - a0, plus 360 when not above 0 (equal angles make a full
+// circle); step 3 degrees, a fifth of the sweep below 3; count = whole part of
+// (sweep / step - 1), at least 1: the points before the exact end point.
+// count 0 when the angles give no sweep (NaN); nothing is to be drawn then.
+struct ArcSteps {
+  double sweep;
+  double step;
+  int count;
+};
+ArcSteps ArcStepsFor(double a0, double a1, bool clockwise);
+
 // arc: end X, Y, Z then centre X, Y, Z; start: X, Y, Z; direction 2 clockwise,
 // else counter-clockwise (seen with Z right, X up). Appends the points in
 // 3-degree steps (a fifth of the sweep below 3 degrees) and then the exact end

@@ -1,0 +1,121 @@
+#include "backplot/BuildPlot.h"
+
+#include "backplot/PlotBuilder.h"
+#include "interp/IsoReader.h"
+#include "platform/TraceCodes.h"
+
+namespace backplot {
+
+using namespace interp;
+
+namespace {
+
+// Appends the reader's lines to the plot's messages.
+class MessageAppender : public BlockMessageSink {
+ public:
+  explicit MessageAppender(std::vector<std::string>& lines) : lines_(lines) {}
+  void AddLine(const std::string& line) override { lines_.push_back(line); }
+
+ private:
+  std::vector<std::string>& lines_;
+};
+
+int ReadDocument(const PlotDocument& doc, int flags, const PlotSettings& settings, BlockMessageSink* messages,
+                 RecordStream& stream, int& outFlags) {
+  outFlags = 0;
+  switch (doc.docType) {
+    case 0: {
+      IsoReadInput in;
+      in.source = doc.source;
+      in.variables = doc.variables;
+      in.flags = flags;
+      in.axisDecimals = settings.numDec;
+      in.feedDecimals = 0;
+      in.messages = messages;
+      in.prompts = doc.prompts;
+      in.settings = doc.reader;
+      return ReadISOProgram(in, stream, outFlags);
+    }
+    case 2:
+      return doc.readApt ? doc.readApt(*doc.source, stream, messages, outFlags) : 0;
+    case 3:
+      return doc.readConversational ? doc.readConversational(*doc.source, stream, messages, outFlags) : 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+int PlotReaderFlags(const PlotSettings& settings, const PlotMachine& machine, int macroOpts) {
+  int flags = settings.startCond << 8;
+  switch (settings.arcOverride) {
+    case 1: flags |= rf::IjkRelative; break;
+    case 2: flags |= rf::IjkAbsolute; break;
+    case 3: flags |= rf::IjkInverted; break;
+    default: break;
+  }
+  if (machine.multiaxis) {
+    flags ^= rf::LatheSystemA;
+    flags |= rf::UvwIncremental | rf::CAxisLathe;
+    if (machine.lathe) flags |= rf::Lathe;
+  } else if (machine.lathe) {
+    flags ^= rf::LatheSystemA;
+    flags |= rf::UvwIncremental | rf::Lathe;
+  } else {
+    flags &= ~(rf::Diameter | rf::LatheSystemA | rf::Lathe);
+    if (!machine.wireEdm) flags |= rf::UvwIncremental;
+  }
+  if (macroOpts & 0x1) flags |= rf::MacroPIsN;
+  if (macroOpts & 0x2) flags |= rf::MacroHIsN;
+  if (settings.opskipSwitch) flags |= rf::SkipSlash;
+  return flags;
+}
+
+BuildResult BuildPlot(const PlotDocument* document, const PlotDocument* overplot, const PlotSettings& settings,
+                      PlotMachine& machine, const ReaderTexts& texts, PlotData& data) {
+  PlotBuilder builder(settings, machine, texts, data);
+  builder.Begin();
+  SetTraceCode(11015);
+  if (!document || !document->source) return BuildResult::NoDocument;
+
+  RecordStream stream;
+  const int flags = PlotReaderFlags(settings, machine, document->macroOpts);
+  MessageAppender memo(data.messages);
+  BlockMessageSink* messages = (settings.startCond & 0x80) ? nullptr : &memo;
+  data.docType = document->docType;
+
+  int outFlags = 0;
+  const int result = ReadDocument(*document, flags, settings, messages, stream, outFlags);
+  if (document->docType == 0) {
+    if (stream.Count() == 0) return BuildResult::Empty;
+    if (result == -1) return BuildResult::Cancelled;
+  }
+  data.blockSkipInfo = settings.opskipSwitch && (outFlags & 1);
+
+  PlotWalkInput in;
+  in.firstProgramCount = static_cast<size_t>(-1);
+  if (overplot && overplot->source) {
+    in.firstProgramCount = stream.Count();
+    in.overplotLoaded = true;
+    int overFlags = 0;
+    ReadDocument(*overplot, flags, settings, messages, stream, overFlags);
+    if (settings.opskipSwitch && (overFlags & 1)) data.blockSkipInfo = true;
+  }
+
+  in.records = std::span<const neutralformatRec>(stream.Records().data(), stream.Count());
+  in.readerFlags = flags;
+  in.docType = document->docType;
+  in.lines = document->source;
+  in.words = document->reader.words;
+  in.storeToolImage = document->storeToolImage;
+  builder.Walk(in);
+
+  stream.Clear();
+  stream.Records().shrink_to_fit();
+  data.messages.insert(data.messages.end(), document->macroMessages.begin(), document->macroMessages.end());
+  data.showMessages = !data.messages.empty() && document->docType == 0;
+  return BuildResult::Built;
+}
+
+}  // namespace backplot

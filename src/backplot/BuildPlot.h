@@ -1,0 +1,67 @@
+#pragma once
+// A whole plot build: reads the document with the reader of its type into a
+// record stream (and the overplotted second document after it), walks the
+// records with PlotBuilder and leaves the result in PlotData. The window
+// calls this on its first show, on Refresh, after the setup dialog, when the
+// opskip switch or the machine type changes and for the overplot; it shows
+// the wait cursor around the call and fills its controls from PlotData.
+//
+// Everything a build reads comes in here: document, settings, machine type,
+// texts. Nothing of Qt.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "backplot/PlotData.h"
+#include "backplot/PlotSettings.h"
+#include "backplot/ToolImageComment.h"
+#include "interp/BlockMessageSink.h"
+#include "interp/IsoReaderSettings.h"
+#include "interp/LineSource.h"
+#include "interp/MacroVariables.h"
+#include "interp/ReaderPrompts.h"
+#include "interp/ReaderTexts.h"
+#include "interp/RecordStream.h"
+
+namespace backplot {
+
+// Reads a document of one type into the stream; returns the reader's result
+// (0 read through, -1 the user stopped it, other negative values errors) and
+// sets outFlags bit 0 when block skip was met.
+using ProgramReader = std::function<int(interp::LineSource& source, interp::RecordStream& out,
+                                        interp::BlockMessageSink* messages, int& outFlags)>;
+
+// What the build needs of a document window.
+struct PlotDocument {
+  int docType = 0;                       // 0 CNC, 2 APT/CL, 3 conversational; others read nothing
+  interp::LineSource* source = nullptr;  // the text to plot (the window's, or its Korv output)
+  interp::MacroVariables* variables = nullptr;  // the window's macro variables
+  interp::ReaderPrompts* prompts = nullptr;     // the reader's questions; none answers No
+  // Comment starters, tool change letter and number, Korv mode, texts, limits.
+  interp::IsoReaderSettings reader;
+  int macroOpts = 0;  // the document's macro option word (bit 0 M98 P, bit 1 M98 H name an N block)
+  // The window's SetToolInfo for tool images read from the tool-image block.
+  std::function<void(const ToolImage&)> storeToolImage;
+  // The document window's macro messages, appended to the plot's messages.
+  std::vector<std::string> macroMessages;
+  // Readers of the APT/CL and conversational types; empty: nothing is read.
+  ProgramReader readApt;
+  ProgramReader readConversational;
+};
+
+enum class BuildResult {
+  Built,       // the plot was built
+  NoDocument,  // no document to plot; the previous plot stays
+  Empty,       // the CNC program gave no record; the previous points stay
+  Cancelled,   // the user stopped the reader at its loop question: close the window
+};
+
+// The flag word the G-code reader gets.
+int PlotReaderFlags(const PlotSettings& settings, const PlotMachine& machine, int macroOpts);
+
+// overplot: the second program drawn over the first, or none.
+BuildResult BuildPlot(const PlotDocument* document, const PlotDocument* overplot, const PlotSettings& settings,
+                      PlotMachine& machine, const interp::ReaderTexts& texts, PlotData& data);
+
+}  // namespace backplot

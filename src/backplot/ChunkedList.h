@@ -1,0 +1,111 @@
+#pragma once
+// A list that only grows at its end, stored in fixed chunks of 2^ChunkBits
+// elements: appending never moves an element (no reallocation peak, element
+// addresses stay valid), and indexing is a shift and a mask. Holds the plot's
+// points and step list; millions of points cost their own size and little more.
+
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+namespace backplot {
+
+template <class T, unsigned ChunkBits = 12>
+class ChunkedList {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+ public:
+  static constexpr size_t kChunk = size_t{1} << ChunkBits;
+
+  ChunkedList() = default;
+  ChunkedList(ChunkedList&&) noexcept = default;
+  ChunkedList& operator=(ChunkedList&&) noexcept = default;
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  T& operator[](size_t i) { return chunks_[i >> ChunkBits].get()[i & (kChunk - 1)]; }
+  const T& operator[](size_t i) const { return chunks_[i >> ChunkBits].get()[i & (kChunk - 1)]; }
+  T& front() { return (*this)[0]; }
+  const T& front() const { return (*this)[0]; }
+  T& back() { return (*this)[size_ - 1]; }
+  const T& back() const { return (*this)[size_ - 1]; }
+
+  void push_back(const T& value) {
+    if ((size_ & (kChunk - 1)) == 0 && (size_ >> ChunkBits) == chunks_.size())
+      chunks_.emplace_back(static_cast<T*>(::operator new(kChunk * sizeof(T))));
+    ::new (&(*this)[size_]) T(value);
+    ++size_;
+  }
+
+  // Drops every element and gives the memory back.
+  void clear() {
+    chunks_.clear();
+    chunks_.shrink_to_fit();
+    size_ = 0;
+  }
+
+  // Contiguous runs for bulk copies (vertex arrays): chunk c holds ChunkSize(c)
+  // elements from index c * kChunk on.
+  size_t ChunkCount() const { return (size_ + kChunk - 1) >> ChunkBits; }
+  const T* ChunkData(size_t c) const { return chunks_[c].get(); }
+  size_t ChunkSize(size_t c) const {
+    return c + 1 < ChunkCount() ? kChunk : size_ - (c << ChunkBits);
+  }
+
+  // Bytes held, for the benchmarks.
+  size_t CapacityBytes() const { return chunks_.size() * kChunk * sizeof(T); }
+
+  template <class List, class Value>
+  class Iter {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = Value*;
+    using reference = Value&;
+
+    Iter() = default;
+    Iter(List* list, size_t i) : list_(list), i_(i) {}
+    reference operator*() const { return (*list_)[i_]; }
+    pointer operator->() const { return &(*list_)[i_]; }
+    reference operator[](difference_type n) const { return (*list_)[i_ + n]; }
+    Iter& operator++() { ++i_; return *this; }
+    Iter operator++(int) { Iter t = *this; ++i_; return t; }
+    Iter& operator--() { --i_; return *this; }
+    Iter operator--(int) { Iter t = *this; --i_; return t; }
+    Iter& operator+=(difference_type n) { i_ += n; return *this; }
+    Iter& operator-=(difference_type n) { i_ -= n; return *this; }
+    Iter operator+(difference_type n) const { return Iter(list_, i_ + n); }
+    friend Iter operator+(difference_type n, Iter it) { return it + n; }
+    Iter operator-(difference_type n) const { return Iter(list_, i_ - n); }
+    difference_type operator-(const Iter& o) const {
+      return static_cast<difference_type>(i_) - static_cast<difference_type>(o.i_);
+    }
+    bool operator==(const Iter& o) const { return i_ == o.i_; }
+    auto operator<=>(const Iter& o) const { return i_ <=> o.i_; }
+
+   private:
+    List* list_ = nullptr;
+    size_t i_ = 0;
+  };
+  using iterator = Iter<ChunkedList, T>;
+  using const_iterator = Iter<const ChunkedList, const T>;
+
+  iterator begin() { return iterator(this, 0); }
+  iterator end() { return iterator(this, size_); }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size_); }
+
+ private:
+  struct Free {
+    void operator()(T* p) const { ::operator delete(p); }
+  };
+  std::vector<std::unique_ptr<T, Free>> chunks_;
+  size_t size_ = 0;
+};
+
+}  // namespace backplot

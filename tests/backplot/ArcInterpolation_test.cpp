@@ -1,0 +1,182 @@
+// Arc interpolation, the drawable test and the extents.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "backplot/ArcInterpolation.h"
+#include "backplot/DrawableRecord.h"
+#include "PlotHelper.h"
+
+using namespace backplot;
+
+namespace {
+
+struct ArcCase {
+  const char* name;
+  double end[2];
+  double start[2];
+  int motion;
+  int points;  // returned count, intermediate points + the end point
+};
+
+class ArcCounts : public ::testing::TestWithParam<ArcCase> {};
+
+ArcMove XyArc(const double end[2], const double start[2], int motion) {
+  return ArcMove{{end[0], end[1], 0}, {0, 0, 0}, {start[0], start[1], 0}, motion, 17};
+}
+
+double Deg(double d) { return d * M_PI / 180; }
+
+TEST_P(ArcCounts, FollowTheThreeDegreeRule) {
+  const ArcCase& c = GetParam();
+  PointList pts;
+  PlotExtents ext;
+  PlotPoint proto;
+  const int n = AddArcPoints(XyArc(c.end, c.start, c.motion), proto, {}, false, pts, ext);
+  EXPECT_EQ(n, c.points);
+  ASSERT_EQ(pts.size(), static_cast<size_t>(c.points));
+  for (const PlotPoint& p : pts) {
+    EXPECT_EQ(p.Flags, pf::Arc);
+    EXPECT_NEAR(std::hypot(p.X, p.Y), 10, 1e-4);
+  }
+  EXPECT_DOUBLE_EQ(pts.back().X, c.end[0]);
+  EXPECT_DOUBLE_EQ(pts.back().Y, c.end[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arcs, ArcCounts,
+    ::testing::Values(ArcCase{"Quarter", {0, 10}, {10, 0}, 3, 30}, ArcCase{"ThreeQuarters", {0, 10}, {10, 0}, 2, 90},
+                      ArcCase{"FullCircle", {10, 0}, {10, 0}, 3, 120},
+                      ArcCase{"FiveDegrees", {10 * 0.9961946980917455, 10 * 0.08715574274765817}, {10, 0}, 3, 2},
+                      // Just over 3 degrees (the angle of exactly 3 comes out a hair below 3):
+                      // one intermediate point at the end point, then the end point.
+                      ArcCase{"ThreeDegrees", {10 * 0.9986286211677203, 10 * 0.05235338560836085}, {10, 0}, 3, 2},
+                      // Below 3 degrees: steps of a fifth of the sweep.
+                      ArcCase{"TwoDegrees", {10 * 0.9993908270190958, 10 * 0.03489949670250097}, {10, 0}, 3, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ArcInterpolation, QuarterCirclePointsLieAtThreeDegreeSteps) {
+  PointList pts;
+  PlotExtents ext;
+  const double end[2] = {0, 10}, start[2] = {10, 0};
+  AddArcPoints(XyArc(end, start, 3), PlotPoint{}, {}, false, pts, ext);
+  for (int k = 0; k < 29; ++k) {
+    EXPECT_NEAR(pts[k].X, 10 * std::cos(Deg(3 * (k + 1))), 1e-4);
+    EXPECT_NEAR(pts[k].Y, 10 * std::sin(Deg(3 * (k + 1))), 1e-4);
+  }
+  // Widened by every arc point (the start point belongs to the move before).
+  EXPECT_NEAR(ext.max[0], 10 * std::cos(Deg(3)), 1e-4);
+  EXPECT_DOUBLE_EQ(ext.max[1], 10);
+}
+
+TEST(ArcInterpolation, TinyRadiusKeepsTheAngularCount) {
+  PointList pts;
+  PlotExtents ext;
+  const ArcMove arc{{0, 1e-6, 0}, {0, 0, 0}, {1e-6, 0, 0}, 3, 17};
+  EXPECT_EQ(AddArcPoints(arc, PlotPoint{}, {}, false, pts, ext), 30);
+}
+
+TEST(ArcInterpolation, HelixStepsTheAxialCoordinate) {
+  PointList pts;
+  PlotExtents ext;
+  const ArcMove arc{{0, -10, -9}, {0, 0, 0}, {10, 0, 0}, 2, 17};
+  ASSERT_EQ(AddArcPoints(arc, PlotPoint{}, {}, false, pts, ext), 30);
+  EXPECT_NEAR(pts[0].Z, -9.0 / 29, 1e-12);
+  EXPECT_NEAR(pts[28].Z, -9, 1e-12);
+  EXPECT_DOUBLE_EQ(pts[29].Z, -9);
+}
+
+TEST(ArcInterpolation, StartOnTheCentreDrawsAFullCircleFromZeroDegrees) {
+  PointList pts;
+  PlotExtents ext;
+  const ArcMove arc{{0, 10, 0}, {0, 0, 0}, {0, 0, 0}, 3, 17};
+  ASSERT_EQ(AddArcPoints(arc, PlotPoint{}, {}, false, pts, ext), 120);
+  EXPECT_NEAR(pts[0].X, 10 * std::cos(Deg(3)), 1e-4);
+}
+
+TEST(ArcInterpolation, UnsetCentreGivesNoPoint) {
+  PointList pts;
+  PlotExtents ext;
+  const ArcMove arc{{0, 10, 0}, {kNone, 0, 0}, {10, 0, 0}, 3, 17};
+  EXPECT_EQ(AddArcPoints(arc, PlotPoint{}, {}, false, pts, ext), -1);
+  EXPECT_TRUE(pts.empty());
+}
+
+TEST(ArcInterpolation, PlanesMeasureAnglesFromTheirFirstAxis) {
+  // G18: Z-X plane, from +Z towards +X. A quarter from Z10 to X10 counter-clockwise.
+  PointList pts;
+  PlotExtents ext;
+  const ArcMove g18{{10, 0, 0}, {0, 0, 0}, {0, 0, 10}, 3, 18};
+  ASSERT_EQ(AddArcPoints(g18, PlotPoint{}, {}, false, pts, ext), 30);
+  EXPECT_NEAR(pts[0].Z, 10 * std::cos(Deg(3)), 1e-4);
+  EXPECT_NEAR(pts[0].X, 10 * std::sin(Deg(3)), 1e-4);
+  EXPECT_DOUBLE_EQ(pts[0].Y, 0);
+  // G19: Y-Z plane, from +Y towards +Z.
+  PointList yz;
+  const ArcMove g19{{0, 0, 10}, {0, 0, 0}, {0, 10, 0}, 3, 19};
+  ASSERT_EQ(AddArcPoints(g19, PlotPoint{}, {}, false, yz, ext), 30);
+  EXPECT_NEAR(yz[0].Y, 10 * std::cos(Deg(3)), 1e-4);
+  EXPECT_NEAR(yz[0].Z, 10 * std::sin(Deg(3)), 1e-4);
+}
+
+TEST(ArcInterpolation, TiltedArcMarksItsFirstAndLastPointAndTakesTheShift) {
+  PointList pts;
+  PlotExtents ext;
+  PlotPoint proto;
+  proto.B = 30;
+  proto.StepNo = 7;
+  const double end[2] = {0, 10}, start[2] = {10, 0};
+  AddArcPoints(XyArc(end, start, 3), proto, {1, 2, 3}, false, pts, ext);
+  EXPECT_EQ(pts[0].Marks, pm::Tilted);
+  EXPECT_EQ(pts[1].Marks, 0u);
+  EXPECT_EQ(pts.back().Marks, pm::Tilted);
+  EXPECT_EQ(pts.back().StepNo, 7);
+  EXPECT_DOUBLE_EQ(pts.back().X, 1);
+  EXPECT_DOUBLE_EQ(pts.back().Y, 12);
+  EXPECT_DOUBLE_EQ(pts.back().Z, 3);
+}
+
+struct DrawCase {
+  const char* name;
+  const char* block;
+  bool drawable;
+};
+
+class Drawable : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(Drawable, Records) {
+  const auto r = interp::test::Read(interp::test::Program({GetParam().block}));
+  ASSERT_EQ(r.recs.size(), 1u);
+  bool y = false;
+  EXPECT_EQ(IsDrawableRecord(r.recs[0], false, y), GetParam().drawable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Drawable,
+                         ::testing::Values(DrawCase{"Dwell", "G4 X2.0", false}, DrawCase{"OffsetMove", "G90 G54 X1", true},
+                                           DrawCase{"G92", "G92 X0", false}, DrawCase{"ArcCode", "G2", true},
+                                           DrawCase{"NoAxis", "M3 S100", false}, DrawCase{"Home", "G28 X0", false},
+                                           DrawCase{"OnlyJ", "J5.", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Drawable, YWordIsRemembered) {
+  const auto r = interp::test::Read(interp::test::Program({"Y5."}));
+  bool y = false;
+  EXPECT_TRUE(IsDrawableRecord(r.recs[0], false, y));
+  EXPECT_TRUE(y);
+}
+
+TEST(Extents, WireEdmUpperGuideWidensTheBox) {
+  PlotExtents ext;
+  PlotPoint p;
+  p.X = 1;
+  p.U = 5;
+  ext.Update(p, true);
+  EXPECT_DOUBLE_EQ(ext.max[0], 5);
+  EXPECT_TRUE(ext.haveSize);
+  PlotExtents mill;
+  mill.Update(p, false);
+  EXPECT_DOUBLE_EQ(mill.max[0], 1);
+  EXPECT_FALSE(mill.haveSize);
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+// The plot builder: points, flags, step numbers and step list of whole programs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PlotHelper.h"
+#include "interp/IsoReader.h"
+
+using namespace backplot;
+using namespace backplot::test;
+
+namespace {
+
+std::vector<int> StepEnds(const PlotData& d) { return {d.stepEnds.begin(), d.stepEnds.end()}; }
+
+TEST(PlotBuilder, WorkedExamplePointForPoint) {
+  PlotRun r;
+  Plot(r, Program({"G0 X0 Y0 Z10", "G1 Z-1 F100", "G2 X10 Y0 I5 J0", "M30"}));
+  ASSERT_EQ(r.result, BuildResult::Built);
+  const PointList& p = r.data.points;
+  ASSERT_EQ(p.size(), 63u);
+
+  EXPECT_EQ(p[0].Flags, 0x80000001u);
+  EXPECT_EQ(p[0].StepNo, 1);
+  EXPECT_EQ(p[0].BlockNo, 1);
+  EXPECT_DOUBLE_EQ(p[0].X, 0);
+  EXPECT_DOUBLE_EQ(p[0].Y, 0);
+  EXPECT_DOUBLE_EQ(p[0].Z, 10);
+
+  EXPECT_EQ(p[1].Flags, 0x10u);
+  EXPECT_EQ(p[1].StepNo, 2);
+  EXPECT_DOUBLE_EQ(p[1].Feed, 100);
+  EXPECT_DOUBLE_EQ(p[1].Z, -1);
+
+  for (int i = 2; i <= 60; ++i) {
+    SCOPED_TRACE(i);
+    const double deg = 180 - 3 * (i - 1);
+    EXPECT_EQ(p[i].Flags, 0x4u);
+    EXPECT_EQ(p[i].StepNo, 3);
+    EXPECT_EQ(p[i].BlockNo, 3);
+    EXPECT_NEAR(p[i].X, 5 + 5 * std::cos(deg * M_PI / 180), 1e-4);
+    EXPECT_NEAR(p[i].Y, 5 * std::sin(deg * M_PI / 180), 1e-4);
+    EXPECT_DOUBLE_EQ(p[i].Z, -1);
+  }
+  EXPECT_EQ(p[61].Flags, 0x4u);
+  EXPECT_DOUBLE_EQ(p[61].X, 10);
+  EXPECT_DOUBLE_EQ(p[61].Y, 0);
+  EXPECT_DOUBLE_EQ(p[61].Z, -1);
+
+  EXPECT_EQ(p[62].Flags, 0x80008000u);
+  EXPECT_EQ(p[62].StepNo, 5);
+  EXPECT_EQ(p[62].BlockNo, 4);
+  EXPECT_EQ(StepEnds(r.data), (std::vector<int>{0, 0, 1, 61, 62}));
+  EXPECT_EQ(r.data.lastStepNo, 5);
+  EXPECT_DOUBLE_EQ(r.data.extents.max[2], 10);
+  EXPECT_EQ(r.data.toolImageInsertLine, 1);
+  EXPECT_TRUE(r.data.extents.haveSize);
+}
+
+TEST(PlotBuilder, EmptyAndCommentOnlyProgramsGiveTheEndMarkerAlone) {
+  for (const char* text : {"(ONLY A COMMENT)\r\n\r\n(ANOTHER)\r\n", "\r\n"}) {
+    SCOPED_TRACE(text);
+    PlotRun r;
+    Plot(r, text);
+    ASSERT_EQ(r.result, BuildResult::Built);
+    ASSERT_EQ(r.data.points.size(), 1u);
+    EXPECT_EQ(r.data.points[0].Flags, 0x80008000u);
+    EXPECT_EQ(r.data.points[0].BlockNo, 0);  // no block made a point
+    EXPECT_EQ(StepEnds(r.data), (std::vector<int>{0, 0}));
+    EXPECT_FALSE(r.data.extents.Known());
+  }
+}
+
+TEST(PlotBuilder, ProgramWithoutRecordsKeepsThePreviousPoints) {
+  PlotRun r;
+  Plot(r, Program({"G0 X1 Y1", "G1 X2"}));
+  ASSERT_EQ(r.data.points.size(), 3u);
+  Plot(r, "");
+  EXPECT_EQ(r.result, BuildResult::Empty);
+  EXPECT_EQ(r.data.points.size(), 3u);
+  EXPECT_EQ(r.data.tools.Count(), 1);  // reset to "Show All" all the same
+}
+
+TEST(PlotBuilder, StoppedReaderAsksTheCallerToClose) {
+  interp::FixedPrompts no(false);
+  PlotOptions o;
+  o.prompts = &no;
+  o.reader.backwardJumpQuestion = 3;
+  PlotRun r;
+  Plot(r, Program({"N1 G1 X1", "GOTO1"}), o);
+  EXPECT_EQ(r.result, BuildResult::Cancelled);
+  EXPECT_GT(no.questions, 0);
+}
+
+TEST(PlotBuilder, FirstPositioningMoveIsRaisedToTheHighestZ) {
+  const std::string text = Program({"G0 X5 Y5 Z2", "G0 Z50", "G1 Z-3 F50", "X10", "M30"});
+  PlotRun mill;
+  Plot(mill, text);
+  // The first rapid positions with the pen up and is drawn from the top of the plot.
+  EXPECT_EQ(mill.data.points[0].Flags, 0x80000001u);
+  EXPECT_DOUBLE_EQ(mill.data.points[0].Z, 50);
+  EXPECT_EQ(mill.data.points[1].Flags, pf::Rapid);
+  EXPECT_EQ(mill.data.points[2].Flags, pf::FeedChanged);
+
+  PlotOptions lathe;
+  lathe.machine.lathe = true;
+  PlotRun r;
+  Plot(r, Program({"G0 X5 Z2", "G1 X10 Z-20 F0.2", "G0 X50", "M30"}), lathe);
+  EXPECT_DOUBLE_EQ(r.data.points[0].Z, 2);
+}
+
+TEST(PlotBuilder, NotDrawableRecordWithAxesEndsTheFirstMove) {
+  PlotRun r;
+  Plot(r, Program({"G0 X0 Y0", "G92 X0 Y0 Z0", "G0 X5 Y5", "M30"}));
+  // "G0 X0 Y0" positions with the pen up; G92 ends the first move without a
+  // point, so "G0 X5 Y5" is drawn as a line.
+  ASSERT_EQ(r.data.points.size(), 3u);
+  EXPECT_TRUE(r.data.points[0].Flags & pf::PenUp);
+  EXPECT_EQ(r.data.points[1].Flags, pf::Rapid);
+}
+
+TEST(PlotBuilder, DrawableRecordBeforeAnyMotionCodeMakesNoPoint) {
+  PlotRun r;
+  Plot(r, Program({"X10 Y10", "G1 X20 F100", "M30"}));
+  ASSERT_EQ(r.data.points.size(), 2u);
+  EXPECT_EQ(r.data.points[0].BlockNo, 2);
+  EXPECT_TRUE(r.data.points[0].Flags & pf::PenUp);
+}
+
+TEST(PlotBuilder, StateChangesMakePenUpPointsAtTheCurrentPosition) {
+  PlotRun r;
+  Plot(r, Program({"G0 X1 Y2 Z3", "G1 X4 F100", "T5 M6", "F200", "S1000", "M01", "G41 D1", "G40", "M30"}));
+  const PointList& p = r.data.points;
+  ASSERT_EQ(p.size(), 8u);  // G40 only ends compensation: no point
+  const uint32_t expected[] = {pf::ToolChanged, pf::FeedChanged, pf::SpeedChanged, pf::OptionalStop,
+                               pf::CompLeft};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(p[2 + i].Flags, pf::PenUp | expected[i]);
+    EXPECT_DOUBLE_EQ(p[2 + i].X, 4);
+    EXPECT_DOUBLE_EQ(p[2 + i].Y, 2);
+    EXPECT_EQ(p[2 + i].BlockNo, 3 + i);
+  }
+  EXPECT_DOUBLE_EQ(p[2].Tool, 5);
+  EXPECT_DOUBLE_EQ(p[3].Feed, 200);
+  EXPECT_DOUBLE_EQ(p[4].Speed, 1000);
+  EXPECT_TRUE(p[7].Flags & pf::EndMarker);
+}
+
+struct RotaryCase {
+  const char* name;
+  const char* word;
+  double expected;
+};
+
+class RotaryAngles : public ::testing::TestWithParam<RotaryCase> {};
+
+TEST_P(RotaryAngles, AreBroughtIntoRangeOnce) {
+  PlotOptions o;
+  o.settings.bAxis = true;
+  PlotRun r;
+  std::string second = std::string(GetParam().word);
+  Plot(r, Program({"G0 X0 Y0 Z0", second.c_str(), "G1 X10 F100", "M30"}), o);
+  const PointList& p = r.data.points;
+  ASSERT_GE(p.size(), 3u);
+  EXPECT_TRUE(p[1].Flags & pf::PenUp);
+  EXPECT_DOUBLE_EQ(p[1].B, GetParam().expected);
+  EXPECT_DOUBLE_EQ(p[2].B, GetParam().expected);
+  EXPECT_EQ(p[2].Marks & pm::Tilted, pm::Tilted);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlotBuilder, RotaryAngles,
+                         ::testing::Values(RotaryCase{"B50", "B50.", 50}, RotaryCase{"Minus10", "B-10.", 350},
+                                           RotaryCase{"B720", "B720.", 360}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlotBuilder, RotaryWordEqualToTheLastMakesNoPoint) {
+  PlotOptions o;
+  o.settings.bAxis = true;
+  PlotRun r;
+  Plot(r, Program({"G0 X0 Y0 Z0", "B0.", "M30"}), o);
+  EXPECT_EQ(r.data.points.size(), 2u);
+}
+
+TEST(PlotBuilder, ErrorBitsBecomeMessageLines) {
+  PlotRun r;
+  Plot(r, Program({"G0 X0 Y0", "G1 X1. F1.", "G2 X1. Y0. R5.", "M30"}));
+  bool found = false;
+  for (const auto& line : r.data.messages)
+    if (line == "R-word used for 360 degree circle in block 3") found = true;
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(r.data.showMessages);
+  EXPECT_FALSE(r.data.missingDecimalSeen);
+
+  PlotRun noPoint;
+  Plot(noPoint, Program({"G0 X0 Y0 Z10", "M30"}));
+  EXPECT_TRUE(noPoint.data.missingDecimalSeen);
+}
+
+TEST(PlotBuilder, MacroMessagesFollowTheBuildsOwn) {
+  PlotOptions o;
+  o.macroMessages = {"Macro says hello"};
+  PlotRun r;
+  Plot(r, Program({"G0 X0.", "M30"}), o);
+  ASSERT_FALSE(r.data.messages.empty());
+  EXPECT_EQ(r.data.messages.back(), "Macro says hello");
+}
+
+TEST(PlotBuilder, BlockSkipWithTheSwitchOn) {
+  const std::string text = Program({"G0 X0 Y0", "G1 X5 F10", "/M30", "X10", "M30"});
+  PlotOptions on;
+  on.settings.opskipSwitch = true;
+  PlotRun r;
+  Plot(r, text, on);
+  // "/M30" is skipped: the walk goes on to X10.
+  EXPECT_DOUBLE_EQ(r.data.points[r.data.points.size() - 2].X, 10);
+  EXPECT_TRUE(r.data.blockSkipInfo);
+
+  PlotRun off;
+  Plot(off, text);
+  EXPECT_DOUBLE_EQ(off.data.points[off.data.points.size() - 2].X, 5);
+  EXPECT_FALSE(off.data.blockSkipInfo);
+}
+
+TEST(PlotBuilder, FixtureOffsetsShiftThePoints) {
+  PlotOptions o;
+  o.settings.fixtures[300] = {100, 200, 300};  // G54
+  o.settings.fixtures[0] = {1, 2, 3};          // G54.1 P1
+  PlotRun r;
+  Plot(r, Program({"G54 G0 X1 Y1 Z1", "G1 X2 F1", "G54.1 P1 G1 X3", "M30"}), o);
+  const PointList& p = r.data.points;
+  EXPECT_DOUBLE_EQ(p[0].X, 101);
+  EXPECT_TRUE(p[0].Flags & pf::PenUp);  // the first move replaces the fixture flag
+  EXPECT_DOUBLE_EQ(p[1].X, 102);
+  EXPECT_DOUBLE_EQ(p[1].Z, 301);
+  EXPECT_DOUBLE_EQ(p[2].X, 4);
+  EXPECT_TRUE(p[2].Flags & pf::Fixture);
+  EXPECT_DOUBLE_EQ(r.data.fixtureOffset.Z, 3);
+}
+
+TEST(PlotBuilder, FixtureIndexOutsideTheTableSelectsNoOffset) {
+  PlotOptions o;
+  for (auto& f : o.settings.fixtures) f = {7, 7, 7};
+  PlotRun r;
+  Plot(r, Program({"G0 X0 Y0 Z0", "G154 P400 G1 X1 F1", "G154 G1 X2", "M30"}), o);
+  const PointList& p = r.data.points;
+  EXPECT_DOUBLE_EQ(p[1].X, 1);
+  EXPECT_DOUBLE_EQ(p[2].X, 2);
+  ASSERT_FALSE(r.data.messages.empty());
+  EXPECT_NE(r.data.messages[0].find("400"), std::string::npos);
+}
+
+TEST(PlotBuilder, G92ShiftsFollowingPoints) {
+  PlotRun r;
+  Plot(r, Program({"G0 X0 Y0 Z0", "G1 X10 F1", "G92 X0", "G1 X5", "M30"}));
+  const PointList& p = r.data.points;
+  EXPECT_DOUBLE_EQ(p[p.size() - 2].X, 15);
+  EXPECT_DOUBLE_EQ(r.data.g92Offset.X, 10);
+}
+
+TEST(PlotBuilder, OverplotMarksItsFirstPointAndDropsTheG92Shift) {
+  PlotOptions o;
+  o.overplot = "G0 X0 Y0 Z0\r\nG1 X1 F1\r\nM30\r\n";
+  o.settings.fixtures[300] = {100, 0, 0};
+  PlotRun r;
+  Plot(r, Program({"G54 G0 X0 Y0 Z0", "G1 X10 F1", "G92 X0", "M30"}), o);
+  const PointList& p = r.data.points;
+  size_t first = 0;
+  for (size_t i = 0; i < p.size(); ++i)
+    if (p[i].Marks & pm::OverplotStart) {
+      first = i;
+      break;
+    }
+  ASSERT_GT(first, 0u);
+  // The fixture offset carries over, the G92 shift does not; M30 of the first
+  // program did not end the walk.
+  EXPECT_DOUBLE_EQ(p[first].X, 100);
+  EXPECT_DOUBLE_EQ(p[p.size() - 2].X, 101);
+}
+
+TEST(PlotBuilder, MultiaxisEvidenceFromCWordsWithoutY) {
+  PlotRun r;
+  Plot(r, Program({"G0 X10 Z5", "G1 C90. F100", "G12.1", "G13.1", "M30"}));
+  EXPECT_EQ(r.data.multiaxisEvidence, 5);
+  EXPECT_TRUE(r.machine.multiaxis);
+
+  PlotRun withY;
+  Plot(withY, Program({"G0 X10 Y5 Z5", "G1 C90. F100", "M30"}));
+  EXPECT_EQ(withY.data.multiaxisEvidence, 1);
+  EXPECT_FALSE(withY.machine.multiaxis);
+}
+
+TEST(PlotBuilder, StepListIndexingIsLimitedToTheList) {
+  PlotRun r;
+  Plot(r, Program({"G0 X0 Y0 Z10", "G1 Z-1 F100", "M30"}));
+  const int last = static_cast<int>(r.data.points.size()) - 1;
+  EXPECT_EQ(r.data.StepEndAt(r.data.lastStepNo + 5), last);
+  EXPECT_EQ(r.data.StepEndAt(-3), 0);
+}
+
+}  // namespace
