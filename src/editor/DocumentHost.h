@@ -37,6 +37,8 @@ public:
     // The application title and the file-type list follow the active window.
     virtual void SetApplicationTitle(const std::string& title) {}
     virtual void ShowDocType(int type) {}
+    // The caret position text of a window ("line/count  : column") for the status bar.
+    virtual void ShowStatus(TMDIChild& child, const std::string& text) {}
     // Whether the frame runs a backplotter, a compare or the macro processor.
     virtual bool macroLibLoaded() const { return false; }
     virtual void RequestCompareAbort() {}

@@ -123,7 +123,20 @@ TMDIChild::TMDIChild(DocumentHost& host, QWidget* parent) : QWidget(parent), hos
     KorvDoc = new EditDocument(this);
     text1Doc->SetModified(false);
     connect(text1Doc, &EditDocument::ModifiedChanged, this, [this] { text1DocDocChanged(); });
+    connect(text1View, &EditView::StatusChanged, this, [this] { text1ViewStatusChanged(); });
     setFocusProxy(text1View);
+}
+
+void TMDIChild::text1ViewStatusChanged()
+{
+    int line = 0, column = 0;
+    text1View->GetCaret(line, column);
+    const std::string status = std::to_string(line + 1) + "/" + std::to_string(text1Doc->LineCount()) + "  : " +
+                               std::to_string(column + 1);
+    if (status != statusText) {
+        statusText = status;
+        host_.ShowStatus(*this, statusText);
+    }
 }
 
 TMDIChild::~TMDIChild() = default;
@@ -205,6 +218,7 @@ bool TMDIChild::LoadFile(const std::string& name, bool readOnlyFlag)
         return false;
     }
     fileName = name;
+    loadedWithNuls = hasNulls;
     lastWriteTime = reg.GetFileChangeSw() ? FileWriteTimeOf(name) : 0;
     extension = ExtensionOf(name);
     host_.ApplyEditorSettings(*this);

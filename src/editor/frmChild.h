@@ -73,6 +73,7 @@ public:
     // ---- members other parts of the program read and write
     std::string fileName = kUntitled;
     bool readOnly = false;
+    bool loadedWithNuls = false; // the file had NUL bytes: saving restores them
     bool related = false;
     TMDIChild* relatedParent = nullptr;
     bool plainText = false;
@@ -83,7 +84,7 @@ public:
     std::vector<double> macroVars = std::vector<double>(1000, kVacant);
     std::vector<int> showAllLines;
     std::string messageText;
-    std::string statusText;
+    std::string statusText; // caret line "/" line count "  : " caret column, 1-based
     std::string pathHint;
     int compareState = 0;
     std::string otherFileName;
@@ -109,6 +110,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void text1ViewStatusChanged();
     void text1DocDocChanged();
     void FormClose();
     void ShowLoadFailure();

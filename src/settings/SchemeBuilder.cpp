@@ -174,7 +174,7 @@ std::string ToolChangePattern(unsigned char letter, int32_t number)
     std::string cls = "[" + ClassChar(upper) + (lower != upper ? ClassChar(lower) : std::string()) + "]";
     if (number == -1)
         return cls + "{1}[+/-]?\\d*\\.?\\d*";
-    return cls + "0*" + std::to_string(number) + "{1}([^\\d]|$)??(?=[^\\d]|$)";
+    return cls + "0*" + std::to_string(number) + "{1}([^\\d]|$)?" "?(?=[^\\d]|$)";
 }
 
 std::string CommentPattern(const std::string& starters)

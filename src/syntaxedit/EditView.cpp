@@ -3,6 +3,9 @@
 #include "syntaxedit/EditAccessibility.h"
 #include "syntaxedit/SchemeColor.h"
 
+#include "platform/Cp1252.h"
+
+#include <QMimeData>
 #include <QPalette>
 #include <algorithm>
 
@@ -503,4 +506,25 @@ void EditView::StyleLines(int from, int to)
     Send(SCI_STARTSTYLING, start, 0xFF);
     SendScintilla(SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.data());
     lastStyledBytes_ = end - start;
+}
+
+// ---- clipboard
+
+QByteArray EditView::fromMimeData(const QMimeData* source, bool& rectangular) const
+{
+    rectangular = false;
+    if (!source->hasText())
+        return QsciScintillaBase::fromMimeData(source, rectangular);
+    const QByteArray utf8 = source->text().toUtf8();
+    const std::string bytes = platform::utf8ToCp1252(std::string_view(utf8.constData(), utf8.size()));
+    return QByteArray::fromStdString(bytes);
+}
+
+QMimeData* EditView::toMimeData(const QByteArray& text, bool rectangular) const
+{
+    auto* data = new QMimeData;
+    const std::string utf8 = platform::cp1252ToUtf8(std::string_view(text.constData(), text.size()));
+    data->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    Q_UNUSED(rectangular);
+    return data;
 }

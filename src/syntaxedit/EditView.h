@@ -104,6 +104,12 @@ signals:
     void StatusChanged();                // caret, selection or content moved
     void ModifiedChanged(bool modified);
 
+protected:
+    // The clipboard and drag and drop carry text in the Windows-1252 code page
+    // (the document holds its bytes).
+    QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
+    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
+
 private:
     long Send(unsigned msg, unsigned long w = 0, long l = 0) const { return SendScintilla(msg, w, l); }
     void AttachDocument();

@@ -1,6 +1,7 @@
 #include "syntaxedit/EditView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -157,6 +158,22 @@ TEST(EditView, OutlivesItsDocument)
         view.SetDocument(&doc);
     }
     EXPECT_EQ(view.Document()->Length(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditView, ClipboardCarriesWindows1252)
+{
+    EditView view;
+    view.Document()->SetText("A\x80\xE9Z");
+    view.SetSelectionPositions(0, 4);
+    view.Copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("A\xE2\x82\xAC\xC3\xA9Z"));
+    view.SetCaret(0, 4);
+    view.Paste();
+    EXPECT_EQ(view.Document()->Text(), "A\x80\xE9ZA\x80\xE9Z");
 }
 
 } // namespace
