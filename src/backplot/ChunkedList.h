@@ -3,13 +3,16 @@
 // elements: appending never moves an element (no reallocation peak, element
 // addresses stay valid), and indexing is a shift and a mask. Holds the plot's
 // points and step list; millions of points cost their own size and little more.
+// Chunks of 1 MB and more are mapped on huge pages (LargeBlockAllocator), which
+// spares filling them page fault by page fault.
 
 #include <cstddef>
 #include <iterator>
 #include <memory>
-#include <new>
 #include <type_traits>
 #include <vector>
+
+#include "interp/LargeBlockAllocator.h"
 
 namespace backplot {
 
@@ -36,7 +39,7 @@ class ChunkedList {
 
   void push_back(const T& value) {
     if ((size_ & (kChunk - 1)) == 0 && (size_ >> ChunkBits) == chunks_.size())
-      chunks_.emplace_back(static_cast<T*>(::operator new(kChunk * sizeof(T))));
+      chunks_.emplace_back(interp::LargeBlockAllocator<T>().allocate(kChunk));
     ::new (&(*this)[size_]) T(value);
     ++size_;
   }
@@ -102,7 +105,7 @@ class ChunkedList {
 
  private:
   struct Free {
-    void operator()(T* p) const { ::operator delete(p); }
+    void operator()(T* p) const { interp::LargeBlockAllocator<T>().deallocate(p, kChunk); }
   };
   std::vector<std::unique_ptr<T, Free>> chunks_;
   size_t size_ = 0;

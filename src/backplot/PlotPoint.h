@@ -35,8 +35,8 @@ struct PlotPoint {
   int CycleKind() const { return static_cast<int>((Flags >> 24) & 0xF); }
 };
 
-// The plot's points in drawing order.
-using PointList = ChunkedList<PlotPoint, 12>;
+// The plot's points in drawing order, in chunks of 16384 points (2 MB).
+using PointList = ChunkedList<PlotPoint, 14>;
 
 // Flags.
 namespace pf {

@@ -1,0 +1,134 @@
+// Speed and memory of the plot build: a generated program of 1,000,000 moves
+// (straight moves and arcs of 6 to 90 degrees mixed, some of tiny radius) is
+// read through ReadISOProgram, then the plot builder walks the record stream.
+// Prints the read time, the build time, the points drawn and the peak memory
+// the build added beyond the record stream, per drawn point.
+//
+//   bench_plot [MOVES]
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "backplot/BuildPlot.h"
+#include "backplot/PlotBuilder.h"
+#include "interp/IsoReader.h"
+#include "interp/TextLineSource.h"
+
+namespace {
+
+// Straight moves and arcs in turn; the arcs cycle through sweeps of 6, 12, 24,
+// 45 and 90 degrees and radii from 0.001 to 20.
+std::string Generate(long moves) {
+  std::string s;
+  s.reserve(static_cast<size_t>(moves) * 40);
+  s += "G90 G17 G21\r\nG0 X0. Y0. Z5.\r\nG1 Z-1. F500.\r\n";
+  const double sweeps[] = {6, 12, 24, 45, 90};
+  const double radii[] = {20, 5, 0.5, 0.001, 8};
+  double x = 0, y = 0;
+  char buf[160];
+  for (long i = 0; i < moves; ++i) {
+    if (i % 2 == 0) {
+      x += (i % 7) * 0.3 - 0.9;
+      y += (i % 5) * 0.2 - 0.4;
+      std::snprintf(buf, sizeof buf, "G1 X%.4f Y%.4f\r\n", x, y);
+    } else {
+      const double sweep = sweeps[(i / 2) % 5] * M_PI / 180;
+      const double r = radii[(i / 10) % 5];
+      const bool ccw = (i / 2) % 3 != 0;
+      // Centre to the left (ccw) or right (cw) of the point, so that the arc starts there.
+      const double cx = x, cy = ccw ? y + r : y - r;
+      const double a0 = std::atan2(y - cy, x - cx);
+      const double a1 = ccw ? a0 + sweep : a0 - sweep;
+      const double ex = cx + r * std::cos(a1), ey = cy + r * std::sin(a1);
+      std::snprintf(buf, sizeof buf, "%s X%.4f Y%.4f I%.4f J%.4f\r\n", ccw ? "G3" : "G2", ex, ey, cx - x, cy - y);
+      x = ex;
+      y = ey;
+    }
+    s += buf;
+  }
+  s += "M30\r\n";
+  return s;
+}
+
+// Resident set size now and its peak since the last reset, in bytes.
+long long StatusBytes(const char* key) {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  const size_t n = std::string(key).size();
+  while (std::getline(f, line))
+    if (line.compare(0, n, key) == 0) return std::atoll(line.c_str() + n + 1) * 1024;
+  return -1;
+}
+
+void ResetPeak() {
+  std::ofstream f("/proc/self/clear_refs");
+  f << "5";
+}
+
+// Processor time of this process (user + system), which a busy machine distorts less.
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double Seconds(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long moves = argc > 1 ? std::atol(argv[1]) : 1000000;
+  const std::string text = Generate(moves);
+
+  interp::TextLineSource source(text);
+  interp::MacroVariables vars;
+  interp::IsoReadInput in;
+  in.source = &source;
+  in.variables = &vars;
+  backplot::PlotSettings settings;
+  settings.arcOverride = 1;  // I and J relative to the start point
+  backplot::PlotMachine machine;
+  in.flags = backplot::PlotReaderFlags(settings, machine, 0);
+  interp::RecordStream stream;
+  int outFlags = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  double cpu0 = CpuSeconds();
+  const int rc = interp::ReadISOProgram(in, stream, outFlags);
+  const double readSeconds = Seconds(t0);
+  const double readCpu = CpuSeconds() - cpu0;
+
+  interp::ReaderTexts texts;
+  backplot::PlotData data;
+  backplot::PlotBuilder builder(settings, machine, texts, data);
+  ResetPeak();
+  const long long before = StatusBytes("VmRSS:");
+  t0 = std::chrono::steady_clock::now();
+  cpu0 = CpuSeconds();
+  builder.Begin();
+  backplot::PlotWalkInput walk;
+  walk.records = std::span<const interp::neutralformatRec>(stream.Records().data(), stream.Count());
+  walk.readerFlags = in.flags;
+  builder.Walk(walk);
+  const double buildSeconds = Seconds(t0);
+  const double buildCpu = CpuSeconds() - cpu0;
+  const long long peak = StatusBytes("VmHWM:");
+
+  const double points = static_cast<double>(data.points.size());
+  std::printf("moves %ld, reader result %d, records %zu (%.0f MB stream)\n", moves, rc, stream.Count(),
+              stream.ByteSize() / 1e6);
+  std::printf("read:  %.3f s (processor %.3f s)\n", readSeconds, readCpu);
+  std::printf("build: %.3f s (processor %.3f s), %zu points (%.1f Mpoints/s), %zu steps\n", buildSeconds, buildCpu,
+              data.points.size(), points / buildSeconds / 1e6, data.stepEnds.size());
+  std::printf("build memory beyond the record stream: %.0f MB peak, %.1f bytes per drawn point\n",
+              (peak - before) / 1e6, (peak - before) / points);
+  return rc == 0 ? 0 : 1;
+}
