@@ -1,0 +1,95 @@
+#include "app/FrameDocumentHost.h"
+
+#include "app/EditingLocks.h"
+#include "app/RelatedFiles.h"
+#include "app/frmBase.h"
+#include "editor/frmChild.h"
+#include "settings/RegData.h"
+#include "syntaxedit/ViewHelpers.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QUrl>
+
+FrameDocumentHost::FrameDocumentHost(TMainForm& frame, RegData& settings, SaveFlow save, SaveFlow saveAs)
+    : frame_(frame), settings_(settings), save_(std::move(save)), saveAs_(std::move(saveAs))
+{
+}
+
+std::string FrameDocumentHost::msgCaption() const
+{
+    return frame_.msgCaption.empty() ? DocumentHost::msgCaption() : frame_.msgCaption;
+}
+bool FrameDocumentHost::textMode() const { return frame_.textMode; }
+bool FrameDocumentHost::viewMode() const { return frame_.viewMode; }
+bool FrameDocumentHost::compareMode() const { return frame_.compareMode; }
+bool FrameDocumentHost::restrictedMode() const { return frame_.restrictedMode; }
+
+void FrameDocumentHost::WindowCaptionChanged(TMDIChild& child, const std::string& tabCaption)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(child.parentWidget()))
+        sub->setWindowTitle(QString::fromStdString(tabCaption));
+}
+
+TMDIChild* FrameDocumentHost::CreateChild()
+{
+    auto* child = new TMDIChild(*this);
+    frame_.mdiArea()->addSubWindow(child);
+    child->show();
+    return child;
+}
+
+void FrameDocumentHost::SetApplicationTitle(const std::string& title)
+{
+    frame_.setWindowTitle(QString::fromStdString(title));
+}
+
+void FrameDocumentHost::ShowStatus(TMDIChild& child, const std::string& text)
+{
+    if (ActiveChild() == &child && frame_.statusPanels[1])
+        frame_.statusPanels[1]->setText(QString::fromStdString(text));
+}
+
+void FrameDocumentHost::ReleaseFileLock(const std::string& path)
+{
+    ::ReleaseFileLock(path);
+}
+
+void FrameDocumentHost::SaveMarkPosition(int characters, int line)
+{
+    ::SaveMarkPosition(characters, line, settings_.GetRegistry());
+}
+
+bool FrameDocumentHost::OpenWithDesktop(const std::string& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
+}
+
+void FrameDocumentHost::FindRelatedInSubfolders(const std::string& folder, const std::string& pattern,
+                                                const std::string& currentName, std::vector<std::string>& list)
+{
+    ::FindRelatedInSubfolders(folder, pattern, currentName, list);
+}
+
+std::string FrameDocumentHost::ShortenPath(const std::string& path, int length)
+{
+    return ::ShortenPath(path, length);
+}
+
+std::vector<TMDIChild*> FrameDocumentHost::Children() const
+{
+    std::vector<TMDIChild*> children;
+    for (QMdiSubWindow* sub : frame_.mdiArea()->subWindowList())
+        if (auto* child = qobject_cast<TMDIChild*>(sub->widget()))
+            children.push_back(child);
+    return children;
+}
+
+TMDIChild* FrameDocumentHost::ActiveChild() const
+{
+    QMdiSubWindow* sub = frame_.mdiArea()->activeSubWindow();
+    return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
+}
