@@ -52,4 +52,18 @@ public:
     {
     }
     virtual std::string ShortenPath(const std::string& path, int length) { return path; }
+
+    // ---- edit and search commands of the document windows
+    // The go-to-mark button: enabled when the window has a mark, its drop-down
+    // when it has one of the marks 1-9.
+    virtual void MarkButtonsChanged(TMDIChild& child, bool anyMark, bool dropDown) {}
+    // F3: the find window's Find Next; F2: the DNC Immediate Send.
+    virtual void FindNext() {}
+    virtual void ImmediateSend() {}
+    // The frame's Paste, breakpoint toggle and macro-processor commands.
+    virtual void PasteCommand(TMDIChild& child);
+    virtual void ToggleBreakpoint(TMDIChild& child);
+    virtual void MacroCommand() {}
+    // Opens the Delete by Column dialog on the window.
+    virtual void DeleteColumns(TMDIChild& child) {}
 };

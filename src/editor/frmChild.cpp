@@ -123,20 +123,8 @@ TMDIChild::TMDIChild(DocumentHost& host, QWidget* parent) : QWidget(parent), hos
     KorvDoc = new EditDocument(this);
     text1Doc->SetModified(false);
     connect(text1Doc, &EditDocument::ModifiedChanged, this, [this] { text1DocDocChanged(); });
-    connect(text1View, &EditView::StatusChanged, this, [this] { text1ViewStatusChanged(); });
     setFocusProxy(text1View);
-}
-
-void TMDIChild::text1ViewStatusChanged()
-{
-    int line = 0, column = 0;
-    text1View->GetCaret(line, column);
-    const std::string status = std::to_string(line + 1) + "/" + std::to_string(text1Doc->LineCount()) + "  : " +
-                               std::to_string(column + 1);
-    if (status != statusText) {
-        statusText = status;
-        host_.ShowStatus(*this, statusText);
-    }
+    InstallCommandHandlers();
 }
 
 TMDIChild::~TMDIChild() = default;

@@ -5,15 +5,20 @@
 // modified, asks before a modified document closes, reloads after outside
 // changes and keeps the backplotter's tool list.
 #include "editor/ToolList.h"
+#include "ncwords/NcWordContext.h"
 #include "settings/SettingsWindow.h"
 #include "syntaxedit/EditView.h"
 
+#include <QString>
 #include <QWidget>
+#include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class DocumentHost;
+class QMenu;
 
 class TMDIChild : public QWidget, public SettingsWindow {
     Q_OBJECT
@@ -56,6 +61,67 @@ public:
     // The line of the tool-image block (from a line holding startText to the
     // next holding endText), -1 when there is none; remove deletes its lines.
     int FindToolImageBlock(bool remove, const std::string& startText, const std::string& endText);
+
+    // ---- edit and search commands (frmChildCommands.cpp)
+    void mnuPopupCutClick();
+    void mnuECopyClick();
+    void mnuPopupPasteClick();
+    void mnuESelectAllClick();
+    void mnuEUndoClick();
+    void mnuSJTopClick();
+    void mnuSJBotClick();
+    // Next tool (kind 0), feed (1) or spindle-speed (2) change; backward while
+    // Shift is held. One wrap; "Not found" when there is none.
+    void mnuSFToolClick();
+    void mnuSFFeedClick();
+    void mnuSFSpeedClick();
+    void FindNextChange(int kind, bool backward);
+    // Selects the blocks of the tool the caret is in.
+    void mnuESelectToolClick();
+    // The 0-based line of the next change of a kind from the caret (the hit
+    // selected), -1 when there is none; noWrap: one pass only.
+    int FindAddressWord(int kind, bool backward, bool noWrap);
+    int FindConversationalWord(int kind, bool backward, bool noWrap);
+    // Marks "0"-"9" (mark 10 in Clear: all of them).
+    void mnuESetMarkClick(int mark);
+    void mnuEClearMarkClick(int mark);
+    void mnuSJMarkClick(int mark);
+    void mnuESelectToMarkClick(int mark);
+    void SetMark(int mark);
+    void UpdateMarkButtons();
+    bool HasAnyMark(int from = 0) const;
+    // Opens the Delete by Column dialog (2 or more lines).
+    void mnuEColumnsClick();
+    // The status text of the caret ("line/lines  : column"), shown by the host.
+    void text1ViewStatusChanged();
+    void text1ViewGutterClick(int bar, int line);
+    // Word characters follow the character left of the caret: numbers or words.
+    void UpdateWordSeparators();
+    // The custom bar's pictures: the current line's arrow and tool changes.
+    void UpdateGutterPictures();
+    // Keys the window handles before the editor; true when consumed.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Upper-case typing of the window's extension (or the global setting).
+    bool UpperCaseTyping() const;
+    // The editor's context menu, rebuilt each time it opens.
+    void PopupMenu1Popup(const QPoint& at);
+    // The word settings of this window for the NC word tests.
+    NcWordContext WordContext() const;
+
+    // Test hook: receives the context menu in place of showing it.
+    void SetPopupHook(std::function<void(QMenu&)> hook) { popupHook_ = std::move(hook); }
+    // The popup's captions: Cut, Copy, Paste, Set Mark, Go to Mark, Select to
+    // Mark, Top, Bottom, Toggle Breakpoint, Bring Plexa to top.
+    std::array<QString, 10> popupCaptions;
+
+    bool dncChanged = false;
+    bool replayTracking = false;
+    int replayLine = -1;
+    bool dncTracking = false;
+    int dncTrackLine = -1;
+    bool resultsJump = false;
+    bool resultsEcho = false;
+    int executorLine = -1; // the macro executor's current line, -1 when none
 
     // ---- caption and close
     // The caption without the " *" marker.
@@ -110,7 +176,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void text1ViewStatusChanged();
+    void InstallCommandHandlers();
+    bool gutterPicturesDefined_ = false;
+    int arrowLine_ = -1;
+    int toolPicturesFrom_ = -1, toolPicturesTo_ = -1;
+    bool toolPicturesModified_ = false;
+    long toolPicturesLength_ = -1;
+    std::function<void(QMenu&)> popupHook_;
+
     void text1DocDocChanged();
     void FormClose();
     void ShowLoadFailure();
