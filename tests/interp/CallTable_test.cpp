@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "interp/CallTable.h"
+
+using namespace interp;
+
+namespace {
+
+struct Built {
+  CallTable table;
+  bool ok = false;
+};
+
+Built Build(std::vector<std::string_view> lines, int flags = 0) {
+  Built b;
+  b.ok = b.table.Build(lines, flags, NcWordContext{}, nullptr, 30);
+  return b;
+}
+
+const CallReturnBlock* EntryAt(const CallTable& t, int line) {
+  const int i = t.EntryOfLine(line);
+  return i < 0 ? nullptr : &t.Entries()[i];
+}
+
+}  // namespace
+
+TEST(CallTable, CallTargetsAndCounts) {
+  auto b = Build({"M98 P100", "M98 P100 L0", "M98 P100 L3", "P100 M98", "M98", "M30", "O100",
+                  "M99", ":100", "M99"});
+  ASSERT_TRUE(b.ok);
+  EXPECT_EQ(EntryAt(b.table, 0)->target, 8);  // the later of O100 and :100
+  EXPECT_EQ(EntryAt(b.table, 1), nullptr);
+  EXPECT_EQ(EntryAt(b.table, 2)->count, 3);
+  EXPECT_EQ(EntryAt(b.table, 3)->target, 8);
+  EXPECT_EQ(EntryAt(b.table, 4)->target, 8);  // no P: the number set before
+  EXPECT_EQ(EntryAt(b.table, 4)->kind, callkind::Subprogram);
+}
+
+TEST(CallTable, ModalMacroCallBlocks) {
+  auto b = Build({"G66 P9010 A1.", "X10.", "(X20.)", "Y20.", "G67", "X30.", "M30", "O9010", "M99"});
+  EXPECT_EQ(EntryAt(b.table, 0)->kind, callkind::Macro);
+  EXPECT_EQ(EntryAt(b.table, 1)->kind, callkind::Macro);
+  EXPECT_EQ(EntryAt(b.table, 1)->target, 7);
+  EXPECT_EQ(EntryAt(b.table, 2), nullptr);
+  EXPECT_EQ(EntryAt(b.table, 3)->kind, callkind::Macro);
+  EXPECT_EQ(EntryAt(b.table, 5), nullptr);
+}
+
+TEST(CallTable, GotoForms) {
+  auto b = Build({"N10 G1", "GOTO 10", "N10 G0", "GOTO #5", "IF [#1GT5] GOTO 10",
+                  "IF #1GT5 GOTO 10", "GOTO 99"});
+  EXPECT_EQ(EntryAt(b.table, 1)->target, 2);  // the later N10
+  EXPECT_EQ(EntryAt(b.table, 3)->target, -2);
+  EXPECT_EQ(EntryAt(b.table, 3)->gotoText, "#5");
+  EXPECT_EQ(EntryAt(b.table, 4)->condition, "[#1GT5]");
+  EXPECT_EQ(EntryAt(b.table, 5)->target, -99);
+  EXPECT_EQ(EntryAt(b.table, 6)->target, -1);
+}
+
+TEST(CallTable, LoopsAndJumpsIntoThem) {
+  auto b = Build({"GOTO 20", "WHILE [#1LT3] DO1", "N20 #1=#1+1", "GOTO 20", "END1", "END2",
+                  "WHILE [1EQ1] DO3"});
+  EXPECT_EQ(EntryAt(b.table, 1)->target, 4);
+  EXPECT_EQ(EntryAt(b.table, 4)->whileIndex, b.table.EntryOfLine(1));
+  EXPECT_EQ(EntryAt(b.table, 4)->target, 1);
+  EXPECT_EQ(EntryAt(b.table, 0)->target, -3);  // from outside into the body
+  EXPECT_EQ(EntryAt(b.table, 3)->target, 2);   // inside the body stays
+  EXPECT_EQ(EntryAt(b.table, 5)->target, -1);  // END without WHILE
+  EXPECT_EQ(EntryAt(b.table, 6)->target, -1);  // WHILE without END
+}
+
+TEST(CallTable, SkippedSlashLinesAreNoTargets) {
+  auto b = Build({"GOTO 10", "/N10 G1", "G0"}, CallTable::kSkipSlash);
+  EXPECT_EQ(EntryAt(b.table, 0)->target, -1);
+  auto c = Build({"GOTO 10", "/N10 G1", "G0"});
+  EXPECT_EQ(EntryAt(c.table, 0)->target, 1);
+}
+
+TEST(CallTable, ProgramBounds) {
+  auto none = Build({"G1", "G2", "G3"});
+  int first = -1, last = -1;
+  none.table.FindProgramBounds(1, first, last);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 2);
+  auto b = Build({"O1", "G1", "O2", "G1", "G2"});
+  b.table.FindProgramBounds(3, first, last);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(last, 4);
+  b.table.FindProgramBounds(2, first, last);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(last, 2);
+}
+
+TEST(CallTable, SequenceNumberCalls) {
+  auto b = Build({"O1", "M98 P50", "M97 P50", "M98 H50", "N50 G1", "M99", "O2", "N50 G0"},
+                 CallTable::kMacroPIsN | CallTable::kMacroHIsN);
+  EXPECT_EQ(EntryAt(b.table, 1)->target, 4);  // within the program around the call
+  EXPECT_EQ(EntryAt(b.table, 2)->target, 4);
+  EXPECT_EQ(EntryAt(b.table, 3)->target, 4);
+}
+
+TEST(CallTable, LongScanAsksAndStops) {
+  std::vector<std::string_view> lines(1000, "G1 X1.");
+  CallTable t;
+  int asked = 0;
+  EXPECT_FALSE(t.Build(lines, 0, NcWordContext{}, [&] { return ++asked > 2 ? false : true; }, -1));
+  EXPECT_EQ(asked, 3);
+}
