@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <string>
 
 #include "interp/IsoReader.h"
@@ -63,8 +63,8 @@ long PeakMegabytes() {
   return u.ru_maxrss / 1024;
 }
 
-void Measure(const char* name, const std::string& text, int flags) {
-  interp::TextLineSource source(text);
+void Measure(const char* name, std::string text, int flags) {
+  interp::TextLineSource source(std::move(text));
   interp::MacroVariables vars;
   interp::MessageList msgs;
   interp::IsoReadInput in;
@@ -104,10 +104,11 @@ int main(int argc, char** argv) {
     }
   }
   if (file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buf;
-    buf << in.rdbuf();
-    Measure(file, buf.str(), flags);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::string text(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    Measure(file, std::move(text), flags);
     return 0;
   }
   for (const char* kind : {"plain", "arcs", "loop", "calls"})

@@ -35,13 +35,14 @@ class GroovePass {
     AddBlockMessage(messages_, texts_, texts_.Get(number, english), cyc.blockNo - 1);
   }
 
+  // A record that still carries the cycle's end value stands at the start
+  // point; the first one that does not ends the restoring and is itself the
+  // new start point (a positioning move before the next cycle).
   void Plain(neutralformatRec r) {
-    if (!restoreX_) xs_ = r.X;
-    else if (r.X == cycleX_) r.X = xs_;
-    else restoreX_ = false;
-    if (!restoreZ_) zs_ = r.Z;
-    else if (r.Z == cycleZ_) r.Z = zs_;
-    else restoreZ_ = false;
+    if (restoreX_ && r.X == cycleX_) r.X = xs_;
+    else restoreX_ = false, xs_ = r.X;
+    if (restoreZ_ && r.Z == cycleZ_) r.Z = zs_;
+    else restoreZ_ = false, zs_ = r.Z;
     stream_.Append(r);
   }
 

@@ -2,8 +2,8 @@
 
 namespace interp {
 
-void TextLineSource::SetText(std::string_view text) {
-  text_.assign(text);
+void TextLineSource::SetText(std::string&& text) {
+  text_ = std::move(text);
   starts_.clear();
   lengths_.clear();
   size_t i = 0;

@@ -14,8 +14,10 @@ class TextLineSource : public LineSource {
  public:
   TextLineSource() = default;
   explicit TextLineSource(std::string_view text) { SetText(text); }
+  explicit TextLineSource(std::string&& text) { SetText(std::move(text)); }
 
-  void SetText(std::string_view text);
+  void SetText(std::string_view text) { SetText(std::string(text)); }
+  void SetText(std::string&& text);
   void SetCaretLine(int line) { caret_ = line; }
   void SetSelection(int first, int last) { selFirst_ = first; selLast_ = last; }
 

@@ -42,7 +42,8 @@ TEST_P(GoldenTest, MatchesDump) {
 
 INSTANTIATE_TEST_SUITE_P(Interp, GoldenTest,
                          ::testing::Values(Golden{"milling", 0}, Golden{"macros", 0},
-                                           Golden{"lathe_words", rf::Lathe | rf::Diameter}),
+                                           Golden{"lathe_words", rf::Lathe | rf::Diameter},
+                                           Golden{"lathe_cycles", rf::Lathe | rf::Diameter}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

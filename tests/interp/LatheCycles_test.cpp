@@ -162,3 +162,12 @@ TEST(TurningCycles, TypeTwoPocket) {
   for (const auto& mv : m) sawPocket |= std::abs(mv.x - 28) < 1e-9 && std::abs(mv.z + 30) < 1e-9;
   EXPECT_TRUE(sawPocket);
 }
+
+TEST(GrooveThread, APositioningMoveAfterACycleStartsTheNext) {
+  auto r = Lathe(Program({"G00 X30. Z0.", "G75 X20. P20.", "G00 X40. Z-5.", "G75 X35. P20."}));
+  const auto m = Moves(r);
+  ASSERT_EQ(m.size(), 4u);
+  EXPECT_NEAR(m[2].x, 35, 1e-9);  // the second groove starts from X40 Z-5
+  EXPECT_NEAR(m[2].z, -5, 1e-9);
+  EXPECT_NEAR(m[3].x, 40, 1e-9);
+}
