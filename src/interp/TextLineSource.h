@@ -14,6 +14,7 @@ class TextLineSource : public LineSource {
  public:
   TextLineSource() = default;
   explicit TextLineSource(std::string_view text) { SetText(text); }
+  explicit TextLineSource(const char* text) { SetText(std::string_view(text)); }
   explicit TextLineSource(std::string&& text) { SetText(std::move(text)); }
 
   void SetText(std::string_view text) { SetText(std::string(text)); }
