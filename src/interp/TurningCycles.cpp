@@ -347,8 +347,9 @@ class TurningPass {
     if (d != kVacant && d < 0.999) d *= std::pow(10.0, axisDecimals_);
     const double U = cyc.cycle3 != kVacant ? cyc.cycle3 * 0.5 : kVacant;
     const double W = cyc.cycle4, rx = cyc.cycle2, rz = cyc.cycle5;
-    // One division would divide the relief by zero: it has no cut depth either.
-    if (d == kVacant || d == 0 || d == 1 || U == kVacant || W == kVacant || rx == kVacant ||
+    // One division would divide the relief by zero, and a negative count
+    // makes no patterns: neither has a cut depth.
+    if (d == kVacant || d <= 0 || d == 1 || U == kVacant || W == kVacant || rx == kVacant ||
         rz == kVacant || rx == 0 || rz == 0)
       return Message(cyc, 1612, "Can not determine cut depth");
     if (d > kMaxPasses) d = kMaxPasses;
