@@ -154,13 +154,16 @@ TEST(TurningCycles, TypeTwoPocket) {
   auto r = Lathe(Program({"G00 X52. Z2.", "G71 U24. R1.", "G71 P10 Q20 U0. W0.",
                           "N10 G0 X20. Z2.", "G1 Z-10.", "X30.", "Z-20.", "X25. Z-25.", "Z-30.",
                           "X40.", "Z-40.", "N20 X50."}));
-  const auto m = Moves(r);
-  ASSERT_GE(m.size(), 10u);
-  // pass at X 28: approach, shoulder hit, points 1..3, taper hit, pocket hit, points 5..8
-  EXPECT_NEAR(m[0].x, 52, 1e-9);
-  bool sawPocket = false;
-  for (const auto& mv : m) sawPocket |= std::abs(mv.x - 28) < 1e-9 && std::abs(mv.z + 30) < 1e-9;
-  EXPECT_TRUE(sawPocket);
+  std::vector<Move> want = {
+      // pass at X 52 meets nothing: to the contour's last Z, retract, back
+      {1, 52, 2}, {2, 52, -40}, {2, 53, -40}, {1, 53, 2},
+      // pass at X 28: shoulder, points 1..3, taper hit, across the pocket, points 5..8
+      {1, 28, 2}, {2, 28, -10}, {2, 20, -10}, {2, 30, -10}, {2, 30, -20}, {2, 28, -22},
+      {2, 28, -30}, {2, 25, -30}, {2, 40, -30}, {2, 40, -40}, {2, 50, -40}, {1, 50, 2},
+      // finishing pass and return
+      {2, 20, 2}, {2, 20, -10}, {2, 30, -10}, {2, 30, -20}, {2, 25, -25}, {2, 25, -30},
+      {2, 40, -30}, {2, 40, -40}, {2, 50, -40}, {1, 52, 2}};
+  ExpectMoves(Moves(r), want);
 }
 
 TEST(GrooveThread, APositioningMoveAfterACycleStartsTheNext) {
