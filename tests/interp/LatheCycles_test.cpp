@@ -174,3 +174,14 @@ TEST(GrooveThread, APositioningMoveAfterACycleStartsTheNext) {
   EXPECT_NEAR(m[2].z, -5, 1e-9);
   EXPECT_NEAR(m[3].x, 40, 1e-9);
 }
+
+TEST(TurningCycles, FacingPasses) {
+  auto r = Lathe(Program({"G00 X62. Z2.", "G72 P10 Q20 U0. W0. D5.", "N10 G0 Z-20.", "G1 X40.",
+                          "Z-10.", "N20 X20."}));
+  const auto m = Moves(r);
+  ASSERT_EQ(m.size(), 5u * 4 + 4 + 1);  // passes at Z 2, -3, -8, -13, -18
+  EXPECT_NEAR(m[12].z, -13, 1e-9);      // approach of the fourth pass
+  EXPECT_NEAR(m[13].x, 40, 1e-9);       // it meets the step at X 40
+  EXPECT_NEAR(m[13].z, -13, 1e-9);
+  EXPECT_NEAR(m.back().x, 62, 1e-9);
+}
