@@ -1,8 +1,10 @@
 // Speed and memory of the plot build: a generated program of 1,000,000 moves
 // (straight moves and arcs of 6 to 90 degrees mixed, some of tiny radius) is
 // read through ReadISOProgram, then the plot builder walks the record stream.
-// Prints the read time, the build time, the points drawn and the peak memory
-// the build added beyond the record stream, per drawn point.
+// Prints the read time, the build time (first build and a build again, as on
+// Refresh), the points drawn and the peak memory the build added beyond the
+// record stream, per drawn point. On a virtual machine, filling fresh memory
+// (the kernel zeroing pages) is most of a first build's time.
 //
 //   bench_plot [MOVES]
 
@@ -122,12 +124,20 @@ int main(int argc, char** argv) {
   const double buildCpu = CpuSeconds() - cpu0;
   const long long peak = StatusBytes("VmHWM:");
 
+  // The window builds again on Refresh and after settings changes: the
+  // point memory of the last build is filled again.
+  t0 = std::chrono::steady_clock::now();
+  builder.Begin();
+  builder.Walk(walk);
+  const double rebuildSeconds = Seconds(t0);
+
   const double points = static_cast<double>(data.points.size());
   std::printf("moves %ld, reader result %d, records %zu (%.0f MB stream)\n", moves, rc, stream.Count(),
               stream.ByteSize() / 1e6);
   std::printf("read:  %.3f s (processor %.3f s)\n", readSeconds, readCpu);
   std::printf("build: %.3f s (processor %.3f s), %zu points (%.1f Mpoints/s), %zu steps\n", buildSeconds, buildCpu,
               data.points.size(), points / buildSeconds / 1e6, data.stepEnds.size());
+  std::printf("build again: %.3f s\n", rebuildSeconds);
   std::printf("build memory beyond the record stream: %.0f MB peak, %.1f bytes per drawn point\n",
               (peak - before) / 1e6, (peak - before) / points);
   return rc == 0 ? 0 : 1;

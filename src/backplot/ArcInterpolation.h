@@ -5,6 +5,7 @@
 
 #include "backplot/PlotExtents.h"
 #include "backplot/PlotPoint.h"
+#include "backplot/PointList.h"
 #include "backplot/PlotSettings.h"
 
 namespace backplot {

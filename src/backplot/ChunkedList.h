@@ -1,10 +1,10 @@
 #pragma once
-// A list that only grows at its end, stored in fixed chunks of 2^ChunkBits
-// elements: appending never moves an element (no reallocation peak, element
-// addresses stay valid), and indexing is a shift and a mask. Holds the plot's
-// points and step list; millions of points cost their own size and little more.
-// Chunks of 1 MB and more are mapped on huge pages (LargeBlockAllocator), which
-// spares filling them page fault by page fault.
+// A list that only grows at its end, stored in chunks of about ChunkBytes:
+// appending never moves an element (no reallocation peak, element addresses
+// stay valid), and indexing is a division by a constant and a remainder.
+// Chunks of 1 MB and more are mapped on huge pages (LargeBlockAllocator),
+// which spares filling them page fault by page fault. Holds the plot's points
+// and step list: millions of points cost their own size and little more.
 
 #include <cstddef>
 #include <iterator>
@@ -16,12 +16,13 @@
 
 namespace backplot {
 
-template <class T, unsigned ChunkBits = 12>
+template <class T, size_t ChunkBytes = size_t{2} << 20>
 class ChunkedList {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
  public:
-  static constexpr size_t kChunk = size_t{1} << ChunkBits;
+  static constexpr size_t kChunk = ChunkBytes / sizeof(T);
+  static_assert(kChunk > 0);
 
   ChunkedList() = default;
   ChunkedList(ChunkedList&&) noexcept = default;
@@ -30,36 +31,39 @@ class ChunkedList {
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
 
-  T& operator[](size_t i) { return chunks_[i >> ChunkBits].get()[i & (kChunk - 1)]; }
-  const T& operator[](size_t i) const { return chunks_[i >> ChunkBits].get()[i & (kChunk - 1)]; }
+  T& operator[](size_t i) { return chunks_[i / kChunk].get()[i % kChunk]; }
+  const T& operator[](size_t i) const { return chunks_[i / kChunk].get()[i % kChunk]; }
   T& front() { return (*this)[0]; }
   const T& front() const { return (*this)[0]; }
   T& back() { return (*this)[size_ - 1]; }
   const T& back() const { return (*this)[size_ - 1]; }
 
   void push_back(const T& value) {
-    if ((size_ & (kChunk - 1)) == 0 && (size_ >> ChunkBits) == chunks_.size())
-      chunks_.emplace_back(interp::LargeBlockAllocator<T>().allocate(kChunk));
-    ::new (&(*this)[size_]) T(value);
+    const size_t c = size_ / kChunk;
+    if (c == chunks_.size()) chunks_.emplace_back(interp::LargeBlockAllocator<T>().allocate(kChunk));
+    ::new (&chunks_[c].get()[size_ % kChunk]) T(value);
     ++size_;
   }
 
-  // Drops every element and gives the memory back.
-  void clear() {
+  // Drops every element; the chunks stay for the next filling (memory that
+  // was written once is much cheaper to fill again than fresh memory).
+  void clear() { size_ = 0; }
+  // Gives back the chunks beyond the elements held.
+  void shrink_to_fit() { chunks_.resize(ChunkCount()); }
+  // Drops every element and gives all the memory back.
+  void release() {
     chunks_.clear();
     chunks_.shrink_to_fit();
     size_ = 0;
   }
 
-  // Contiguous runs for bulk copies (vertex arrays): chunk c holds ChunkSize(c)
-  // elements from index c * kChunk on.
-  size_t ChunkCount() const { return (size_ + kChunk - 1) >> ChunkBits; }
+  // Contiguous runs for bulk copies: chunk c holds ChunkSize(c) elements
+  // from index c * kChunk on.
+  size_t ChunkCount() const { return (size_ + kChunk - 1) / kChunk; }
   const T* ChunkData(size_t c) const { return chunks_[c].get(); }
-  size_t ChunkSize(size_t c) const {
-    return c + 1 < ChunkCount() ? kChunk : size_ - (c << ChunkBits);
-  }
+  size_t ChunkSize(size_t c) const { return c + 1 < ChunkCount() ? kChunk : size_ - c * kChunk; }
 
-  // Bytes held, for the benchmarks.
+  // Bytes held.
   size_t CapacityBytes() const { return chunks_.size() * kChunk * sizeof(T); }
 
   template <class List, class Value>

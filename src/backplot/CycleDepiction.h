@@ -5,6 +5,7 @@
 // multiaxis lathe and for the marked records of expanded lathe G74-G76 cycles.
 
 #include "backplot/PlotPoint.h"
+#include "backplot/PointList.h"
 #include "backplot/PlotWalkState.h"
 #include "interp/neutralformatRec.h"
 

@@ -77,7 +77,15 @@ void PlotBuilder::Walk(const PlotWalkInput& in) {
   data_.points.clear();
   data_.stepEnds.clear();
 
-  for (size_t i = 0; i < in.records.size() && !s_.endFlag; ++i) Record(in.records[i], i);
+  const size_t maxPoints = set_.maxPoints > 0 ? static_cast<size_t>(set_.maxPoints) : 0;
+  for (size_t i = 0; i < in.records.size() && !s_.endFlag; ++i) {
+    if (data_.points.size() >= maxPoints) {
+      data_.messages.push_back("The plot was stopped after " + std::to_string(data_.points.size()) +
+                               " points at block " + std::to_string(in.records[i].blockNo));
+      break;
+    }
+    Record(in.records[i], i);
+  }
   Finish();
   in_ = nullptr;
 }
@@ -378,14 +386,16 @@ void PlotBuilder::Finish() {
   PointList& points = data_.points;
   PlotExtents& ext = data_.extents;
   if (s_.firstPenUp >= 0 && !machine_.wireEdm && !machine_.lathe && ext.Known())
-    points[static_cast<size_t>(s_.firstPenUp)].Z = ext.max[2];
+    points.SetZ(static_cast<size_t>(s_.firstPenUp), ext.max[2]);
 
+  points.shrink_to_fit();
   data_.stepEnds.push_back(0);
   for (size_t i = 0; i < points.size(); ++i) {
-    if (i > 0 && points[i].StepNo == points[i - 1].StepNo) data_.stepEnds.back() = static_cast<int>(i);
+    if (i > 0 && points.CoreAt(i).StepNo == points.CoreAt(i - 1).StepNo) data_.stepEnds.back() = static_cast<int>(i);
     else data_.stepEnds.push_back(static_cast<int>(i));
   }
-  data_.toolImageInsertLine = points[0].BlockNo;
+  data_.stepEnds.shrink_to_fit();
+  data_.toolImageInsertLine = points.CoreAt(0).BlockNo;
 
   data_.tools.AddCursorEntries(s_.cursor, [this](int k) { return data_.StepEndAt(k); }, texts_);
 

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "backplot/ChunkedList.h"
 #include "backplot/PlotExtents.h"
 #include "backplot/PlotPoint.h"
+#include "backplot/PointList.h"
 #include "backplot/PlotSettings.h"
 #include "backplot/PlotToolList.h"
 
@@ -19,7 +21,7 @@ struct PlotData {
   PointList points;  // drawing order; a completed build ends with the end marker
   // Element 0 is 0; element k (from 1) is the index of the last point of the
   // k-th run of consecutive points with equal StepNo.
-  ChunkedList<int, 14> stepEnds;
+  ChunkedList<int, size_t{1} << 18> stepEnds;
   int lastStepNo = 0;  // StepNo of the end marker
 
   PlotExtents extents;

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "backplot/ChunkedList.h"
-
 namespace backplot {
 
 // The "not set" value of every double of a point (and of a record).
@@ -34,9 +32,6 @@ struct PlotPoint {
   // Canned-cycle kind of Flags bits 24-27 (CycleDepiction: 1 G74 ... 11 G89).
   int CycleKind() const { return static_cast<int>((Flags >> 24) & 0xF); }
 };
-
-// The plot's points in drawing order, in chunks of 16384 points (2 MB).
-using PointList = ChunkedList<PlotPoint, 14>;
 
 // Flags.
 namespace pf {

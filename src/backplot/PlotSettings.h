@@ -41,6 +41,10 @@ struct PlotSettings {
   std::string toolImageEnd = "(**)";
   std::string toolImageSkeleton = "( Tool number %T  Diameter %D  Type %C )";
 
+  // Hard limit of a build: the walk stops (with a message) once the plot
+  // holds this many points, so that no program can exhaust the memory.
+  long long maxPoints = 50'000'000;
+
   static constexpr int kFixtureCount = 306;
   static bool FixtureInTable(int index) { return index >= 1 && index <= kFixtureCount; }
   // The offset of a record's fixture index (1-306); any other index (G154

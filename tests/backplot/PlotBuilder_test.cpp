@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "PlotHelper.h"
 #include "interp/IsoReader.h"
@@ -296,6 +297,54 @@ TEST(PlotBuilder, StepListIndexingIsLimitedToTheList) {
   const int last = static_cast<int>(r.data.points.size()) - 1;
   EXPECT_EQ(r.data.StepEndAt(r.data.lastStepNo + 5), last);
   EXPECT_EQ(r.data.StepEndAt(-3), 0);
+}
+
+TEST(PlotBuilder, BuildingAgainGivesTheSamePlot) {
+  const std::string big = Program({"G0 X0 Y0 Z10", "G1 Z-1 F100", "G2 X10 Y0 I5 J0", "G3 X10 Y0 I-5 J0", "M30"});
+  const std::string small = Program({"G0 X0 Y0 Z10", "G1 Z-1 F100", "G2 X10 Y0 I5 J0", "M30"});
+  PlotRun once;
+  Plot(once, small);
+  PlotRun again;
+  Plot(again, big);
+  Plot(again, small);
+  ASSERT_EQ(again.data.points.size(), once.data.points.size());
+  for (size_t i = 0; i < once.data.points.size(); ++i) {
+    EXPECT_EQ(std::memcmp(&once.data.points.CoreAt(i), &again.data.points.CoreAt(i), sizeof(PointList::Core)), 0);
+    EXPECT_EQ(again.data.points[i].Feed, once.data.points[i].Feed);
+  }
+  EXPECT_EQ(StepEnds(again.data), StepEnds(once.data));
+}
+
+TEST(PlotBuilder, PointLimitStopsTheWalkWithAMessage) {
+  PlotOptions o;
+  o.settings.maxPoints = 100;
+  PlotRun r;
+  Plot(r, Program({"G0 X0 Y0 Z0", "G1 X1. F1.", "G2 X1. Y0. I1. J0.", "G2 X1. Y0. I1. J0.", "M30"}), o);
+  EXPECT_EQ(r.data.points.size(), 2u + 120u + 1u);  // the second circle is not drawn
+  EXPECT_TRUE(r.data.points.back().Flags & pf::EndMarker);
+  ASSERT_FALSE(r.data.messages.empty());
+  EXPECT_EQ(r.data.messages.back(), "The plot was stopped after 122 points at block 4");
+}
+
+TEST(PointList, SharesStatesAndKeepsEveryFieldAcrossChunks) {
+  PointList list;
+  const size_t n = 3 * ChunkedList<PointList::Core>::kChunk + 17;
+  for (size_t i = 0; i < n; ++i) {
+    PlotPoint p;
+    p.X = static_cast<double>(i);
+    p.Feed = static_cast<double>(i / 1000);
+    p.U = i % 3000 == 0 ? 1.5 : kNone;
+    p.StepNo = static_cast<int>(i);
+    list.push_back(p);
+  }
+  ASSERT_EQ(list.size(), n);
+  for (size_t i = 0; i < n; i += 997) {
+    const PlotPoint p = list[i];
+    EXPECT_DOUBLE_EQ(p.X, static_cast<double>(i));
+    EXPECT_DOUBLE_EQ(p.Feed, static_cast<double>(i / 1000));
+    EXPECT_EQ(p.U, i % 3000 == 0 ? 1.5 : kNone);
+    EXPECT_EQ(p.StepNo, static_cast<int>(i));
+  }
 }
 
 }  // namespace
