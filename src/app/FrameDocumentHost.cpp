@@ -53,6 +53,11 @@ void FrameDocumentHost::ShowStatus(TMDIChild& child, const std::string& text)
         frame_.statusPanels[1]->setText(QString::fromStdString(text));
 }
 
+bool FrameDocumentHost::LockFileForEdit(const std::string& path)
+{
+    return frame_.LockFileForEdit(path);
+}
+
 void FrameDocumentHost::ReleaseFileLock(const std::string& path)
 {
     ::ReleaseFileLock(path);

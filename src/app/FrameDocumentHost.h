@@ -28,6 +28,7 @@ public:
     TMDIChild* CreateChild() override;
     void SetApplicationTitle(const std::string& title) override;
     void ShowStatus(TMDIChild& child, const std::string& text) override;
+    bool LockFileForEdit(const std::string& path) override;
     void ReleaseFileLock(const std::string& path) override;
     void SaveMarkPosition(int characters, int line) override;
     bool OpenWithDesktop(const std::string& path) override;

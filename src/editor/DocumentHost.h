@@ -42,6 +42,9 @@ public:
     // Whether the frame runs a backplotter, a compare or the macro processor.
     virtual bool macroLibLoaded() const { return false; }
     virtual void RequestCompareAbort() {}
+    // The editing lock of a file about to open: true when another user holds
+    // it (the file then opens read-only).
+    virtual bool LockFileForEdit(const std::string& path) { return false; }
     // The document window's lock file and mark position (shared helpers).
     virtual void ReleaseFileLock(const std::string& path) {}
     virtual void SaveMarkPosition(int characters, int line) {}

@@ -363,7 +363,8 @@ TMDIChild* TMDIChild::OpenRelatedFile(const std::string& path)
     if (!child)
         return nullptr;
     RegData& reg = host_.regData();
-    const bool ro = reg.GetRelatedFileOption(3);
+    // Related files open like File > Open: locks, NUL bytes, the change watch.
+    const bool ro = reg.GetRelatedFileOption(3) || host_.LockFileForEdit(path);
     child->SetCaption(path + (ro ? LangTextOr(127, " (Read Only)") : std::string()));
     child->related = true;
     child->relatedParent = this;

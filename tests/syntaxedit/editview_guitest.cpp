@@ -177,3 +177,22 @@ TEST(EditView, ClipboardCarriesWindows1252)
 }
 
 } // namespace
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace {
+
+TEST(EditView, PlainAccessibilityInterfaceKeepsEditsCheap)
+{
+    EditView view;
+    EditDocument doc;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->textInterface(), nullptr); // not QScintilla's text interface
+    QAccessibleInterface* e = QAccessible::queryAccessibleInterface(doc.Engine());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->textInterface(), nullptr);
+}
+
+} // namespace

@@ -159,10 +159,12 @@ TEST(FileTextReader, RandomAndTruncatedInputAlwaysReturnsWholeLines)
         if (o.style == 2 || o.style == 4) {
             // Every line end is CR LF.
             for (size_t i = 0; i < out.size(); ++i) {
-                if (out[i] == '\n')
+                if (out[i] == '\n') {
                     ASSERT_TRUE(i > 0 && out[i - 1] == '\r');
-                if (out[i] == '\r')
+                }
+                if (out[i] == '\r') {
                     ASSERT_TRUE(i + 1 < out.size() && out[i + 1] == '\n');
+                }
             }
         }
     }

@@ -159,3 +159,31 @@ TEST(SchemeColor, NamesAndValuesBothWays)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SyntaxScheme, RandomAndTruncatedTextsAlwaysReturn)
+{
+    const std::string whole = kScheme;
+    unsigned seed = 99;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1103515245 + 12345;
+        std::string text = whole.substr(0, (seed >> 8) % (whole.size() + 1));
+        if (i % 2) {
+            seed = seed * 1103515245 + 12345;
+            if (!text.empty())
+                text[(seed >> 8) % text.size()] = static_cast<char>((seed >> 16) & 0xFF);
+        }
+        SyntaxScheme s;
+        QString error;
+        SyntaxScheme::Parse(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), s, &error);
+        LineStyler styler(s);
+        std::vector<uint8_t> ids;
+        styler.StyleLine("N10 T1 M6 (X)", ids);
+        ASSERT_EQ(ids.size(), 13u);
+        ColorScheme c;
+        ColorScheme::Parse(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), c);
+    }
+}
+
+} // namespace
