@@ -129,6 +129,22 @@ TMDIChild::TMDIChild(DocumentHost& host, QWidget* parent) : QWidget(parent), hos
 
 TMDIChild::~TMDIChild() = default;
 
+// ---- view modes
+
+void TMDIChild::SetViewMode(bool entering)
+{
+    switch (viewMode) {
+    case 4:
+        LayoutExecutorMode(entering);
+        break;
+    case 0:
+        LeaveExecutorLayout();
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- caption
 
 std::string TMDIChild::Caption() const

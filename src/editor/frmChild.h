@@ -6,6 +6,7 @@
 // changes and keeps the backplotter's tool list.
 #include "editor/ToolList.h"
 #include "ncwords/NcWordContext.h"
+#include "interp/MacroVariables.h"
 #include "settings/SettingsWindow.h"
 #include "syntaxedit/EditView.h"
 
@@ -19,6 +20,10 @@
 
 class DocumentHost;
 class QMenu;
+class MacroExecutorPanel;
+namespace interp {
+class BlockMessageSink;
+}
 
 class TMDIChild : public QWidget, public SettingsWindow {
     Q_OBJECT
@@ -136,6 +141,27 @@ public:
     // and the caption when the window is maximised.
     std::string ApplicationTitle() const;
 
+    // ---- view modes
+    // Lays the window out for viewMode (entering: the mode has just been set).
+    void SetViewMode(bool entering);
+
+    // ---- macro executor, view mode 4 (MacroExecutorMode.cpp)
+    // "Macros & Variables": view mode 0 becomes 4 and 4 becomes 0, then the
+    // layout; other modes stay. The executor's state is kept either way.
+    void ToggleMacroExecutor();
+    // One step of the executor at its current line; 1 go on, -1 stop.
+    int ExecuteBlock();
+    void ShowVariables();
+    // The program (O block to O block) around a line, and the line of a
+    // sequence number ('N') or a loop's END ('E') within it; 2147483647 after
+    // "Target not found" in the message memo when there is none.
+    void FindProgramBounds(int line, int& first, int& last);
+    int FindJumpTarget(int line, int number, char kind);
+    // The executor panel, made on first use; its memo is the window's message memo.
+    MacroExecutorPanel& ExecutorPanel();
+    interp::BlockMessageSink& MessageMemo();
+    MacroExecutorPanel* panFanucVars = nullptr;
+
     // ---- members other parts of the program read and write
     std::string fileName = kUntitled;
     bool readOnly = false;
@@ -147,7 +173,7 @@ public:
     int viewMode = 0;
     std::string extension;
     uint64_t lastWriteTime = 0;
-    std::vector<double> macroVars = std::vector<double>(1000, kVacant);
+    interp::MacroVariables macroVars; // #0-#999, all vacant at start
     std::vector<int> showAllLines;
     std::string messageText;
     std::string statusText; // caret line "/" line count "  : " caret column, 1-based
@@ -183,6 +209,11 @@ private:
     bool toolPicturesModified_ = false;
     long toolPicturesLength_ = -1;
     std::function<void(QMenu&)> popupHook_;
+
+    void LayoutExecutorMode(bool entering);
+    void LeaveExecutorLayout();
+    QWidget* executorArea_ = nullptr;
+    bool savedCustomBar_ = true;
 
     void text1DocDocChanged();
     void FormClose();
