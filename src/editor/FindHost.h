@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/SearchWorkers.h"
@@ -61,3 +62,9 @@ private:
 // Fills a results view's document with the listed lines (CR LF between
 // them, no undo history), highlights the hits and puts the caret at the start.
 void FillShowAllResults(EditView& resultsView, const ShowAllListing& listing, const std::vector<HitRange>& highlights);
+
+// Highlights the matches of the find text in every line of the results
+// view's document again (ShowAllHighlights' rules), e.g. after the panel was
+// refilled.
+void MarkShowAllHits(EditView& resultsView, std::string_view findText, int documentType, bool numeric,
+                     bool ignoreComments, std::string_view starters, const NcWordContext& context = {});

@@ -253,6 +253,12 @@ TEST_F(FindWindow, ShowAllListsLinesAndHighlights)
   EXPECT_EQ(doc_.resultsDoc.Text(), "X1 X1.0\r\n(X1) X1");
   EXPECT_EQ(doc_.highlights.size(), 3u);  // X1 and X1 of "X1.0", and the X1 after the comment
   EXPECT_EQ(doc_.view.CaretPosition(), doc_.doc.Position(3, 1));
+  // The panel's marking again gives the same highlights: X1, X1 (of X1.0), and the X1 after the comment.
+  MarkShowAllHits(doc_.results, "X1", 0, false, true, "(");
+  std::string marked;
+  for (long p = 0; p < doc_.resultsDoc.Length(); ++p)
+    marked += doc_.results.SendScintilla(QsciScintillaBase::SCI_INDICATORALLONFOR, p) ? '^' : '.';
+  EXPECT_EQ(marked, "^^.^^.." ".." "....." "^^");
   // Expressions are highlighted by their matches.
   window_->ckRegex->setChecked(true);
   window_->txtFind->setText("x\\d");
