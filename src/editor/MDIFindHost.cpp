@@ -12,13 +12,11 @@ namespace {
 template <class Child>
 void EnterShowAll(Child& child)
 {
-  if constexpr (requires { child.SetViewMode(3, true); }) {
-    child.SetViewMode(3, true);
-  } else {
-    child.viewMode = 3;
-    if (child.textSearchResultsView)
-      child.textSearchResultsView->show();
-  }
+  child.viewMode = 3;
+  if constexpr (requires { child.SetViewMode(true); })
+    child.SetViewMode(true);
+  if (child.textSearchResultsView && child.textSearchResultsView->isHidden())
+    child.textSearchResultsView->show();
 }
 
 template <class Child>

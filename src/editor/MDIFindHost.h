@@ -6,8 +6,8 @@
 //   findHost = std::make_unique<MDIFindHost>([this] { return ActiveMDIChild(); }, regData.get());
 //   findReplace = new TfindReplace(*findHost, this);
 //
-// Show All fills the window's results panel and showAllLines; the window's
-// view mode changes through TMDIChild::SetViewMode(3, true).
+// Show All fills the window's results panel and showAllLines; the window
+// enters view mode 3 through TMDIChild::SetViewMode(entering = true).
 
 #include <functional>
 #include <memory>
