@@ -1,6 +1,8 @@
 #include "backplot/BuildPlot.h"
 
 #include "backplot/PlotBuilder.h"
+#include "interp/AptReader.h"
+#include "interp/ConversationalReader.h"
 #include "interp/IsoReader.h"
 #include "platform/TraceCodes.h"
 
@@ -36,10 +38,25 @@ int ReadDocument(const PlotDocument& doc, int flags, const PlotSettings& setting
       in.settings = doc.reader;
       return ReadISOProgram(in, stream, outFlags);
     }
-    case 2:
-      return doc.readApt ? doc.readApt(*doc.source, stream, messages, outFlags) : 0;
-    case 3:
-      return doc.readConversational ? doc.readConversational(*doc.source, stream, messages, outFlags) : 0;
+    case 2: {
+      AptReadInput in;
+      in.source = doc.source;
+      in.flags = 0;
+      const AptReadResult r = ReadAPTProgram(in, stream, outFlags);
+      if (messages && r.status == AptReadStatus::BadField)
+        AddBlockMessage(messages, doc.reader.texts, "field \"" + r.field + "\" is not a number", r.line);
+      else if (messages && r.status == AptReadStatus::RecordLimit)
+        AddBlockMessage(messages, doc.reader.texts, "record limit reached", r.line);
+      return 0;
+    }
+    case 3: {
+      ConvReadInput in;
+      in.source = doc.source;
+      in.flags = 0;
+      in.messages = messages;
+      in.texts = doc.reader.texts;
+      return ReadHeidenhainProgram(in, stream, outFlags);
+    }
     default:
       return 0;
   }

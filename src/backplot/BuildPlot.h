@@ -1,6 +1,6 @@
 #pragma once
-// A whole plot build: reads the document with the reader of its type into a
-// record stream (and the overplotted second document after it), walks the
+// A whole plot build: reads the document with the reader of its type
+// (G-code, APT/CL, conversational) into a record stream (and the overplotted second document after it), walks the
 // records with PlotBuilder and leaves the result in PlotData. The window
 // calls this on its first show, on Refresh, after the setup dialog, when the
 // opskip switch or the machine type changes and for the overplot; it shows
@@ -26,12 +26,6 @@
 
 namespace backplot {
 
-// Reads a document of one type into the stream; returns the reader's result
-// (0 read through, -1 the user stopped it, other negative values errors) and
-// sets outFlags bit 0 when block skip was met.
-using ProgramReader = std::function<int(interp::LineSource& source, interp::RecordStream& out,
-                                        interp::BlockMessageSink* messages, int& outFlags)>;
-
 // What the build needs of a document window.
 struct PlotDocument {
   int docType = 0;                       // 0 CNC, 2 APT/CL, 3 conversational; others read nothing
@@ -45,9 +39,6 @@ struct PlotDocument {
   std::function<void(const ToolImage&)> storeToolImage;
   // The document window's macro messages, appended to the plot's messages.
   std::vector<std::string> macroMessages;
-  // Readers of the APT/CL and conversational types; empty: nothing is read.
-  ProgramReader readApt;
-  ProgramReader readConversational;
 };
 
 enum class BuildResult {

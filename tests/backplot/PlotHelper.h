@@ -19,6 +19,7 @@ struct PlotOptions {
   interp::IsoReaderSettings reader;
   std::vector<std::string> macroMessages;
   const char* overplot = nullptr;  // second program text
+  int docType = 0;
 };
 
 struct PlotRun {
@@ -46,6 +47,7 @@ inline void Plot(PlotRun& run, const std::string& text, PlotOptions o = {}) {
     return d;
   };
   PlotDocument doc = document(src, vars);
+  doc.docType = o.docType;
   doc.macroMessages = o.macroMessages;
   doc.storeToolImage = [&run](const ToolImage& t) { run.images.push_back(t); };
   PlotDocument over = document(overSrc, overVars);
