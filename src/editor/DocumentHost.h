@@ -45,6 +45,13 @@ public:
     // The editing lock of a file about to open: true when another user holds
     // it (the file then opens read-only).
     virtual bool LockFileForEdit(const std::string& path) { return false; }
+    // A compare run starts or ends in a window: the frame disables meanwhile
+    // the commands that would disturb it (another compare, closing all...).
+    virtual void CompareRunning(TMDIChild& child, bool running) {}
+    // The frame's Save and Save As buttons (compare mode switches them).
+    virtual void EnableSaveButtons(bool save, bool saveAs) {}
+    // The frame's Exit command (a command-line compare ends the program on Return).
+    virtual void ExitProgram() {}
     // The document window's lock file and mark position (shared helpers).
     virtual void ReleaseFileLock(const std::string& path) {}
     virtual void SaveMarkPosition(int characters, int line) {}

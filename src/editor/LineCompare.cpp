@@ -97,7 +97,7 @@ LineComparePlan CompareLines(const std::vector<std::string>& first,
   int p = 0, q = 0;
   do {
     if (o.pump)
-      o.pump();
+      o.pump(p, P);
     if (o.stop && o.stop->load()) {
       plan.outcome = LineComparePlan::Outcome::Stopped;
       plan.first.clear();

@@ -45,7 +45,9 @@ struct LineCompareOptions {
   std::string commentStarters;
   NcWordContext context;                   // tokenizer settings for numeric compares
   const std::atomic<bool>* stop = nullptr; // read once per step
-  std::function<void()> pump;              // called once per step (keeps the UI alive)
+  // Called once per step with the first document's current line and its line
+  // count (keeps the UI alive, shows progress; it may set *stop).
+  std::function<void(int line, int lines)> pump;
 };
 
 // Walks both documents. Lines left over in either document when the other one

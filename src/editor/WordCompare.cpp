@@ -34,7 +34,7 @@ std::vector<pblkstruct> ConversationalWords(const std::string& line)
     pblkstruct w;
     if (t.flags[i] & (kHeidComment | 0x40)) {
       w.text = t.text[i];
-      w.column = t.pos[i] + 1;
+      w.column = t.pos[i];  // 1-based already, as for every word of this table
     } else {
       const size_t from = std::min<size_t>(static_cast<size_t>(std::max(0, t.pos[i])), line.size());
       w.text = line.substr(from, static_cast<size_t>(t.len[i]));

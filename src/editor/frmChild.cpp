@@ -127,17 +127,25 @@ TMDIChild::TMDIChild(DocumentHost& host, QWidget* parent) : QWidget(parent), hos
     InstallCommandHandlers();
 }
 
-TMDIChild::~TMDIChild() = default;
+TMDIChild::~TMDIChild()
+{
+    UnregisterCompareWindow();
+}
 
 // ---- view modes
 
 void TMDIChild::SetViewMode(bool entering)
 {
     switch (viewMode) {
+    case 1:
+        LayoutCompareMode(entering);
+        break;
     case 4:
         LayoutExecutorMode(entering);
         break;
     case 0:
+        if (compareArea_ && compareArea_->isVisible())
+            LeaveCompareLayout();
         LeaveExecutorLayout();
         break;
     default:
@@ -254,6 +262,10 @@ void TMDIChild::InsertFile(const std::string& name)
 
 void TMDIChild::AskReload()
 {
+    if (compareState == 2)
+        return; // asked again by the next watch, once the run has ended
+    if (viewMode == 1)
+        cmdCloseClick(); // the reload replaces the text the compare aligned
     asking_ = true;
     const platform::Answer a = platform::prompter().message(
         {host_.msgCaption(), fileName + "\n\n" + LangTextOr(938, "File has been changed elsewhere. Reload it?"),
@@ -421,9 +433,15 @@ int TMDIChild::FindToolImageBlock(bool remove, const std::string& startText, con
 
 bool TMDIChild::FormCloseQuery()
 {
-    if (compareState == 2) {
-        host_.RequestCompareAbort();
-        return false;
+    if (viewMode == 1) {
+        if (compareState == 2) {
+            cmdCloseClick(); // stops the run, which then returns by itself
+            return false;
+        }
+        if (!host_.compareMode()) {
+            cmdCloseClick();
+            return false;
+        }
     }
     RegData& reg = host_.regData();
     if (tag & 1) {
@@ -459,6 +477,8 @@ bool TMDIChild::FormCloseQuery()
 
 void TMDIChild::FormClose()
 {
+    if (panCControls) // windows that never compared leave the stored options alone
+        host_.regData().SetACOpts(CompareOptionBits());
     host_.ReleaseFileLock(fileName);
     host_.SetApplicationTitle(host_.msgCaption());
     host_.WindowClosing(*this);

@@ -7,6 +7,7 @@
 #include "editor/ToolList.h"
 #include "ncwords/NcWordContext.h"
 #include "interp/MacroVariables.h"
+#include "editor/WordCompare.h"
 #include "settings/SettingsWindow.h"
 #include "syntaxedit/EditView.h"
 
@@ -14,16 +15,21 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <atomic>
+#include <climits>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
+class ComparePanel;
 class DocumentHost;
 class QMenu;
 class MacroExecutorPanel;
 namespace interp {
 class BlockMessageSink;
 }
+class QSplitter;
 
 class TMDIChild : public QWidget, public SettingsWindow {
     Q_OBJECT
@@ -161,6 +167,63 @@ public:
     MacroExecutorPanel& ExecutorPanel();
     interp::BlockMessageSink& MessageMemo();
     MacroExecutorPanel* panFanucVars = nullptr;
+    // ---- compare mode (CompareMode.cpp): the program on the left, the
+    // compare text on the right, filler lines aligning equal lines.
+    // One marked line of one view; kind -1 changed line without a changed
+    // partner, -2 filler line, n >= 0 index of its pair in compColorMap.
+    struct CompFormatEntry {
+        int32_t line = 0;
+        int32_t kind = -1;
+    };
+    // One run of differing characters of a line.
+    struct MismatchInfoEntry {
+        int32_t start = 0;
+        int32_t length = 0;
+    };
+    // Enters compare mode against the text already put into text2Doc
+    // (otherFileName names it). False when the window cannot compare now.
+    bool EnterCompareMode();
+    // Puts a file into the compare view and enters compare mode (the frame's
+    // start-up compare); false, after the reader's message, when it cannot be read.
+    bool EnterCompareWithFile(const std::string& path);
+    void cmdCompareClick();
+    // Return: stops a running compare (which then returns by itself), or
+    // gives the document back exactly as it was and leaves compare mode.
+    void cmdCloseClick();
+    void cmdAllowEditClick();
+    void cmdFindNextClick();
+    void cmdFindPrevClick();
+    void cbNumericCompClick();
+    void cbLockBarsClick();
+    void cbShowCompLineNumbersClick();
+    void cmdFontLargerClick();
+    void cmdFontSmallerClick();
+    void mnuE2CopyClick();
+    void ColourDifferences();
+    // Deletes the filler and padding lines of a run from the view's document
+    // (never the user's lines, never into the undo history); the caller clears the list.
+    void RemoveFillerLines(EditView& view, std::deque<CompFormatEntry>& marks);
+    static void MismatchPositions(std::deque<MismatchInfoEntry>& runs, const std::string& mask);
+    void EqualiseLineCounts();
+    // The compare options word of the panel's six boxes (ACOpts bits).
+    int CompareOptionBits() const;
+    // The program's text without the lines a compare run added.
+    std::string UserText() const;
+    bool CompareRunning() const { return compareState == 2; }
+    // Some window runs a compare (one run at a time).
+    static bool AnyCompareRunning();
+
+    int compareType = 1;
+    bool compareEditing = false;
+    bool lockBars = true;
+    int leftLineCount = 0, rightLineCount = 0;
+    std::deque<CompFormatEntry> leftCompMarks, rightCompMarks;
+    std::vector<CompColorMapEntry> compColorMap;
+    int firstLeftMark = INT_MAX, firstRightMark = INT_MAX, lastLeftMark = 0, lastRightMark = 0;
+    std::string savedCaption;
+    bool savedReadOnly = false;
+    EditViewLook savedLook;
+    ComparePanel* panCControls = nullptr;
 
     // ---- members other parts of the program read and write
     std::string fileName = kUntitled;
@@ -209,6 +272,21 @@ private:
     bool toolPicturesModified_ = false;
     long toolPicturesLength_ = -1;
     std::function<void(QMenu&)> popupHook_;
+    void LayoutCompareMode(bool entering);
+    void LeaveCompareLayout();
+    void BuildComparePanel();
+    void UpdateCompareButtons();
+    void SetCompareFontSize(int size);
+    void SyncCompareViews(EditView& from, EditView& to);
+    void ShowCompareArrow();
+    void RemoveAppendedLineBreak(EditDocument& document);
+    void UnregisterCompareWindow();
+    static void RefreshAllCompareButtons();
+
+    QWidget* compareArea_ = nullptr;
+    QSplitter* compareSplitter_ = nullptr;
+    std::atomic<bool> compareStop_{false};
+    bool navigating_ = false;
 
     void LayoutExecutorMode(bool entering);
     void LeaveExecutorLayout();

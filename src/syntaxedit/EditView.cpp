@@ -332,6 +332,14 @@ void EditView::ApplyStyles()
         SendScintilla(SCI_SETCARETLINEBACK, ToQColor(currentLineBack_, paper));
     }
     SendScintilla(SCI_MARKERSETBACK, EditDocument::kBreakpointBackMarker, ToQColor(breakpointBack_, paper));
+    if (selectionBack_ == SchemeColorNone)
+        SendScintilla(SCI_SETSELBACK, 1UL, QColor(0xC0, 0xC0, 0xC0)); // the component's own
+    else
+        SendScintilla(SCI_SETSELBACK, 1UL, ToQColor(selectionBack_, paper));
+    if (selectionFore_ == SchemeColorNone)
+        Send(SCI_SETSELFORE, 0, 0);
+    else
+        SendScintilla(SCI_SETSELFORE, 1UL, ToQColor(selectionFore_, fore));
     lineNumberDigits_ = 0;
     ApplyLineNumberWidth();
 }
@@ -369,6 +377,56 @@ void EditView::SetBackgroundColor(uint32_t color) { backColor_ = color; ApplySty
 void EditView::SetReadOnlyBackground(uint32_t color) { readOnlyBack_ = color; ApplyStyles(); }
 void EditView::SetCurrentLineBackground(uint32_t color) { currentLineBack_ = color; ApplyStyles(); }
 void EditView::SetBreakpointBackground(uint32_t color) { breakpointBack_ = color; ApplyStyles(); }
+
+void EditView::SetSelectionColors(uint32_t back, uint32_t fore)
+{
+    selectionBack_ = back;
+    selectionFore_ = fore;
+    ApplyStyles();
+}
+
+EditViewLook EditView::Look() const
+{
+    EditViewLook look;
+    look.fontFamily = fontFamily_;
+    look.fontSize = fontSize_;
+    look.bold = bold_;
+    look.italic = italic_;
+    look.textColor = textColor_;
+    look.backColor = backColor_;
+    look.readOnlyBack = readOnlyBack_;
+    look.currentLineBack = currentLineBack_;
+    look.breakpointBack = breakpointBack_;
+    look.selectionBack = selectionBack_;
+    look.selectionFore = selectionFore_;
+    for (int bar = 0; bar < 4; ++bar) {
+        look.gutterBack[bar] = gutterBack_[bar];
+        look.gutterVisible[bar] = gutterVisible_[bar];
+    }
+    look.specialChars = specialChars_;
+    return look;
+}
+
+void EditView::SetLook(const EditViewLook& look)
+{
+    fontFamily_ = look.fontFamily;
+    fontSize_ = look.fontSize > 0 ? look.fontSize : 10;
+    bold_ = look.bold;
+    italic_ = look.italic;
+    textColor_ = look.textColor;
+    backColor_ = look.backColor;
+    readOnlyBack_ = look.readOnlyBack;
+    currentLineBack_ = look.currentLineBack;
+    breakpointBack_ = look.breakpointBack;
+    selectionBack_ = look.selectionBack;
+    selectionFore_ = look.selectionFore;
+    for (int bar = 0; bar < 4; ++bar) {
+        gutterBack_[bar] = look.gutterBack[bar];
+        gutterVisible_[bar] = look.gutterVisible[bar];
+    }
+    SetSpecialChars(look.specialChars);
+    ApplyStyles();
+}
 
 void EditView::SetMarkBackground(const QString& markName, uint32_t color)
 {
@@ -414,8 +472,9 @@ void EditView::SetSpecialChars(int kinds)
     SendScintilla(SCI_SETREPRESENTATION, "\r", cr);
     SendScintilla(SCI_SETREPRESENTATION, "\n", lf);
     SendScintilla(SCI_SETREPRESENTATION, "\r\n", crlf.c_str());
-    Send(SCI_SETVIEWWS, (kinds & ShowTabs) ? SCWS_VISIBLEALWAYS : SCWS_INVISIBLE);
-    Send(SCI_SETWHITESPACESIZE, 0); // tabs as arrows, blanks stay blank
+    Send(SCI_SETVIEWWS, (kinds & (ShowTabs | ShowSpaces)) ? SCWS_VISIBLEALWAYS : SCWS_INVISIBLE);
+    // Tabs as arrows; blanks as dots only when asked for.
+    Send(SCI_SETWHITESPACESIZE, (kinds & ShowSpaces) ? 2 : 0);
 }
 
 void EditView::SetWordChars(const std::string& chars)

@@ -13,11 +13,27 @@
 #include <cstdint>
 #include <string>
 
+// Everything a view's look consists of, to be taken and given back whole (a
+// mode that restyles the view gives the user's look back when it ends).
+struct EditViewLook {
+    QString fontFamily;
+    int fontSize = 10;
+    bool bold = false, italic = false;
+    uint32_t textColor = 0, backColor = 0xFFFFFF, readOnlyBack = 0xFFFFFF;
+    uint32_t currentLineBack = 0, breakpointBack = 0;
+    uint32_t selectionBack = 0, selectionFore = 0;
+    uint32_t gutterBack[4] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    bool gutterVisible[4] = {true, true, true, true};
+    int specialChars = 0;
+};
+
 class EditView : public QsciScintillaBase {
     Q_OBJECT
 public:
     enum GutterBar { BreakpointBar = 0, BookmarkBar = 1, LineNumberBar = 2, CustomBar = 3 };
-    enum SpecialChars { ShowCR = 1, ShowLF = 2, ShowTabs = 4 };
+    enum SpecialChars { ShowCR = 1, ShowLF = 2, ShowTabs = 4, ShowSpaces = 8 };
+    // A colour value meaning "the view's default" (selection colours, current line).
+    static constexpr uint32_t kViewDefault = 2147483647u;
 
     explicit EditView(QWidget* parent = nullptr);
     ~EditView() override;
@@ -72,6 +88,13 @@ public:
     void SetReadOnlyBackground(uint32_t color);
     void SetCurrentLineBackground(uint32_t color); // kViewDefault: no current-line highlight
     void SetBreakpointBackground(uint32_t color);
+    // Selection background and text colour; kViewDefault gives the component's own.
+    void SetSelectionColors(uint32_t back, uint32_t fore);
+    uint32_t TextColor() const { return textColor_; }
+    uint32_t BackgroundColor() const { return backColor_; }
+    uint32_t ReadOnlyBackground() const { return readOnlyBack_; }
+    EditViewLook Look() const;
+    void SetLook(const EditViewLook& look);
     void SetMarkBackground(const QString& markName, uint32_t color); // line background of a named mark
     void SetGutterBackground(GutterBar bar, uint32_t color);
     void SetGutterBarVisible(GutterBar bar, bool visible);
@@ -127,6 +150,7 @@ private:
     bool bold_ = false, italic_ = false;
     uint32_t textColor_ = 0x000000, backColor_ = 0xFFFFFF;
     uint32_t readOnlyBack_ = 16776176, currentLineBack_ = SchemeColorNone, breakpointBack_ = 15790320;
+    uint32_t selectionBack_ = SchemeColorNone, selectionFore_ = SchemeColorNone;
     uint32_t gutterBack_[4] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
     bool gutterVisible_[4] = {true, true, true, true};
     int specialChars_ = 0;

@@ -296,6 +296,13 @@ TEST(WordCompare, RowsTakenOutOrLeftAlone)
   EXPECT_EQ(rows[1].line, 1);  // a comment-only line: untouched
   EXPECT_TRUE(rows[1].mask1.empty());
 
+  // A conversational comment word is marked where it stands.
+  std::vector<CompColorMapEntry> conv{{0, {}, {}}};
+  MarkChangedWords(conv, ProgramKind::Conversational, 0,
+                   [](int side, int) { return std::string(side ? "L X+10 ;b" : "L X+10 ;a"); });
+  EXPECT_EQ(Dots(conv[0].mask1), ".......NN");
+  EXPECT_EQ(Dots(conv[0].mask2), ".......NN");
+
   std::vector<CompColorMapEntry> text{{0, {}, {}}};
   MarkChangedWords(text, ProgramKind::AptCl, 0, [](int side, int) { return std::string(side ? "GOTO/1" : "GOTO/2"); });
   EXPECT_EQ(text[0].mask1, "NNNNNN");
