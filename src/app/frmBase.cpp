@@ -1,5 +1,6 @@
 #include "app/frmBase.h"
 
+#include "app/BackplotCommand.h"
 #include "app/HandOver.h"
 #include "app/MacroBridge.h"
 #include "app/TessikApplication.h"
@@ -55,6 +56,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(mdiArea_);
     BuildMenus();
     macroBridge = InstallMacroBridge(*this);
+    InstallBackplotCommand(*this);
     BuildStatusBar();
     resize(756, 458 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     setMinimumSize(350, 240);

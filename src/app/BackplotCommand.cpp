@@ -1,0 +1,73 @@
+#include "app/BackplotCommand.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+
+#include "app/frmBase.h"
+#include "backplot/frmBPlot.h"
+#include "editor/DocumentHost.h"
+#include "editor/frmChild.h"
+#include "interp/AptReader.h"
+#include "interp/ConversationalReader.h"
+#include "platform/TraceCodes.h"
+#include "settings/RegData.h"
+#include "syntaxedit/EditDocument.h"
+
+namespace {
+
+int ReadApt(interp::LineSource& source, interp::RecordStream& out, interp::BlockMessageSink*, int& outFlags) {
+  interp::AptReadInput in;
+  in.source = &source;
+  return interp::ReadAPTProgram(in, out, outFlags).status == interp::AptReadStatus::Ok ? 0 : -2;
+}
+
+int ReadConversational(interp::LineSource& source, interp::RecordStream& out, interp::BlockMessageSink* messages,
+                       int& outFlags) {
+  interp::ConvReadInput in;
+  in.source = &source;
+  in.messages = messages;
+  return interp::ReadHeidenhainProgram(in, out, outFlags);
+}
+
+}  // namespace
+
+TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child) {
+  SetTraceCode(10103);
+  if (!child || !child->text1Doc || child->text1Doc->LineCount() < 2) return nullptr;
+  if (TBPlot::BPlot) {
+    TBPlot::BPlot->raise();
+    TBPlot::BPlot->activateWindow();
+    return nullptr;
+  }
+  RegData& reg = child->host().regData();
+  backplot::BackplotStore store;
+  store.registry = &reg.GetRegistry();
+  store.keyPath = reg.GetKeyPath() + "\\Backplot";
+  QPointer<TMDIChild> doc(child);
+  auto source = [doc](backplot::PlotDocument& d, interp::TextLineSource& lines) {
+    if (!doc || !doc->text1Doc) return false;
+    lines.SetText(doc->text1Doc->Text());
+    d.docType = doc->docType;
+    d.readApt = ReadApt;
+    d.readConversational = ReadConversational;
+    return true;
+  };
+  auto* plot = new TBPlot(source, store, &frame);
+  plot->setWindowTitle(QStringLiteral("Backplot - ") + child->windowTitle());
+  plot->FormShow();
+  plot->show();
+  return plot;
+}
+
+void InstallBackplotCommand(TMainForm& frame) {
+  if (!frame.mnuAnalysis) return;
+  QMdiArea* area = frame.mdiArea();
+  QAction* item = frame.mnuAnalysis->addAction(QStringLiteral("&Backplot..."), &frame, [&frame, area] {
+    QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
+    OpenBackplot(frame, sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr);
+  });
+  item->setObjectName(QStringLiteral("mnuABPlot"));
+}

@@ -1,0 +1,86 @@
+#pragma once
+// TBPlot: the backplotter window. Plots the program of one document with the
+// plot engine, draws it in an OpenGL panel (or, where the platform cannot show
+// OpenGL, says the view needs a display) and offers the view commands: show
+// all, zoom in and out, the standard views, machine type and colour mode.
+// At most one exists at a time (BPlot).
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "backplot/BackplotSettings.h"
+#include "backplot/BuildPlot.h"
+#include "backplot/PlotData.h"
+#include "backplot/PlotView.h"
+#include "interp/MacroVariables.h"
+#include "interp/TextLineSource.h"
+
+class QComboBox;
+class QLabel;
+class QToolBar;
+class PlotGLView;
+
+class TBPlot : public QWidget {
+  Q_OBJECT
+ public:
+  // Fills the document to plot (its lines go into `lines`, which the build
+  // reads); false when there is none.
+  using DocumentSource = std::function<bool(backplot::PlotDocument& doc, interp::TextLineSource& lines)>;
+
+  TBPlot(DocumentSource source, backplot::BackplotStore store, QWidget* parent = nullptr);
+  ~TBPlot() override;
+
+  // Loads the settings, builds the plot, chooses the machine type and fits
+  // the plot into the view. Called once, before the first show.
+  void FormShow();
+  bool BuildPlot();
+  void Redraw();
+  // Rebuilds the drawable arrays from the plot data and the colour settings.
+  void UpdateScene();
+
+  void butZoom100Click();
+  void butZoomInClick() { ZoomBy(0.9); }
+  void butZoomOutClick() { ZoomBy(1.1); }
+  void butXYClick() { StandardView(0); }
+  void butZXClick() { StandardView(1); }
+  void butYZClick() { StandardView(2); }
+  void butXYZClick();
+  void butRefreshClick();
+  void cBoxMachTypeChange(int index);
+  void comboColorChangexChange(int index);
+  void ZoomBy(double f);
+
+  backplot::PlotView view;
+  backplot::BackplotSettings settings;
+  backplot::PlotData data;
+  backplot::PlotMachine machine;
+  int showFlags = 0;  // applied show/hide word
+
+  QToolBar* toolBar = nullptr;
+  QComboBox* cBoxMachType = nullptr;
+  QComboBox* comboColorChange = nullptr;
+  QLabel* staticInfo = nullptr;   // information line
+  QLabel* staticInfo1 = nullptr;  // cursor read-out
+  PlotGLView* glView = nullptr;   // none where OpenGL cannot be shown
+  QLabel* noViewLabel = nullptr;
+
+  // The backplotter that exists, or none.
+  static TBPlot* BPlot;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void StandardView(int which);
+  void ApplyMachineType(int index);
+
+  DocumentSource source_;
+  backplot::BackplotStore store_;
+  interp::TextLineSource lines_;
+  interp::MacroVariables variables_;  // when the document brings none
+  bool settingMachineType_ = false;
+  bool fittedToPanel_ = false;
+};

@@ -1,0 +1,42 @@
+// The backplotter window where OpenGL cannot be shown: no GL view, a message,
+// and the plot is still built and fitted.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+
+#include "backplot/frmBPlot.h"
+#include "backplot/qt/PlotGLView.h"
+#include "platform/Registry.h"
+
+using namespace backplot;
+
+TEST(BPlotOffscreen, OpensWithoutGlView) {
+  ASSERT_FALSE(PlotGLView::CanCreateGLView());
+  platform::Registry reg("/tmp/bplot_offscreen_registry");
+  reg.DeleteKey("\\Software\\tessik10\\Backplot");
+  BackplotStore store;
+  store.registry = &reg;
+  store.keyPath = "\\Software\\tessik10\\Backplot";
+  auto* plot = new TBPlot(
+      [](PlotDocument& d, interp::TextLineSource& lines) {
+        lines.SetText(std::string_view("G0 X0 Z0\nG1 X10 Z-20 F.2\nG1 X20\nM30\n"));
+        d.docType = 0;
+        return true;
+      },
+      store);
+  EXPECT_EQ(TBPlot::BPlot, plot);
+  plot->FormShow();
+  plot->show();
+  EXPECT_EQ(plot->glView, nullptr);
+  ASSERT_NE(plot->noViewLabel, nullptr);
+  EXPECT_EQ(plot->noViewLabel->text(), "The plot view needs a display.");
+  EXPECT_EQ(plot->cBoxMachType->currentIndex(), kLathe);  // no Y word
+  EXPECT_GT(plot->data.points.size(), 2u);
+  plot->comboColorChange->setCurrentIndex(kColorBox);
+  plot->close();  // deletes the window
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TBPlot::BPlot, nullptr);
+  EXPECT_EQ(reg.ReadDword(store.keyPath, "MainCC").value_or(-1), kColorNone);
+}
