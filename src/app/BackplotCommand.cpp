@@ -10,29 +10,9 @@
 #include "backplot/frmBPlot.h"
 #include "editor/DocumentHost.h"
 #include "editor/frmChild.h"
-#include "interp/AptReader.h"
-#include "interp/ConversationalReader.h"
 #include "platform/TraceCodes.h"
 #include "settings/RegData.h"
 #include "syntaxedit/EditDocument.h"
-
-namespace {
-
-int ReadApt(interp::LineSource& source, interp::RecordStream& out, interp::BlockMessageSink*, int& outFlags) {
-  interp::AptReadInput in;
-  in.source = &source;
-  return interp::ReadAPTProgram(in, out, outFlags).status == interp::AptReadStatus::Ok ? 0 : -2;
-}
-
-int ReadConversational(interp::LineSource& source, interp::RecordStream& out, interp::BlockMessageSink* messages,
-                       int& outFlags) {
-  interp::ConvReadInput in;
-  in.source = &source;
-  in.messages = messages;
-  return interp::ReadHeidenhainProgram(in, out, outFlags);
-}
-
-}  // namespace
 
 TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child) {
   SetTraceCode(10103);
@@ -51,8 +31,6 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child) {
     if (!doc || !doc->text1Doc) return false;
     lines.SetText(doc->text1Doc->Text());
     d.docType = doc->docType;
-    d.readApt = ReadApt;
-    d.readConversational = ReadConversational;
     return true;
   };
   auto* plot = new TBPlot(source, store, &frame);
