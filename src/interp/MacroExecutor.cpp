@@ -1,5 +1,6 @@
 #include "interp/MacroExecutor.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -15,12 +16,6 @@ constexpr int kGoOn = 0;  // a phase lets the step go on
 
 int UpperLetter(int letter) {
   return (letter >= 'a' && letter <= 'z') ? letter - ('a' - 'A') : letter;
-}
-
-bool HasLetter(const parseBlockEx& w, int letter) {
-  for (int j = 1; j <= w.count; ++j)
-    if (UpperLetter(w.letter[j]) == letter) return true;
-  return false;
 }
 
 bool IsExpression(const parseBlockEx& w, int j) {
@@ -55,49 +50,74 @@ std::string TruncatedText(double v) {
 
 // ---------------------------------------------------------------- searches
 
-void FindProgramBounds(const LineSource& doc, const NcWordContext& words, int line, int& first,
-                       int& last) {
-  const int count = doc.LineCount();
+LineFacts LineFacts::Of(const parseBlockEx& w) {
+  LineFacts f;
+  f.blockSkip = w.hasSlash;
+  for (int j = 1; j <= w.count; ++j) {
+    const int L = UpperLetter(w.letter[j]);
+    if (L == 'O') f.o.push_back(w.value[j]);
+    if (L == 'N') f.n.push_back(w.value[j]);
+    if (IsKeyword(w, j, kKeywordEnd)) f.ends.push_back(w.value[j]);
+  }
+  return f;
+}
+
+const LineFacts& LineFactsSource::Get(int line) {
+  if (keep_) {
+    const auto it = kept_.find(line);
+    if (it != kept_.end()) return it->second;
+  }
+  TokenizeLine(w_, doc_.Line(line), words_);
+  if (!keep_) return last_ = LineFacts::Of(w_);
+  if (kept_.size() >= kMaxKept) kept_.clear();
+  return kept_.emplace(line, LineFacts::Of(w_)).first->second;
+}
+
+namespace {
+
+void ProgramBounds(LineFactsSource& facts, int line, int& first, int& last) {
+  const int count = facts.LineCount();
   if (count <= 0) {
     first = 0;
     last = -1;
     return;
   }
-  if (line < 0) line = 0;
-  if (line >= count) line = count - 1;
-  parseBlockEx w;
+  line = std::clamp(line, 0, count - 1);
   first = line;
-  while (first > 0) {
-    TokenizeLine(w, doc.Line(first), words);
-    if (HasLetter(w, 'O')) break;
-    --first;
-  }
+  while (first > 0 && facts.Get(first).o.empty()) --first;
   last = line;
-  while (last < count) {
-    TokenizeLine(w, doc.Line(last), words);
-    if (HasLetter(w, 'O')) break;
-    ++last;
-  }
+  while (last < count && facts.Get(last).o.empty()) ++last;
   if (last >= count) last = count - 1;
+}
+
+int JumpTarget(LineFactsSource& facts, int line, int number, char kind, BlockMessageSink* sink,
+               const ReaderTexts& texts) {
+  int first = 0, last = -1;
+  ProgramBounds(facts, line, first, last);
+  if (kind == 'E') first = std::max(first, line);
+  const double wanted = number;
+  for (int i = first; i <= last; ++i) {
+    const LineFacts& f = facts.Get(i);
+    if (f.blockSkip) continue;
+    const std::vector<double>& values = kind == 'N' ? f.n : f.ends;
+    if (std::find(values.begin(), values.end(), wanted) != values.end()) return i;
+  }
+  AddBlockMessage(sink, texts, texts.Get(1525, "Target not found"), line);
+  return kNoJumpTarget;
+}
+
+}  // namespace
+
+void FindProgramBounds(const LineSource& doc, const NcWordContext& words, int line, int& first,
+                       int& last) {
+  LineFactsSource facts(doc, words, false);
+  ProgramBounds(facts, line, first, last);
 }
 
 int FindJumpTarget(const LineSource& doc, const NcWordContext& words, int line, int number,
                    char kind, BlockMessageSink* sink, const ReaderTexts& texts) {
-  int first = 0, last = -1;
-  FindProgramBounds(doc, words, line, first, last);
-  if (kind == 'E') first = std::max(first, line);
-  parseBlockEx w;
-  const double wanted = number;
-  for (int i = first; i <= last; ++i) {
-    TokenizeLine(w, doc.Line(i), words);
-    if (w.hasSlash) continue;
-    for (int j = 1; j <= w.count; ++j) {
-      if (w.value[j] != wanted) continue;
-      if (kind == 'N' ? UpperLetter(w.letter[j]) == 'N' : IsKeyword(w, j, kKeywordEnd)) return i;
-    }
-  }
-  AddBlockMessage(sink, texts, texts.Get(1525, "Target not found"), line);
-  return kNoJumpTarget;
+  LineFactsSource facts(doc, words, false);
+  return JumpTarget(facts, line, number, kind, sink, texts);
 }
 
 // ---------------------------------------------------------------- displays
@@ -135,6 +155,7 @@ std::vector<MacroVariableRow> MacroExecutor::VariableRows(const MacroVariables& 
 
 struct MacroExecutor::Step {
   const LineSource& doc;
+  LineFactsSource& facts;
   BlockMessageSink* memo;
   int line;
   parseBlockEx& w;
@@ -167,8 +188,13 @@ void MacroExecutor::AppendFalse() {
 }
 
 int MacroExecutor::ExecuteBlock(const LineSource& doc, BlockMessageSink* memo) {
+  LineFactsSource facts(doc, words, false);
+  return Execute(doc, facts, memo);
+}
+
+int MacroExecutor::Execute(const LineSource& doc, LineFactsSource& facts, BlockMessageSink* memo) {
   if (meCurrentLine < 0 || meCurrentLine >= doc.LineCount()) return -1;
-  Step s{doc, memo, meCurrentLine, block_, std::string(doc.Line(meCurrentLine))};
+  Step s{doc, facts, memo, meCurrentLine, block_, std::string(doc.Line(meCurrentLine))};
   meArrowLine = meCurrentLine;
   meArrowShown = true;
   blockCaption = s.text;
@@ -240,7 +266,7 @@ int MacroExecutor::Gotos(Step& s) {
         // A vacant variable or a number beyond the int range names no block.
         int n = 0;
         s.target = TruncToInt(number, n)
-                       ? FindJumpTarget(s.doc, words, s.line, n, 'N', s.memo, texts_)
+                       ? JumpTarget(s.facts, s.line, n, 'N', s.memo, texts_)
                        : (Message(s.memo, 1525, "Target not found"), kNoJumpTarget);
       }
       if (!any) {
@@ -293,7 +319,7 @@ int MacroExecutor::Whiles(Step& s) {
       anyDo = true;
       int m = 0;
       loop.endLine = TruncToInt(w.value[k], m)
-                         ? FindJumpTarget(s.doc, words, s.line, m, 'E', s.memo, texts_)
+                         ? JumpTarget(s.facts, s.line, m, 'E', s.memo, texts_)
                          : (Message(s.memo, 1525, "Target not found"), kNoJumpTarget);
     }
     if (!anyDo) {
@@ -453,18 +479,15 @@ int MacroExecutor::CallWords(Step& s, int i, int kind, bool& repeat, MEReturnBlo
   return kGoOn;
 }
 
-int MacroExecutor::SearchProgram(const LineSource& doc, char letter, double number, int first,
+int MacroExecutor::SearchProgram(LineFactsSource& facts, char letter, double number, int first,
                                  int last) {
   int found = -1;
   if (std::isnan(number)) return found;
-  for (int k = std::max(first, 0); k <= last && k < doc.LineCount(); ++k) {
-    TokenizeLine(search_, doc.Line(k), words);
-    if (search_.hasSlash) continue;
-    for (int j = 1; j <= search_.count; ++j)
-      if (UpperLetter(search_.letter[j]) == letter && search_.value[j] == number) {
-        found = k;
-        break;
-      }
+  for (int k = std::max(first, 0); k <= last && k < facts.LineCount(); ++k) {
+    const LineFacts& f = facts.Get(k);
+    if (f.blockSkip) continue;
+    const std::vector<double>& values = letter == 'N' ? f.n : f.o;
+    if (std::find(values.begin(), values.end(), number) != values.end()) found = k;
   }
   return found;
 }
@@ -475,7 +498,7 @@ int MacroExecutor::MacroCall(Step& s, int i, bool modal) {
   double number = 0;
   if (int r = CallWords(s, i, 2, repeat, e, number)) return r;
   if (e.count <= 0) return kGoOn;
-  const int macroLine = SearchProgram(s.doc, s.searchLetter, number, 0, s.doc.LineCount() - 1);
+  const int macroLine = SearchProgram(s.facts, s.searchLetter, number, 0, s.doc.LineCount() - 1);
   if (macroLine < 0) {
     Message(s.memo, 1525, "Macro call target not found");
     return NextLine();
@@ -538,8 +561,8 @@ int MacroExecutor::SubprogramCall(Step& s, int i, bool m97) {
   if (m97 || (macroOpts & 1)) s.searchLetter = 'N';
   if (e.count <= 0) return kGoOn;
   int first = 0, last = s.doc.LineCount() - 1;
-  if (s.searchLetter == 'N') FindProgramBounds(s.doc, words, s.line, first, last);
-  const int target = SearchProgram(s.doc, s.searchLetter, number, first, last);
+  if (s.searchLetter == 'N') ProgramBounds(s.facts, s.line, first, last);
+  const int target = SearchProgram(s.facts, s.searchLetter, number, first, last);
   if (target < 0) {
     Message(s.memo, 1525, "Subroutine call target not found");
     return NextLine();
@@ -619,11 +642,17 @@ MacroExecutor::RunEnd MacroExecutor::RunToBreakpoint(const LineSource& doc, Bloc
                                                      const std::function<bool(int)>& isBreakpoint,
                                                      const std::function<bool()>& letThrough) {
   mePause = false;
+  // Between two let-throughs nothing can change the document, so the line
+  // searches of those blocks share what they learnt of each line.
+  LineFactsSource facts(doc, words, true);
   long long n = 0;
   while (doc.LineCount() > meCurrentLine) {
-    if (++n % kRunYieldBlocks == 0 && letThrough && !letThrough()) return RunEnd::Abandoned;
+    if (++n % kRunYieldBlocks == 0 && letThrough) {
+      if (!letThrough()) return RunEnd::Abandoned;
+      facts.Forget();
+    }
     const int line = meCurrentLine;
-    if (ExecuteBlock(doc, memo) != 1)
+    if (Execute(doc, facts, memo) != 1)
       return meCurrentLine >= doc.LineCount() ? RunEnd::EndOfText : RunEnd::Stopped;
     if (isBreakpoint && isBreakpoint(line)) return RunEnd::Breakpoint;
     if (mePause) return RunEnd::Paused;

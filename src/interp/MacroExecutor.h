@@ -29,6 +29,36 @@
 
 namespace interp {
 
+// What the line searches need of one line: its O, N and END numbers and
+// whether it is a block-skip line.
+struct LineFacts {
+  bool blockSkip = false;
+  std::vector<double> o, n, ends;
+  static LineFacts Of(const parseBlockEx& w);
+};
+
+// The facts of the lines of a document, tokenized on demand. With `keep`
+// each line is tokenized once until Forget (the caller guarantees that the
+// document does not change meanwhile); without it every Get tokenizes again.
+class LineFactsSource {
+ public:
+  LineFactsSource(const LineSource& doc, const NcWordContext& words, bool keep)
+      : doc_(doc), words_(words), keep_(keep) {}
+  int LineCount() const { return doc_.LineCount(); }
+  const LineFacts& Get(int line);  // line in [0, LineCount())
+  void Forget() { kept_.clear(); }
+  // Lines kept at most; then it starts afresh.
+  static constexpr size_t kMaxKept = 100000;
+
+ private:
+  const LineSource& doc_;
+  const NcWordContext& words_;
+  bool keep_;
+  parseBlockEx w_;
+  LineFacts last_;
+  std::unordered_map<int, LineFacts> kept_;
+};
+
 // Result of FindJumpTarget when there is no such line.
 inline constexpr int kNoJumpTarget = std::numeric_limits<int>::max();
 
@@ -158,7 +188,8 @@ class MacroExecutor {
   int ModalCall(Step& s);
   bool NestingFull(Step& s);
   int CallWords(Step& s, int i, int kind, bool& repeat, MEReturnBlock& e, double& number);
-  int SearchProgram(const LineSource& doc, char letter, double number, int first, int last);
+  int SearchProgram(LineFactsSource& facts, char letter, double number, int first, int last);
+  int Execute(const LineSource& doc, LineFactsSource& facts, BlockMessageSink* memo);
   void ScanModalLines(Step& s, int macroLine);
   void ShowPosition();
   void ShowComputedWords(const Step& s);

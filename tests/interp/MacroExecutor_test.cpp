@@ -603,6 +603,27 @@ TEST(MacroExecutorRun, GoToTopClearsState) {
   EXPECT_TRUE(MacroExecutor::VariableRows(e.vars, true).empty());
 }
 
+TEST(MacroExecutorRun, RunFindsWhatSingleStepsFind) {
+  // A run keeps what it learnt of each line between let-throughs; the
+  // results must be those of single steps.
+  const char* const programs[] = {
+      "O1\n#1=0\nN10 #1=#1+1\n/N20 #2=1\nIF[#1LT250]GOTO10\nGOTO20\nN20 M98 P2 L2\nM97 P30\nM30\n"
+      "N30 #3=#3+1\nM99\nO2\n#4=#4+1\nG65 P3 A#4\nM99\nO3\n#5=#1\nM99\n",
+      "O1\n#1=0\nWHILE[#1LT300]DO1\nG66 P9 A#1\nX1.\nG67\n#1=#1+1\nEND1\nM30\nO9\n#7=#7+#1\nM99\n"};
+  for (const char* text : programs) {
+    Exec stepped(text), run(text);
+    while (stepped.ex.meCurrentLine < stepped.doc.LineCount() && stepped.Step() == 1) {
+    }
+    int throughs = 0;
+    run.ex.RunToBreakpoint(run.doc, &run.memo, {}, [&] { return ++throughs > 0; });
+    EXPECT_GT(throughs, 2);
+    EXPECT_GE(run.vars[1], 250);
+    EXPECT_EQ(run.ex.meCurrentLine, stepped.ex.meCurrentLine);
+    EXPECT_EQ(run.vars.values, stepped.vars.values);
+    EXPECT_EQ(run.memo.lines, stepped.memo.lines);
+  }
+}
+
 // ---------------------------------------------------------------- bounded work
 
 TEST(MacroExecutorFuzz, RandomAndTruncatedProgramsReturn) {
