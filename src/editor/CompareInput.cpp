@@ -57,6 +57,18 @@ void CopyOpenWindowText(EditDocument& target, const std::string& name, const std
     target.EmptyUndoBuffer();
 }
 
+std::vector<TCompareSelect::Candidate> CompareCandidates(const std::vector<TMDIChild*>& windows,
+                                                         const TMDIChild* leaveOut)
+{
+    std::vector<TCompareSelect::Candidate> candidates;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const TMDIChild* w = windows[i];
+        if (w && w != leaveOut)
+            candidates.push_back({w->IsUntitled() ? w->Caption() : w->fileName, static_cast<int>(i)});
+    }
+    return candidates;
+}
+
 bool RunCompareCommand(TMDIChild* active, const std::vector<TMDIChild*>& windows, CompareCommandState& state,
                        QWidget* owner)
 {
@@ -79,14 +91,7 @@ bool RunCompareCommand(TMDIChild* active, const std::vector<TMDIChild*>& windows
             return false;
     } else {
         state.compareWindow = active;
-        std::vector<TCompareSelect::Candidate> candidates;
-        for (size_t i = 0; i < windows.size(); ++i) {
-            const TMDIChild* w = windows[i];
-            if (!w || w == active)
-                continue;
-            candidates.push_back({w->IsUntitled() ? w->Caption() : w->fileName, static_cast<int>(i)});
-        }
-        TCompareSelect select(candidates, reg.GetFilter(), folder, false, owner);
+        TCompareSelect select(CompareCandidates(windows, active), reg.GetFilter(), folder, false, owner);
         if (state.dialogPos[0] != -12345678)
             select.move(state.dialogPos[0], state.dialogPos[1]);
         if (select.exec() != QDialog::Accepted)

@@ -2,6 +2,8 @@
 // The second text of a compare: read from a file or copied from another
 // document window into a compare view, and the frame's Compare command that
 // chooses it and enters compare mode.
+#include "editor/frmCompSel.h"
+
 #include <string>
 #include <vector>
 
@@ -20,6 +22,12 @@ bool LoadCompareFile(TMDIChild& window, EditView& view, const std::string& path)
 // compare mode gives its own text, without the lines its compare added.
 // Nothing changes when no window has the name.
 void CopyOpenWindowText(EditDocument& target, const std::string& name, const std::vector<TMDIChild*>& windows);
+
+// The windows the selection window offers: every window but leaveOut, by its
+// full file name (its caption when untitled) and its index in `windows`. The
+// backplotter's overlay command leaves out its own program's window.
+std::vector<TCompareSelect::Candidate> CompareCandidates(const std::vector<TMDIChild*>& windows,
+                                                         const TMDIChild* leaveOut);
 
 // What the Compare command shares with the frame.
 struct CompareCommandState {
