@@ -5,6 +5,7 @@
 // Return. Then the same for two programs with no line in common (plain).
 // Run offscreen or under xvfb-run.
 #include "editor/ComparePanel.h"
+#include "BenchHost.h"
 #include "editor/DocumentHost.h"
 #include "editor/frmChild.h"
 #include "platform/Registry.h"
@@ -46,16 +47,6 @@ void WriteProgram(const std::string& path, int lines, unsigned seed, int changeE
             out << "G4 P1.\r\n";
     }
 }
-
-class BenchHost : public DocumentHost {
-public:
-    explicit BenchHost(const std::string& path) : registry(path), settings(&registry) { settings.SetDefaults(); }
-    RegData& regData() override { return settings; }
-    bool SaveDocument(TMDIChild&) override { return false; }
-    bool SaveAsDialog(TMDIChild&) override { return false; }
-    platform::Registry registry;
-    RegData settings;
-};
 
 double Seconds(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
 

@@ -3,6 +3,7 @@
 // long it takes until the window is usable (read, first paint, caret moves,
 // scrolling to the end) and the resident memory against the file size.
 // Run offscreen or under xvfb-run.
+#include "BenchHost.h"
 #include "editor/DocumentHost.h"
 #include "editor/frmChild.h"
 #include "platform/Registry.h"
@@ -44,16 +45,6 @@ void WriteProgram(const std::string& path, int lines)
     }
     out << "M30\r\n";
 }
-
-class BenchHost : public DocumentHost {
-public:
-    explicit BenchHost(const std::string& path) : registry(path), settings(&registry) { settings.SetDefaults(); }
-    RegData& regData() override { return settings; }
-    bool SaveDocument(TMDIChild&) override { return false; }
-    bool SaveAsDialog(TMDIChild&) override { return false; }
-    platform::Registry registry;
-    RegData settings;
-};
 
 double Ms(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
