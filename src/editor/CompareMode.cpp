@@ -245,9 +245,9 @@ void TMDIChild::LayoutCompareMode(bool entering)
     text2View->show();
     panCControls->show();
     text1View->SetGutterBarVisible(EditView::BookmarkBar, false);
-    setMinimumSize(panCControls->sizeHint().width() + 25, panCControls->sizeHint().height() + 100);
     if (!entering)
         return;
+    setMinimumSize(panCControls->sizeHint().width() + 25, panCControls->sizeHint().height() + 100);
 
     ComparePanel& p = *panCControls;
     RegData& reg = host_.regData();
@@ -328,6 +328,7 @@ void TMDIChild::LeaveCompareLayout()
     main->insertWidget(at + 1, text2View);
     compareArea_->hide();
     text2View->hide();
+    text2View->SetSpecialChars(text2View->SpecialCharKinds() & ~EditView::ShowSpaces);
     setMinimumSize(0, 0);
     {
         UndoCollectionPause pause(*text2Doc);
