@@ -35,6 +35,9 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child) {
   };
   auto* plot = new TBPlot(source, store, &frame);
   plot->setWindowTitle(QStringLiteral("Backplot - ") + child->windowTitle());
+  plot->ApplyPlacement(reg.GetPlotPos());
+  RegData* settings = &reg;
+  plot->storePlacement = [settings](const std::array<int32_t, 4>& pos) { settings->SetPlotPos(pos); };
   plot->FormShow();
   plot->show();
   return plot;

@@ -304,3 +304,29 @@ int AutomaticMachineType(bool built, bool multiaxis, bool yWordSeen, bool uvWord
 }
 
 }  // namespace backplot
+
+namespace backplot {
+
+Placement DecodePlotPos(const std::array<int32_t, 4>& v) {
+  Placement p;
+  if (v[0] == kPlotPosNone) return p;
+  if (v[0] == kPlotPosMaximised) {
+    p.kind = PlacementKind::Maximised;
+    return p;
+  }
+  // A placement without size is as good as none.
+  if (v[2] <= 0 || v[3] <= 0) return p;
+  p.kind = PlacementKind::Normal;
+  p.left = v[0], p.top = v[1], p.width = v[2], p.height = v[3];
+  return p;
+}
+
+std::array<int32_t, 4> EncodePlotPos(const Placement& p) {
+  switch (p.kind) {
+    case PlacementKind::Maximised: return {kPlotPosMaximised, 0, 0, 0};
+    case PlacementKind::Normal: return {p.left, p.top, p.width, p.height};
+    default: return {kPlotPosNone, 0, 0, 0};
+  }
+}
+
+}  // namespace backplot

@@ -111,3 +111,19 @@ int AutomaticMachineType(bool built, bool multiaxis, bool yWordSeen, bool uvWord
                          bool forceEdm, int current);
 
 }  // namespace backplot
+
+namespace backplot {
+
+// The window placement "PlotPos" (left, top, width, height): a first value of
+// 12345678 means maximised (the rest 0), -12345678 that none was ever stored.
+inline constexpr int kPlotPosMaximised = 12345678;
+inline constexpr int kPlotPosNone = -12345678;
+enum class PlacementKind { None, Maximised, Normal };
+struct Placement {
+  PlacementKind kind = PlacementKind::None;
+  int left = 0, top = 0, width = 0, height = 0;
+};
+Placement DecodePlotPos(const std::array<int32_t, 4>& v);
+std::array<int32_t, 4> EncodePlotPos(const Placement& p);
+
+}  // namespace backplot

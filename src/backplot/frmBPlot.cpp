@@ -8,6 +8,9 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -53,6 +56,13 @@ TBPlot::TBPlot(DocumentSource source, BackplotStore store, QWidget* parent)
   button("butZX", "ZX", "ZX plane view", &TBPlot::butZXClick);
   button("butYZ", "YZ", "YZ plane view", &TBPlot::butYZClick);
   button("butXYZ", "XYZ", "XYZ view", &TBPlot::butXYZClick);
+  button("butXrot", "Rx", "Rotate about horizontal", [this] { RotateBy(0, 2); });
+  button("butYrot", "Ry", "Rotate about vertical", [this] { RotateBy(1, 2); });
+  button("butZrot", "Rz", "Rotate about Z", [this] { RotateBy(2, 2); });
+  butShowRapids = button("butShowRapids", "Rapids", "Show rapid moves", &TBPlot::btnHideRapidsClick);
+  butShowAxis = button("butShowAxis", "Axes", "Show XYZ axis arrows", &TBPlot::btnHideAxisClick);
+  butShowRapids->setCheckable(true);
+  butShowAxis->setCheckable(true);
   toolBar->addSeparator();
   cBoxMachType = new QComboBox(toolBar);
   cBoxMachType->setObjectName(QStringLiteral("cBoxMachType"));
@@ -70,6 +80,38 @@ TBPlot::TBPlot(DocumentSource source, BackplotStore store, QWidget* parent)
   comboColorChange->setCurrentIndex(kColorNone);
   toolBar->addWidget(comboColorChange);
   layout->addWidget(toolBar);
+
+  boxBar = new QToolBar(this);
+  boxBar->setObjectName(QStringLiteral("Box Limits"));
+  auto* boxValidator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.,]*")), this);
+  const char* axisNames[3] = {"X", "Y", "Z"};
+  for (int i = 0; i < 3; ++i) {
+    butBox[i] = new QToolButton(boxBar);
+    butBox[i]->setObjectName(QStringLiteral("butBox") + QLatin1String(axisNames[i]));
+    butBox[i]->setText(QLatin1String(axisNames[i]));
+    butBox[i]->setCheckable(true);
+    barLow[i] = new QLineEdit(boxBar);
+    barLow[i]->setObjectName(QStringLiteral("bar%1Low").arg(QLatin1String(axisNames[i])));
+    barHigh[i] = new QLineEdit(boxBar);
+    barHigh[i]->setObjectName(QStringLiteral("bar%1High").arg(QLatin1String(axisNames[i])));
+    for (QLineEdit* e : {barLow[i], barHigh[i]}) {
+      e->setFixedWidth(80);
+      e->setEnabled(false);
+      e->setValidator(boxValidator);
+      connect(e, &QLineEdit::textChanged, this, [this] { ReadBoxLimits(); });
+    }
+    connect(butBox[i], &QToolButton::toggled, this, [this, i](bool down) {
+      barLow[i]->setEnabled(down);
+      barHigh[i]->setEnabled(down);
+      ReadBoxLimits();
+    });
+    boxBar->addWidget(butBox[i]);
+    boxBar->addWidget(barLow[i]);
+    boxBar->addWidget(new QLabel(QStringLiteral(" -> "), boxBar));
+    boxBar->addWidget(barHigh[i]);
+  }
+  barHigh[0]->setMaxLength(10);
+  boxBar->setVisible(false);
 
   if (PlotGLView::CanCreateGLView()) {
     glView = new PlotGLView(view, this);
@@ -94,6 +136,7 @@ TBPlot::TBPlot(DocumentSource source, BackplotStore store, QWidget* parent)
   staticInfo1->setObjectName(QStringLiteral("staticInfo1"));
   status->addWidget(staticInfo, 1);
   status->addPermanentWidget(staticInfo1);
+  layout->addWidget(boxBar);
   layout->addWidget(status);
 
   connect(cBoxMachType, &QComboBox::currentIndexChanged, this, &TBPlot::cBoxMachTypeChange);
@@ -112,6 +155,8 @@ void TBPlot::FormShow() {
     QSignalBlocker block(comboColorChange);
     comboColorChange->setCurrentIndex(settings.mainCC >= 0 && settings.mainCC <= 8 ? settings.mainCC : kColorNone);
   }
+  butShowRapids->setChecked(showFlags & show::Rapids);
+  butShowAxis->setChecked(showFlags & show::Axis);
   if (glView) {
     glView->SetColors(settings.colorBG, settings.colorHighlight);
     glView->SetShowAxes(showFlags & show::Axis);
@@ -164,6 +209,7 @@ void TBPlot::UpdateScene() {
   o.highlight = settings.colorHighlight;
   o.cycle = settings.colorCycle;
   o.multiaxis = machine.multiaxis;
+  for (int i = 0; i < 3; ++i) o.boxLow[i] = box.low[i], o.boxHigh[i] = box.high[i];
   SceneArrays scene = BuildSceneArrays(data, o);
   if (!(showFlags & show::Rapids)) {
     scene.rapids.clear();
@@ -239,8 +285,64 @@ void TBPlot::cBoxMachTypeChange(int index) {
   butZoom100Click();
 }
 
-void TBPlot::comboColorChangexChange(int) {
+void TBPlot::comboColorChangexChange(int index) {
+  boxBar->setVisible(index == kColorBox);
+  if (index == kColorBox) {
+    ReadBoxLimits();
+    return;
+  }
   UpdateScene();
+}
+
+void TBPlot::ReadBoxLimits() {
+  butBox[1]->setEnabled(!machine.lathe);
+  butBox[2]->setEnabled(!machine.wireEdm);
+  BoxAxisEntry axes[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!butBox[i]->isEnabled() && butBox[i]->isChecked()) {
+      QSignalBlocker block(butBox[i]);
+      butBox[i]->setChecked(false);  // a disabled axis is released; its edits stay as they are
+    }
+    axes[i].down = butBox[i]->isChecked();
+    axes[i].low = barLow[i]->text().toStdString();
+    axes[i].high = barHigh[i]->text().toStdString();
+  }
+  box = backplot::ReadBoxLimits(axes, machine.lathe, machine.wireEdm);
+  UpdateScene();
+}
+
+void TBPlot::RotateBy(int axis, double degrees) {
+  view.rot[axis] += degrees;
+  Redraw();
+}
+
+void TBPlot::btnHideRapidsClick() {
+  showFlags = butShowRapids->isChecked() ? (showFlags | show::Rapids) : (showFlags & ~show::Rapids);
+  UpdateScene();
+}
+
+void TBPlot::btnHideAxisClick() {
+  showFlags = butShowAxis->isChecked() ? (showFlags | show::Axis) : (showFlags & ~show::Axis);
+  if (glView) glView->SetShowAxes(showFlags & show::Axis);
+}
+
+void TBPlot::ApplyPlacement(const std::array<int32_t, 4>& plotPos) {
+  const Placement p = DecodePlotPos(plotPos);
+  if (p.kind == PlacementKind::Maximised)
+    setWindowState(windowState() | Qt::WindowMaximized);
+  else if (p.kind == PlacementKind::Normal)
+    setGeometry(p.left, p.top, std::max(p.width, minimumWidth()), std::max(p.height, minimumHeight()));
+}
+
+std::array<int32_t, 4> TBPlot::CurrentPlacement() const {
+  Placement p;
+  if (isMaximized()) {
+    p.kind = PlacementKind::Maximised;
+  } else {
+    const QRect g = geometry();
+    p = {PlacementKind::Normal, g.left(), g.top(), g.width(), g.height()};
+  }
+  return EncodePlotPos(p);
 }
 
 void TBPlot::closeEvent(QCloseEvent* e) {
@@ -249,5 +351,6 @@ void TBPlot::closeEvent(QCloseEvent* e) {
   settings.forceLatheMode = machine.lathe && !machine.multiaxis;
   settings.forceEDMMode = machine.wireEdm;
   SaveBackplotCloseState(settings, store_);
+  if (storePlacement) storePlacement(CurrentPlacement());
   e->accept();
 }

@@ -12,13 +12,17 @@
 #include <string>
 
 #include "backplot/BackplotSettings.h"
+#include "backplot/BoxLimits.h"
 #include "backplot/BuildPlot.h"
 #include "backplot/PlotData.h"
 #include "backplot/PlotView.h"
 #include "interp/MacroVariables.h"
 #include "interp/TextLineSource.h"
 
+class QAction;
 class QComboBox;
+class QLineEdit;
+class QToolButton;
 class QLabel;
 class QToolBar;
 class PlotGLView;
@@ -52,6 +56,16 @@ class TBPlot : public QWidget {
   void cBoxMachTypeChange(int index);
   void comboColorChangexChange(int index);
   void ZoomBy(double f);
+  void RotateBy(int axis, double degrees);
+  // Reads the box of the "Defined Box" mode from the "Box Limits" toolbar.
+  void ReadBoxLimits();
+  void btnHideRapidsClick();
+  void btnHideAxisClick();
+
+  // The placement "PlotPos": applied before the first show, stored at close.
+  void ApplyPlacement(const std::array<int32_t, 4>& plotPos);
+  std::array<int32_t, 4> CurrentPlacement() const;
+  std::function<void(const std::array<int32_t, 4>&)> storePlacement;
 
   backplot::PlotView view;
   backplot::BackplotSettings settings;
@@ -66,6 +80,13 @@ class TBPlot : public QWidget {
   QLabel* staticInfo1 = nullptr;  // cursor read-out
   PlotGLView* glView = nullptr;   // none where OpenGL cannot be shown
   QLabel* noViewLabel = nullptr;
+  QAction* butShowRapids = nullptr;
+  QAction* butShowAxis = nullptr;
+  QToolBar* boxBar = nullptr;  // "Box Limits", shown in the Defined Box mode
+  QToolButton* butBox[3] = {nullptr, nullptr, nullptr};
+  QLineEdit* barLow[3] = {nullptr, nullptr, nullptr};
+  QLineEdit* barHigh[3] = {nullptr, nullptr, nullptr};
+  backplot::BoxLimits box{{0, 0, 0}, {0, 0, 0}};
 
   // The backplotter that exists, or none.
   static TBPlot* BPlot;

@@ -5,6 +5,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "backplot/frmBPlot.h"
 #include "backplot/qt/PlotGLView.h"
@@ -34,6 +37,16 @@ TEST(BPlotOffscreen, OpensWithoutGlView) {
   EXPECT_EQ(plot->noViewLabel->text(), "The plot view needs a display.");
   EXPECT_EQ(plot->cBoxMachType->currentIndex(), kLathe);  // no Y word
   EXPECT_GT(plot->data.points.size(), 2u);
+  plot->comboColorChange->setCurrentIndex(kColorBox);
+  EXPECT_FALSE(plot->boxBar->isHidden());
+  plot->butBox[0]->setChecked(true);
+  plot->barLow[0]->setText("15");
+  plot->barHigh[0]->setText("5");
+  EXPECT_EQ(plot->box.low[0], 5);
+  EXPECT_EQ(plot->box.high[0], 15);
+  EXPECT_FALSE(plot->butBox[1]->isEnabled());  // a lathe has no Y limit
+  plot->comboColorChange->setCurrentIndex(kColorNone);
+  EXPECT_TRUE(plot->boxBar->isHidden());
   plot->comboColorChange->setCurrentIndex(kColorBox);
   plot->close();  // deletes the window
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -192,3 +192,25 @@ TEST(AutomaticMachineType, Table) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlotPos, RoundTripAndMarkers) {
+  struct Case {
+    const char* name;
+    std::array<int32_t, 4> stored;
+    PlacementKind kind;
+  } cases[] = {
+      {"maximised", {12345678, 0, 0, 0}, PlacementKind::Maximised},
+      {"never stored", {-12345678, 0, 0, 0}, PlacementKind::None},
+      {"normal", {10, 20, 700, 400}, PlacementKind::Normal},
+      {"no size", {10, 20, 0, 400}, PlacementKind::None},
+  };
+  for (const Case& c : cases) {
+    const Placement p = DecodePlotPos(c.stored);
+    EXPECT_EQ(p.kind, c.kind) << c.name;
+    if (c.kind != PlacementKind::None) EXPECT_EQ(EncodePlotPos(p), c.stored) << c.name;
+  }
+}
+
+}  // namespace
