@@ -1,6 +1,7 @@
 #include "app/frmBase.h"
 
 #include "app/BackplotCommand.h"
+#include "app/MacroExecutorCommand.h"
 #include "app/HandOver.h"
 #include "app/MacroBridge.h"
 #include "app/TessikApplication.h"
@@ -57,6 +58,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     BuildMenus();
     macroBridge = InstallMacroBridge(*this);
     InstallBackplotCommand(*this);
+    InstallMacroExecutorCommand(*this);
     BuildStatusBar();
     resize(756, 458 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     setMinimumSize(350, 240);

@@ -1,0 +1,32 @@
+#include "app/MacroExecutorCommand.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+#include "app/frmBase.h"
+#include "editor/frmChild.h"
+
+void mnuAVarToggleClick(TMDIChild* child)
+{
+    if (child)
+        child->ToggleMacroExecutor();
+}
+
+void InstallMacroExecutorCommand(TMainForm& frame)
+{
+    QAction* item = frame.findChild<QAction*>(QStringLiteral("mnuAVarToggle"));
+    if (!item) {
+        if (!frame.mnuAnalysis)
+            return;
+        item = frame.mnuAnalysis->addAction(QStringLiteral("&Macros && Variables"));
+        item->setObjectName(QStringLiteral("mnuAVarToggle"));
+        item->setStatusTip(QStringLiteral("Show/Unshow Fanuc variable/macro panel"));
+    }
+    QMdiArea* area = frame.mdiArea();
+    QObject::connect(item, &QAction::triggered, &frame, [area] {
+        QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
+        mnuAVarToggleClick(sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr);
+    });
+}
