@@ -5,25 +5,15 @@
 #include "editor/DocumentCommands.h"
 #include "editor/frmChild.h"
 
+#include <QPushButton>
+
 namespace {
 
-// Show All's layout change and the results panel's Copy button, through the
-// document window's own members where it has them.
-template <class Child>
-void EnterShowAll(Child& child)
+// Show All's layout change (an open results panel is used again).
+void EnterShowAll(TMDIChild& child)
 {
   child.viewMode = 3;
-  if constexpr (requires { child.SetViewMode(true); })
-    child.SetViewMode(true);
-  if (child.textSearchResultsView && child.textSearchResultsView->isHidden())
-    child.textSearchResultsView->show();
-}
-
-template <class Child>
-void EnableCopyResults(Child& child, bool on)
-{
-  if constexpr (requires { child.cmdCopySearchToClipboard->setEnabled(on); })
-    child.cmdCopySearchToClipboard->setEnabled(on);
+  child.SetViewMode(true);
 }
 
 int LineNumber(const std::string& text)
@@ -53,7 +43,9 @@ public:
       child.showAllLines.push_back(LineNumber(n));
     if (child.textSearchResultsView)
       FillShowAllResults(*child.textSearchResultsView, listing, highlights);
-    EnableCopyResults(child, !listing.lines.empty());
+    child.ShowAllResultsChanged();
+    if (child.cmdCopySearchToClipboard)
+      child.cmdCopySearchToClipboard->setEnabled(!listing.lines.empty());
   }
 
   TMDIChild& child;

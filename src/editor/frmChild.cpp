@@ -132,27 +132,6 @@ TMDIChild::~TMDIChild()
     UnregisterCompareWindow();
 }
 
-// ---- view modes
-
-void TMDIChild::SetViewMode(bool entering)
-{
-    switch (viewMode) {
-    case 1:
-        LayoutCompareMode(entering);
-        break;
-    case 4:
-        LayoutExecutorMode(entering);
-        break;
-    case 0:
-        if (compareArea_ && compareArea_->isVisible())
-            LeaveCompareLayout();
-        LeaveExecutorLayout();
-        break;
-    default:
-        break;
-    }
-}
-
 // ---- caption
 
 std::string TMDIChild::Caption() const

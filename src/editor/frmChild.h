@@ -24,11 +24,13 @@
 
 class ComparePanel;
 class DocumentHost;
+class QCheckBox;
 class QMenu;
 class MacroExecutorPanel;
 namespace interp {
 class BlockMessageSink;
 }
+class QPushButton;
 class QSplitter;
 
 class TMDIChild : public QWidget, public SettingsWindow {
@@ -72,6 +74,31 @@ public:
     // The line of the tool-image block (from a line holding startText to the
     // next holding endText), -1 when there is none; remove deletes its lines.
     int FindToolImageBlock(bool remove, const std::string& startText, const std::string& endText);
+
+    // ---- view modes and the Show All results panel (frmChildView.cpp)
+    // Lays the window out for viewMode: 0 edit, 1 compare, 3 show-all
+    // results, 4 macro executor (entering: the mode has just been set).
+    void SetViewMode(bool entering);
+    // "X" of the results panel: back to edit mode.
+    void cmdCloseSearchAllClick();
+    // "[nnn]": the block numbers beside the results show exactly while unticked.
+    void optNoShowLineNumsClick();
+    // The results to the clipboard, each prefixed "[block] " unless "[nnn]" is ticked.
+    void cmdCopySearchToClipboardClick();
+    std::string SearchResultsClipboardText() const;
+    // A result line (0-based line of the results) to the editor: the caret
+    // on its block, the block a few lines above the bottom of the view.
+    void textSearchResultsViewClick(int line);
+    void textSearchResultsViewGutterClick(int line);
+    // Show All filled the results and showAllLines: the block numbers beside them.
+    void ShowAllResultsChanged();
+    // The window's own captions and hints from the UI text table.
+    void Translate();
+    QWidget* panelSearch = nullptr;
+    QWidget* panelSplitter = nullptr;
+    QPushButton* cmdCloseSearchAll = nullptr;
+    QPushButton* cmdCopySearchToClipboard = nullptr;
+    QCheckBox* optNoShowLineNums = nullptr;
 
     // ---- edit and search commands (frmChildCommands.cpp)
     void mnuPopupCutClick();
@@ -147,9 +174,6 @@ public:
     // and the caption when the window is maximised.
     std::string ApplicationTitle() const;
 
-    // ---- view modes
-    // Lays the window out for viewMode (entering: the mode has just been set).
-    void SetViewMode(bool entering);
 
     // ---- macro executor, view mode 4 (MacroExecutorMode.cpp)
     // "Macros & Variables": view mode 0 becomes 4 and 4 becomes 0, then the
@@ -266,6 +290,11 @@ protected:
 
 private:
     void InstallCommandHandlers();
+    void BuildResultsPanel();
+    void LayoutShowAllMode(bool entering);
+    void LayoutEditMode();
+    QSplitter* showAllSplitter_ = nullptr;
+    int resultsLine_ = -1;
     bool gutterPicturesDefined_ = false;
     int arrowLine_ = -1;
     int toolPicturesFrom_ = -1, toolPicturesTo_ = -1;

@@ -590,6 +590,9 @@ void TMDIChild::InstallCommandHandlers()
     connect(text1View, &EditView::StatusChanged, this, [this] { text1ViewStatusChanged(); });
     connect(text1View, &EditView::GutterClicked, this,
             [this](int bar, int line, Qt::KeyboardModifiers) { text1ViewGutterClick(bar, line); });
+    BuildResultsPanel();
+    if (LangLoaded())
+        Translate();
     text1View->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(text1View, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { PopupMenu1Popup(at); });
 }

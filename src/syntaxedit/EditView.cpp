@@ -14,6 +14,7 @@ using SB = QsciScintillaBase;
 namespace {
 
 constexpr int kHighlightIndicator = 8;
+constexpr int kMarginTextStyle = 254; // texts of the custom bar
 constexpr int kBarWidth = 14;
 
 // Gutter bar -> which markers it shows.
@@ -324,7 +325,10 @@ void EditView::ApplyStyles()
         SendScintilla(SCI_SETMARGINBACKN, bar, ToQColor(gutterBack_[bar], Qt::white));
     for (int bar = 0; bar < 4; ++bar)
         if (bar != LineNumberBar)
-            Send(SCI_SETMARGINWIDTHN, bar, gutterVisible_[bar] ? kBarWidth : 0);
+            Send(SCI_SETMARGINWIDTHN, bar,
+                 !gutterVisible_[bar] ? 0 : (bar == CustomBar && customTexts_) ? customTextWidth_ : kBarWidth);
+    SendScintilla(SCI_STYLESETFORE, kMarginTextStyle, ToQColor(customTextColor_, Qt::gray));
+    SendScintilla(SCI_STYLESETBACK, kMarginTextStyle, ToQColor(gutterBack_[CustomBar], Qt::white));
     if (currentLineBack_ == SchemeColorNone) {
         Send(SCI_SETCARETLINEVISIBLE, 0);
     } else {
@@ -456,6 +460,23 @@ void EditView::SetLinePicture(int picture, const QImage& image)
     if (picture < 0 || picture > 1)
         return;
     SendScintilla(SCI_MARKERDEFINERGBAIMAGE, EditDocument::kPictureMarker0 + picture, image);
+}
+
+void EditView::SetCustomBarTexts(const std::vector<std::string>& texts, uint32_t color)
+{
+    Send(SCI_MARGINTEXTCLEARALL);
+    customTexts_ = !texts.empty();
+    customTextColor_ = color;
+    Send(SCI_SETMARGINTYPEN, CustomBar, customTexts_ ? SC_MARGIN_TEXT : SC_MARGIN_COLOUR);
+    size_t longest = 1;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SendScintilla(SCI_MARGINSETTEXT, static_cast<unsigned long>(i), texts[i].c_str());
+        Send(SCI_MARGINSETSTYLE, static_cast<unsigned long>(i), kMarginTextStyle);
+        longest = std::max(longest, texts[i].size());
+    }
+    const QByteArray sample(static_cast<qsizetype>(longest + 1), '9');
+    customTextWidth_ = SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_DEFAULT), sample.constData()) + 4;
+    ApplyStyles();
 }
 
 void EditView::SetTabWidth(int columns) { Send(SCI_SETTABWIDTH, std::max(1, columns)); }

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Everything a view's look consists of, to be taken and given back whole (a
 // mode that restyles the view gives the user's look back when it ends).
@@ -100,6 +101,9 @@ public:
     void SetGutterBarVisible(GutterBar bar, bool visible);
     bool GutterBarVisible(GutterBar bar) const;
     void SetLinePicture(int picture, const QImage& image); // custom-bar picture 0 or 1
+    // Texts in the custom bar in place of its pictures, texts[i] beside line i,
+    // in `color`; an empty list gives the bar its pictures back.
+    void SetCustomBarTexts(const std::vector<std::string>& texts, uint32_t color);
     void SetTabWidth(int columns);
     void SetUseTabs(bool useTabs);
     void SetSpecialChars(int kinds); // SpecialChars bits
@@ -154,6 +158,9 @@ private:
     uint32_t gutterBack_[4] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
     bool gutterVisible_[4] = {true, true, true, true};
     int specialChars_ = 0;
+    bool customTexts_ = false;
+    uint32_t customTextColor_ = 0;
+    long customTextWidth_ = 0;
     bool dragDrop_ = false;
     bool fullStyle_ = false;
     int repaintSuspended_ = 0;
