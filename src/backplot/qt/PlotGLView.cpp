@@ -24,9 +24,36 @@ bool PlotGLView::CanCreateGLView() {
   return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
 }
 
+PlotGLView::~PlotGLView() { ReleaseBuffers(); }
+
 void PlotGLView::SetScene(backplot::SceneArrays scene) {
   scene_ = std::move(scene);
+  sceneUploaded_ = false;
   update();
+}
+
+void PlotGLView::ReleaseBuffers() {
+  if (!buffers_[0] || !context()) return;
+  makeCurrent();
+  if (auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context()))
+    gl->glDeleteBuffers(kBufferCount, buffers_);
+  for (unsigned& b : buffers_) b = 0;
+  doneCurrent();
+}
+
+void PlotGLView::UploadScene() {
+  auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context());
+  if (!gl) return;
+  if (!buffers_[0]) gl->glGenBuffers(kBufferCount, buffers_);
+  const std::vector<float>* arrays[kBufferCount] = {&scene_.lines,  &scene_.lineColors,  &scene_.rapids,
+                                                    &scene_.rapidColors, &scene_.points, &scene_.pointColors};
+  for (int i = 0; i < kBufferCount; ++i) {
+    gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[i]);
+    gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(arrays[i]->size() * sizeof(float)),
+                     arrays[i]->empty() ? nullptr : arrays[i]->data(), GL_STATIC_DRAW);
+  }
+  gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  sceneUploaded_ = true;
 }
 
 void PlotGLView::SetColors(uint32_t background, uint32_t highlight) {
@@ -90,28 +117,28 @@ void PlotGLView::paintGL() {
     gl->glEnd();
   }
 
+  if (!sceneUploaded_) UploadScene();
+  auto drawArrays = [&](int vertexBuffer, size_t floats, GLenum mode) {
+    if (floats == 0 || !buffers_[vertexBuffer]) return;
+    gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[vertexBuffer]);
+    gl->glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[vertexBuffer + 1]);
+    gl->glColorPointer(3, GL_FLOAT, 0, nullptr);
+    gl->glDrawArrays(mode, 0, static_cast<GLsizei>(floats / 3));
+  };
   gl->glEnableClientState(GL_VERTEX_ARRAY);
   gl->glEnableClientState(GL_COLOR_ARRAY);
   gl->glLineWidth(1);
-  if (!scene_.lines.empty()) {
-    gl->glVertexPointer(3, GL_FLOAT, 0, scene_.lines.data());
-    gl->glColorPointer(3, GL_FLOAT, 0, scene_.lineColors.data());
-    gl->glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(scene_.lines.size() / 3));
-  }
+  drawArrays(kLines, scene_.lines.size(), GL_LINES);
   if (!scene_.rapids.empty()) {
     gl->glEnable(GL_LINE_STIPPLE);
     gl->glLineStipple(2, 0xAAAA);
-    gl->glVertexPointer(3, GL_FLOAT, 0, scene_.rapids.data());
-    gl->glColorPointer(3, GL_FLOAT, 0, scene_.rapidColors.data());
-    gl->glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(scene_.rapids.size() / 3));
+    drawArrays(kRapids, scene_.rapids.size(), GL_LINES);
     gl->glDisable(GL_LINE_STIPPLE);
   }
-  if (!scene_.points.empty()) {
-    gl->glPointSize(2);
-    gl->glVertexPointer(3, GL_FLOAT, 0, scene_.points.data());
-    gl->glColorPointer(3, GL_FLOAT, 0, scene_.pointColors.data());
-    gl->glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(scene_.points.size() / 3));
-  }
+  gl->glPointSize(2);
+  drawArrays(kPoints, scene_.points.size(), GL_POINTS);
+  gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
   gl->glDisableClientState(GL_COLOR_ARRAY);
   gl->glDisableClientState(GL_VERTEX_ARRAY);
 

@@ -17,6 +17,7 @@ class PlotGLView : public QOpenGLWidget {
   Q_OBJECT
  public:
   explicit PlotGLView(backplot::PlotView& view, QWidget* parent = nullptr);
+  ~PlotGLView() override;
 
   // Takes the arrays to draw (moved in); redraws.
   void SetScene(backplot::SceneArrays scene);
@@ -43,6 +44,13 @@ class PlotGLView : public QOpenGLWidget {
  private:
   backplot::PlotView& view_;
   backplot::SceneArrays scene_;
+  // Buffer objects holding the scene on the GL side: uploaded once per
+  // SetScene, so a redraw sends no vertex data. 0 while none exist.
+  enum { kLines, kLineColors, kRapids, kRapidColors, kPoints, kPointColors, kBufferCount };
+  unsigned buffers_[kBufferCount] = {0, 0, 0, 0, 0, 0};
+  bool sceneUploaded_ = false;
+  void UploadScene();
+  void ReleaseBuffers();
   uint32_t background_ = 16777215, highlight_ = 32768;
   bool showAxes_ = true;
   bool reverseZoom_ = false;
