@@ -129,6 +129,7 @@ void PlotGLView::paintGL() {
   gl->glEnableClientState(GL_VERTEX_ARRAY);
   gl->glEnableClientState(GL_COLOR_ARRAY);
   gl->glLineWidth(1);
+  gl->glShadeModel(GL_FLAT);  // one colour per move: its end point's
   drawArrays(kLines, scene_.lines.size(), GL_LINES);
   if (!scene_.rapids.empty()) {
     gl->glEnable(GL_LINE_STIPPLE);
