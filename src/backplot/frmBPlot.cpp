@@ -281,7 +281,7 @@ void TBPlot::cBoxMachTypeChange(int index) {
   if (settingMachineType_) return;
   ApplyMachineType(index);
   BuildPlot();
-  UpdateScene();
+  ReadBoxLimits();  // the machine type decides which box axes apply
   butZoom100Click();
 }
 
