@@ -1,34 +1,48 @@
+#include "app/PathParts.h"
 #include "app/frmBase.h"
 
 #include "app/BackplotCommand.h"
+#include "app/ChildDocWindow.h"
+#include "app/FrameDocumentHost.h"
 #include "app/MacroExecutorCommand.h"
 #include "app/HandOver.h"
 #include "app/MacroBridge.h"
 #include "app/TessikApplication.h"
 #include "platform/CommandLine.h"
+#include "platform/Folders.h"
+#include "platform/IniFile.h"
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
+#include "platform/SharedLibrary.h"
 #include "platform/TraceCodes.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SingleInstance.h"
+#include "settings/RegData.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPlainTextEdit>
+#include <QPixmap>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 TMainForm* MainForm = nullptr;
@@ -36,43 +50,193 @@ TMainForm* MainForm = nullptr;
 namespace {
 constexpr unsigned kScClose = 0xF060;
 
-bool fileExists(const std::string& name)
-{
-    struct stat st;
-    return ::stat(name.c_str(), &st) == 0;
-}
+// Menu items of the main menu: menu, name, caption, shortcut, status hint.
+struct MenuItem {
+    const char* menu;
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+    const char* hint;
+};
 
-std::string folderPart(const std::string& name)
+const MenuItem kMenuItems[] = {
+    {"mnuFile", "mnuFNew", "&New", "Ctrl+N", "Create a new document"},
+    {"mnuFile", "mnuFOpen", "&Open...", "Ctrl+O", "Open a file"},
+    {"mnuFile", "mnuFOpenRelated", "Open &Related", "", "Open the files related to this program"},
+    {"mnuFile", "mnuFCloseRelated", "Close R&elated", "", "Close the related files of this program"},
+    {"mnuFile", "mnuFClose", "&Close", "", "Close the active document"},
+    {"mnuFile", "-", "", "", ""},
+    {"mnuFile", "mnuFInsert", "&Insert...", "", "Insert a file at the caret"},
+    {"mnuFile", "mnuFSave", "&Save", "Ctrl+S", "Save the active document"},
+    {"mnuFile", "mnuFSaveAs", "Save &As...", "", "Save the active document under a new name"},
+    {"mnuFile", "mnuSendTo", "Sen&d To", "", ""},
+    {"mnuFile", "-", "", "", ""},
+    {"mnuFile", "mnuFPrint", "&Print...", "Ctrl+P", "Print the active document"},
+    {"mnuFile", "-", "", "", ""},
+    {"mnuFile", "mnuFExtractSubs", "E&xtract Programs...", "", "Extract and save the programs of this file"},
+    {"mnuFile", "mnuFMergeSubs", "&Merge Programs...", "", "Append program files"},
+    {"mnuFile", "mnuFSearchInFiles", "Search for &Files...", "", "Search folders for programs"},
+    {"mnuFile", "-", "", "", ""},
+    {"mnuFile", "mnuFmru", "Recent &Files", "", ""},
+    {"mnuFile", "-", "", "", ""},
+    {"mnuFile", "mnuFExit", "E&xit", "", "Exit tessik"},
+
+    {"mnuEdit", "mnuEUndo", "&Undo", "Ctrl+Z", "Undo the last change"},
+    {"mnuEdit", "mnuERedo", "&Redo", "Ctrl+Y", "Redo the last undone change"},
+    {"mnuEdit", "-", "", "", ""},
+    {"mnuEdit", "mnuECut", "Cu&t", "Ctrl+X", "Cut the selection"},
+    {"mnuEdit", "mnuECopy", "&Copy", "Ctrl+C", "Copy the selection"},
+    {"mnuEdit", "mnuEPaste", "&Paste", "Ctrl+V", "Paste"},
+    {"mnuEdit", "mnuESelectAll", "Select &All", "Ctrl+A", "Select the whole document"},
+    {"mnuEdit", "-", "", "", ""},
+    {"mnuEdit", "mnuEBPToggle", "Toggle Break&point", "F9", "Set or remove a breakpoint"},
+    {"mnuEdit", "mnuEColumns", "Delete by Co&lumn...", "", "Delete text by columns"},
+
+    {"mnuSearch", "mnuSFind", "&Find / Replace...", "Ctrl+F", "Find and replace text"},
+    {"mnuSearch", "-", "", "", ""},
+    {"mnuSearch", "mnuSJTop", "Jump to &Top", "Ctrl+Home", "Go to the first line"},
+    {"mnuSearch", "mnuSJBot", "Jump to &Bottom", "Ctrl+End", "Go to the last line"},
+    {"mnuSearch", "mnuSJMark", "Jump to &Mark", "", "Go to a mark"},
+    {"mnuSearch", "-", "", "", ""},
+    {"mnuSearch", "mnuSFTool", "Next &Tool Change", "", "Find the next tool change"},
+    {"mnuSearch", "mnuSFSpeed", "Next &Speed Change", "", "Find the next spindle speed change"},
+    {"mnuSearch", "mnuSFFeed", "Next &Feed Change", "", "Find the next feed change"},
+
+    {"mnuGlobal", "mnuGReseq", "&Resequence...", "", "Renumber the blocks"},
+    {"mnuGlobal", "mnuGFormat", "&Word Format...", "", "Format the address words"},
+    {"mnuGlobal", "mnuGCNCFormat", "&CNC Program Formatting...", "", "Add or remove blanks, comments and block numbers"},
+    {"mnuGlobal", "-", "", "", ""},
+    {"mnuGlobal", "mnuGTransform", "&Translate and Scale...", "", "Translate and scale coordinates"},
+    {"mnuGlobal", "mnuGRotate", "R&otate XY...", "", "Rotate coordinates in the XY plane"},
+    {"mnuGlobal", "mnuSFands", "&Feeds and Speeds...", "", "Adjust feeds and speeds"},
+    {"mnuGlobal", "mnuGMirror", "&Mirror...", "", "Mirror coordinates"},
+    {"mnuGlobal", "mnuGAbsInc", "&Absolute / Incremental...", "", "Convert selected blocks"},
+    {"mnuGlobal", "mnuGConvert", "Con&vert...", "", "Convert the program to another format"},
+
+    {"mnuCalcs", "mnuCGeneral", "&General Calculator", "", "Calculator with trigonometric functions"},
+    {"mnuCalcs", "mnuCGeo", "G&eometry Calculator", "", "Triangles, points, arcs and polygons"},
+    {"mnuCalcs", "mnuCProg", "&Programming Calculator", "", "Conversions, feeds, speeds, holes and lettering"},
+
+    {"mnuAnalysis", "mnuAGeneral", "&General Analysis...", "", "Ranges, codes, checks and machining time"},
+    {"mnuAnalysis", "mnuACompare", "&Compare...", "", "Compare two programs line by line"},
+    {"mnuAnalysis", "mnuAVarToggle", "&Macro Executor", "", "Step the program's macro statements"},
+
+    {"mnuOptions", "mnuOEditor", "&Editor Options...", "", "Colours, fonts, folders and editing options"},
+    {"mnuOptions", "mnuOTool", "Machine &Tool...", "", "Machine tool settings"},
+    {"mnuOptions", "mnuODNCCfg", "&DNC Configuration...", "", "Serial ports and machines"},
+
+    {"mnuDNC", "mnuDNCDown", "&Send", "", "Send the program to a machine"},
+    {"mnuDNC", "mnuDNCUp", "&Receive", "", "Receive a program from a machine"},
+    {"mnuDNC", "mnuODNCMCfg", "&Machine Configurations", "", ""},
+    {"mnuDNC", "mnuDNCPortExplorer", "&Port Explorer", "", "A terminal on a serial port"},
+    {"mnuDNC", "mnuDNCHelp", "DNC &Help", "", ""},
+
+    {"mnuWindow", "mnuWCascade", "&Cascade", "", "Cascade the document windows"},
+    {"mnuWindow", "mnuWTileH", "Tile &Horizontal", "", "Tile the document windows one above the other"},
+    {"mnuWindow", "mnuWTileV", "Tile &Vertical", "", "Tile the document windows side by side"},
+    {"mnuWindow", "-", "", "", ""},
+
+    {"mnuHelp", "mnuHelpContents", "&Contents", "F1", "Show the help"},
+    {"mnuHelp", "mnuHelpReference", "CNC &Reference", "", "The CNC reference file"},
+    {"mnuHelp", "-", "", "", ""},
+    {"mnuHelp", "mnuHelpAbout", "&About tessik...", "", "Version and licence"},
+};
+
+// Items designed never visible until a setting or a library shows them.
+const char* const kDesignedHidden[] = {"mnuFOpenRelated", "mnuFCloseRelated", "mnuFSearchInFiles",
+                                       "mnuODNCCfg", "mnuDNCHelp"};
+
+// Tiles the windows in one column (horizontal) or one row (vertical).
+void tile(QMdiArea* area, bool horizontal)
 {
-    auto slash = name.find_last_of('/');
-    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    QList<QMdiSubWindow*> list = area->subWindowList();
+    list.removeIf([](QMdiSubWindow* w) { return w->isMinimized() || w->isHidden(); });
+    if (list.isEmpty())
+        return;
+    QRect r = area->viewport()->rect();
+    int n = static_cast<int>(list.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = list[i];
+        w->showNormal();
+        if (horizontal) {
+            int h = r.height() / n;
+            w->setGeometry(0, i * h, r.width(), h);
+        } else {
+            int wd = r.width() / n;
+            w->setGeometry(i * wd, 0, wd, r.height());
+        }
+    }
 }
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
     MainForm = this;
-    mdiArea_ = new QMdiArea(this);
+    centre_ = new QWidget(this);
+    auto* box = new QVBoxLayout(centre_);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    mdiArea_ = new QMdiArea(centre_);
     mdiArea_->setObjectName(QStringLiteral("mdiArea"));
-    setCentralWidget(mdiArea_);
+    BuildWindowTabs();
+    box->addWidget(tabsWList);
+    box->addWidget(mdiArea_, 1);
+    setCentralWidget(centre_);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TMainForm::OnSubWindowActivated);
+
+    Image1 = new QLabel(mdiArea_->viewport());
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->hide();
+
     BuildMenus();
     macroBridge = InstallMacroBridge(*this);
     InstallBackplotCommand(*this);
     InstallMacroExecutorCommand(*this);
+    BuildToolbars();
     BuildStatusBar();
+    filelocktimer = new QTimer(this);
+    filelocktimer->setInterval(90000);
+    FileChangedOutsideEditorTimer = new QTimer(this);
+    FileChangedOutsideEditorTimer->setInterval(10000);
+    DelayTimer = new QTimer(this);
+    DelayTimer->setInterval(3);
+    connect(DelayTimer, &QTimer::timeout, this, [] { std::this_thread::yield(); });
+    timerRYM = new QTimer(this);
+    timerRYM->setInterval(5000);
+
     resize(756, 458 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     setMinimumSize(350, 240);
 
     FormCreate();
 
+    // The rest of the construction.
     SetTraceCode(10001);
+    startFolder = StartDirSetting();
+    saveDialogFolder_ = regData->GetDefaultSaveDir();
     setAcceptDrops(true);
 }
 
 TMainForm::~TMainForm()
 {
+    // The windows die with the frame; the lists need no more updates.
+    for (QMdiSubWindow* w : windowList_) {
+        w->removeEventFilter(this);
+        disconnect(w, nullptr, this, nullptr);
+    }
+    windowList_.clear();
+    disconnect(mdiArea_, nullptr, this, nullptr);
     if (MainForm == this)
         MainForm = nullptr;
+}
+
+QAction* TMainForm::Action(const char* name) const
+{
+    return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+std::string TMainForm::StartDirSetting() const
+{
+    return regData ? regData->GetStartDir() : std::string();
 }
 
 void TMainForm::FormCreate()
@@ -82,17 +246,48 @@ void TMainForm::FormCreate()
         app->setExceptionHandler([this](const std::string& m) { ShowException(m); });
 
     langLoaded = LoadLangTable();
-
     msgCaption = "Zolt Tessik";
-    if (singleInstanceSw || HasCmdSwitch("-sx"))
-        StartSingleInstanceChannel();
+
+    try {
+        regData = std::make_unique<RegData>();
+        regData->SetScreenTest([](int x, int y) { return QGuiApplication::screenAt(QPoint(x, y)) != nullptr; });
+        regData->Load();
+        if (regData->GetSingleInstanceSw() || HasCmdSwitch("-sx"))
+            StartSingleInstanceChannel();
+    } catch (const std::exception& e) {
+        platform::prompter().error(msgCaption, e.what());
+    }
+    if (!regData)
+        regData = std::make_unique<RegData>();
+    docHost_ = std::make_unique<FrameDocumentHost>(
+        *this, *regData, [this](TMDIChild& c) { return SaveWindow(*ChildDocWindow::Of(c)); },
+        [this](TMDIChild& c) { return SaveAsDialog(*ChildDocWindow::Of(c)); });
 
     untitledCount = 0;
+
+    // The option and DNC files: in the user's "tessik" folder, else beside the program.
+    const std::string program = platform::programPath();
+    regData->Ebo().Open(EboOptionSets::LocateFile(program, "ebo.ini"));
+    dncIni = std::make_unique<platform::IniFile>(EboOptionSets::LocateFile(program, "dnc.ini"));
+    if (regData->GetWasReset()) {
+        regData->Ebo().ClearAll();
+        regData->SetWasReset(false);
+        regData->Ebo().Write();
+    }
+    eboOn = regData->Ebo().On();
+    upperCaseTyping = regData->GetUpperCaseTyping();
+    mru_.Assign(regData->GetRecentFiles());
+    RebuildMruMenu();
+
+    reseqNoN = false;
     setWindowTitle(QStringLiteral("tessik"));
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(QStringLiteral("tessik"));
 
-    StartupSwitches sw = EvaluateStartupSwitches(platform::programCommandLine(), dncMode);
+    PlaceBackground();
+    TestLibraries();
+
+    StartupSwitches sw = EvaluateStartupSwitches(platform::programCommandLine(), regData->GetDncMode());
     dncMode = sw.dncMode;
     viewMode = sw.viewMode;
     viewCompare = sw.viewCompare;
@@ -115,37 +310,127 @@ void TMainForm::FormCreate()
     if (sw.terminate())
         RequestTerminate();
     mnuDNC->menuAction()->setVisible(dncMode);
+    if (sw.hideEditorOptions)
+        Action("mnuOEditor")->setVisible(false);
 
+    if (regData->GetRelatedFileOption(4) && (!viewMode || HasCmdSwitch("-rf"))) {
+        Action("mnuFOpenRelated")->setVisible(true);
+        Action("mnuFCloseRelated")->setVisible(true);
+    }
+    if (textMode) {
+        mnuCalcs->menuAction()->setVisible(false);
+        for (const char* n : {"mnuOTool", "mnuAGeneral", "mnuSFands"})
+            Action(n)->setVisible(false);
+        ListFiletypes->setEnabled(false);
+    }
     firstOpenReuses = true;
-    startFolder = StartDirSetting();
+    ApplyToolbarSettings();
+    tabsWList->setVisible((regData->GetToolbarSw() & 0x40) != 0 && !compareMode);
+    PBar->hide();
+
+    if (regData->GetFileChangeSw())
+        FileChangedOutsideEditorTimer->start();
+
+    // A new user's open dialog starts in the sample programs.
+    if (regData->GetStartDir().empty()) {
+        std::string samples = platform::joinPath(platform::commonAppDataDir(), "tessik/Samples/CNC Programs");
+        struct stat st;
+        if (::stat(samples.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            regData->SetStartDir(samples);
+    }
+}
+
+void TMainForm::PlaceBackground()
+{
+    QPixmap picture(platform::fromUtf8(platform::joinPath(platform::programDir(), "tessikbg.bmp")));
+    if (picture.isNull()) {
+        Image1->hide();
+        return;
+    }
+    Image1->setPixmap(picture);
+    Image1->resize(picture.size());
+    QSize client = mdiArea_->viewport()->size();
+    Image1->move(client.width() / 2 - picture.width() / 2, client.height() / 2 - picture.height() / 2);
+    Image1->lower();
+    Image1->show();
+}
+
+void TMainForm::TestLibraries()
+{
+    // The macro bridge showed its menu item when a macro library is there.
+    QAction* plexa = Action("mnuCPlexa");
+    macroLibPresent = plexa && plexa->isVisible();
+    platform::SharedLibrary preview;
+    Action("mnuFSearchInFiles")->setVisible(preview.loadFromProgramDir("rastrel.so", platform::SharedLibrary::DeepBind));
 }
 
 void TMainForm::BuildMenus()
 {
-    auto menu = [this](const char* name, const char* caption) {
-        QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
-        m->setObjectName(QString::fromUtf8(name));
-        return m;
+    struct MenuDef {
+        const char* name;
+        const char* caption;
+        QMenu** member;
     };
-    mnuFile = menu("mnuFile", "&File");
-    mnuEdit = menu("mnuEdit", "&Edit");
-    mnuSearch = menu("mnuSearch", "&Search");
-    mnuGlobal = menu("mnuGlobal", "&Action");
-    mnuCalcs = menu("mnuCalcs", "&Calcs");
-    mnuAnalysis = menu("mnuAnalysis", "A&nalysis");
-    mnuDNC = menu("mnuDNC", "&DNC");
-    mnuWindow = menu("mnuWindow", "&Window");
-    mnuHelp = menu("mnuHelp", "&Help");
+    QMenu* options = nullptr;
+    const MenuDef menus[] = {
+        {"mnuFile", "&File", &mnuFile},       {"mnuEdit", "&Edit", &mnuEdit},
+        {"mnuSearch", "&Search", &mnuSearch}, {"mnuGlobal", "&Action", &mnuGlobal},
+        {"mnuCalcs", "&Calcs", &mnuCalcs},    {"mnuAnalysis", "A&nalysis", &mnuAnalysis},
+        {"mnuOptions", "&Options", &options}, {"mnuDNC", "&DNC", &mnuDNC},
+        {"mnuWindow", "&Window", &mnuWindow}, {"mnuHelp", "&Help", &mnuHelp},
+    };
+    for (const auto& m : menus) {
+        *m.member = menuBar()->addMenu(QString::fromUtf8(m.caption));
+        (*m.member)->setObjectName(QString::fromUtf8(m.name));
+        (*m.member)->menuAction()->setObjectName(QString::fromUtf8(m.name));
+    }
+    auto menuNamed = [&](const char* name) -> QMenu* {
+        for (const auto& m : menus)
+            if (std::string_view(m.name) == name)
+                return *m.member;
+        return nullptr;
+    };
+    for (const auto& item : kMenuItems) {
+        QMenu* menu = menuNamed(item.menu);
+        if (std::string_view(item.name) == "-") {
+            menu->addSeparator();
+            continue;
+        }
+        if (std::string_view(item.name) == "mnuFmru" || std::string_view(item.name) == "mnuSendTo") {
+            QMenu* sub = menu->addMenu(QString::fromUtf8(item.caption));
+            sub->setObjectName(QString::fromUtf8(item.name));
+            sub->menuAction()->setObjectName(QString::fromUtf8(item.name));
+            (std::string_view(item.name) == "mnuFmru" ? mnuFmru : mnuSendTo) = sub;
+            continue;
+        }
+        QAction* a = menu->addAction(QString::fromUtf8(item.caption));
+        a->setObjectName(QString::fromUtf8(item.name));
+        if (*item.shortcut)
+            a->setShortcut(QKeySequence(QString::fromUtf8(item.shortcut)));
+        a->setStatusTip(QString::fromUtf8(item.hint));
+        a->setToolTip(QString::fromUtf8(item.hint));
+    }
+    for (const char* n : kDesignedHidden)
+        Action(n)->setVisible(false);
+    mnuSendTo->menuAction()->setVisible(false);
 
-    QAction* exit = mnuFile->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
-    exit->setObjectName(QStringLiteral("mnuFExit"));
-
-    QAction* cascade = mnuWindow->addAction(QStringLiteral("&Cascade"), mdiArea_, &QMdiArea::cascadeSubWindows);
-    cascade->setObjectName(QStringLiteral("mnuWCascade"));
-    QAction* tileH = mnuWindow->addAction(QStringLiteral("Tile &Horizontal"), mdiArea_, &QMdiArea::tileSubWindows);
-    tileH->setObjectName(QStringLiteral("mnuWTileH"));
-    QAction* tileV = mnuWindow->addAction(QStringLiteral("Tile &Vertical"), mdiArea_, &QMdiArea::tileSubWindows);
-    tileV->setObjectName(QStringLiteral("mnuWTileV"));
+    connect(Action("mnuFNew"), &QAction::triggered, this, &TMainForm::mnuFNewClick);
+    connect(Action("mnuFOpen"), &QAction::triggered, this, &TMainForm::mnuFOpenClick);
+    connect(Action("mnuFClose"), &QAction::triggered, this, &TMainForm::mnuFCloseClick);
+    connect(Action("mnuFSave"), &QAction::triggered, this, &TMainForm::mnuFSaveClick);
+    connect(Action("mnuFSaveAs"), &QAction::triggered, this, &TMainForm::mnuFSaveAsClick);
+    connect(Action("mnuFExit"), &QAction::triggered, this, &TMainForm::mnuFExitClick);
+    connect(mnuFile, &QMenu::aboutToShow, this, &TMainForm::mnuFileClick);
+    connect(Action("mnuWCascade"), &QAction::triggered, mdiArea_, &QMdiArea::cascadeSubWindows);
+    connect(Action("mnuWTileH"), &QAction::triggered, this, [this] { tile(mdiArea_, true); });
+    connect(Action("mnuWTileV"), &QAction::triggered, this, [this] { tile(mdiArea_, false); });
+    connect(mnuWindow, &QMenu::aboutToShow, this, &TMainForm::RebuildWindowList);
+    // The status bar shows the hint of the item under the mouse.
+    for (QMenu* m : findChildren<QMenu*>())
+        connect(m, &QMenu::hovered, this, [this](QAction* a) {
+            if (statusPanels[0])
+                statusPanels[0]->setText(a->statusTip());
+        });
 }
 
 void TMainForm::BuildStatusBar()
@@ -153,10 +438,12 @@ void TMainForm::BuildStatusBar()
     const int widths[3] = {370, 150, 80};
     for (int i = 0; i < 3; ++i) {
         statusPanels[i] = new QLabel(this);
-        statusPanels[i]->setMinimumWidth(widths[i]);
+        statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        statusPanels[i]->setMinimumWidth(i == 0 ? 100 : widths[i]);
         statusBar()->addWidget(statusPanels[i], i == 0 ? 1 : 0);
     }
     PBar = new QProgressBar(statusBar());
+    PBar->setObjectName(QStringLiteral("PBar"));
     PBar->setRange(0, 100);
     PBar->setTextVisible(false);
     PBar->hide();
@@ -164,10 +451,15 @@ void TMainForm::BuildStatusBar()
 
 void TMainForm::resizeEvent(QResizeEvent* e)
 {
+    SetTraceCode(10029);
     QMainWindow::resizeEvent(e);
     if (PBar && statusPanels[2]) {
         QRect r = statusPanels[2]->geometry();
         PBar->setGeometry(r.x() + 1, 0, std::max(10, r.width() - 14), statusBar()->height() - 3);
+    }
+    if (Image1 && Image1->isVisible()) {
+        QSize client = mdiArea_->viewport()->size();
+        Image1->move(client.width() / 2 - Image1->width() / 2 - 30, client.height() / 2 - Image1->height() / 2);
     }
 }
 
@@ -180,6 +472,11 @@ void TMainForm::SetProgress(double percent)
     PBar->setValue(static_cast<int>(std::min(percent, 100.0)));
     PBar->show();
     QCoreApplication::processEvents();
+}
+
+void TMainForm::NotYetAvailable(const std::string& what)
+{
+    platform::prompter().info(msgCaption, what + " is not yet available.");
 }
 
 bool TMainForm::StartSingleInstanceChannel()
@@ -224,23 +521,22 @@ void TMainForm::WMCopyData(const QByteArray& text, char separator)
         // The existence test ignores case, as the long-name lookup does.
         std::string longName = GetLongFileName(name);
         bool wildcard = name.find_first_of("*?[") != std::string::npos;
-        if (!fileExists(name) && (wildcard || !fileExists(longName))) {
+        if (!PathExists(name) && (wildcard || !PathExists(longName))) {
             platform::prompter().warning(msgCaption, LangTextOr(53, "File not found: ") + name);
             continue;
         }
-        name = fileExists(name) && wildcard ? name : longName;
+        name = PathExists(name) && wildcard ? name : longName;
         bool readOnly = ReadOnlyDecision(name);
         OpenFileInWindow(name, readOnly);
         AddToMRU(name);
         if (i == 0 && StartDirSetting().empty()) {
-            std::string folder = folderPart(name);
+            std::string folder = FolderPart(name);
             if (!folder.empty())
                 openFolder = folder;
         }
-        if (viewMode) {
-            if (QMdiSubWindow* w = mdiArea_->activeSubWindow())
-                w->setWindowTitle(w->windowTitle() + platform::fromUtf8(viewSuffix));
-        }
+        if (viewMode)
+            if (DocWindow* w = ActiveDocWindow())
+                w->SetCaption(w->Caption() + viewSuffix);
         mdiArea_->cascadeSubWindows();
     }
 }
@@ -260,53 +556,6 @@ void TMainForm::WMSysCommand(unsigned command)
         sysCloseRequested = true;
 }
 
-bool TMainForm::ReadOnlyDecision(const std::string& name)
-{
-    if (fileExists(name) && ::access(name.c_str(), W_OK) != 0)
-        return true;
-    if (IsFileOpen(name))
-        return true;
-    return LockFileForEdit(name);
-}
-
-void TMainForm::OpenFileInWindow(const std::string& name, bool readOnly)
-{
-    openedFiles_.push_back({name, readOnly});
-    auto* view = new QPlainTextEdit;
-    view->setReadOnly(true);
-    view->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFile f(platform::fromUtf8(name));
-    if (f.open(QIODevice::ReadOnly))
-        view->setPlainText(platform::fromCp1252(f.readAll().toStdString()));
-    QMdiSubWindow* w = mdiArea_->addSubWindow(view);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    QString caption = platform::fromUtf8(name);
-    if (readOnly)
-        caption += QStringLiteral(" (Read Only)");
-    w->setWindowTitle(caption);
-    w->show();
-    mdiArea_->setActiveSubWindow(w);
-}
-
-bool TMainForm::IsFileOpen(const std::string& name) const
-{
-    for (const auto& f : openedFiles_)
-        if (f.name == name)
-            return true;
-    return false;
-}
-
-void TMainForm::AddToMRU(const std::string& name)
-{
-    std::erase(mru_, name);
-    mru_.insert(mru_.begin(), name);
-}
-
-bool TMainForm::LockFileForEdit(const std::string&)
-{
-    return false;
-}
-
 void TMainForm::ShowException(const std::string& message)
 {
     platform::MessageRequest req;
@@ -322,28 +571,28 @@ void TMainForm::RequestTerminate()
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void TMainForm::FormShow()
+// ---------------------------------------------------------------- shutdown
+
+void TMainForm::mnuFExitClick()
 {
-    msgCaption = "Zolt Tessik";
-    if (terminateRequested_)
-        return;
-    for (const auto& f : platform::programCommandLine().fileArgs()) {
-        std::string name = GetLongFileName(QFileInfo(platform::fromUtf8(f)).absoluteFilePath().toStdString());
-        if (!fileExists(name)) {
-            platform::prompter().warning(msgCaption, LangTextOr(53, "File not found: ") + name);
-            continue;
-        }
-        OpenFileInWindow(name, ReadOnlyDecision(name) || viewMode);
-        AddToMRU(name);
-        if (openFolder.empty())
-            openFolder = folderPart(name);
-    }
+    close();
 }
 
 void TMainForm::closeEvent(QCloseEvent* e)
 {
+    if (closed_) {
+        e->accept();
+        return;
+    }
     if (e->spontaneous())
         WMSysCommand(kScClose);
+    // Every document window may refuse; nothing is saved or closed before all agreed.
+    for (DocWindow* w : DocWindows())
+        if (!w->CloseQuery()) {
+            sysCloseRequested = false;
+            e->ignore();
+            return;
+        }
     // A macro session runs inside this frame's call: close after it returns.
     if (macroBridge && !macroBridge->CloseQuery()) {
         e->ignore();
@@ -351,7 +600,59 @@ void TMainForm::closeEvent(QCloseEvent* e)
     }
     if (channel_)
         channel_->close();
-    QMainWindow::closeEvent(e);
+    FormClose();
+    e->accept();
+}
+
+void TMainForm::FormClose()
+{
+    SetTraceCode(10014);
+    closing_ = true;
+    std::vector<std::string> failures;
+    if (!backplotOnly) {
+        if (isMaximized() || wasMaximized_)
+            mainPos = {-1, 0, 0, 0};
+        else
+            mainPos = {x(), y(), width(), height()};
+        regData->SetMainPos(mainPos);
+        regData->SetDialogPos(dialogPos);
+        if (!SaveBarLayout(1) || !SaveBarLayout(2))
+            failures.push_back(regData->GetRegistry().LastError());
+        SetTraceCode(10115);
+    }
+    tabClicksOn_ = false;
+    for (DocWindow* w : DocWindows())
+        w->CloseWithoutQuestion();
+    filelocktimer->stop();
+    FileChangedOutsideEditorTimer->stop();
+    if (dncMode && !sendTempFile.empty())
+        ::unlink(sendTempFile.c_str());
+
+    regData->SetRecentFiles(mru_.Items());
+    if (!regData->Save())
+        failures.push_back(regData->GetRegistry().LastError());
+    SetTraceCode(10116);
+    std::string error;
+    if (!regData->Ebo().Write(&error))
+        failures.push_back(error);
+    if (dncMode && dncIni && !dncIni->UpdateFile(&error))
+        failures.push_back(error);
+    eboExtensions.clear();
+    closed_ = true;
+    if (!failures.empty()) {
+        std::string text = "The settings could not all be saved:";
+        for (const auto& f : failures)
+            if (!f.empty())
+                text += "\n" + f;
+        platform::prompter().error(msgCaption, text);
+    }
+}
+
+void TMainForm::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::WindowStateChange && !closing_)
+        wasMaximized_ = isMaximized();
+    QMainWindow::changeEvent(e);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* e)

@@ -1,28 +1,41 @@
 #pragma once
 // TMainForm: the MDI frame window of tessik10_5 and the state the whole
-// program shares (start-up switches, captions, folders, trace codes through
-// the platform helpers). One instance, reachable through MainForm.
+// program shares (settings store, option files, start-up switches, captions,
+// folders). One instance, reachable through MainForm.
 //
-// This is the frame's base: construction (FormCreate), the hand-over
-// receiver, dropped files, minimum size and the system close flag. The file
-// commands extend OpenFileInWindow, IsFileOpen, AddToMRU and LockFileForEdit.
+// The implementation is split by concept: frmBase.cpp (construction, menus,
+// hand-over and drops, shutdown), frmBaseBars.cpp (toolbars, window list,
+// tabs, layout), frmBaseFile.cpp (New, Open, recent files, Save, Save As),
+// frmBaseStartup.cpp (first show and the start-up modes).
+#include "app/BarLayout.h"
+#include "app/RecentFiles.h"
 #include "app/StartupSwitches.h"
 
 #include <QByteArray>
 #include <QMainWindow>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+class DocWindow;
+class FrameDocumentHost;
 class MacroBridge;
+class QComboBox;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QProgressBar;
+class QTabBar;
+class QTimer;
+class QToolBar;
+class RegData;
 
 namespace platform {
+class IniFile;
 class SingleInstanceServer;
 }
 
@@ -44,18 +57,78 @@ public:
     // The system Close command (SC_CLOSE 0xF060) sets sysCloseRequested.
     void WMSysCommand(unsigned command);
 
-    // --- file hooks (completed by the file commands) --------------------
+    // --- documents --------------------------------------------------------
+    // Every document window, in window-list order.
+    std::vector<DocWindow*> DocWindows() const;
+    DocWindow* ActiveDocWindow() const;
+    static DocWindow* DocWindowOf(QMdiSubWindow* w);
+    // Creates an empty document window with the settings applied; it enters
+    // the window list and the tabs.
+    DocWindow* CreateDocWindow();
+
+    // --- file commands ----------------------------------------------------
+    void mnuFNewClick();
+    void mnuFOpenClick();
+    void mnuFCloseClick();
+    void mnuFSaveClick();
+    void mnuFSaveAsClick();
+    void mnuFExitClick();
+    void mnuFileClick(); // the File menu's item states
+    void OpenFromMRU(const std::string& name);
+    // Loads the file into a window: the unmodified first window while the
+    // first open after start may reuse it, else a new one.
     virtual void OpenFileInWindow(const std::string& name, bool readOnly);
+    // Some window holds the file (names compared without regard to case).
     virtual bool IsFileOpen(const std::string& name) const;
-    virtual void AddToMRU(const std::string& name);
+    void AddToMRU(const std::string& name);
     // True when another user's editing lock holds the file (else this user's
-    // lock is taken). No locks yet: always false.
+    // lock is taken when locks are on).
     virtual bool LockFileForEdit(const std::string& name);
     // Read-only when the file cannot be written, is open in another window or
     // is locked by another user.
     bool ReadOnlyDecision(const std::string& name);
-    // The StartDir setting ("" until the settings store provides it).
-    virtual std::string StartDirSetting() const { return {}; }
+    // The one save routine: free space, folder test, backup, write. Reports
+    // its failures; true when the file was written. clearModified false saves
+    // a copy: the document (modified flag, undo history, read-only) is left
+    // as it is.
+    bool SaveDocument(DocWindow& w, const std::string& fileName, bool clearModified);
+    // The Save As flow for a window; true when the document was saved.
+    bool SaveAsDialog(DocWindow& w);
+    // Saves the window under its name, or through Save As when it is
+    // untitled or read-only; true when saved (the close question's Yes).
+    bool SaveWindow(DocWindow& w);
+    // The last-write time the outside-change watch compares (0 when the
+    // watch is off or the file is missing).
+    int64_t GetFileWriteTime(const std::string& name) const;
+    // The setting StartDir ("" before the settings store is loaded).
+    std::string StartDirSetting() const;
+
+    // --- toolbars, window list, layout --------------------------------------
+    // False when the registry file could not be written.
+    bool SaveBarLayout(int bar);
+    void LoadBarLayout(int bar);
+    BarPlacement BarPlacementOf(int bar) const;
+    void ApplyBarPlacement(int bar, const BarPlacement& p);
+    // The toolbar buttons of a bar, in their stored order (index = HIDE bit).
+    const std::vector<QAction*>& BarItems(int bar) const { return barItems_[bar]; }
+    void UpdateWindowListEntry(QMdiSubWindow* w);
+    void mnuWListClick(int index);
+    void tabsWListClick(int index);
+    bool barRestored[3] = {false, false, false};
+
+    // --- first show and start-up modes ------------------------------------
+    // Runs once: placement, first window, command-line files, the start-up mode.
+    void FormShow();
+    void FormPaint();
+    void StartCompare(const std::string& first, const std::string& second, bool viewOnly, DocWindow* w);
+    bool NoCompareWindow() const;
+    // Hooks of the tools that later parts of the program provide; until then
+    // each says it is not yet available.
+    virtual void OpenBackplotOnly();
+    virtual void PrintDirect(DocWindow* w);
+    virtual void ImmediateSend();
+    // Puts the second file into the window's compare view.
+    virtual void ShowCompareView(DocWindow& w, const std::string& second, bool viewOnly);
 
     // --- single instance --------------------------------------------------
     // Starts the per-user channel (setting SingleInstanceSw or "-sx").
@@ -69,63 +142,111 @@ public:
     // Posts the quit request: start-up finishes, the frame shows once, then the program ends.
     void RequestTerminate();
     bool terminateRequested() const { return terminateRequested_; }
-
-    // First show: opens the command-line files.
-    void FormShow();
+    // The progress bar over status panel 2: 0..100 shows it, -1 hides it.
+    void SetProgress(double percent);
+    // Shows a tool that a later part of the program provides.
+    void NotYetAvailable(const std::string& what);
 
     // --- shared state (names as the other parts of the program use them) --
+    std::unique_ptr<RegData> regData;
+    std::unique_ptr<platform::IniFile> dncIni;
     bool langLoaded = false;
     std::string msgCaption;
     std::string msgText;
     std::string startFolder;
     std::string openFolder;
     std::string editCompareFile;
+    std::string helpFile;
+    std::string nulChoices;
+    std::string sendTempFile;
+    std::array<std::string, 4> aptCommentWords;
+    std::vector<std::string> eboExtensions;
+    std::array<int32_t, 4> mainPos{-2, 0, 0, 0};
+    std::array<int32_t, 2> dialogPos{-12345678, 0};
     bool dncMode = false, viewMode = false, viewCompare = false, viewCompareBackplot = false;
     bool compareMode = false, editCompareMode = false, backplotOnly = false, printMode = false;
     bool twoWindowsMode = false, textMode = false, limitedOptions = false, classicDialogs = false;
     bool yieldInReplace = false, restrictedMode = false, exitAfterSend = false;
     bool sysCloseRequested = false;
-    bool singleInstanceSw = false; // setting SingleInstanceSw
+    bool eboOn = false, upperCaseTyping = false;
+    bool macroLibPresent = false;
+    bool reseqNoN = false;
+    int adjustTab = 0;
     int untitledCount = 0;
     bool firstOpenReuses = true;
+    bool compareAbort = false;
+    // The filter type last chosen in the open dialog (Save As starts with it).
+    int openFilterIndex = 1;
 
-    // Files opened in windows so far, in order (name, read-only).
-    struct OpenedFile {
-        std::string name;
-        bool readOnly;
-    };
-    const std::vector<OpenedFile>& openedFiles() const { return openedFiles_; }
-    const std::vector<std::string>& mruList() const { return mru_; }
+    const std::vector<std::string>& mruList() const { return mru_.Items(); }
 
     QMdiArea* mdiArea() const { return mdiArea_; }
-    void SetProgress(double percent);
+    // A menu item or toolbar button by its name ("mnuFSave", "ButtonSave").
+    QAction* Action(const char* name) const;
 
     // Menus of the main menu bar.
     QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuSearch = nullptr, *mnuGlobal = nullptr,
           *mnuCalcs = nullptr, *mnuAnalysis = nullptr, *mnuDNC = nullptr, *mnuWindow = nullptr,
-          *mnuHelp = nullptr;
+          *mnuHelp = nullptr, *mnuFmru = nullptr, *mnuSendTo = nullptr;
+    QToolBar* bars[3] = {nullptr, nullptr, nullptr}; // [1] main toolbar, [2] auxiliary toolbar
+    QTabBar* tabsWList = nullptr;
+    QComboBox* ListFiletypes = nullptr;
+    QLabel* Image1 = nullptr;
     QLabel* statusPanels[3] = {nullptr, nullptr, nullptr};
     QProgressBar* PBar = nullptr;
     // The macro processor bridge (Calcs > Plexa Processor), owned by the frame.
     MacroBridge* macroBridge = nullptr;
+    QTimer *filelocktimer = nullptr, *FileChangedOutsideEditorTimer = nullptr, *DelayTimer = nullptr,
+           *timerRYM = nullptr;
 
 protected:
     void FormCreate();
+    // The shutdown after every close question agreed.
+    void FormClose();
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void BuildMenus();
+    void BuildToolbars();
     void BuildStatusBar();
+    void BuildWindowTabs();
+    void ApplyToolbarSettings();
+    void PlaceBackground();
+    void TestLibraries();
     void OnHandOver(const QByteArray& payload);
+    void OnSubWindowActivated(QMdiSubWindow* w);
+    void RebuildWindowList();
+    void RebuildMruMenu();
+    void UntitledNaming(DocWindow& w);
+    void RestorePlacement();
+    void OpenCommandLineFiles();
+    bool LoadFirstWindow(DocWindow& first, const std::string& name);
+    bool OpenCompareFile(const std::string& name);
+    void HideForViewMode();
+    void HideForRestrictedMode();
+    int SaveFilterIndexForDialog(const std::string& fileName) const;
 
     QMdiArea* mdiArea_ = nullptr;
+    std::unique_ptr<FrameDocumentHost> docHost_;
+    QWidget* centre_ = nullptr;
     std::unique_ptr<platform::SingleInstanceServer> channel_;
-    std::vector<OpenedFile> openedFiles_;
-    std::vector<std::string> mru_;
+    std::vector<QAction*> barItems_[3];
+    std::vector<QMdiSubWindow*> windowList_;
+    RecentFiles mru_;
     bool terminateRequested_ = false;
+    bool shown_ = false;
+    bool closing_ = false;
+    bool closed_ = false;
+    bool tabClicksOn_ = true;
+    bool wasMaximized_ = false;
+    std::string saveDialogFolder_; // initial folder of the save dialog
 };
 
 // The program's frame; set as soon as construction starts.

@@ -47,6 +47,15 @@ struct TaskRequest {
     int cancelId = 2;          // result when the dialog is closed
 };
 
+// A button below a file dialog that shows a folder (the dialog stays open and
+// keeps a typed file name). A folder that does not exist is not shown.
+struct FolderButton {
+    std::string caption;
+    std::string folder;
+    bool visible = true;
+    bool enabled = true;
+};
+
 struct FileRequest {
     std::string title;
     std::string initialDir;
@@ -56,6 +65,8 @@ struct FileRequest {
     std::string defaultExt;      // without the dot; added to a typed name without one
     bool multiSelect = false;    // open only
     bool overwritePrompt = true; // save only
+    std::vector<FolderButton> folderButtons; // the row of folder buttons
+    std::vector<std::string> favourites;     // folders offered in the side bar
 };
 
 struct FileResult {

@@ -1,3 +1,5 @@
+#include "FrameFixture.h"
+#include "settings/RegData.h"
 #include "app/TessikApplication.h"
 #include "app/frmBase.h"
 #include "platform/CommandLine.h"
@@ -24,59 +26,44 @@ using platform::ScriptedPrompter;
 
 namespace {
 // A folder with a few program files; the frame is built with the given switches.
-class FrameTest : public ::testing::Test {
+class FrameTest : public FrameFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        FrameFixture::SetUp();
         for (const char* n : {"a.nc", "b.nc", "Mixed Case.NC", "c,d.nc"})
             std::ofstream(path(n)) << "%\r\nG0 X1\r\n%\r\n";
     }
-    std::string path(const std::string& n) const { return dir.filePath(QString::fromStdString(n)).toStdString(); }
-    std::unique_ptr<TMainForm> frame(std::vector<std::string> args = {})
-    {
-        args.insert(args.begin(), "tessik10_5");
-        platform::setProgramCommandLine(CommandLine(args));
-        return std::make_unique<TMainForm>();
-    }
-    std::vector<std::string> opened(const TMainForm& f) const
-    {
-        std::vector<std::string> out;
-        for (const auto& o : f.openedFiles())
-            out.push_back(o.name);
-        return out;
-    }
-    QTemporaryDir dir;
-    ScriptedPrompter prompts;
-    platform::ScopedPrompter use{prompts};
+    static bool readOnlyAt(const TMainForm& f, size_t i) { return f.DocWindows().at(i)->IsReadOnly(); }
 };
 } // namespace
 
 TEST_F(FrameTest, IsAnMdiFrameCalledTessikThatCannotShrinkBelow350By240)
 {
-    auto f = frame();
+    TMainForm* f = frame();
     EXPECT_EQ(f->windowTitle(), "tessik");
     EXPECT_EQ(f->minimumSize(), QSize(350, 240));
     EXPECT_NE(f->mdiArea(), nullptr);
     EXPECT_EQ(f->msgCaption, "Zolt Tessik");
-    EXPECT_EQ(MainForm, f.get());
+    EXPECT_EQ(MainForm, f);
     QStringList menus;
     for (QAction* a : f->menuBar()->actions())
         if (a->isVisible())
             menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Search", "&Action", "&Calcs", "A&nalysis", "&Window", "&Help"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Search", "&Action", "&Calcs", "A&nalysis", "&Options", "&Window", "&Help"}));
+    EXPECT_EQ(GetTraceState().code, 10001);
+    EXPECT_EQ(GetTraceState().prevCode, 10002);
     f->show();
     f->resize(100, 100);
     EXPECT_GE(f->width(), 350);
     EXPECT_GE(f->height(), 240);
-    EXPECT_EQ(GetTraceState().code, 10001);
-    EXPECT_EQ(GetTraceState().prevCode, 10002);
     EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_F(FrameTest, HandOverOpensEachNamedFileAndSkipsEmptyAndShortItems)
 {
-    auto f = frame();
+    TMainForm* f = frame();
+    f->regData->SetStartDir("");
     std::string text = path("a.nc") + ",," + path("b.nc") + ",ab," + path("c.nc");
     f->WMCopyData(QByteArray::fromStdString(text));
     EXPECT_EQ(opened(*f), (std::vector<std::string>{path("a.nc"), path("b.nc")}));
@@ -87,7 +74,7 @@ TEST_F(FrameTest, HandOverOpensEachNamedFileAndSkipsEmptyAndShortItems)
 
 TEST_F(FrameTest, HandOverReportsMissingFilesAndOnlyTheFirstItemSetsTheOpenFolder)
 {
-    auto f = frame({"-v"});
+    TMainForm* f = frame({"-v"});
     std::string text = "/nowhere/x.nc," + path("mixed case.nc") + "," + path("a.nc") + ",";
     f->WMCopyData(QByteArray::fromStdString(text));
     ASSERT_EQ(prompts.shown().size(), 1u);
@@ -98,12 +85,12 @@ TEST_F(FrameTest, HandOverReportsMissingFilesAndOnlyTheFirstItemSetsTheOpenFolde
     EXPECT_EQ(opened(*f), (std::vector<std::string>{path("Mixed Case.NC"), path("a.nc")}));
     EXPECT_EQ(f->openFolder, "");
     ASSERT_NE(f->mdiArea()->activeSubWindow(), nullptr);
-    EXPECT_TRUE(f->mdiArea()->activeSubWindow()->windowTitle().endsWith("  - View Mode"));
+    EXPECT_TRUE(QString::fromStdString(f->ActiveDocWindow()->Caption()).endsWith("  - View Mode"));
 }
 
 TEST_F(FrameTest, ChannelHandOverKeepsCommasInNames)
 {
-    auto f = frame();
+    TMainForm* f = frame();
     std::string payload = path("c,d.nc") + '\0' + path("a.nc") + '\0';
     f->WMCopyData(QByteArray::fromStdString(payload), '\0');
     EXPECT_EQ(opened(*f), (std::vector<std::string>{path("c,d.nc"), path("a.nc")}));
@@ -111,20 +98,21 @@ TEST_F(FrameTest, ChannelHandOverKeepsCommasInNames)
 
 TEST_F(FrameTest, AFileAlreadyOpenOrNotWritableOpensReadOnly)
 {
-    auto f = frame();
+    TMainForm* f = frame();
     ::chmod(path("b.nc").c_str(), 0444);
     f->WMDropFiles({path("a.nc"), path("a.nc"), path("b.nc")});
-    ASSERT_EQ(f->openedFiles().size(), 3u);
-    EXPECT_FALSE(f->openedFiles()[0].readOnly);
-    EXPECT_TRUE(f->openedFiles()[1].readOnly);
-    if (::geteuid() != 0) // root may write anything
-        EXPECT_TRUE(f->openedFiles()[2].readOnly);
+    ASSERT_EQ(f->DocWindows().size(), 3u);
+    EXPECT_FALSE(readOnlyAt(*f, 0));
+    EXPECT_TRUE(readOnlyAt(*f, 1));
+    if (::geteuid() != 0) { // root may write anything
+        EXPECT_TRUE(readOnlyAt(*f, 2));
+    }
     EXPECT_EQ(f->openFolder, "");
 }
 
 TEST_F(FrameTest, ConflictingSwitchesShowTheirMessageAndEndTheProgram)
 {
-    auto f = frame({"-ec", "x.nc", "-c"});
+    TMainForm* f = frame({"-ec", "x.nc", "-c"});
     ASSERT_EQ(prompts.shown().size(), 2u);
     EXPECT_EQ(prompts.shown()[0].text, "Incompatible Command Line Options.");
     EXPECT_EQ(prompts.shown()[0].icon, platform::Icon::Error);
@@ -135,7 +123,7 @@ TEST_F(FrameTest, ConflictingSwitchesShowTheirMessageAndEndTheProgram)
 
 TEST_F(FrameTest, TheErrorBoxShowsTheMessageAndTheTraceLine)
 {
-    auto f = frame();
+    TMainForm* f = frame();
     SetTraceStep(7);
     SetTraceCode(10150);
     SetTraceCode(10154);
@@ -149,7 +137,7 @@ TEST_F(FrameTest, TheErrorBoxShowsTheMessageAndTheTraceLine)
 
 TEST_F(FrameTest, AnExceptionOutOfAnEventHandlerEndsInTheErrorBox)
 {
-    auto f = frame();
+    TMainForm* f = frame();
     auto handler = [&](const std::string& m) { f->ShowException(m); };
     ResetTraceState();
     EXPECT_FALSE(TessikApplication::RunGuarded([]() -> bool { throw std::runtime_error("Boom"); }, handler));
@@ -162,7 +150,7 @@ TEST_F(FrameTest, AnExceptionOutOfAnEventHandlerEndsInTheErrorBox)
 
 TEST_F(FrameTest, SystemCloseSetsTheFlag)
 {
-    auto f = frame();
+    TMainForm* f = frame();
     EXPECT_FALSE(f->sysCloseRequested);
     f->WMSysCommand(0xF020);
     EXPECT_FALSE(f->sysCloseRequested);
@@ -213,7 +201,7 @@ protected:
 
 TEST_F(SecondStart, HandsItsFilesToTheRunningEditorAndEnds)
 {
-    auto f = frame({"-sx"});
+    TMainForm* f = frame({"-sx"});
     ASSERT_TRUE(f->singleInstanceListening());
     QProcess second;
     EXPECT_EQ(start({"a.nc", "-v", "c,d.nc"}, 15000, second), 0) << second.readAllStandardError().constData();
@@ -222,18 +210,18 @@ TEST_F(SecondStart, HandsItsFilesToTheRunningEditorAndEnds)
 
 TEST_F(SecondStart, WithFxStartsItsOwnEditor)
 {
-    auto f = frame({"-sx"});
+    TMainForm* f = frame({"-sx"});
     ASSERT_TRUE(f->singleInstanceListening());
     QProcess own;
     EXPECT_EQ(start({"-fx", "a.nc"}, 1500, own), -1) << "the -fx start ended instead of running";
     own.kill();
     own.waitForFinished(5000);
-    EXPECT_TRUE(f->openedFiles().empty());
+    EXPECT_TRUE(opened(*f).empty());
 }
 
 TEST_F(SecondStart, WithoutARunningChannelEachStartIsItsOwnEditor)
 {
-    auto f = frame();
+    TMainForm* f = frame();
     EXPECT_FALSE(f->singleInstanceListening());
     QProcess own;
     EXPECT_EQ(start({"a.nc"}, 1500, own), -1);

@@ -6,6 +6,12 @@
 #include <QApplication>
 #include <QCommandLinkButton>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QStyle>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -124,6 +130,8 @@ QStringList QtPrompter::qtFilters(const std::string& filter)
 FileResult QtPrompter::fileDialog(const FileRequest& req, bool save)
 {
     QFileDialog dlg(parent(), fromUtf8(req.title), fromUtf8(req.initialDir));
+    // Qt's own dialog: the desktop's native one cannot carry the folder buttons.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile
                          : (req.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
@@ -140,6 +148,25 @@ FileResult QtPrompter::fileDialog(const FileRequest& req, bool save)
         dlg.setDefaultSuffix(fromUtf8(req.defaultExt));
     if (!req.fileName.empty())
         dlg.selectFile(fromUtf8(req.fileName));
+    if (!req.favourites.empty()) {
+        QList<QUrl> urls = dlg.sidebarUrls();
+        for (const auto& f : req.favourites)
+            if (QFileInfo(fromUtf8(f)).isDir())
+                urls << QUrl::fromLocalFile(fromUtf8(f));
+        dlg.setSidebarUrls(urls);
+    }
+    addFolderButtons(dlg, req.folderButtons);
+    if (save) {
+        // Picking another file type gives a typed name that type's extension.
+        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, &filters, &req](const QString& chosen) {
+            std::string ext = extensionFromFilter(req.filter, static_cast<int>(filters.indexOf(chosen)) + 1);
+            auto* edit = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (ext.empty() || !edit || edit->text().isEmpty())
+                return;
+            QString name = QFileInfo(edit->text()).fileName();
+            edit->setText(fromUtf8(replaceExtension(toUtf8(name), ext)));
+        });
+    }
 
     FileResult res;
     res.filterIndex = req.filterIndex;
@@ -148,10 +175,45 @@ FileResult QtPrompter::fileDialog(const FileRequest& req, bool save)
     for (const QString& f : dlg.selectedFiles())
         res.files.push_back(toUtf8(f));
     res.accepted = !res.files.empty();
-    int chosen = filters.indexOf(dlg.selectedNameFilter());
+    int chosen = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
     if (chosen >= 0)
         res.filterIndex = chosen + 1;
     return res;
+}
+
+void QtPrompter::addFolderButtons(QFileDialog& dlg, const std::vector<FolderButton>& buttons)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dlg.layout());
+    if (!grid || buttons.empty())
+        return;
+    auto* row = new QWidget(&dlg);
+    row->setObjectName(QStringLiteral("folderButtons"));
+    auto* box = new QHBoxLayout(row);
+    box->setContentsMargins(0, 6, 0, 0);
+    const QIcon icon = dlg.style()->standardIcon(QStyle::SP_DirLinkIcon);
+    for (const auto& b : buttons) {
+        auto* btn = new QPushButton(icon, fromUtf8(b.caption), row);
+        btn->setMinimumHeight(37);
+        btn->setVisible(b.visible);
+        btn->setEnabled(b.enabled);
+        const QString folder = fromUtf8(b.folder);
+        QObject::connect(btn, &QPushButton::clicked, &dlg, [&dlg, folder] { showFolder(dlg, folder); });
+        box->addWidget(btn);
+    }
+    box->addStretch(1);
+    grid->addWidget(row, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+bool QtPrompter::showFolder(QFileDialog& dlg, const QString& folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    auto* edit = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString typed = edit ? edit->text() : QString();
+    dlg.setDirectory(folder);
+    if (edit)
+        edit->setText(typed);
+    return true;
 }
 
 FileResult QtPrompter::openFile(const FileRequest& req)

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QStringList>
 
+class QFileDialog;
+class QString;
 class QWidget;
 
 namespace platform {
@@ -23,6 +25,11 @@ public:
 
     // Qt name filters for a Windows filter text ("Desc (*.a *.b)"), one per entry.
     static QStringList qtFilters(const std::string& filter);
+    // The row of folder buttons below a (non-native) file dialog.
+    static void addFolderButtons(QFileDialog& dlg, const std::vector<FolderButton>& buttons);
+    // Shows folder in the dialog, keeping the typed file name; false (nothing
+    // changes) when the folder does not exist.
+    static bool showFolder(QFileDialog& dlg, const QString& folder);
 
 private:
     QWidget* parent() const;

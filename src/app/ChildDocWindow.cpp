@@ -1,0 +1,91 @@
+#include "app/ChildDocWindow.h"
+
+#include "editor/DocumentHost.h"
+#include "editor/frmChild.h"
+#include "platform/Cp1252.h"
+#include "platform/Prompter.h"
+#include "settings/RegData.h"
+
+#include <QMdiSubWindow>
+
+#include <algorithm>
+#include <fstream>
+
+namespace {
+// True when the file holds the byte c (read in blocks).
+bool fileHoldsByte(const std::string& path, char c)
+{
+    std::ifstream in(path, std::ios::binary);
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        if (std::find(buf, buf + in.gcount(), c) != buf + in.gcount())
+            return true;
+        if (!in)
+            break;
+    }
+    return false;
+}
+} // namespace
+
+ChildDocWindow::ChildDocWindow(TMDIChild& child) : QObject(&child), child_(child)
+{
+    setObjectName(QStringLiteral("docWindow"));
+}
+
+ChildDocWindow* ChildDocWindow::Of(TMDIChild& child)
+{
+    if (auto* w = child.findChild<ChildDocWindow*>(QStringLiteral("docWindow"), Qt::FindDirectChildrenOnly))
+        return w;
+    return new ChildDocWindow(child);
+}
+
+QMdiSubWindow* ChildDocWindow::Window() { return qobject_cast<QMdiSubWindow*>(child_.parentWidget()); }
+EditDocument& ChildDocWindow::Document() { return *child_.text1Doc; }
+EditView& ChildDocWindow::View() { return *child_.text1View; }
+std::string ChildDocWindow::FileName() const { return child_.fileName; }
+void ChildDocWindow::SetFileName(const std::string& name) { child_.fileName = name; }
+std::string ChildDocWindow::Caption() const { return child_.Caption(); }
+void ChildDocWindow::SetCaption(const std::string& caption) { child_.SetCaption(caption); }
+std::string ChildDocWindow::FileExt() const { return child_.extension; }
+void ChildDocWindow::SetFileExt(const std::string& ext) { child_.extension = ext; }
+bool ChildDocWindow::LoadedWithNuls() const { return child_.loadedWithNuls; }
+bool ChildDocWindow::IsReadOnly() const { return child_.readOnly; }
+int ChildDocWindow::DocType() const { return child_.docType; }
+void ChildDocWindow::SetDocType(int type) { child_.SetDocType(type); }
+int ChildDocWindow::ViewMode() const { return child_.viewMode; }
+int64_t ChildDocWindow::LastWriteTime() const { return static_cast<int64_t>(child_.lastWriteTime); }
+void ChildDocWindow::SetLastWriteTime(int64_t time) { child_.lastWriteTime = static_cast<uint64_t>(time); }
+
+void ChildDocWindow::SetReadOnly(bool readOnly)
+{
+    child_.readOnly = readOnly;
+    child_.text1Doc->SetReadOnly(readOnly);
+}
+
+bool ChildDocWindow::LoadFile(const std::string& name, bool readOnly)
+{
+    if (!child_.LoadFile(name, readOnly))
+        return false;
+    const char substitute = static_cast<char>(child_.host().regData().GetNullSubstitute());
+    if (child_.loadedWithNuls && fileHoldsByte(name, substitute))
+        platform::prompter().warning(child_.host().msgCaption(),
+                                     name + " holds both NUL bytes and the character " +
+                                         platform::cp1252ToUtf8(std::string(1, substitute)) +
+                                         " that stands for them. Saving it writes every such character as a NUL byte.");
+    return true;
+}
+
+bool ChildDocWindow::CloseQuery()
+{
+    return child_.FormCloseQuery();
+}
+
+void ChildDocWindow::CloseWithoutQuestion()
+{
+    // The shutdown asked already: the window's own question has nothing left to ask.
+    child_.text1Doc->SetModified(false);
+    if (QMdiSubWindow* w = Window())
+        w->close();
+    else
+        child_.close();
+}

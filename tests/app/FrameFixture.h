@@ -1,0 +1,77 @@
+#pragma once
+// A frame built with given switches, with its settings in a folder of its own
+// and every prompt answered by a script.
+#include "app/DocWindow.h"
+#include "app/frmBase.h"
+#include "platform/CommandLine.h"
+#include "platform/ScriptedPrompter.h"
+#include "syntaxedit/EditDocument.h"
+
+#include <QCoreApplication>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FrameFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(config.isValid());
+        oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        frames.clear();
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+    std::string path(const std::string& n) const { return dir.filePath(QString::fromStdString(n)).toStdString(); }
+    std::string write(const std::string& n, const std::string& bytes) const
+    {
+        std::ofstream(path(n), std::ios::binary) << bytes;
+        return path(n);
+    }
+    TMainForm* frame(std::vector<std::string> args = {})
+    {
+        args.insert(args.begin(), "tessik10_5");
+        platform::setProgramCommandLine(platform::CommandLine(args));
+        frames.push_back(std::make_unique<TMainForm>());
+        return frames.back().get();
+    }
+    // Names of the titled windows in window order.
+    static std::vector<std::string> opened(const TMainForm& f)
+    {
+        std::vector<std::string> out;
+        for (DocWindow* w : f.DocWindows())
+            if (!w->IsUntitled() && !w->FileName().empty())
+                out.push_back(w->FileName());
+        return out;
+    }
+    static std::vector<std::string> captions(const TMainForm& f)
+    {
+        std::vector<std::string> out;
+        for (DocWindow* w : f.DocWindows())
+            out.push_back(w->Caption());
+        return out;
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    QTemporaryDir dir;
+    QTemporaryDir config;
+    QByteArray oldConfig;
+    platform::ScriptedPrompter prompts;
+    platform::ScopedPrompter use{prompts};
+    std::vector<std::unique_ptr<TMainForm>> frames;
+};
