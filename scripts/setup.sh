@@ -11,6 +11,8 @@ PACKAGES=(
   xvfb xauth socat lrzsz poppler-utils
   locales
 )
+# Screenshots (scripts/screenshot.sh) also need ImageMagick.
+if [ "${TESSIK_SCREENSHOT:-}" = 1 ]; then PACKAGES+=(imagemagick); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
