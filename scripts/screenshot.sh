@@ -12,7 +12,7 @@ samples="build/share/tessik/Samples/CNC Programs"
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
 XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-  build/bin/tessik10_5 -fx "$1" "$2" &
+  build/bin/tessik10_5 -fx -f "$1" "$2" &
   pid=$!
   sleep 4
   import -window root "$3"

@@ -146,6 +146,23 @@ const MenuItem kMenuItems[] = {
 const char* const kDesignedHidden[] = {"mnuFOpenRelated", "mnuFCloseRelated", "mnuFSearchInFiles",
                                        "mnuODNCCfg", "mnuDNCHelp"};
 
+// Cascades the windows from the top left, each 2/3 of the area's size.
+void cascade(QMdiArea* area)
+{
+    QList<QMdiSubWindow*> list = area->subWindowList();
+    list.removeIf([](QMdiSubWindow* w) { return w->isMinimized() || w->isHidden(); });
+    const QRect r = area->viewport()->rect();
+    const int step = 26;
+    const int w = std::max(300, r.width() * 2 / 3), h = std::max(200, r.height() * 2 / 3);
+    int i = 0;
+    for (QMdiSubWindow* sub : list) {
+        sub->showNormal();
+        int offset = (i++ * step) % std::max(step, std::min(r.width() - w, r.height() - h) + 1);
+        sub->setGeometry(offset, offset, w, h);
+        sub->raise();
+    }
+}
+
 // Tiles the windows in one column (horizontal) or one row (vertical).
 void tile(QMdiArea* area, bool horizontal)
 {
@@ -421,7 +438,7 @@ void TMainForm::BuildMenus()
     connect(Action("mnuFSaveAs"), &QAction::triggered, this, &TMainForm::mnuFSaveAsClick);
     connect(Action("mnuFExit"), &QAction::triggered, this, &TMainForm::mnuFExitClick);
     connect(mnuFile, &QMenu::aboutToShow, this, &TMainForm::mnuFileClick);
-    connect(Action("mnuWCascade"), &QAction::triggered, mdiArea_, &QMdiArea::cascadeSubWindows);
+    connect(Action("mnuWCascade"), &QAction::triggered, this, [this] { cascade(mdiArea_); });
     connect(Action("mnuWTileH"), &QAction::triggered, this, [this] { tile(mdiArea_, true); });
     connect(Action("mnuWTileV"), &QAction::triggered, this, [this] { tile(mdiArea_, false); });
     connect(mnuWindow, &QMenu::aboutToShow, this, &TMainForm::RebuildWindowList);
@@ -537,7 +554,7 @@ void TMainForm::WMCopyData(const QByteArray& text, char separator)
         if (viewMode)
             if (DocWindow* w = ActiveDocWindow())
                 w->SetCaption(w->Caption() + viewSuffix);
-        mdiArea_->cascadeSubWindows();
+        Action("mnuWCascade")->trigger();
     }
 }
 

@@ -267,7 +267,7 @@ void TMainForm::OpenCommandLineFiles()
             if (viewMode)
                 if (DocWindow* w = ActiveDocWindow())
                     w->SetCaption(w->Caption() + LangTextOr(128, "  - View Mode"));
-            mdiArea_->cascadeSubWindows();
+            Action("mnuWCascade")->trigger();
         }
         if (args.size() >= 2 && opened)
             normalFiles = static_cast<int>(args.size());
