@@ -1,6 +1,9 @@
 #include "app/FrameDocumentHost.h"
 
 #include "app/EditingLocks.h"
+#include "app/FrameCommands.h"
+#include "app/MacroBridge.h"
+#include "editor/frmFindRep.h"
 #include "app/RelatedFiles.h"
 #include "app/frmBase.h"
 #include "editor/frmChild.h"
@@ -97,4 +100,43 @@ TMDIChild* FrameDocumentHost::ActiveChild() const
 {
     QMdiSubWindow* sub = frame_.mdiArea()->activeSubWindow();
     return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
+}
+
+// ---- edit and search commands of the windows, through the frame's commands
+
+bool FrameDocumentHost::macroLibLoaded() const
+{
+    return frame_.macroBridge && frame_.macroBridge->Running();
+}
+
+void FrameDocumentHost::MarkButtonsChanged(TMDIChild& child, bool anyMark, bool dropDown)
+{
+    if (frameCommands && frameCommands->ActiveChild() == &child)
+        frameCommands->MarkButtonsChanged(anyMark, dropDown);
+}
+
+void FrameDocumentHost::FindNext()
+{
+    if (findReplace)
+        findReplace->cmdFindNextClick();
+}
+
+void FrameDocumentHost::PasteCommand(TMDIChild& child)
+{
+    if (frameCommands && frameCommands->ActiveChild() == &child)
+        frameCommands->PasteBtnClick();
+    else
+        DocumentHost::PasteCommand(child);
+}
+
+void FrameDocumentHost::MacroCommand()
+{
+    if (frame_.macroBridge)
+        frame_.macroBridge->mnuCPlexaClick();
+}
+
+void FrameDocumentHost::DeleteColumns(TMDIChild& child)
+{
+    if (frameCommands && frameCommands->ActiveChild() == &child)
+        frameCommands->mnuEColumnsClick();
 }

@@ -35,6 +35,12 @@ public:
     void FindRelatedInSubfolders(const std::string& folder, const std::string& pattern,
                                  const std::string& currentName, std::vector<std::string>& list) override;
     std::string ShortenPath(const std::string& path, int length) override;
+    bool macroLibLoaded() const override;
+    void MarkButtonsChanged(TMDIChild& child, bool anyMark, bool dropDown) override;
+    void FindNext() override;
+    void PasteCommand(TMDIChild& child) override;
+    void MacroCommand() override;
+    void DeleteColumns(TMDIChild& child) override;
 
     // The document windows in the frame's order.
     std::vector<TMDIChild*> Children() const;

@@ -4,6 +4,7 @@
 #include "app/BackplotCommand.h"
 #include "app/ChildDocWindow.h"
 #include "app/FrameDocumentHost.h"
+#include "app/FrameCommands.h"
 #include "app/MacroExecutorCommand.h"
 #include "app/HandOver.h"
 #include "app/MacroBridge.h"
@@ -81,41 +82,7 @@ const MenuItem kMenuItems[] = {
     {"mnuFile", "-", "", "", ""},
     {"mnuFile", "mnuFExit", "E&xit", "", "Exit tessik"},
 
-    {"mnuEdit", "mnuEUndo", "&Undo", "Ctrl+Z", "Undo the last change"},
-    {"mnuEdit", "mnuERedo", "&Redo", "Ctrl+Y", "Redo the last undone change"},
-    {"mnuEdit", "-", "", "", ""},
-    {"mnuEdit", "mnuECut", "Cu&t", "Ctrl+X", "Cut the selection"},
-    {"mnuEdit", "mnuECopy", "&Copy", "Ctrl+C", "Copy the selection"},
-    {"mnuEdit", "mnuEPaste", "&Paste", "Ctrl+V", "Paste"},
-    {"mnuEdit", "mnuESelectAll", "Select &All", "Ctrl+A", "Select the whole document"},
-    {"mnuEdit", "-", "", "", ""},
-    {"mnuEdit", "mnuEBPToggle", "Toggle Break&point", "F9", "Set or remove a breakpoint"},
-    {"mnuEdit", "mnuEColumns", "Delete by Co&lumn...", "", "Delete text by columns"},
-
-    {"mnuSearch", "mnuSFind", "&Find / Replace...", "Ctrl+F", "Find and replace text"},
-    {"mnuSearch", "-", "", "", ""},
-    {"mnuSearch", "mnuSJTop", "Jump to &Top", "Ctrl+Home", "Go to the first line"},
-    {"mnuSearch", "mnuSJBot", "Jump to &Bottom", "Ctrl+End", "Go to the last line"},
-    {"mnuSearch", "mnuSJMark", "Jump to &Mark", "", "Go to a mark"},
-    {"mnuSearch", "-", "", "", ""},
-    {"mnuSearch", "mnuSFTool", "Next &Tool Change", "", "Find the next tool change"},
-    {"mnuSearch", "mnuSFSpeed", "Next &Speed Change", "", "Find the next spindle speed change"},
-    {"mnuSearch", "mnuSFFeed", "Next &Feed Change", "", "Find the next feed change"},
-
-    {"mnuGlobal", "mnuGReseq", "&Resequence...", "", "Renumber the blocks"},
-    {"mnuGlobal", "mnuGFormat", "&Word Format...", "", "Format the address words"},
-    {"mnuGlobal", "mnuGCNCFormat", "&CNC Program Formatting...", "", "Add or remove blanks, comments and block numbers"},
-    {"mnuGlobal", "-", "", "", ""},
-    {"mnuGlobal", "mnuGTransform", "&Translate and Scale...", "", "Translate and scale coordinates"},
-    {"mnuGlobal", "mnuGRotate", "R&otate XY...", "", "Rotate coordinates in the XY plane"},
-    {"mnuGlobal", "mnuSFands", "&Feeds and Speeds...", "", "Adjust feeds and speeds"},
-    {"mnuGlobal", "mnuGMirror", "&Mirror...", "", "Mirror coordinates"},
-    {"mnuGlobal", "mnuGAbsInc", "&Absolute / Incremental...", "", "Convert selected blocks"},
-    {"mnuGlobal", "mnuGConvert", "Con&vert...", "", "Convert the program to another format"},
-
-    {"mnuCalcs", "mnuCGeneral", "&General Calculator", "", "Calculator with trigonometric functions"},
-    {"mnuCalcs", "mnuCGeo", "G&eometry Calculator", "", "Triangles, points, arcs and polygons"},
-    {"mnuCalcs", "mnuCProg", "&Programming Calculator", "", "Conversions, feeds, speeds, holes and lettering"},
+    // The Edit, Search, Action and Calcs menus: FrameCommands.
 
     {"mnuAnalysis", "mnuAGeneral", "&General Analysis...", "", "Ranges, codes, checks and machining time"},
     {"mnuAnalysis", "mnuACompare", "&Compare...", "", "Compare two programs line by line"},
@@ -206,6 +173,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     Image1->hide();
 
     BuildMenus();
+    InstallFrameCommands(*this);
     macroBridge = InstallMacroBridge(*this);
     InstallBackplotCommand(*this);
     InstallMacroExecutorCommand(*this);
@@ -221,10 +189,16 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     timerRYM = new QTimer(this);
     timerRYM->setInterval(5000);
 
+    frameCommands->ConnectToolbars();
     resize(756, 458 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     setMinimumSize(350, 240);
 
     FormCreate();
+    frameCommands->settings = regData.get();
+    if (langLoaded) {
+        frameCommands->TranslateMainForm(1);
+        frameCommands->TranslateMainForm(2);
+    }
 
     // The rest of the construction.
     SetTraceCode(10001);
@@ -482,6 +456,8 @@ void TMainForm::resizeEvent(QResizeEvent* e)
 
 void TMainForm::SetProgress(double percent)
 {
+    if (frameCommands)
+        frameCommands->SetBusy(percent >= 0);
     if (percent < 0) {
         PBar->hide();
         return;

@@ -64,10 +64,10 @@ const ButtonDef kMainBar[] = {
 
 const ButtonDef kAuxBar[] = {
     {"ButtonResequence", "mnuGReseq", 0, "", "N", kNone, 0x1f6f8f},
-    {"ButtonFandS", "mnuSFands", 141, "Adjust feeds and speeds", "FS", kNone, 0x2f7f2f},
-    {"buttonGlobalTranslate", "mnuGTransform", 695, "Translate and scale", "\u2194", kNone, 0x7f4f1f},
-    {"buttonGlobalRotate", "mnuGRotate", 696, "Rotate XY", "\u21bb", kNone, 0x7f4f1f},
-    {"buttonMirror", "mnuGMirror", 890, "Mirror", "\u21c4", kNone, 0x7f4f1f},
+    {"ButtonFandS", "", 141, "Adjust feeds and speeds", "FS", kNone, 0x2f7f2f},
+    {"buttonGlobalTranslate", "", 695, "Translate and scale", "\u2194", kNone, 0x7f4f1f},
+    {"buttonGlobalRotate", "", 696, "Rotate XY", "\u21bb", kNone, 0x7f4f1f},
+    {"buttonMirror", "", 890, "Mirror", "\u21c4", kNone, 0x7f4f1f},
     {"buttonGlobalBlanks", "mnuGCNCFormat", 0, "", "\u2423", kNone, 0x555555},
     {"buttonGlobalWordFormat", "mnuGFormat", 0, "", "W", kNone, 0x555555},
     {"buttonAnalysis", "mnuAGeneral", 0, "", "\u03a3", kNone, 0x8a3b6e},

@@ -1,0 +1,383 @@
+#include "app/FrameCommands.h"
+
+#include "app/FrameDocumentHost.h"
+#include "app/frmBase.h"
+#include "calc/qt/frmCalcGeo.h"
+#include "calc/qt/frmCalcg.h"
+#include "editor/frmChild.h"
+#include "platform/CommandLine.h"
+#include "platform/LangText.h"
+#include "platform/Registry.h"
+#include "platform/ScriptedPrompter.h"
+#include "settings/RegData.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class FrameCommandsTest : public ::testing::Test {
+protected:
+    FrameCommandsTest()
+        : registry_(dir_.filePath("registry").toStdString()), settings_(&registry_), scope_(prompter_),
+          frame_((platform::setProgramCommandLine(platform::CommandLine({"tessik10_5"})), nullptr)),
+          host_(frame_, settings_, [](TMDIChild&) { return true; }, [](TMDIChild&) { return false; })
+    {
+        settings_.SetDefaults();
+        commands_ = frame_.findChild<FrameCommands*>();
+        commands_->settings = &settings_;
+    }
+    ~FrameCommandsTest() override { LoadLangTable("/nonexistent/tessik10_5.lan"); }
+
+    TMDIChild* Open(const char* text, int docType = 0)
+    {
+        TMDIChild* child = host_.CreateChild();
+        child->docType = docType;
+        child->text1Doc->SetText(text);
+        child->text1Doc->EmptyUndoBuffer();
+        child->text1Doc->SetModified(false);
+        frame_.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
+        return child;
+    }
+    QAction* Item(const char* name) const { return commands_->Item(name); }
+    bool Enabled(const char* name) const { return Item(name) && Item(name)->isEnabled(); }
+    void OpenMenu(const char* name)
+    {
+        QMenu* menu = frame_.findChild<QMenu*>(QString::fromLatin1(name));
+        ASSERT_NE(menu, nullptr) << name;
+        emit menu->aboutToShow();
+    }
+    QStringList Entries(QMenu& menu) const
+    {
+        QStringList out;
+        for (QAction* a : menu.actions())
+            out << a->text();
+        return out;
+    }
+
+    QTemporaryDir dir_;
+    platform::Registry registry_;
+    RegData settings_;
+    platform::ScriptedPrompter prompter_;
+    platform::ScopedPrompter scope_;
+    TMainForm frame_;
+    FrameDocumentHost host_;
+    FrameCommands* commands_ = nullptr;
+};
+
+TEST_F(FrameCommandsTest, EveryMenuHasItsCommandsInTheirSubmenus)
+{
+    for (const char* name : {"mnuEUndo", "mnuECut", "mnuECopy", "mnuEPaste", "mnuEDelete", "mnuEColumns",
+                             "mnuESelectAll", "mnuESelectTool", "mnuCommentSelected", "mnuEDateTime", "mnuEFilename",
+                             "mnuEBlkskipInsert", "mnuEBlkskipRemove", "mnuELAbsInc", "mnuEAscii", "mnuEShowHex",
+                             "mnuESelectToMark", "mnuESetMark", "mnuEClearMark", "mnuEBPToggle", "mnuEBPClearAll",
+                             "mnuOEditor", "mnuSFind", "mnuSFTool", "mnuSFSpeed", "mnuSFFeed", "mnuSJTop", "mnuSJBot",
+                             "mnuSJMark", "mnuGReseq", "mnuGFormat", "mnuGTransform", "mnuGConvert", "mnuGCNCFormat",
+                             "mnuCBasic", "mnuCTrig", "mnuCProg"})
+        EXPECT_NE(Item(name), nullptr) << name;
+    EXPECT_EQ(frame_.findChild<QMenu*>("mnuEBlkskip")->title(), "&Block Skips (/)");
+    EXPECT_EQ(Item("mnuSFTool")->parent(), frame_.findChild<QMenu*>("mnuSFands"));
+    EXPECT_FALSE(Item("mnuCMTB")->isVisible());
+    // Tool windows that are not part of the program yet: present and disabled.
+    for (const char* name : {"mnuGReseq", "mnuGConvert", "mnuELAbsInc", "mnuOEditor"})
+        EXPECT_FALSE(Enabled(name)) << name;
+}
+
+TEST_F(FrameCommandsTest, EditMenuFollowsTheActiveWindow)
+{
+    OpenMenu("mnuEdit");
+    for (const char* name : {"mnuEAscii", "mnuEPaste", "mnuEInsert", "mnuEColumns", "mnuESelectAll", "mnuESetMark",
+                             "mnuESelectTool", "mnuEShowHex", "mnuEBlkskip", "mnuCommentSelected", "mnuEBPToggle"})
+        EXPECT_FALSE(Enabled(name)) << name;
+
+    TMDIChild* child = Open("N1\r\nN2\r\nN3");
+    OpenMenu("mnuEdit");
+    for (const char* name : {"mnuESelectAll", "mnuESetMark", "mnuEColumns", "mnuEBPToggle", "mnuESelectTool"})
+        EXPECT_FALSE(Enabled(name)) << "3 lines: " << name;
+    EXPECT_TRUE(Enabled("mnuEAscii"));
+    EXPECT_TRUE(Enabled("mnuEShowHex"));
+    EXPECT_FALSE(Enabled("mnuECut"));
+    EXPECT_FALSE(Enabled("mnuEBlkskip"));
+    EXPECT_FALSE(Enabled("mnuEFilename")); // untitled
+    EXPECT_FALSE(Enabled("mnuEBPClearAll"));
+
+    child->text1Doc->SetText("N1\r\nN2\r\nN3\r\nN4");
+    child->text1View->SetSelection(0, 0, 1, 1);
+    child->text1Doc->AddBreakpoint(2);
+    OpenMenu("mnuEdit");
+    for (const char* name : {"mnuESelectAll", "mnuESetMark", "mnuEColumns", "mnuEBPToggle", "mnuESelectTool",
+                             "mnuECut", "mnuECopy", "mnuEDelete", "mnuEBlkskip", "mnuCommentSelected", "mnuEUndo",
+                             "mnuEBPClearAll"})
+        EXPECT_TRUE(Enabled(name)) << "4 lines: " << name;
+    EXPECT_FALSE(Enabled("mnuESelectToMark"));
+
+    child->SetDocType(1);
+    settings_.SetChangeLetter(0, 0);
+    OpenMenu("mnuEdit");
+    EXPECT_FALSE(Enabled("mnuEBlkskip"));
+    EXPECT_FALSE(Enabled("mnuCommentSelected"));
+    EXPECT_FALSE(Enabled("mnuESelectTool"));
+}
+
+TEST_F(FrameCommandsTest, SearchMenuCaptionsShowTheChangeLetters)
+{
+    settings_.SetChangeLetter(0, 'M');
+    settings_.SetChangeNumber(0, 6);
+    settings_.SetChangeLetter(1, 0);
+    OpenMenu("mnuSearch");
+    EXPECT_EQ(Item("mnuSFTool")->text(), "Tool Change (M6)");
+    EXPECT_EQ(Item("mnuSFSpeed")->text(), "Spindle Speed Change (S)");
+    EXPECT_FALSE(Enabled("mnuSFFeed"));
+    EXPECT_EQ(Item("mnuSFFeed")->text(), "Next &Feed Rate Change");
+    settings_.SetChangeLetter(0, 'T');
+    settings_.SetChangeNumber(0, -1);
+    OpenMenu("mnuSearch");
+    EXPECT_EQ(Item("mnuSFTool")->text(), "Tool Change (T)");
+
+    TMDIChild* related = Open("T1\r\nT2");
+    related->related = true;
+    OpenMenu("mnuSearch");
+    EXPECT_FALSE(Enabled("mnuSFands"));
+    related->related = false;
+    OpenMenu("mnuSearch");
+    EXPECT_TRUE(Enabled("mnuSFands"));
+
+    frame_.langLoaded = true;
+    settings_.SetChangeLetter(0, 'H');
+    OpenMenu("mnuSearch");
+    EXPECT_EQ(Item("mnuSFTool")->text(), "Tool Change (T)");
+}
+
+TEST_F(FrameCommandsTest, ActionMenuFollowsTypeReadOnlyAndRelated)
+{
+    for (const char* name : {"mnuGCNCFormat", "mnuGFormat", "mnuGReseq", "mnuGTransform", "mnuGConvert"})
+        commands_->RouteTo(name, [] {});
+    struct Case {
+        const char* name;
+        int type;
+        bool readOnly, related;
+        bool edits, convert;
+    };
+    const Case cases[] = {{"GcodeReadOnly", 0, true, false, false, true},
+                          {"Text", 1, false, false, false, false},
+                          {"AptCl", 2, false, false, false, true},
+                          {"Conversational", 3, false, false, true, true},
+                          {"Related", 0, false, true, false, false}};
+    TMDIChild* child = Open("N1\r\nN2\r\nN3\r\nN4");
+    for (const Case& c : cases) {
+        child->docType = c.type;
+        child->text1Doc->SetReadOnly(c.readOnly);
+        child->related = c.related;
+        OpenMenu("mnuGlobal");
+        for (const char* name : {"mnuGCNCFormat", "mnuGFormat", "mnuGReseq", "mnuGTransform"})
+            EXPECT_EQ(Enabled(name), c.edits) << c.name << " " << name;
+        EXPECT_EQ(Enabled("mnuGConvert"), c.convert) << c.name;
+    }
+}
+
+TEST_F(FrameCommandsTest, PlexaNeedsADocumentWindow)
+{
+    QAction* plexa = Item("mnuCPlexa");
+    ASSERT_NE(plexa, nullptr);
+    plexa->setVisible(true); // as when the library is there
+    OpenMenu("mnuCalcs");
+    EXPECT_FALSE(plexa->isEnabled());
+    Open("N1");
+    OpenMenu("mnuCalcs");
+    EXPECT_TRUE(plexa->isEnabled());
+}
+
+TEST_F(FrameCommandsTest, MarkDropDownsListMarksPerMode)
+{
+    TMDIChild* child = Open("L0\r\nL1\r\nL2\r\nL3\r\nL4\r\nL5");
+    child->text1View->SetCaret(1, 0);
+    child->mnuESetMarkClick(0);
+    child->text1View->SetCaret(4, 0);
+    child->mnuESetMarkClick(4);
+    QMenu popup;
+    commands_->markPopupPopup(popup, FrameCommands::MarkMode::GoTo);
+    EXPECT_EQ(Entries(popup), (QStringList{"Mark &0", "Mark &4"}));
+    commands_->markPopupPopup(popup, FrameCommands::MarkMode::Set);
+    EXPECT_EQ(popup.actions().size(), 10);
+    commands_->markPopupPopup(popup, FrameCommands::MarkMode::Clear);
+    EXPECT_EQ(Entries(popup), (QStringList{"Mark &0", "Mark &4", "&All"}));
+    commands_->markPopupPopup(popup, FrameCommands::MarkMode::GoTo);
+    EXPECT_EQ(Entries(popup), (QStringList{"Mark &0", "Mark &4"}));
+    // An entry runs its mode's command with its number.
+    child->text1View->SetCaret(0, 0);
+    popup.actions()[1]->trigger();
+    EXPECT_EQ(child->text1View->CaretLine(), 4);
+    EXPECT_TRUE(commands_->markButtonEnabled);
+    EXPECT_TRUE(commands_->markDropDownEnabled);
+    // The Edit menu's Select to and Clear items open the drop-down only while marks 1-9 exist.
+    OpenMenu("mnuEdit");
+    EXPECT_NE(Item("mnuEClearMark")->menu(), nullptr);
+    child->mnuEClearMarkClick(4);
+    OpenMenu("mnuEdit");
+    EXPECT_EQ(Item("mnuEClearMark")->menu(), nullptr);
+    EXPECT_TRUE(Enabled("mnuEClearMark"));
+}
+
+TEST_F(FrameCommandsTest, BlockEditsFromTheMenuAreOneUndoStepEach)
+{
+    TMDIChild* child = Open("/2 N10 G1\r\n/3 N20\r\nN10 G1 X5");
+    child->text1View->SetSelection(0, 0, 0, 3);
+    Item("mnuEBlkskipRemove")->trigger();
+    EXPECT_EQ(child->text1Doc->Line(0), "N10 G1");
+    child->text1View->SetSelection(1, 0, 1, 2);
+    Item("mnuEBlkskipInsert")->trigger();
+    EXPECT_EQ(child->text1Doc->Line(1), "/N20");
+    child->text1View->SetSelection(2, 0, 2, 2);
+    Item("mnuCommentSelected")->trigger();
+    EXPECT_EQ(child->text1Doc->Line(2), "(N10 G1 X5)");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(child->text1Doc->CanUndo());
+        Item("mnuEUndo")->trigger();
+    }
+    EXPECT_EQ(child->text1Doc->Text(), "/2 N10 G1\r\n/3 N20\r\nN10 G1 X5");
+    // A read-only window is not changed.
+    child->text1Doc->SetReadOnly(true);
+    child->text1View->SelectAll();
+    Item("mnuCommentSelected")->trigger();
+    EXPECT_EQ(child->text1Doc->Line(2), "N10 G1 X5");
+}
+
+TEST_F(FrameCommandsTest, FileNameAndDateAreTypedAtTheCaret)
+{
+    TMDIChild* child = Open("");
+    Item("mnuEFilename")->trigger();
+    EXPECT_EQ(child->text1Doc->Text(), ""); // untitled
+    child->fileName = "/data/progs/part.nc";
+    settings_.SetUpperCaseTyping(true);
+    Item("mnuEFilename")->trigger();
+    EXPECT_EQ(child->text1Doc->Text(), "/DATA/PROGS/PART.NC");
+    child->text1Doc->SetText("");
+    Item("mnuEDateTime")->trigger();
+    const std::string text = child->text1Doc->Text();
+    EXPECT_NE(text.find(' '), std::string::npos);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+}
+
+TEST_F(FrameCommandsTest, CommandsWithoutAWindowDoNothingAndCalculatorsOpenOnce)
+{
+    for (const char* name : {"mnuEUndo", "mnuECut", "mnuEPaste", "mnuSFTool", "mnuSJTop", "mnuCommentSelected",
+                             "mnuEBPToggle", "mnuESelectTool", "mnuEFilename"})
+        Item(name)->trigger();
+    Item("mnuCBasic")->trigger();
+    ASSERT_NE(CalcGeneral, nullptr);
+    TCalcGeneral* first = CalcGeneral;
+    Item("mnuCBasic")->trigger();
+    EXPECT_EQ(CalcGeneral, first);
+    Item("mnuCTrig")->trigger();
+    ASSERT_NE(CalcGeo, nullptr);
+    CalcGeneral->close();
+    CalcGeo->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CalcGeneral, nullptr);
+}
+
+TEST_F(FrameCommandsTest, NextToolChangeAndRelatedWindowsToolbarRule)
+{
+    settings_.SetChangeLetter(0, 'T');
+    settings_.SetChangeNumber(0, 5);
+    TMDIChild* child = Open("O1\r\n(T5)\r\nT51\r\nT05 M6\r\nG1");
+    Item("mnuSFTool")->trigger();
+    EXPECT_EQ(child->text1View->CaretLine(), 3);
+    child->related = true;
+    child->text1View->SetCaret(0, 0);
+    commands_->ToolBtnClick();
+    EXPECT_EQ(child->text1View->CaretLine(), 0);
+    Item("mnuSFTool")->trigger();
+    EXPECT_EQ(child->text1View->CaretLine(), 3);
+}
+
+TEST_F(FrameCommandsTest, CloseRelatedClosesOnlyTheActiveWindowsRelatedFiles)
+{
+    TMDIChild* a = Open("A");
+    TMDIChild* b = Open("B");
+    TMDIChild* fromA = Open("A1");
+    fromA->related = true;
+    fromA->relatedParent = a;
+    TMDIChild* fromB = Open("B1");
+    fromB->related = true;
+    fromB->relatedParent = b;
+    frame_.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+    commands_->mnuFCloseRelatedClick();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(commands_->Children().size(), 3u);
+    EXPECT_EQ(commands_->ActiveChild(), a);
+}
+
+TEST_F(FrameCommandsTest, ProgressBarKeepsCommandsAwayWhileItShows)
+{
+    frame_.SetProgress(0);
+    EXPECT_FALSE(frame_.menuBar()->isEnabled());
+    EXPECT_FALSE(frame_.mdiArea()->isEnabled());
+    frame_.SetProgress(50);
+    EXPECT_FALSE(frame_.menuBar()->isEnabled());
+    frame_.SetProgress(-1);
+    EXPECT_TRUE(frame_.menuBar()->isEnabled());
+    EXPECT_TRUE(frame_.mdiArea()->isEnabled());
+}
+
+TEST_F(FrameCommandsTest, ValueBoxPopupFollowsTheControl)
+{
+    QLineEdit find;
+    find.setObjectName("txtFind");
+    QLineEdit other;
+    other.setText("12.5");
+    QPlainTextEdit memo;
+    QLabel label;
+    QApplication::clipboard()->clear();
+    commands_->editPopupMenuPopup(&memo);
+    EXPECT_FALSE(Item("mnuPaste")->isVisible());
+    EXPECT_FALSE(Item("mnuCopyAll")->isEnabled());
+    QApplication::clipboard()->setText("7");
+    commands_->editPopupMenuPopup(&find);
+    EXPECT_TRUE(Item("mnuPaste")->isVisible());
+    EXPECT_TRUE(Item("mnuPaste")->isEnabled());
+    EXPECT_TRUE(Item("mnuInsert")->isVisible());
+    commands_->editPopupMenuPopup(&other);
+    EXPECT_FALSE(Item("mnuInsert")->isVisible());
+    EXPECT_TRUE(Item("mnuCopyAll")->isEnabled());
+    commands_->mnuPasteClick(&other);
+    EXPECT_EQ(other.text(), "7");
+    QApplication::clipboard()->clear();
+    commands_->editPopupMenuPopup(&label);
+    EXPECT_FALSE(Item("mnuPaste")->isVisible());
+}
+
+TEST_F(FrameCommandsTest, LanguageFileTranslatesMenusHintsAndPanels)
+{
+    const std::string lan = dir_.filePath("tessik10_5.lan").toStdString();
+    std::ofstream(lan, std::ios::binary) << "Deutsch\r\n400,&Datei\r\n1604,Haltepunkt\r\n385,Zum naechsten Werkzeug\r\n"
+                                            "442,&Suchen...\r\n";
+    ASSERT_TRUE(LoadLangTable(lan));
+    commands_->TranslateMainForm(1);
+    commands_->TranslateMainForm(2);
+    EXPECT_EQ(frame_.findChild<QMenu*>("mnuFile")->title(), "&Datei");
+    EXPECT_EQ(frame_.findChild<QMenu*>("mnuEdit")->title(), "&Edit");
+    EXPECT_EQ(Item("mnuEBPToggle")->text(), "Haltepunkt");
+    EXPECT_EQ(Item("mnuEBPToggle")->statusTip(), "Haltepunkt");
+    EXPECT_EQ(Item("mnuSFTool")->statusTip(), "Zum naechsten Werkzeug");
+    EXPECT_EQ(Item("mnuSFTool")->text(), "Next &Tool Change");
+    EXPECT_EQ(Item("mnuSFind")->text(), "&Suchen...");
+    EXPECT_EQ(Item("mnuSFind")->statusTip(), "Find and replace text");
+    // The document window's popup and results panel take their texts too.
+    TMDIChild* child = Open("N1");
+    EXPECT_EQ(child->popupCaptions[8], "Haltepunkt");
+}
+
+} // namespace
