@@ -206,6 +206,27 @@ std::map<std::string, std::function<void()>>& Routes()
     return routes;
 }
 
+// The calculators' host: the frame's shared dialog position and the value
+// boxes' popup.
+class FrameCalcHost : public BasicCalcHost {
+public:
+    FrameCalcHost(TMainForm& frame, FrameCommands& commands) : frame_(frame), commands_(commands) {}
+    QPoint dialogPos() const override { return {frame_.dialogPos[0], frame_.dialogPos[1]}; }
+    void setDialogPos(QPoint pos) override { frame_.dialogPos = {pos.x(), pos.y()}; }
+    void attachEditMenu(QWidget* field) override
+    {
+        field->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(field, &QWidget::customContextMenuRequested, field, [this, field](const QPoint& at) {
+            commands_.editPopupMenuPopup(field);
+            commands_.editPopupMenu->exec(field->mapToGlobal(at));
+        });
+    }
+
+private:
+    TMainForm& frame_;
+    FrameCommands& commands_;
+};
+
 } // namespace
 
 // ------------------------------------------------------------------ setup
@@ -214,7 +235,7 @@ FrameCommands::FrameCommands(TMainForm& frame) : QObject(&frame), frame_(frame)
 {
     setObjectName(QStringLiteral("frameCommands"));
     frameCommands = this;
-    ownCalcHost_ = std::make_unique<BasicCalcHost>();
+    ownCalcHost_ = std::make_unique<FrameCalcHost>(frame, *this);
     calcHost = ownCalcHost_.get();
     findHost_ = std::make_unique<MDIFindHost>([this] { return ActiveChild(); }, nullptr);
     BuildMenus();
@@ -258,6 +279,11 @@ void FrameCommands::SetBusy(bool busy)
 
 FrameCommands::~FrameCommands()
 {
+    // The tool windows that use the find host go first.
+    if (findReplace && findReplace->parent() == &frame_)
+        delete findReplace;
+    if (ASCIIForm && ASCIIForm->parent() == &frame_)
+        delete ASCIIForm;
     if (frameCommands == this)
         frameCommands = nullptr;
 }
@@ -408,6 +434,16 @@ void FrameCommands::ConnectHandlers()
                                  std::pair{"mnuCalcs", &FrameCommands::mnuCalcsClick}})
         if (QMenu* m = frame_.findChild<QMenu*>(QString::fromLatin1(menu)))
             connect(m, &QMenu::aboutToShow, this, handler);
+}
+
+void FrameCommands::Start()
+{
+    if (findReplace)
+        return;
+    findHost_ = std::make_unique<MDIFindHost>([this] { return ActiveChild(); }, Settings());
+    findHost_->viewerMode = frame_.viewMode;
+    findHost_->textMode = frame_.textMode;
+    findReplace = new TfindReplace(*findHost_, &frame_);
 }
 
 void FrameCommands::ConnectToolbars()
@@ -659,11 +695,9 @@ void FrameCommands::SearchBtnClick()
     QMdiArea* area = frame_.mdiArea();
     if (!area || area->subWindowList().isEmpty())
         return;
-    if (!findReplace) {
-        findHost_ = std::make_unique<MDIFindHost>([this] { return ActiveChild(); }, Settings());
-        new TfindReplace(*findHost_, &frame_);
-    }
-    findReplace->ShowFind();
+    Start();
+    if (findReplace)
+        findReplace->ShowFind();
 }
 
 void FrameCommands::mnuSFToolClick()

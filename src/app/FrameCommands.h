@@ -52,6 +52,11 @@ public:
     // Menu items or toolbar buttons by name.
     QAction* Item(const char* name) const;
 
+    // After the frame's creation: the find window (it lives for the whole run)
+    // on the frame's settings and switches.
+    void Start();
+    MDIFindHost& FindHost() { return *findHost_; }
+
     // Wires the toolbar buttons that differ from their menu items (after the
     // toolbars are built).
     void ConnectToolbars();
@@ -143,7 +148,7 @@ private:
     void ApplyBlockRule(int rule);
 
     TMainForm& frame_;
-    std::unique_ptr<BasicCalcHost> ownCalcHost_;
+    std::unique_ptr<CalcHost> ownCalcHost_;
     std::unique_ptr<MDIFindHost> findHost_;
     QMenu* markPopups_[4] = {nullptr, nullptr, nullptr, nullptr}; // go to, select to, set, clear
     QMenu* toolbarMarkPopup_ = nullptr;

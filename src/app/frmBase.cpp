@@ -195,6 +195,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     FormCreate();
     frameCommands->settings = regData.get();
+    frameCommands->Start();
     if (langLoaded) {
         frameCommands->TranslateMainForm(1);
         frameCommands->TranslateMainForm(2);

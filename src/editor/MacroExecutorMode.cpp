@@ -4,6 +4,7 @@
 #include "editor/DocumentLines.h"
 #include "editor/MacroExecutorPanel.h"
 #include "editor/frmChild.h"
+#include "platform/LangText.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -26,6 +27,8 @@ MacroExecutorPanel& TMDIChild::ExecutorPanel()
         panFanucVars = new MacroExecutorPanel(*this, this);
         panFanucVars->hide();
         panFanucVars->panMECoordDisp->hide();
+        if (LangLoaded())
+            TranslateExecutorPanel();
     }
     return *panFanucVars;
 }

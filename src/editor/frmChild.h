@@ -94,6 +94,7 @@ public:
     void ShowAllResultsChanged();
     // The window's own captions and hints from the UI text table.
     void Translate();
+    void TranslateExecutorPanel();
     QWidget* panelSearch = nullptr;
     QWidget* panelSplitter = nullptr;
     QPushButton* cmdCloseSearchAll = nullptr;
@@ -133,6 +134,8 @@ public:
     // The status text of the caret ("line/lines  : column"), shown by the host.
     void text1ViewStatusChanged();
     void text1ViewGutterClick(int bar, int line);
+    // The character-code window (while open) shows the line under the mouse.
+    void text1ViewMouseMove(const QPoint& at);
     // Word characters follow the character left of the caret: numbers or words.
     void UpdateWordSeparators();
     // The custom bar's pictures: the current line's arrow and tool changes.

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <cstring>
@@ -441,6 +442,18 @@ void TMDIChild::UpdateWordSeparators()
     text1View->SetWordChars(number ? numberChars : wordChars);
 }
 
+void TMDIChild::text1ViewMouseMove(const QPoint& at)
+{
+    if (!HexSingle)
+        return;
+    const long position = text1View->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,
+                                                   static_cast<unsigned long>(at.x()), static_cast<long>(at.y()));
+    std::string line;
+    if (position >= 0)
+        line = text1Doc->Line(text1Doc->LineFromPosition(position));
+    HexSingle->ShowLine(windowTitle(), line);
+}
+
 // ---- keys
 
 bool TMDIChild::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -564,6 +577,8 @@ protected:
                 sending_ = false;
                 return true;
             }
+        } else if (e->type() == QEvent::MouseMove && HexSingle) {
+            child_.text1ViewMouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
         } else if (e->type() == QEvent::MouseButtonPress) {
             // After the press has moved the caret.
             QMetaObject::invokeMethod(&child_, [c = &child_] { c->UpdateWordSeparators(); }, Qt::QueuedConnection);
@@ -587,6 +602,7 @@ void TMDIChild::InstallCommandHandlers()
     auto* filter = new ChildEditorFilter(*this);
     text1View->installEventFilter(filter);
     text1View->viewport()->installEventFilter(filter);
+    text1View->viewport()->setMouseTracking(true);
     connect(text1View, &EditView::StatusChanged, this, [this] { text1ViewStatusChanged(); });
     connect(text1View, &EditView::GutterClicked, this,
             [this](int bar, int line, Qt::KeyboardModifiers) { text1ViewGutterClick(bar, line); });

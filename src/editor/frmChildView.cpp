@@ -4,6 +4,7 @@
 #include "editor/frmChild.h"
 
 #include "editor/DocumentHost.h"
+#include "editor/MacroExecutorPanel.h"
 #include "platform/Cp1252.h"
 #include "platform/LangText.h"
 #include "platform/qt/LangTextQt.h"
@@ -14,6 +15,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
@@ -253,4 +258,38 @@ void TMDIChild::Translate()
     hint(cmdCloseSearchAll, 1168);
     hint(cmdCopySearchToClipboard, 1170);
     hint(optNoShowLineNums, 1169);
+}
+
+void TMDIChild::TranslateExecutorPanel()
+{
+    if (!panFanucVars)
+        return;
+    MacroExecutorPanel& p = *panFanucVars;
+    auto text = [](QLabel* l, int n) {
+        if (l && HasLangText(n))
+            l->setText(LangTextOrQ(n, l->text()));
+    };
+    auto hint = [](QWidget* w, int n) {
+        if (w && HasLangText(n))
+            w->setToolTip(LangTextOrQ(n, w->toolTip()));
+    };
+    text(p.lblDecimals, 1589);
+    hint(p.btnNextBP, 1588);
+    hint(p.btnNext, 1592);
+    hint(p.btnTop, 1593);
+    hint(p.btnPause, 767);
+    hint(p.btnMEClose, 300);
+    if (p.valueListVars) {
+        for (int column = 0; column < 2 && column < p.valueListVars->columnCount(); ++column)
+            if (HasLangText(1590 + column)) {
+                QTableWidgetItem* header = p.valueListVars->horizontalHeaderItem(column);
+                if (!header)
+                    p.valueListVars->setHorizontalHeaderItem(column, header = new QTableWidgetItem);
+                header->setText(LangTextOrQ(1590 + column, header->text()));
+            }
+    }
+    text(p.lblMEcurrBlock, 1599);
+    text(p.lblMEcurrX, 1600);
+    if (p.memoAlarms && HasLangText(1601))
+        p.memoAlarms->setPlainText(LangTextOrQ(1601, QString()));
 }

@@ -2,9 +2,11 @@
 
 #include "app/FrameDocumentHost.h"
 #include "app/frmBase.h"
+#include "calc/qt/CalcHost.h"
 #include "calc/qt/frmCalcGeo.h"
 #include "calc/qt/frmCalcg.h"
 #include "editor/frmChild.h"
+#include "editor/frmFindRep.h"
 #include "platform/CommandLine.h"
 #include "platform/LangText.h"
 #include "platform/Registry.h"
@@ -14,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -378,6 +381,35 @@ TEST_F(FrameCommandsTest, LanguageFileTranslatesMenusHintsAndPanels)
     // The document window's popup and results panel take their texts too.
     TMDIChild* child = Open("N1");
     EXPECT_EQ(child->popupCaptions[8], "Haltepunkt");
+}
+
+TEST_F(FrameCommandsTest, TheFindWindowLivesFromTheStartAndF3FindsNext)
+{
+    ASSERT_NE(findReplace, nullptr);
+    EXPECT_FALSE(findReplace->isVisible());
+    TMDIChild* child = Open("G0 X1\r\nG1 X5\r\nG1 X5 Y2");
+    findReplace->txtFind->setText("X5");
+    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    QApplication::sendEvent(child->text1View, &f3);
+    EXPECT_EQ(child->text1View->CaretLine(), 1);
+    QApplication::sendEvent(child->text1View, &f3);
+    EXPECT_EQ(child->text1View->CaretLine(), 2);
+    // Find... needs two lines; the toolbar's search button only a window.
+    child->text1Doc->SetText("X5");
+    Item("mnuSFind")->trigger();
+    EXPECT_FALSE(findReplace->isVisible());
+    commands_->SearchBtnClick();
+    EXPECT_TRUE(findReplace->isVisible());
+    findReplace->hide();
+}
+
+TEST_F(FrameCommandsTest, CalculatorsShareTheFramesDialogPosition)
+{
+    frame_.dialogPos = {123, 45};
+    EXPECT_EQ(commands_->calcHost->dialogPos(), QPoint(123, 45));
+    commands_->calcHost->setDialogPos({7, 8});
+    EXPECT_EQ(frame_.dialogPos[0], 7);
+    EXPECT_EQ(frame_.dialogPos[1], 8);
 }
 
 } // namespace
