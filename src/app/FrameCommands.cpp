@@ -263,6 +263,7 @@ void FrameCommands::SetBusy(bool busy)
     for (QToolBar* bar : frame_.findChildren<QToolBar*>())
         widgets.push_back(bar);
     if (busy) {
+        focusBeforeBusy_ = QApplication::focusWidget();
         disabled_.clear();
         for (QWidget* w : widgets)
             if (w && w->isEnabled()) {
@@ -274,6 +275,8 @@ void FrameCommands::SetBusy(bool busy)
             if (w)
                 w->setEnabled(true);
         disabled_.clear();
+        if (focusBeforeBusy_)
+            focusBeforeBusy_->setFocus();
     }
 }
 
@@ -1061,6 +1064,22 @@ void FrameCommands::TranslateMainForm(int pass)
         for (int i = 0; types && i < 4 && i < types->count(); ++i)
             if (HasLangText(996 + i))
                 types->setItemText(i, LangQ(996 + i));
+        // The toolbar buttons that mirror a menu command show its hint.
+        static const std::pair<const char*, const char*> kMirrors[] = {
+            {"ButtonNew", "mnuFNew"},          {"ButtonOpen", "mnuFOpen"},       {"ButtonSave", "mnuFSave"},
+            {"ButtonSaveAs", "mnuFSaveAs"},    {"ButtonCut", "mnuECut"},         {"ButtonCopy", "mnuECopy"},
+            {"ButtonPaste", "mnuEPaste"},      {"ButtonUndo", "mnuEUndo"},       {"ButtonExit", "mnuFExit"},
+            {"ButtonPrint", "mnuFPrint"},      {"ButtonSearch", "mnuSFind"},     {"ButtonGotoTop", "mnuSJTop"},
+            {"ButtonGotoBottom", "mnuSJBot"},  {"buttonFindMark", "mnuSJMark"},  {"ButtonResequence", "mnuGReseq"},
+            {"ButtonWindowsCascade", "mnuWCascade"}, {"ButtonWindowsTileHorizontal", "mnuWTileH"},
+            {"ButtonWindowsTileVertical", "mnuWTileV"}, {"buttonGlobalBlanks", "mnuGCNCFormat"},
+            {"buttonGlobalWordFormat", "mnuGFormat"}, {"buttonAnalysis", "mnuAGeneral"}, {"buttonBPlot", "mnuABPlot"}};
+        for (const auto& [button, menuItem] : kMirrors) {
+            QAction* b = Item(button);
+            QAction* m = Item(menuItem);
+            if (b && m && b != m)
+                SetHint(b, m->statusTip());
+        }
     }
     if (frame_.dncMode) {
         QObject* status = frame_.findChild<QWidget*>(QStringLiteral("lblDNCStatus"));

@@ -154,6 +154,7 @@ private:
     QMenu* toolbarMarkPopup_ = nullptr;
     QWidget* popupControl_ = nullptr;
     bool busy_ = false;
+    QPointer<QWidget> focusBeforeBusy_;
     std::vector<QPointer<QWidget>> disabled_;
 };
 

@@ -6,6 +6,7 @@
 #include "app/SaveAsName.h"
 #include "app/SaveEngine.h"
 #include "app/PathParts.h"
+#include "app/FrameCommands.h"
 #include "app/frmBase.h"
 #include "platform/Cp1252.h"
 #include "platform/FileFilter.h"
@@ -362,7 +363,8 @@ void TMainForm::mnuFileClick()
 {
     SetTraceCode(10024);
     DocWindow* w = ActiveDocWindow();
-    auto enable = [this](const char* name, bool on) { Action(name)->setEnabled(on); };
+    // Commands whose tool window is not built yet stay disabled.
+    auto enable = [this](const char* name, bool on) { Action(name)->setEnabled(on && FrameCommands::Routable(name)); };
     if (!w) {
         for (const char* n : {"mnuFSave", "mnuFSaveAs", "mnuFInsert", "mnuFPrint", "mnuFOpenRelated",
                               "mnuFCloseRelated", "mnuFExtractSubs", "mnuFMergeSubs"})

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -366,7 +367,7 @@ TEST_F(FrameCommandsTest, LanguageFileTranslatesMenusHintsAndPanels)
 {
     const std::string lan = dir_.filePath("tessik10_5.lan").toStdString();
     std::ofstream(lan, std::ios::binary) << "Deutsch\r\n400,&Datei\r\n1604,Haltepunkt\r\n385,Zum naechsten Werkzeug\r\n"
-                                            "442,&Suchen...\r\n";
+                                            "442,&Suchen...\r\n998,APT-Datei\r\n";
     ASSERT_TRUE(LoadLangTable(lan));
     commands_->TranslateMainForm(1);
     commands_->TranslateMainForm(2);
@@ -378,6 +379,11 @@ TEST_F(FrameCommandsTest, LanguageFileTranslatesMenusHintsAndPanels)
     EXPECT_EQ(Item("mnuSFTool")->text(), "Next &Tool Change");
     EXPECT_EQ(Item("mnuSFind")->text(), "&Suchen...");
     EXPECT_EQ(Item("mnuSFind")->statusTip(), "Find and replace text");
+    ASSERT_NE(Item("ButtonFindTchg"), nullptr);
+    EXPECT_EQ(Item("ButtonFindTchg")->toolTip(), "Zum naechsten Werkzeug");
+    ASSERT_NE(frame_.ListFiletypes, nullptr);
+    EXPECT_EQ(frame_.ListFiletypes->itemText(2), "APT-Datei");
+    EXPECT_EQ(frame_.ListFiletypes->itemText(1), "Text File");
     // The document window's popup and results panel take their texts too.
     TMDIChild* child = Open("N1");
     EXPECT_EQ(child->popupCaptions[8], "Haltepunkt");
