@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -349,6 +350,8 @@ void FrameCommands::BuildMenus()
         default: AddItem(menu, d.name, d.caption, d.hint); break;
         }
     }
+    if (QAction* find = Item("mnuSFind"))
+        find->setShortcut(QKeySequence::Find);
     if (QAction* mtb = Item("mnuCMTB"))
         mtb->setVisible(false);
     for (const char* n : kNotYetBuilt)
@@ -420,6 +423,9 @@ void FrameCommands::ConnectHandlers()
     on("mnuSFFeed", [this] { mnuSFFeedClick(); });
     on("mnuSJTop", [this] { mnuSJTopClick(); });
     on("mnuSJBot", [this] { mnuSJBotClick(); });
+    // Without marks 1-9 the item has no drop-down: it goes to mark 0, as the
+    // toolbar's mark button does, rather than doing nothing while enabled.
+    on("mnuSJMark", [this] { buttonFindMarkClick(); });
     on("mnuFOpenRelated", [this] { mnuFOpenRelatedClick(); });
     on("mnuFCloseRelated", [this] { mnuFCloseRelatedClick(); });
     on("mnuCBasic", [this] { mnuCBasicClick(); });

@@ -232,6 +232,12 @@ TEST_F(FrameCommandsTest, MarkDropDownsListMarksPerMode)
     OpenMenu("mnuEdit");
     EXPECT_EQ(Item("mnuEClearMark")->menu(), nullptr);
     EXPECT_TRUE(Enabled("mnuEClearMark"));
+    // Without marks 1-9 the Search menu's Mark item goes to mark 0 itself.
+    OpenMenu("mnuSearch");
+    EXPECT_EQ(Item("mnuSJMark")->menu(), nullptr);
+    child->text1View->SetCaret(5, 0);
+    Item("mnuSJMark")->trigger();
+    EXPECT_EQ(child->text1View->CaretLine(), 1);
 }
 
 TEST_F(FrameCommandsTest, BlockEditsFromTheMenuAreOneUndoStepEach)
