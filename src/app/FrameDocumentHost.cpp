@@ -10,6 +10,7 @@
 #include "settings/RegData.h"
 #include "syntaxedit/ViewHelpers.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
@@ -139,4 +140,20 @@ void FrameDocumentHost::DeleteColumns(TMDIChild& child)
 {
     if (frameCommands && frameCommands->ActiveChild() == &child)
         frameCommands->mnuEColumnsClick();
+}
+
+// ---- view modes: the Save buttons follow the window's mode; a command-line
+// compare ends the program when it returns to edit mode.
+
+void FrameDocumentHost::EnableSaveButtons(bool save, bool saveAs)
+{
+    if (QAction* a = frame_.Action("ButtonSave"))
+        a->setEnabled(save);
+    if (QAction* a = frame_.Action("ButtonSaveAs"))
+        a->setEnabled(saveAs);
+}
+
+void FrameDocumentHost::ExitProgram()
+{
+    QMetaObject::invokeMethod(&frame_, [f = &frame_] { f->mnuFExitClick(); }, Qt::QueuedConnection);
 }

@@ -41,6 +41,8 @@ public:
     void PasteCommand(TMDIChild& child) override;
     void MacroCommand() override;
     void DeleteColumns(TMDIChild& child) override;
+    void EnableSaveButtons(bool save, bool saveAs) override;
+    void ExitProgram() override;
 
     // The document windows in the frame's order.
     std::vector<TMDIChild*> Children() const;
