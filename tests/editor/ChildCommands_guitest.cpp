@@ -316,4 +316,21 @@ TEST_F(ChildCommands, PopupEnablesMarksByLineCountAndExistingMarks)
     EXPECT_FALSE(gotoOneEnabled);
 }
 
+TEST_F(ChildCommands, WordsAreNumbersNextToADigitAndWordsElsewhere)
+{
+    SetText("X-12.5 Y3");
+    auto word = [this](long at) {
+        EditView& v = *child_->text1View;
+        const long from = v.SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, at, 1L);
+        const long to = v.SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, at, 1L);
+        return child_->text1Doc->TextRange(from, to);
+    };
+    child_->text1View->SetCaret(0, 3); // after "1"
+    child_->UpdateWordSeparators();
+    EXPECT_EQ(word(3), "-12.5");
+    child_->text1View->SetCaret(0, 1); // after "X"
+    child_->UpdateWordSeparators();
+    EXPECT_EQ(word(0), "X");
+}
+
 } // namespace
