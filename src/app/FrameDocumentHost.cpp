@@ -103,6 +103,16 @@ TMDIChild* FrameDocumentHost::ActiveChild() const
     return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
 }
 
+// ---- compare mode
+
+void FrameDocumentHost::CompareRunning(TMDIChild&, bool running)
+{
+    // One compare at a time: a second run would hold the first inside its
+    // message processing until it ended.
+    if (QAction* compare = frame_.Action("mnuACompare"))
+        compare->setEnabled(!running);
+}
+
 // ---- edit and search commands of the windows, through the frame's commands
 
 bool FrameDocumentHost::macroLibLoaded() const

@@ -36,6 +36,7 @@ public:
                                  const std::string& currentName, std::vector<std::string>& list) override;
     std::string ShortenPath(const std::string& path, int length) override;
     bool macroLibLoaded() const override;
+    void CompareRunning(TMDIChild& child, bool running) override;
     void MarkButtonsChanged(TMDIChild& child, bool anyMark, bool dropDown) override;
     void FindNext() override;
     void PasteCommand(TMDIChild& child) override;

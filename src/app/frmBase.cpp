@@ -5,6 +5,7 @@
 #include "app/ChildDocWindow.h"
 #include "app/FrameDocumentHost.h"
 #include "app/FrameCommands.h"
+#include "app/CompareCommand.h"
 #include "app/MacroExecutorCommand.h"
 #include "app/HandOver.h"
 #include "app/MacroBridge.h"
@@ -177,6 +178,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     macroBridge = InstallMacroBridge(*this);
     InstallBackplotCommand(*this);
     InstallMacroExecutorCommand(*this);
+    InstallCompareCommand(*this);
     BuildToolbars();
     BuildStatusBar();
     filelocktimer = new QTimer(this);

@@ -21,6 +21,7 @@
 #include <vector>
 
 class DocWindow;
+class TMDIChild;
 class FrameDocumentHost;
 class MacroBridge;
 class QComboBox;
@@ -175,6 +176,10 @@ public:
     int untitledCount = 0;
     bool firstOpenReuses = true;
     bool compareAbort = false;
+    // The compare selection's last choice (the backplotter's overlay reads it too).
+    TMDIChild* compareWindow = nullptr;
+    bool compareFromFile = false;
+    int compareWindowIndex = -1;
     // The filter type last chosen in the open dialog (Save As starts with it).
     int openFilterIndex = 1;
 

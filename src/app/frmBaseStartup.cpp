@@ -3,6 +3,7 @@
 #include "app/DocWindow.h"
 #include "app/PathParts.h"
 #include "app/frmBase.h"
+#include "app/CompareCommand.h"
 #include "platform/CommandLine.h"
 #include "platform/Folders.h"
 #include "platform/LangText.h"
@@ -366,9 +367,9 @@ bool TMainForm::NoCompareWindow() const
     return true;
 }
 
-void TMainForm::ShowCompareView(DocWindow&, const std::string&, bool)
+void TMainForm::ShowCompareView(DocWindow& w, const std::string& second, bool)
 {
-    NotYetAvailable("The compare view");
+    ShowStartupCompare(w, second);
 }
 
 void TMainForm::OpenBackplotOnly()

@@ -102,7 +102,7 @@ void TMDIChild::SetViewMode(bool entering)
 {
     switch (viewMode) {
     case 0:
-        if (compareArea_ && compareArea_->isVisible())
+        if (compareArea_ && !compareArea_->isHidden())
             LeaveCompareLayout();
         LeaveExecutorLayout();
         LayoutEditMode();
