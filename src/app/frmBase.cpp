@@ -96,7 +96,7 @@ const MenuItem kMenuItems[] = {
     {"mnuDNC", "mnuDNCDown", "&Send", "", "Send the program to a machine"},
     {"mnuDNC", "mnuDNCUp", "&Receive", "", "Receive a program from a machine"},
     {"mnuDNC", "mnuODNCMCfg", "&Machine Configurations", "", ""},
-    {"mnuDNC", "mnuDNCPortExplorer", "&Port Explorer", "", "A terminal on a serial port"},
+    {"mnuDNC", "mnuDNCTerm", "&Port Explorer...", "", "A terminal on a serial port"},
     {"mnuDNC", "mnuDNCHelp", "DNC &Help", "", ""},
 
     {"mnuWindow", "mnuWCascade", "&Cascade", "", "Cascade the document windows"},
@@ -104,10 +104,10 @@ const MenuItem kMenuItems[] = {
     {"mnuWindow", "mnuWTileV", "Tile &Vertical", "", "Tile the document windows side by side"},
     {"mnuWindow", "-", "", "", ""},
 
-    {"mnuHelp", "mnuHelpContents", "&Contents", "F1", "Show the help"},
+    {"mnuHelp", "mnuHHelp", "&Help...", "F1", "View Help text"},
     {"mnuHelp", "mnuHelpReference", "CNC &Reference", "", "The CNC reference file"},
     {"mnuHelp", "-", "", "", ""},
-    {"mnuHelp", "mnuHelpAbout", "&About tessik...", "", "Version and licence"},
+    {"mnuHelp", "mnuHAbout", "&About...", "", "About the Editor"},
 };
 
 // Items designed never visible until a setting or a library shows them.
