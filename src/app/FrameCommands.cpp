@@ -201,6 +201,8 @@ void SetHint(QObject* control, const QString& hint)
 
 QString LangQ(int n) { return QString::fromUtf8(GetLangText(n)); }
 
+// The routes of the frame's commands (one frame per process; a test's next
+// frame starts without the routes of the last one).
 std::map<std::string, std::function<void()>>& Routes()
 {
     static std::map<std::string, std::function<void()>> routes;
@@ -236,6 +238,7 @@ FrameCommands::FrameCommands(TMainForm& frame) : QObject(&frame), frame_(frame)
 {
     setObjectName(QStringLiteral("frameCommands"));
     frameCommands = this;
+    Routes().clear();
     ownCalcHost_ = std::make_unique<FrameCalcHost>(frame, *this);
     calcHost = ownCalcHost_.get();
     findHost_ = std::make_unique<MDIFindHost>([this] { return ActiveChild(); }, nullptr);
