@@ -3,6 +3,7 @@
 // long it takes until the window is usable (read, first paint, caret moves,
 // scrolling to the end) and the resident memory against the file size.
 // Run offscreen or under xvfb-run.
+#include "BenchMemory.h"
 #include "BenchHost.h"
 #include "editor/DocumentHost.h"
 #include "editor/frmChild.h"
@@ -20,16 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-long StatusKb(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atol(line.c_str() + std::char_traits<char>::length(key));
-    return 0;
-}
 
 void WriteProgram(const std::string& path, int lines)
 {

@@ -2,6 +2,7 @@
 // view with NC colouring and prints how long it takes until the view is usable
 // (load, first paint, caret moves, scrolling to the end) and the resident
 // memory against the file size. Run offscreen or under xvfb-run.
+#include "BenchMemory.h"
 #include "syntaxedit/EditView.h"
 
 #include <QApplication>
@@ -13,16 +14,6 @@
 #include <string>
 
 namespace {
-
-long StatusKb(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atol(line.c_str() + std::char_traits<char>::length(key));
-    return 0;
-}
 
 std::string GenerateProgram(int lines)
 {
