@@ -34,6 +34,19 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child) {
     return true;
   };
   auto* plot = new TBPlot(source, store, &frame);
+  plot->breakpointSource = [doc]() -> std::vector<int> {
+    if (!doc || !doc->text1Doc) return {};
+    return doc->text1Doc->BreakpointLines();
+  };
+  plot->toolSource = [doc](double tool, double& diameter, int& type) {
+    if (!doc) return false;
+    const int n = doc->FindTool(tool);
+    if (n < 0) return false;
+    const ToolInfoBlock& t = doc->toolList()[static_cast<size_t>(n)];
+    diameter = t.diameter;
+    type = static_cast<int>(t.shape);
+    return true;
+  };
   plot->setWindowTitle(QStringLiteral("Backplot - ") + child->windowTitle());
   plot->ApplyPlacement(reg.GetPlotPos());
   RegData* settings = &reg;

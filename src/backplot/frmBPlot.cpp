@@ -159,7 +159,6 @@ void TBPlot::FormShow() {
   butShowAxis->setChecked(showFlags & show::Axis);
   if (glView) {
     glView->SetColors(settings.colorBG, settings.colorHighlight);
-    glView->SetShowAxes(showFlags & show::Axis);
     glView->SetReverseZoom(settings.reverseZoom);
     view.width = glView->width() > 0 ? glView->width() : 800;
     view.height = glView->height() > 0 ? glView->height() : 500;
@@ -182,7 +181,7 @@ void TBPlot::FormShow() {
   const UserView& uv = settings.userViews[cBoxMachType->currentIndex()];
   if (uv.useAtOpen)
     for (int i = 0; i < 3; ++i) view.rot[i] = uv.rot[i];
-  UpdateScene();
+  ApplyShowFlags();
   butZoom100Click();
 }
 
@@ -318,12 +317,17 @@ void TBPlot::RotateBy(int axis, double degrees) {
 
 void TBPlot::btnHideRapidsClick() {
   showFlags = butShowRapids->isChecked() ? (showFlags | show::Rapids) : (showFlags & ~show::Rapids);
-  UpdateScene();
+  ApplyShowFlags();
 }
 
 void TBPlot::btnHideAxisClick() {
   showFlags = butShowAxis->isChecked() ? (showFlags | show::Axis) : (showFlags & ~show::Axis);
+  ApplyShowFlags();
+}
+
+void TBPlot::ApplyShowFlags() {
   if (glView) glView->SetShowAxes(showFlags & show::Axis);
+  UpdateScene();
 }
 
 void TBPlot::ApplyPlacement(const std::array<int32_t, 4>& plotPos) {

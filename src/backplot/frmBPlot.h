@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backplot/BackplotSettings.h"
 #include "backplot/BoxLimits.h"
@@ -61,6 +62,16 @@ class TBPlot : public QWidget {
   void ReadBoxLimits();
   void btnHideRapidsClick();
   void btnHideAxisClick();
+  // Hands the show/hide word (`showFlags`) to the scene; called after every
+  // change of it.
+  void ApplyShowFlags();
+
+  // The document lines (from 0) that carry a breakpoint mark, fetched once
+  // per frame; none when unset.
+  std::function<std::vector<int>()> breakpointSource;
+  // Diameter and type (0 end mill, 1 ball end mill, 2 drill) of a tool of the
+  // plotted document's tool images; false when the tool has no entry.
+  std::function<bool(double tool, double& diameter, int& type)> toolSource;
 
   // The placement "PlotPos": applied before the first show, stored at close.
   void ApplyPlacement(const std::array<int32_t, 4>& plotPos);
