@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 #include "app/frmBase.h"
 #include "backplot/frmBPlot.h"
@@ -14,9 +15,9 @@
 #include "settings/RegData.h"
 #include "syntaxedit/EditDocument.h"
 
-TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child) {
+TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest) {
   SetTraceCode(10103);
-  if (!child || !child->text1Doc || child->text1Doc->LineCount() < 2) return nullptr;
+  if (!child || !child->text1Doc || (lineTest && child->text1Doc->LineCount() < 2)) return nullptr;
   if (TBPlot::BPlot) {
     TBPlot::BPlot->raise();
     TBPlot::BPlot->activateWindow();
@@ -26,6 +27,10 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child) {
   backplot::BackplotStore store;
   store.registry = &reg.GetRegistry();
   store.keyPath = reg.GetKeyPath() + "\\Backplot";
+  if (auto section = reg.Ebo().SectionFor(child)) {
+    store.ebo = &reg.Ebo().Ini();
+    store.section = *section;
+  }
   QPointer<TMDIChild> doc(child);
   auto source = [doc](backplot::PlotDocument& d, interp::TextLineSource& lines) {
     if (!doc || !doc->text1Doc) return false;
@@ -51,6 +56,11 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child) {
   plot->ApplyPlacement(reg.GetPlotPos());
   RegData* settings = &reg;
   plot->storePlacement = [settings](const std::array<int32_t, 4>& pos) { settings->SetPlotPos(pos); };
+  // The window goes with the program in backplot-only mode; queued, so a
+  // frame that is closing already is not closed twice from inside its close.
+  QObject::connect(plot, &QObject::destroyed, &frame, [&frame] {
+    if (frame.backplotOnly) QTimer::singleShot(0, &frame, [&frame] { frame.mnuFExitClick(); });
+  });
   plot->FormShow();
   plot->show();
   return plot;

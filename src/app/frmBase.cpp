@@ -10,6 +10,7 @@
 #include "app/HandOver.h"
 #include "app/MacroBridge.h"
 #include "app/TessikApplication.h"
+#include "backplot/frmBPlot.h"
 #include "platform/CommandLine.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
@@ -582,6 +583,12 @@ void TMainForm::closeEvent(QCloseEvent* e)
     }
     if (e->spontaneous())
         WMSysCommand(kScClose);
+    // The backplotter goes first; it may refuse (its tool-image question).
+    if (TBPlot::BPlot && !TBPlot::BPlot->close()) {
+        sysCloseRequested = false;
+        e->ignore();
+        return;
+    }
     // Every document window may refuse; nothing is saved or closed before all agreed.
     for (DocWindow* w : DocWindows())
         if (!w->CloseQuery()) {

@@ -143,6 +143,8 @@ public:
     // Posts the quit request: start-up finishes, the frame shows once, then the program ends.
     void RequestTerminate();
     bool terminateRequested() const { return terminateRequested_; }
+    // The shutdown ran (the frame saved its state and let its windows go).
+    bool isClosed() const { return closed_; }
     // The progress bar over status panel 2: 0..100 shows it, -1 hides it.
     void SetProgress(double percent);
     // Shows a tool that a later part of the program provides.
@@ -249,6 +251,7 @@ private:
     bool shown_ = false;
     bool closing_ = false;
     bool closed_ = false;
+    bool backplotStarted_ = false; // backplot-only mode opened its window
     bool tabClicksOn_ = true;
     bool wasMaximized_ = false;
     std::string saveDialogFolder_; // initial folder of the save dialog

@@ -1,9 +1,12 @@
 // First show of the frame: placement, the first window, the command-line
 // files and the start-up modes; the paint handler that completes them.
+#include "app/BackplotCommand.h"
 #include "app/DocWindow.h"
 #include "app/PathParts.h"
 #include "app/frmBase.h"
 #include "app/CompareCommand.h"
+#include "backplot/frmBPlot.h"
+#include "editor/frmChild.h"
 #include "platform/CommandLine.h"
 #include "platform/Folders.h"
 #include "platform/LangText.h"
@@ -328,10 +331,9 @@ void TMainForm::FormPaint()
         return;
     SetTraceCode(10112);
     if (backplotOnly) {
-        static bool started = false;
         hide();
-        if (!started) {
-            started = true;
+        if (!backplotStarted_) {
+            backplotStarted_ = true;
             OpenBackplotOnly();
         }
     } else if (compareMode) {
@@ -374,9 +376,11 @@ void TMainForm::ShowCompareView(DocWindow& w, const std::string& second, bool)
 
 void TMainForm::OpenBackplotOnly()
 {
-    QCoreApplication::processEvents();
-    NotYetAvailable("The backplotter");
-    close();
+    if (TBPlot::BPlot)
+        return;
+    QMdiSubWindow* sub = mdiArea() ? mdiArea()->currentSubWindow() : nullptr;
+    if (!OpenBackplot(*this, sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr, false))
+        close();  // nothing to plot: a hidden frame would linger
 }
 
 void TMainForm::PrintDirect(DocWindow*)

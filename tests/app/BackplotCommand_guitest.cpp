@@ -1,0 +1,82 @@
+// The frame's side of the backplotter: backplot-only start-up, the option set
+// that takes the window's per-extension values, and shutdown order.
+#include "FrameFixture.h"
+
+#include "app/BackplotCommand.h"
+#include "backplot/frmBPlot.h"
+#include "editor/frmChild.h"
+#include "platform/IniFile.h"
+#include "settings/RegData.h"
+
+#include <QComboBox>
+#include <QMdiArea>
+
+namespace {
+
+class BackplotFrame : public FrameFixture {
+protected:
+    static TMDIChild* activeChild(TMainForm& f)
+    {
+        QMdiSubWindow* sub = f.mdiArea()->currentSubWindow();
+        return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
+    }
+    void TearDown() override
+    {
+        delete TBPlot::BPlot;
+        FrameFixture::TearDown();
+    }
+};
+
+TEST_F(BackplotFrame, BackplotOnlyPlotsEvenOneLineAndEndsWithTheWindow)
+{
+    std::string a = write("one.nc", "G1 X10 Y5 F100\r\n");
+    TMainForm* f = frame({"-b", a});
+    f->FormShow();
+    f->FormPaint();
+    ASSERT_NE(TBPlot::BPlot, nullptr) << "no line-count test in backplot-only mode";
+    EXPECT_FALSE(f->isVisible());
+    TBPlot::BPlot->close();
+    settle();
+    EXPECT_EQ(TBPlot::BPlot, nullptr);
+    EXPECT_TRUE(f->isClosed());
+}
+
+TEST_F(BackplotFrame, MenuCommandNeedsTwoLinesAndOneWindowOnly)
+{
+    TMainForm* f = frame({write("one.nc", "G1 X1")});
+    f->FormShow();
+    EXPECT_EQ(OpenBackplot(*f, activeChild(*f)), nullptr);
+    TMainForm* g = frame({write("two.nc", "G0 X0 Y0\r\nG1 X10 Y5 F100\r\n")});
+    g->FormShow();
+    TBPlot* plot = OpenBackplot(*g, activeChild(*g));
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(OpenBackplot(*g, activeChild(*g)), nullptr) << "a second backplotter";
+    EXPECT_EQ(TBPlot::BPlot, plot);
+}
+
+TEST_F(BackplotFrame, ColourModeGoesToTheDocumentsOptionSetWhenOneApplies)
+{
+    TMainForm* f = frame({write("part.nc", "G0 X0 Y0\r\nG1 X10 Y5 F100\r\n")});
+    f->FormShow();
+    f->regData->Ebo().SetOn(true);
+    f->regData->Ebo().SetActiveList({"nc"});
+    f->eboOn = true;
+    TBPlot* plot = OpenBackplot(*f, activeChild(*f));
+    ASSERT_NE(plot, nullptr);
+    plot->comboColorChange->setCurrentIndex(backplot::kColorFeed);
+    plot->close();
+    settle();
+    EXPECT_EQ(f->regData->Ebo().Ini().ReadInteger("nc", "MainCC", -1), backplot::kColorFeed);
+}
+
+TEST_F(BackplotFrame, FrameShutdownClosesTheBackplotterFirst)
+{
+    TMainForm* f = frame({write("two.nc", "G0 X0 Y0\r\nG1 X10 Y5 F100\r\n")});
+    f->FormShow();
+    ASSERT_NE(OpenBackplot(*f, activeChild(*f)), nullptr);
+    EXPECT_TRUE(f->close());
+    settle();
+    EXPECT_EQ(TBPlot::BPlot, nullptr);
+}
+
+} // namespace
