@@ -321,6 +321,13 @@ Placement DecodePlotPos(const std::array<int32_t, 4>& v) {
   return p;
 }
 
+Placement FitPlacementToScreen(Placement p, int screenWidth, int screenHeight) {
+  if (p.kind != PlacementKind::Normal) return p;
+  if (p.left >= screenWidth - 10) p.left = 1;
+  if (p.top >= screenHeight - 10) p.top = 1;
+  return p;
+}
+
 std::array<int32_t, 4> EncodePlotPos(const Placement& p) {
   switch (p.kind) {
     case PlacementKind::Maximised: return {kPlotPosMaximised, 0, 0, 0};

@@ -124,6 +124,9 @@ struct Placement {
   int left = 0, top = 0, width = 0, height = 0;
 };
 Placement DecodePlotPos(const std::array<int32_t, 4>& v);
+// A normal placement whose left edge lies at or beyond the screen width minus
+// 10 pixels opens at left 1; the same for the top edge and the height.
+Placement FitPlacementToScreen(Placement p, int screenWidth, int screenHeight);
 std::array<int32_t, 4> EncodePlotPos(const Placement& p);
 
 }  // namespace backplot

@@ -106,6 +106,35 @@ void PlotView::ZoomWindow(int pressX, int pressY, int x, int y) {
   }
 }
 
+void PlotView::PanStep(int axis, bool plus) {
+  if (axis != 0 && axis != 1) return;
+  const double d = 0.03 * (volume[1] - volume[0]);
+  pan[axis] += plus ? d : -d;
+}
+
+double RotateButtonDegrees(int axis, int x, int y, int width, int height) {
+  switch (axis) {
+    case 0: return y > height / 2 ? 2 : -2;
+    case 1: return x > width / 2 ? 2 : -2;
+    case 2: return x > width / 2 ? -2 : 2;
+    default: return 0;
+  }
+}
+
+bool PanButtonBand(int x, int y, int width, int height, int& axis, bool& plus) {
+  const int loX = width / 4 + 2, hiX = width - (width / 4 + 2);
+  const int loY = height / 4 - 2, hiY = height - height / 4 + 2;
+  if (loY <= y && y <= hiY) {
+    if (x >= hiX) return axis = 0, plus = true, true;
+    if (x <= loX) return axis = 0, plus = false, true;
+  }
+  if (loX <= x && x <= hiX) {
+    if (y <= loY) return axis = 1, plus = true, true;
+    if (y >= hiY) return axis = 1, plus = false, true;
+  }
+  return false;
+}
+
 bool PlotView::SetStandardView(int which) {
   static const double kViews[3][3] = {{0, 0, 0}, {-90, 0, 0}, {90, -180, 90}};
   if (which < 0 || which > 2) return false;

@@ -39,10 +39,25 @@ struct PlotView {
   // pressed point comes to the centre.
   void ZoomWindow(int pressX, int pressY, int x, int y);
 
+  // One step of the pan button: 0.03 of the box width (before the aspect
+  // factor) added to (plus) or taken from pan x (axis 0) or y (axis 1).
+  void PanStep(int axis, bool plus);
+
   bool SetStandardView(int which);  // 0 XY, 1 ZX, 2 YZ; false for others
   // The cursor read-out in model axes, empty unless a plane view (or the
   // lathe view 90, 90, 0) is on.
   std::string Readout(int px, int py) const;
 };
+
+// The rotate buttons turn by 2 degrees, the direction chosen by the half of
+// the button that was pressed (x, y relative to the button, integer halves):
+// axis 0 "Rotate about horizontal": lower half +2, else -2; axis 1 "Rotate
+// about vertical": right half +2, else -2; axis 2 "Rotate about Z": right
+// half -2, else +2.
+double RotateButtonDegrees(int axis, int x, int y, int width, int height);
+
+// The four bands of the pan button: right and left pan x, top and bottom pan
+// y (top and right are plus). False for a press outside them (the centre).
+bool PanButtonBand(int x, int y, int width, int height, int& axis, bool& plus);
 
 }  // namespace backplot

@@ -3,6 +3,8 @@
 #include <QAction>
 
 #include <algorithm>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -18,6 +20,8 @@
 #include "backplot/PlotScene.h"
 #include "backplot/qt/PlotGLView.h"
 #include "platform/LangText.h"
+#include "platform/Prompter.h"
+#include "platform/TraceCodes.h"
 
 using namespace backplot;
 
@@ -30,91 +34,21 @@ QString Lang(int n, const char* english) { return QString::fromStdString(LangTex
 }  // namespace
 
 TBPlot::TBPlot(DocumentSource source, BackplotStore store, QWidget* parent)
-    : QWidget(parent, Qt::Window), source_(std::move(source)), store_(std::move(store)) {
+    : QMainWindow(parent, Qt::Window), source_(std::move(source)), store_(std::move(store)) {
+  SetTraceCode(11004);
   setObjectName(QStringLiteral("BPlot"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Backplot"));
   setMinimumSize(646, 323);
   BPlot = this;
 
-  auto* layout = new QVBoxLayout(this);
+  CreateToolbars();
+  auto* central = new QWidget(this);
+  auto* layout = new QHBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  toolBar = new QToolBar(this);
-  toolBar->setObjectName(QStringLiteral("Pan and Zoom"));
-  auto button = [this](const char* name, const char* text, const char* hint, auto slot) {
-    QAction* a = toolBar->addAction(QString::fromUtf8(text));
-    a->setObjectName(QString::fromUtf8(name));
-    a->setToolTip(QString::fromUtf8(hint));
-    connect(a, &QAction::triggered, this, slot);
-    return a;
-  };
-  button("butZoom100", "Fit", "Show all", &TBPlot::butZoom100Click);
-  button("butZoomIn", "+", "Zoom in", &TBPlot::butZoomInClick);
-  button("butZoomOut", "-", "Zoom out", &TBPlot::butZoomOutClick);
-  button("butXY", "XY", "XY plane view", &TBPlot::butXYClick);
-  button("butZX", "ZX", "ZX plane view", &TBPlot::butZXClick);
-  button("butYZ", "YZ", "YZ plane view", &TBPlot::butYZClick);
-  button("butXYZ", "XYZ", "XYZ view", &TBPlot::butXYZClick);
-  button("butXrot", "Rx", "Rotate about horizontal", [this] { RotateBy(0, 2); });
-  button("butYrot", "Ry", "Rotate about vertical", [this] { RotateBy(1, 2); });
-  button("butZrot", "Rz", "Rotate about Z", [this] { RotateBy(2, 2); });
-  butShowRapids = button("butShowRapids", "Rapids", "Show rapid moves", &TBPlot::btnHideRapidsClick);
-  butShowAxis = button("butShowAxis", "Axes", "Show XYZ axis arrows", &TBPlot::btnHideAxisClick);
-  butShowRapids->setCheckable(true);
-  butShowAxis->setCheckable(true);
-  toolBar->addSeparator();
-  cBoxMachType = new QComboBox(toolBar);
-  cBoxMachType->setObjectName(QStringLiteral("cBoxMachType"));
-  cBoxMachType->addItems({QStringLiteral("Mill"), QStringLiteral("Lathe"), QStringLiteral("Multiaxis Lathe"),
-                          QStringLiteral("Wire EDM")});
-  toolBar->addWidget(cBoxMachType);
-  button("butRefresh", "Refresh", "Refresh", &TBPlot::butRefreshClick);
-  toolBar->addSeparator();
-  toolBar->addWidget(new QLabel(Lang(805, "Color Change:") + QLatin1Char(' '), toolBar));
-  comboColorChange = new QComboBox(toolBar);
-  comboColorChange->setObjectName(QStringLiteral("comboColorChange"));
-  comboColorChange->addItems({Lang(801, "Tool"), Lang(802, "Feedrate"), Lang(803, "Speed"), Lang(620, "G91 Mode"),
-                              Lang(786, "Radius Comp"), Lang(787, "G2/G3"), Lang(1617, "A/B-Axis Angle Change"),
-                              Lang(798, "Defined Box"), Lang(804, "None")});
-  comboColorChange->setCurrentIndex(kColorNone);
-  toolBar->addWidget(comboColorChange);
-  layout->addWidget(toolBar);
-
-  boxBar = new QToolBar(this);
-  boxBar->setObjectName(QStringLiteral("Box Limits"));
-  auto* boxValidator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.,]*")), this);
-  const char* axisNames[3] = {"X", "Y", "Z"};
-  for (int i = 0; i < 3; ++i) {
-    butBox[i] = new QToolButton(boxBar);
-    butBox[i]->setObjectName(QStringLiteral("butBox") + QLatin1String(axisNames[i]));
-    butBox[i]->setText(QLatin1String(axisNames[i]));
-    butBox[i]->setCheckable(true);
-    barLow[i] = new QLineEdit(boxBar);
-    barLow[i]->setObjectName(QStringLiteral("bar%1Low").arg(QLatin1String(axisNames[i])));
-    barHigh[i] = new QLineEdit(boxBar);
-    barHigh[i]->setObjectName(QStringLiteral("bar%1High").arg(QLatin1String(axisNames[i])));
-    for (QLineEdit* e : {barLow[i], barHigh[i]}) {
-      e->setFixedWidth(80);
-      e->setEnabled(false);
-      e->setValidator(boxValidator);
-      connect(e, &QLineEdit::textChanged, this, [this] { ReadBoxLimits(); });
-    }
-    connect(butBox[i], &QToolButton::toggled, this, [this, i](bool down) {
-      barLow[i]->setEnabled(down);
-      barHigh[i]->setEnabled(down);
-      ReadBoxLimits();
-    });
-    boxBar->addWidget(butBox[i]);
-    boxBar->addWidget(barLow[i]);
-    boxBar->addWidget(new QLabel(QStringLiteral(" -> "), boxBar));
-    boxBar->addWidget(barHigh[i]);
-  }
-  barHigh[0]->setMaxLength(10);
-  boxBar->setVisible(false);
-
   if (PlotGLView::CanCreateGLView()) {
-    glView = new PlotGLView(view, this);
+    glView = new PlotGLView(view, central);
     glView->onReadout = [this](const std::string& t) { staticInfo1->setText(QString::fromStdString(t)); };
     // The first real size of the panel fits the plot again.
     glView->onResized = [this] {
@@ -124,20 +58,28 @@ TBPlot::TBPlot(DocumentSource source, BackplotStore store, QWidget* parent)
     };
     layout->addWidget(glView, 1);
   } else {
-    noViewLabel = new QLabel(QStringLiteral("The plot view needs a display."), this);
+    noViewLabel = new QLabel(QStringLiteral("The plot view needs a display."), central);
     noViewLabel->setObjectName(QStringLiteral("Panel1"));
     noViewLabel->setAlignment(Qt::AlignCenter);
     layout->addWidget(noViewLabel, 1);
   }
-  auto* status = new QStatusBar(this);
-  staticInfo = new QLabel(status);
-  staticInfo->setObjectName(QStringLiteral("staticInfo"));
-  staticInfo1 = new QLabel(status);
-  staticInfo1->setObjectName(QStringLiteral("staticInfo1"));
-  status->addWidget(staticInfo, 1);
-  status->addPermanentWidget(staticInfo1);
-  layout->addWidget(boxBar);
-  layout->addWidget(status);
+  panErrors = new QWidget(central);
+  panErrors->setObjectName(QStringLiteral("panErrors"));
+  auto* errorsLayout = new QVBoxLayout(panErrors);
+  errorsLayout->setContentsMargins(0, 0, 0, 0);
+  memoErrors = new QPlainTextEdit(panErrors);
+  memoErrors->setObjectName(QStringLiteral("memoErrors"));
+  memoErrors->setReadOnly(true);
+  memoErrors->setLineWrapMode(QPlainTextEdit::NoWrap);
+  errorsLayout->addWidget(memoErrors);
+  panErrors->setFixedWidth(260);
+  panErrors->setVisible(false);
+  layout->addWidget(panErrors);
+  setCentralWidget(central);
+  CreateStatusBar();
+
+  LoadToolbarLayout();
+  if (LangLoaded()) ApplyLanguageTexts();
 
   connect(cBoxMachType, &QComboBox::currentIndexChanged, this, &TBPlot::cBoxMachTypeChange);
   connect(comboColorChange, &QComboBox::currentIndexChanged, this, &TBPlot::comboColorChangexChange);
@@ -145,18 +87,35 @@ TBPlot::TBPlot(DocumentSource source, BackplotStore store, QWidget* parent)
 }
 
 TBPlot::~TBPlot() {
+  SetTraceCode(11006);
+  SaveToolbarLayout();
+  if (storePlacement) storePlacement(CurrentPlacement());
   if (BPlot == this) BPlot = nullptr;
+  if (clearPlotHighlight) clearPlotHighlight();
 }
 
 void TBPlot::FormShow() {
+  SetTraceCode(11025);
+  {
+    QSignalBlocker block(comboColorChange);
+    comboColorChange->clear();
+    comboColorChange->addItems({Lang(801, "Tool"), Lang(802, "Feedrate"), Lang(803, "Speed"), Lang(620, "G91 Mode"),
+                                Lang(786, "Radius Comp"), Lang(787, "G2/G3"), Lang(1617, "A/B-Axis Angle Change"),
+                                Lang(798, "Defined Box"), Lang(804, "None")});
+  }
   LoadBackplotSettings(settings, store_);
+  ApplyToolbarOptions();
   showFlags = BackplotSettings::ShowFlagsFromStored(settings.hideStartCond);
   {
     QSignalBlocker block(comboColorChange);
     comboColorChange->setCurrentIndex(settings.mainCC >= 0 && settings.mainCC <= 8 ? settings.mainCC : kColorNone);
   }
-  butShowRapids->setChecked(showFlags & show::Rapids);
-  butShowAxis->setChecked(showFlags & show::Axis);
+  for (int i = 0; i < 9; ++i) {
+    QSignalBlocker block(showItems[i]);
+    showItems[i]->setChecked(showFlags & (1 << i));
+  }
+  boxBar->setVisible(comboColorChange->currentIndex() == kColorBox);
+  if (comboColorChange->currentIndex() == kColorBox) ReadBoxLimits();
   if (glView) {
     glView->SetColors(settings.colorBG, settings.colorHighlight);
     glView->SetReverseZoom(settings.reverseZoom);
@@ -168,6 +127,7 @@ void TBPlot::FormShow() {
   if (built && !data.extents.Known() && settings.ignoreRapidsZoom) {
     settings.ignoreRapidsZoom = false;
     BuildPlot();
+    settings.ignoreRapidsZoom = true;
   }
   const int type = AutomaticMachineType(built, machine.multiaxis, data.yWordSeen, data.uvWordsSeen,
                                         settings.forceLatheMode, settings.forceEDMMode, cBoxMachType->currentIndex());
@@ -176,16 +136,33 @@ void TBPlot::FormShow() {
     cBoxMachType->setCurrentIndex(type);
     settingMachineType_ = false;
     ApplyMachineType(type);
-    if (type != kMill) BuildPlot();
+    if (built) BuildPlot();
   }
-  const UserView& uv = settings.userViews[cBoxMachType->currentIndex()];
+  const UserView& uv = settings.userViews[std::clamp(cBoxMachType->currentIndex(), 0, 3)];
   if (uv.useAtOpen)
     for (int i = 0; i < 3; ++i) view.rot[i] = uv.rot[i];
+  // Values without a decimal point: said once per run, when the setup asks for it.
+  static bool processDecimalWarningShown = false;
+  bool& warned = decimalWarningShown ? *decimalWarningShown : processDecimalWarningShown;
+  if (data.missingDecimalSeen && !warned && (settings.startCond & 0x40)) {
+    platform::prompter().message({msgCaption,
+                                  LangTextOr(24,
+                                             "Some XYZIJK values were missing decimal points. If the plot appears "
+                                             "incorrect, be sure the number of assumed decimals in the setup dialog "
+                                             "is correct."),
+                                  platform::Icon::Information, platform::Buttons::Ok, 0});
+    warned = true;
+  }
+  if (havePlotPos_) ApplyPlacement(plotPos_);
+  staticInfo->clear();
+  staticInfo1->clear();
+  staticInfo->setVisible(true);
   ApplyShowFlags();
   butZoom100Click();
 }
 
 bool TBPlot::BuildPlot() {
+  SetTraceCode(11015);
   PlotDocument doc;
   if (!source_ || !source_(doc, lines_)) return false;
   doc.source = &lines_;
@@ -196,8 +173,21 @@ bool TBPlot::BuildPlot() {
     close();
     return false;
   }
-  staticInfo->setText(data.blockSkipInfo ? QStringLiteral("Block skip active") : QString());
+  FillMessages();
+  staticInfoBlkskip->setEnabled(data.blockSkipInfo);
+  {
+    QSignalBlocker block(comboTools);
+    comboTools->clear();
+    for (const ToolListEntry& e : data.tools.Entries()) comboTools->addItem(QString::fromStdString(e.Caption));
+  }
   return r == BuildResult::Built;
+}
+
+void TBPlot::FillMessages() {
+  QStringList lines;
+  for (const std::string& m : data.messages) lines.append(QString::fromStdString(m));
+  memoErrors->setPlainText(lines.join(QLatin1Char('\n')));
+  panErrors->setVisible(data.showMessages && !data.messages.empty());
 }
 
 void TBPlot::UpdateScene() {
@@ -315,27 +305,23 @@ void TBPlot::RotateBy(int axis, double degrees) {
   Redraw();
 }
 
-void TBPlot::btnHideRapidsClick() {
-  showFlags = butShowRapids->isChecked() ? (showFlags | show::Rapids) : (showFlags & ~show::Rapids);
-  ApplyShowFlags();
-}
-
-void TBPlot::btnHideAxisClick() {
-  showFlags = butShowAxis->isChecked() ? (showFlags | show::Axis) : (showFlags & ~show::Axis);
-  ApplyShowFlags();
-}
-
 void TBPlot::ApplyShowFlags() {
   if (glView) glView->SetShowAxes(showFlags & show::Axis);
   UpdateScene();
 }
 
 void TBPlot::ApplyPlacement(const std::array<int32_t, 4>& plotPos) {
-  const Placement p = DecodePlotPos(plotPos);
-  if (p.kind == PlacementKind::Maximised)
+  plotPos_ = plotPos;
+  havePlotPos_ = true;
+  Placement p = DecodePlotPos(plotPos);
+  if (p.kind == PlacementKind::Maximised) {
     setWindowState(windowState() | Qt::WindowMaximized);
-  else if (p.kind == PlacementKind::Normal)
+  } else if (p.kind == PlacementKind::Normal) {
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      p = FitPlacementToScreen(p, screen->size().width(), screen->size().height());
     setGeometry(p.left, p.top, std::max(p.width, minimumWidth()), std::max(p.height, minimumHeight()));
+  }
 }
 
 std::array<int32_t, 4> TBPlot::CurrentPlacement() const {
@@ -350,11 +336,17 @@ std::array<int32_t, 4> TBPlot::CurrentPlacement() const {
 }
 
 void TBPlot::closeEvent(QCloseEvent* e) {
+  SetTraceCode(11005);
+  // "Defined Box" is never stored: the window closes in "None".
+  if (comboColorChange->currentIndex() == kColorBox) comboColorChange->setCurrentIndex(kColorNone);
+  int flags = 0;
+  for (int i = 0; i < 9; ++i)
+    if (showItems[i]->isChecked()) flags |= 1 << i;
+  showFlags = flags;
   settings.mainCC = comboColorChange->currentIndex();
   settings.hideStartCond = BackplotSettings::StoredFromShowFlags(showFlags);
   settings.forceLatheMode = machine.lathe && !machine.multiaxis;
   settings.forceEDMMode = machine.wireEdm;
   SaveBackplotCloseState(settings, store_);
-  if (storePlacement) storePlacement(CurrentPlacement());
   e->accept();
 }

@@ -1,12 +1,20 @@
 #pragma once
 // TBPlot: the backplotter window. Plots the program of one document with the
 // plot engine, draws it in an OpenGL panel (or, where the platform cannot show
-// OpenGL, says the view needs a display) and offers the view commands: show
-// all, zoom in and out, the standard views, machine type and colour mode.
-// At most one exists at a time (BPlot).
+// OpenGL, says the view needs a display) and offers the view commands on six
+// toolbars ("Pan and Zoom", "Misc", "Step Controls", "Overplot Slider",
+// "Controls", "Box Limits"), the show/hide switches, the status lights and
+// the builder's messages. At most one exists at a time (BPlot).
+//
+// Life cycle: the constructor builds the controls, restores the toolbar
+// layout and applies the language texts; FormShow loads the settings, builds
+// the plot and chooses the machine type; closing stores the colour mode and
+// the show/hide word; the destructor stores the toolbar layout and the
+// placement.
 
-#include <QWidget>
+#include <QMainWindow>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,18 +25,24 @@
 #include "backplot/BuildPlot.h"
 #include "backplot/PlotData.h"
 #include "backplot/PlotView.h"
+#include "backplot/ToolbarLayout.h"
 #include "interp/MacroVariables.h"
 #include "interp/TextLineSource.h"
 
 class QAction;
 class QComboBox;
-class QLineEdit;
-class QToolButton;
 class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QSlider;
+class QSpinBox;
+class QStatusBar;
 class QToolBar;
+class QToolButton;
 class PlotGLView;
 
-class TBPlot : public QWidget {
+class TBPlot : public QMainWindow {
   Q_OBJECT
  public:
   // Fills the document to plot (its lines go into `lines`, which the build
@@ -36,6 +50,8 @@ class TBPlot : public QWidget {
   using DocumentSource = std::function<bool(backplot::PlotDocument& doc, interp::TextLineSource& lines)>;
 
   TBPlot(DocumentSource source, backplot::BackplotStore store, QWidget* parent = nullptr);
+  // Stores the toolbar layout and the placement, clears the plotted-line
+  // highlight and BPlot.
   ~TBPlot() override;
 
   // Loads the settings, builds the plot, chooses the machine type and fits
@@ -58,13 +74,38 @@ class TBPlot : public QWidget {
   void comboColorChangexChange(int index);
   void ZoomBy(double f);
   void RotateBy(int axis, double degrees);
+  // The rotate and pan buttons: the part of the button pressed last
+  // (ButtonClickPos) chooses the direction.
+  void butXrotClick();
+  void butYrotClick();
+  void butZrotClick();
+  void butXYMoveClick();
+  void PanStep(int axis, bool plus);
+  // "Clear the display": the scene goes on from the point it had reached.
+  void butClear1Click();
+  // The overplot colour from the slider position.
+  void trackColorChange(int position);
+  // Status light 1 "G91 Mode", 2 "Cycle", 5 "Opstop", 6 "Radius Comp",
+  // 7 "Macro/Sub": lit is yellow; a panel in another colour is left alone.
+  void SetLight(int light, bool on);
   // Reads the box of the "Defined Box" mode from the "Box Limits" toolbar.
   void ReadBoxLimits();
+  // A show/hide item changed: the word is rebuilt from the items; the opskip
+  // switch also rebuilds the plot.
   void btnHideRapidsClick();
   void btnHideAxisClick();
+  void btnHideOpskipsClick();
   // Hands the show/hide word (`showFlags`) to the scene; called after every
   // change of it.
   void ApplyShowFlags();
+  void cmdCloseClick() { close(); }
+
+  // Texts of the language file for the captions and hints (when one is loaded).
+  void ApplyLanguageTexts();
+  // Toolbar layout ("<bar>POS", "<bar>HIDE") and options ("ToolbarSwB").
+  void LoadToolbarLayout();
+  void SaveToolbarLayout();
+  void ApplyToolbarOptions();
 
   // The document lines (from 0) that carry a breakpoint mark, fetched once
   // per frame; none when unset.
@@ -73,41 +114,91 @@ class TBPlot : public QWidget {
   // plotted document's tool images; false when the tool has no entry.
   std::function<bool(double tool, double& diameter, int& type)> toolSource;
 
-  // The placement "PlotPos": applied before the first show, stored at close.
+  // The placement "PlotPos": applied before the first show (and again by
+  // FormShow), stored when the window is destroyed.
   void ApplyPlacement(const std::array<int32_t, 4>& plotPos);
   std::array<int32_t, 4> CurrentPlacement() const;
   std::function<void(const std::array<int32_t, 4>&)> storePlacement;
+  // The frame's "missing decimal points" flag, shown once per run; when unset
+  // the window keeps one for the process.
+  bool* decimalWarningShown = nullptr;
+  // Caption of the window's message boxes.
+  std::string msgCaption = "Zolt Tessik";
+  // Clears the plotted-line highlight of the document and repaints it.
+  std::function<void()> clearPlotHighlight;
 
   backplot::PlotView view;
   backplot::BackplotSettings settings;
   backplot::PlotData data;
   backplot::PlotMachine machine;
-  int showFlags = 0;  // applied show/hide word
+  int showFlags = 0;  // applied show/hide word (backplot::show bits)
 
-  QToolBar* toolBar = nullptr;
+  // Toolbars in their fixed order.
+  enum Bar { kBarPanZoom, kBarMisc, kBarStep, kBarOverplot, kBarControls, kBarBox, kBarCount };
+  std::array<QToolBar*, kBarCount> bars{};
+  QToolBar* boxBar = nullptr;  // bars[kBarBox], shown in the Defined Box mode
+
   QComboBox* cBoxMachType = nullptr;
   QComboBox* comboColorChange = nullptr;
+  QLabel* comboColorChangeCaption = nullptr;
+  QComboBox* comboTools = nullptr;
+  QLabel* staticInfoBlkskip = nullptr;
   QLabel* staticInfo = nullptr;   // information line
   QLabel* staticInfo1 = nullptr;  // cursor read-out
-  PlotGLView* glView = nullptr;   // none where OpenGL cannot be shown
-  QLabel* noViewLabel = nullptr;
+  QToolButton* butXrot = nullptr;
+  QToolButton* butYrot = nullptr;
+  QToolButton* butZrot = nullptr;
+  QToolButton* butXYMove = nullptr;
+  QAction* butClear1 = nullptr;
+  QToolButton* butNoShow = nullptr;
+  // The nine show/hide items, by bit (backplot::show): rapids, cycle symbols,
+  // opskip, axis, tool symbol, coordinates, reference return, rotary blocks,
+  // tool axis.
+  std::array<QAction*, 9> showItems{};
   QAction* butShowRapids = nullptr;
   QAction* butShowAxis = nullptr;
-  QToolBar* boxBar = nullptr;  // "Box Limits", shown in the Defined Box mode
+  QSlider* trackColor = nullptr;
+  QSpinBox* spinReplaySpeed = nullptr;
+  PlotGLView* glView = nullptr;   // none where OpenGL cannot be shown
+  QLabel* noViewLabel = nullptr;
+  QWidget* panErrors = nullptr;   // the builder's messages, on the right
+  QPlainTextEdit* memoErrors = nullptr;
+  QStatusBar* statbarPlot = nullptr;
+  // Status panels 0-4 the lights "Macro/Sub", "Cycle", "G91 Mode",
+  // "Radius Comp", "Opstop"; 5-7 text panels; 8 closes the window.
+  std::array<QLabel*, 9> statusPanels{};
   QToolButton* butBox[3] = {nullptr, nullptr, nullptr};
   QLineEdit* barLow[3] = {nullptr, nullptr, nullptr};
   QLineEdit* barHigh[3] = {nullptr, nullptr, nullptr};
   backplot::BoxLimits box{{0, 0, 0}, {0, 0, 0}};
+
+  // Where the mouse went down on a rotate or pan button, relative to it.
+  int ButtonClickPos[2] = {0, 0};
+  // First point the scene draws; the point it reached last.
+  int FirstDrawnPoint = 0;
+  int LastDrawnPoint = 0;
+  // Colour of the overplotted program: start + slider position * step.
+  float OverlayColor[3] = {0, 0, 0};
+  float OverlayColorStart[3] = {0, 0, 0};
+  float OverlayColorStep[3] = {0, 0, 0};
 
   // The backplotter that exists, or none.
   static TBPlot* BPlot;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  QMenu* createPopupMenu() override;
 
  private:
+  void CreateToolbars();
+  void CreateStatusBar();
   void StandardView(int which);
   void ApplyMachineType(int index);
+  void ShowItemToggled(int bit);
+  void FillMessages();
+  // Puts the bars on their sides and lines, or floats them.
+  void PlaceBars(const std::array<backplot::BarPlacement, kBarCount>& at);
 
   DocumentSource source_;
   backplot::BackplotStore store_;
@@ -115,4 +206,7 @@ class TBPlot : public QWidget {
   interp::MacroVariables variables_;  // when the document brings none
   bool settingMachineType_ = false;
   bool fittedToPanel_ = false;
+  bool toolbarLayoutLoaded_ = false;
+  bool havePlotPos_ = false;
+  std::array<int32_t, 4> plotPos_{};
 };

@@ -213,4 +213,26 @@ TEST(PlotPos, RoundTripAndMarkers) {
   }
 }
 
+TEST(PlotPlacement, OffScreenEdgesComeBack) {
+  struct Case {
+    const char* name;
+    int left, top, wantLeft, wantTop;
+  } cases[] = {
+      {"inside", 100, 50, 100, 50},
+      {"left at the width minus 10", 1910, 50, 1, 50},
+      {"left one short of it", 1909, 50, 1909, 50},
+      {"top beyond the height", 100, 2000, 100, 1},
+      {"both", 5000, 5000, 1, 1},
+      {"negative left stays", -40, 20, -40, 20},
+  };
+  for (const Case& c : cases) {
+    Placement p = DecodePlotPos({c.left, c.top, 700, 400});
+    p = FitPlacementToScreen(p, 1920, 1080);
+    EXPECT_EQ(p.left, c.wantLeft) << c.name;
+    EXPECT_EQ(p.top, c.wantTop) << c.name;
+    EXPECT_EQ(p.width, 700) << c.name;
+  }
+  EXPECT_EQ(FitPlacementToScreen(DecodePlotPos({kPlotPosMaximised, 0, 0, 0}), 10, 10).kind, PlacementKind::Maximised);
+}
+
 }  // namespace

@@ -113,4 +113,52 @@ TEST(PlotView, RotationOrder) {
   EXPECT_NEAR(r[1], 1, 1e-12);
 }
 
+TEST(PlotView, RotateButtonHalves) {
+  struct Case {
+    const char* name;
+    int axis, x, y;
+    double degrees;
+  } cases[] = {
+      {"Z right half", 2, 14, 5, -2},  {"Z left half", 2, 13, 5, 2},      // 27 wide: half 13
+      {"Y right half", 1, 14, 5, 2},   {"Y left half", 1, 3, 5, -2},
+      {"X lower half", 0, 3, 14, 2},   {"X upper half", 0, 3, 13, -2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RotateButtonDegrees(c.axis, c.x, c.y, 27, 27), c.degrees) << c.name;
+}
+
+TEST(PlotView, PanButtonBands) {
+  // 27 x 27: loX 8, hiX 19, loY 4, hiY 23.
+  struct Case {
+    const char* name;
+    int x, y;
+    bool hit;
+    int axis;
+    bool plus;
+  } cases[] = {
+      {"right band", 19, 13, true, 0, true},   {"left band", 8, 13, true, 0, false},
+      {"top band", 13, 4, true, 1, true},      {"bottom band", 13, 23, true, 1, false},
+      {"centre", 13, 13, false, 0, false},     {"right beyond the band's height", 25, 2, false, 0, false},
+      {"corner", 2, 25, false, 0, false},      {"right band bottom edge", 20, 23, true, 0, true},
+  };
+  for (const Case& c : cases) {
+    int axis = -1;
+    bool plus = false;
+    ASSERT_EQ(PanButtonBand(c.x, c.y, 27, 27, axis, plus), c.hit) << c.name;
+    if (!c.hit) continue;
+    EXPECT_EQ(axis, c.axis) << c.name;
+    EXPECT_EQ(plus, c.plus) << c.name;
+  }
+}
+
+TEST(PlotView, PanStepIsAFractionOfTheBoxWidth) {
+  PlotView v;
+  v.volume[0] = -50, v.volume[1] = 50;
+  v.PanStep(0, true);
+  EXPECT_DOUBLE_EQ(v.pan[0], 3.0);
+  v.PanStep(1, false);
+  EXPECT_DOUBLE_EQ(v.pan[1], -3.0);
+  v.PanStep(2, true);  // no such axis
+  EXPECT_DOUBLE_EQ(v.pan[2], -8.0);
+}
+
 }  // namespace
