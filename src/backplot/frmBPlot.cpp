@@ -239,13 +239,18 @@ void TBPlot::butXYZClick() {
 }
 
 void TBPlot::butRefreshClick() {
+  SetTraceCode(11035);
+  // The helper program reports its own failures; the build reads what it left.
+  if (FromPost && runPostConfig) runPostConfig(PostConfig);
   BuildPlot();
+  staticInfo->setVisible(true);
   UpdateScene();
 }
 
 void TBPlot::ApplyMachineType(int index) {
   machine = PlotMachine{};
-  settings.startCond &= ~4;
+  // A mill or wire EDM chosen after a lathe type no longer starts in G18.
+  settings.startCond &= ~(0x400 | 4);
   switch (index) {
     case kLathe:
       view.rot[0] = 90, view.rot[1] = 90, view.rot[2] = 0;
@@ -275,6 +280,7 @@ void TBPlot::cBoxMachTypeChange(int index) {
 }
 
 void TBPlot::comboColorChangexChange(int index) {
+  SetTraceCode(11048);
   boxBar->setVisible(index == kColorBox);
   if (index == kColorBox) {
     ReadBoxLimits();
@@ -284,6 +290,7 @@ void TBPlot::comboColorChangexChange(int index) {
 }
 
 void TBPlot::ReadBoxLimits() {
+  SetTraceCode(11090);
   butBox[1]->setEnabled(!machine.lathe);
   butBox[2]->setEnabled(!machine.wireEdm);
   BoxAxisEntry axes[3];
@@ -343,6 +350,18 @@ void TBPlot::closeEvent(QCloseEvent* e) {
   for (int i = 0; i < 9; ++i)
     if (showItems[i]->isChecked()) flags |= 1 << i;
   showFlags = flags;
+  if (settings.toolImageDisplay && ToolImagesChanged && documentWritable && documentWritable()) {
+    const platform::Answer a = platform::prompter().message(
+        {msgCaption, LangTextOr(1629, "Tool information was entered. Do you want to save in the CNC program?"),
+         platform::Icon::Question, platform::Buttons::YesNoCancel, 2});
+    if (a == platform::Answer::Yes) {
+      if (writeToolImageBlock) writeToolImageBlock();
+      ToolImagesChanged = false;
+    } else if (a != platform::Answer::No) {
+      e->ignore();  // the window stays open; nothing is stored
+      return;
+    }
+  }
   settings.mainCC = comboColorChange->currentIndex();
   settings.hideStartCond = BackplotSettings::StoredFromShowFlags(showFlags);
   settings.forceLatheMode = machine.lathe && !machine.multiaxis;

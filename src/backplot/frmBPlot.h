@@ -126,6 +126,17 @@ class TBPlot : public QMainWindow {
   std::string msgCaption = "Zolt Tessik";
   // Clears the plotted-line highlight of the document and repaints it.
   std::function<void()> clearPlotHighlight;
+  // Set when the plot came from a post configuration: Refresh runs the
+  // helper program again with it (runPostConfig) before the rebuild.
+  bool FromPost = false;
+  std::string PostConfig;
+  std::function<void(const std::string& config)> runPostConfig;
+  // Tool images entered in this window and not yet written into the program.
+  // Closing offers to write them (writeToolImageBlock) when the setting asks
+  // for it and the document can be changed (documentWritable).
+  bool ToolImagesChanged = false;
+  std::function<bool()> documentWritable;
+  std::function<void()> writeToolImageBlock;
 
   backplot::PlotView view;
   backplot::BackplotSettings settings;

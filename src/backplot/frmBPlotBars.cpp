@@ -55,11 +55,13 @@ constexpr const char* kShowHints[9] = {
     "Display coordinate position", "Reference Point Return shown as arrow", "Axis block on rotary axis",
     "Show tool axis if rotary"};
 
-// The designed places of the six bars: dock side, line, order on the line.
+// The designed places of the six bars: dock side, order on the line, line.
+// "Controls" comes before "Step Controls" on the second line, so the
+// information statics stay in sight in a narrow window.
 constexpr BarPlacement kDesigned[TBPlot::kBarCount] = {
     {kBarTop, 0, 0, 0, 0, 0, false},    {kBarTop, 1, 0, 0, 0, 0, false},
-    {kBarTop, 2, 0, 0, 0, 1, false},    {kBarRight, 0, 0, 0, 0, 0, false},
-    {kBarTop, 3, 0, 0, 0, 1, false},    {kBarBottom, 0, 0, 0, 0, 0, true},
+    {kBarTop, 3, 0, 0, 0, 1, false},    {kBarRight, 0, 0, 0, 0, 0, false},
+    {kBarTop, 2, 0, 0, 0, 1, false},    {kBarBottom, 0, 0, 0, 0, 0, true},
 };
 
 Qt::ToolBarArea AreaOf(int dock) {
@@ -172,8 +174,12 @@ void TBPlot::CreateToolbars() {
 
   // 2 "Step Controls": replay is not offered yet, the controls are there.
   action(kBarStep, "butRewind", "|<", "Go to start of program")->setEnabled(false);
-  held(kBarStep, "butPrevBlock", "<", "Back one block")->setEnabled(false);
-  held(kBarStep, "butNextBlock", ">", "Forward one block")->setEnabled(false);
+  for (auto [name, text, hint] : {std::tuple{"butPrevBlock", "<", "Back one block"},
+                                  std::tuple{"butNextBlock", ">", "Forward one block"}}) {
+    QToolButton* b = held(kBarStep, name, text, hint);
+    b->setAutoRepeatInterval(60);
+    b->setEnabled(false);
+  }
   action(kBarStep, "butPause", "||", "Pause")->setEnabled(false);
   action(kBarStep, "butStartReplay", "Redraw", "Redraw")->setEnabled(false);
   action(kBarStep, "butNextTool", "T>", "Stop at next tool change")->setEnabled(false);
@@ -211,13 +217,25 @@ void TBPlot::CreateToolbars() {
   comboTools->setToolTip(QStringLiteral("Limit display"));
   comboTools->setEnabled(false);  // choosing a section belongs to replay
   bars[kBarControls]->addWidget(comboTools)->setObjectName(QStringLiteral("comboToolsLink"));
-  comboColorChangeCaption = new QLabel(QStringLiteral("Color Change: "), bars[kBarControls]);
+  // The colour-mode list with its caption is one item of the bar.
+  auto* colorPanel = new QWidget(bars[kBarControls]);
+  auto* colorLayout = new QHBoxLayout(colorPanel);
+  colorLayout->setContentsMargins(0, 0, 0, 0);
+  comboColorChangeCaption = new QLabel(QStringLiteral("Color Change: "), colorPanel);
   comboColorChangeCaption->setObjectName(QStringLiteral("comboColorChangeCaption"));
-  bars[kBarControls]->addWidget(comboColorChangeCaption);
-  comboColorChange = new QComboBox(bars[kBarControls]);
+  comboColorChange = new QComboBox(colorPanel);
   comboColorChange->setObjectName(QStringLiteral("comboColorChange"));
   comboColorChange->setToolTip(QStringLiteral("Color changes based on tools or geometry"));
-  bars[kBarControls]->addWidget(comboColorChange)->setObjectName(QStringLiteral("comboColorChangeLink"));
+  colorLayout->addWidget(comboColorChangeCaption);
+  colorLayout->addWidget(comboColorChange);
+  bars[kBarControls]->addWidget(colorPanel)->setObjectName(QStringLiteral("comboColorChangeLink"));
+  // A choice made, the keys go back to the plot.
+  for (QComboBox* list : {comboColorChange, comboTools})
+    connect(list, &QComboBox::activated, this, [this] {
+      SetTraceCode(11032);
+      if (QWidget* panel = centralWidget() ? centralWidget()->findChild<QWidget*>(QStringLiteral("Panel1")) : nullptr)
+        panel->setFocus();
+    });
   staticInfoBlkskip = new QLabel(QStringLiteral(" Block skip "), bars[kBarControls]);
   staticInfoBlkskip->setObjectName(QStringLiteral("staticInfoBlkskip"));
   staticInfoBlkskip->setEnabled(false);
@@ -249,6 +267,7 @@ void TBPlot::CreateToolbars() {
       connect(e, &QLineEdit::textChanged, this, [this] { ReadBoxLimits(); });
     }
     connect(butBox[i], &QToolButton::toggled, this, [this, i](bool down) {
+      SetTraceCode(11087 + i);
       barLow[i]->setEnabled(down);
       barHigh[i]->setEnabled(down);
       ReadBoxLimits();

@@ -97,7 +97,7 @@ TEST_F(BPlotWindow, SixToolbarsInOrderWithTheirControls) {
             (std::vector<std::string>{"cBoxMachTypeLink", "butRefresh", "butClear1", "butNoShowLink", "butOverPlot",
                                       "butPrintPlot", "butSetup"}));
   EXPECT_EQ(LinkNames(w->bars[4]),
-            (std::vector<std::string>{"comboToolsLink", "", "comboColorChangeLink", "staticInfoBlkskipLink",
+            (std::vector<std::string>{"comboToolsLink", "comboColorChangeLink", "staticInfoBlkskipLink",
                                       "staticInfo1Link", "staticInfoLink"}));
   // What is not offered yet is there but disabled.
   for (const char* name : {"butOverPlot", "butPrintPlot", "butSetup", "butRewind", "butPause", "butStartReplay",
@@ -374,6 +374,33 @@ TEST_F(BPlotWindow, BuilderMessagesFillTheErrorsPanel) {
   const bool any = !w->data.messages.empty();
   EXPECT_EQ(w->memoErrors->toPlainText().isEmpty(), !any);
   EXPECT_EQ(!w->panErrors->isHidden(), any && w->data.showMessages);
+}
+
+TEST_F(BPlotWindow, ToolImageQuestionAtClose) {
+  reg_->CreateKey(store_.keyPath);
+  reg_->WriteDword(store_.keyPath, "ToolImageDisplay", 1);
+  platform::ScriptedPrompter prompts;
+  platform::ScopedPrompter scope(prompts);
+  int written = 0;
+  TBPlot* w = Open();
+  w->FormShow();
+  w->ToolImagesChanged = true;
+  w->documentWritable = [] { return true; };
+  w->writeToolImageBlock = [&] { ++written; };
+  w->comboColorChange->setCurrentIndex(kColorBox);
+
+  prompts.answer(platform::Answer::Cancel);
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(TBPlot::BPlot, w);
+  EXPECT_FALSE(reg_->ValueExists(store_.keyPath, "MainCC"));
+  EXPECT_EQ(w->comboColorChange->currentIndex(), kColorNone);  // set before the question, it stays
+  EXPECT_EQ(prompts.last().buttons, platform::Buttons::YesNoCancel);
+  EXPECT_EQ(prompts.last().defaultButton, 2);
+
+  prompts.answer(platform::Answer::Yes);
+  Close();
+  EXPECT_EQ(written, 1);
+  EXPECT_EQ(reg_->ReadDword(store_.keyPath, "MainCC").value_or(-1), kColorNone);
 }
 
 }  // namespace

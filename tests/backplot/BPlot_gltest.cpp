@@ -92,6 +92,7 @@ TEST_F(BPlotGl, DrawsFeedRapidsAndFits) {
   EXPECT_EQ(plot_->cBoxMachType->currentIndex(), kMill);
   plot_->butXYClick();
   const QImage img = Grab("xy");
+  plot_->grab().save(QStringLiteral("/tmp/bplot_window.png"));  // the whole window, to look at
   const Counts c = Count(img);
   EXPECT_GT(c.feed, 100);
   EXPECT_GT(c.rapid, 10);
