@@ -24,14 +24,14 @@ std::string HideName(int bar) { return std::to_string(bar) + "HIDE"; }
 
 }  // namespace
 
-std::string FormatBarPos(const BarPlacement& p) {
+std::string FormatBarPos(const ToolbarPlacement& p) {
   auto n = [](int v) { return std::to_string(v); };
   if (p.dock == kBarFloating)
     return "0," + n(p.left) + "," + n(p.top) + "," + n(p.floatHeight) + "," + n(p.floatWidth);
   return n(p.dock) + "," + n(p.left) + "," + n(p.top) + ",0,0," + n(p.row) + "," + (p.oneOnRow ? "1" : "0");
 }
 
-bool ParseBarPos(std::string_view text, BarPlacement& out) {
+bool ParseBarPos(std::string_view text, ToolbarPlacement& out) {
   if (text.empty()) return false;
   std::vector<int> items;
   while (true) {
@@ -44,7 +44,7 @@ bool ParseBarPos(std::string_view text, BarPlacement& out) {
   }
   if (items.size() < 5) return false;
   if (items.size() == 5) items.insert(items.end(), {0, 0});
-  BarPlacement p;
+  ToolbarPlacement p;
   if (items[0] == kBarFloating) {
     p.dock = kBarFloating;
     p.left = items[1], p.top = items[2], p.floatHeight = items[3], p.floatWidth = items[4];

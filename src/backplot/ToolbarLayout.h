@@ -15,7 +15,7 @@ struct BackplotStore;
 // Dock sides as stored; 0 is a floating bar.
 enum BarDock { kBarFloating = 0, kBarLeft = 1, kBarTop = 2, kBarRight = 3, kBarBottom = 4 };
 
-struct BarPlacement {
+struct ToolbarPlacement {
   int dock = kBarTop;
   int left = 0, top = 0;                 // docked or floating position
   int floatHeight = 0, floatWidth = 0;   // client size of a floating bar
@@ -25,11 +25,11 @@ struct BarPlacement {
 
 // "0,left,top,height,width" for a floating bar, "dock,left,top,0,0,row,1|0"
 // for a docked one.
-std::string FormatBarPos(const BarPlacement& p);
+std::string FormatBarPos(const ToolbarPlacement& p);
 // False (the bar stays as it is) for an empty text, items that are not
 // integers, fewer than five items or an unknown dock side. Five items are
 // read as seven with "0", "0" added.
-bool ParseBarPos(std::string_view text, BarPlacement& out);
+bool ParseBarPos(std::string_view text, ToolbarPlacement& out);
 
 // Bars with stored layout values, and the bars whose values are read.
 inline constexpr int kLayoutBars[4] = {0, 1, 2, 4};

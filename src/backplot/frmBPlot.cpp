@@ -16,9 +16,11 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "backplot/PlotScene.h"
 #include "backplot/qt/PlotGLView.h"
+#include "platform/CommandLine.h"
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
 #include "platform/TraceCodes.h"
@@ -80,6 +82,7 @@ TBPlot::TBPlot(DocumentSource source, BackplotStore store, QWidget* parent)
 
   LoadToolbarLayout();
   if (LangLoaded()) ApplyLanguageTexts();
+  debugSwitch = HasCmdSwitch("-dbgp");
 
   connect(cBoxMachType, &QComboBox::currentIndexChanged, this, &TBPlot::cBoxMachTypeChange);
   connect(comboColorChange, &QComboBox::currentIndexChanged, this, &TBPlot::comboColorChangexChange);
@@ -216,7 +219,42 @@ void TBPlot::ZoomBy(double f) {
   Redraw();
 }
 
+void TBPlot::butZoomInClick() {
+  SetTraceCode(11072);
+  ZoomBy(0.9);
+}
+
+void TBPlot::butZoomOutClick() {
+  SetTraceCode(11073);
+  ZoomBy(1.1);
+}
+
+void TBPlot::butXYClick() {
+  SetTraceCode(11074);
+  StandardView(0);
+}
+
+void TBPlot::butZXClick() {
+  SetTraceCode(11075);
+  StandardView(1);
+}
+
+void TBPlot::butYZClick() {
+  SetTraceCode(11076);
+  StandardView(2);
+}
+
+void TBPlot::wheelEvent(QWheelEvent* e) {
+  SetTraceCode(11066);
+  int d = e->angleDelta().y();
+  if (settings.reverseZoom) d = -d;
+  // One step per event, whatever the size of its delta.
+  if (d != 0) ZoomBy(d > 0 ? 0.9 : 1.1);
+  e->accept();
+}
+
 void TBPlot::butZoom100Click() {
+  SetTraceCode(11071);
   if (glView && glView->width() > 0) {
     view.width = glView->width();
     view.height = glView->height();
@@ -232,6 +270,7 @@ void TBPlot::StandardView(int which) {
 }
 
 void TBPlot::butXYZClick() {
+  SetTraceCode(11077);
   const int t = std::clamp(cBoxMachType->currentIndex(), 0, 3);
   for (int i = 0; i < 3; ++i) view.rot[i] = settings.userViews[t].rot[i];
   staticInfo->clear();

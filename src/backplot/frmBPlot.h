@@ -40,6 +40,7 @@ class QSpinBox;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+class QWheelEvent;
 class PlotGLView;
 
 class TBPlot : public QMainWindow {
@@ -63,11 +64,11 @@ class TBPlot : public QMainWindow {
   void UpdateScene();
 
   void butZoom100Click();
-  void butZoomInClick() { ZoomBy(0.9); }
-  void butZoomOutClick() { ZoomBy(1.1); }
-  void butXYClick() { StandardView(0); }
-  void butZXClick() { StandardView(1); }
-  void butYZClick() { StandardView(2); }
+  void butZoomInClick();
+  void butZoomOutClick();
+  void butXYClick();
+  void butZXClick();
+  void butYZClick();
   void butXYZClick();
   void butRefreshClick();
   void cBoxMachTypeChange(int index);
@@ -193,12 +194,17 @@ class TBPlot : public QMainWindow {
   float OverlayColorStart[3] = {0, 0, 0};
   float OverlayColorStep[3] = {0, 0, 0};
 
+  // OpenGL error reports asked for on the command line ("-dbgp").
+  bool debugSwitch = false;
+
   // The backplotter that exists, or none.
   static TBPlot* BPlot;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
+  // The wheel over the window (outside the plot panel) zooms as over it.
+  void wheelEvent(QWheelEvent* e) override;
   QMenu* createPopupMenu() override;
 
  private:
@@ -209,7 +215,7 @@ class TBPlot : public QMainWindow {
   void ShowItemToggled(int bit);
   void FillMessages();
   // Puts the bars on their sides and lines, or floats them.
-  void PlaceBars(const std::array<backplot::BarPlacement, kBarCount>& at);
+  void PlaceBars(const std::array<backplot::ToolbarPlacement, kBarCount>& at);
 
   DocumentSource source_;
   backplot::BackplotStore store_;

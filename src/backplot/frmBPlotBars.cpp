@@ -58,7 +58,7 @@ constexpr const char* kShowHints[9] = {
 // The designed places of the six bars: dock side, order on the line, line.
 // "Controls" comes before "Step Controls" on the second line, so the
 // information statics stay in sight in a narrow window.
-constexpr BarPlacement kDesigned[TBPlot::kBarCount] = {
+constexpr ToolbarPlacement kDesigned[TBPlot::kBarCount] = {
     {kBarTop, 0, 0, 0, 0, 0, false},    {kBarTop, 1, 0, 0, 0, 0, false},
     {kBarTop, 3, 0, 0, 0, 1, false},    {kBarRight, 0, 0, 0, 0, 0, false},
     {kBarTop, 2, 0, 0, 0, 1, false},    {kBarBottom, 0, 0, 0, 0, 0, true},
@@ -283,7 +283,7 @@ void TBPlot::CreateToolbars() {
   boxBar->setVisible(false);
 
   // The designed lines: a break wherever the line changes.
-  std::array<BarPlacement, kBarCount> designed;
+  std::array<ToolbarPlacement, kBarCount> designed;
   std::copy(std::begin(kDesigned), std::end(kDesigned), designed.begin());
   PlaceBars(designed);
 }
@@ -325,7 +325,7 @@ void TBPlot::CreateStatusBar() {
   }
 }
 
-void TBPlot::PlaceBars(const std::array<BarPlacement, kBarCount>& at) {
+void TBPlot::PlaceBars(const std::array<ToolbarPlacement, kBarCount>& at) {
   std::array<bool, kBarCount> hidden;
   for (int i = 0; i < kBarCount; ++i) {
     hidden[i] = bars[i]->isHidden();
@@ -367,7 +367,7 @@ void TBPlot::LoadToolbarLayout() {
   toolbarLayoutLoaded_ = true;
   ToolbarLayoutValues v;
   if (!LoadToolbarLayoutValues(store_, v)) return;
-  std::array<BarPlacement, kBarCount> at;
+  std::array<ToolbarPlacement, kBarCount> at;
   std::copy(std::begin(kDesigned), std::end(kDesigned), at.begin());
   bool moved = false;
   for (int bar = 0; bar < kLayoutReadBars; ++bar) {
@@ -375,7 +375,7 @@ void TBPlot::LoadToolbarLayout() {
       const QList<QAction*> links = ItemLinks(bars[bar]);
       for (int i = 0; i < links.size() && i < 32; ++i) links[i]->setVisible(!((static_cast<unsigned>(v.hide[bar]) >> i) & 1u));
     }
-    BarPlacement p;
+    ToolbarPlacement p;
     if (ParseBarPos(v.pos[bar], p)) at[bar] = p, moved = true;
   }
   if (moved) PlaceBars(at);
@@ -401,7 +401,7 @@ void TBPlot::SaveToolbarLayout() {
   ToolbarLayoutValues v;
   for (int bar : kLayoutBars) {
     QToolBar* b = bars[bar];
-    BarPlacement p;
+    ToolbarPlacement p;
     if (b->isFloating()) {
       p.dock = kBarFloating;
       const QRect g = b->geometry();

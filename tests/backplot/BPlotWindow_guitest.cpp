@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <filesystem>
 #include <fstream>
@@ -206,7 +207,7 @@ TEST_F(BPlotWindow, ToolbarLayoutRoundTrip) {
   EXPECT_TRUE(w->bars[1]->isMovable());          // customizing allowed
   Close();
   EXPECT_EQ(reg_->ReadString(store_.keyPath, "0POS").value_or(""), "0,100,200,40,400");
-  BarPlacement p;
+  ToolbarPlacement p;
   ASSERT_TRUE(ParseBarPos(reg_->ReadString(store_.keyPath, "4POS").value_or(""), p));
   EXPECT_EQ(p.dock, kBarBottom);
   EXPECT_EQ(p.row, 1);
@@ -401,6 +402,22 @@ TEST_F(BPlotWindow, ToolImageQuestionAtClose) {
   Close();
   EXPECT_EQ(written, 1);
   EXPECT_EQ(reg_->ReadDword(store_.keyPath, "MainCC").value_or(-1), kColorNone);
+}
+
+TEST_F(BPlotWindow, WheelOverTheWindowZoomsOneStepPerEvent) {
+  TBPlot* w = Open();
+  w->FormShow();
+  auto wheel = [&](int delta) {
+    QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+  };
+  const double right = w->view.volume[1];
+  wheel(240);
+  EXPECT_DOUBLE_EQ(w->view.volume[1], right * 0.9);
+  w->settings.reverseZoom = true;
+  wheel(120);
+  EXPECT_DOUBLE_EQ(w->view.volume[1], right * 0.9 * 1.1);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ using namespace backplot;
 namespace {
 
 TEST(ToolbarLayout, PosTexts) {
-  BarPlacement p;
+  ToolbarPlacement p;
   ASSERT_TRUE(ParseBarPos("0,100,200,30,400", p));
   EXPECT_EQ(p.dock, kBarFloating);
   EXPECT_EQ(p.left, 100);
@@ -34,7 +34,7 @@ TEST(ToolbarLayout, PosTexts) {
   EXPECT_FALSE(p.oneOnRow);
 
   for (const char* bad : {"", "2,10", "2,a,0,0,0,0,0", "7,0,0,0,0,0,0", "2,1.5,0,0,0,0,0", "2,,0,0,0"}) {
-    BarPlacement q;
+    ToolbarPlacement q;
     q.left = 77;
     EXPECT_FALSE(ParseBarPos(bad, q)) << bad;
     EXPECT_EQ(q.left, 77) << bad;
