@@ -91,10 +91,16 @@ TBPlot::TBPlot(DocumentSource source, BackplotStore store, QWidget* parent)
 
 TBPlot::~TBPlot() {
   SetTraceCode(11006);
-  SaveToolbarLayout();
-  if (storePlacement) storePlacement(CurrentPlacement());
+  StoreLayoutAndPlacement();
   if (BPlot == this) BPlot = nullptr;
   if (clearPlotHighlight) clearPlotHighlight();
+}
+
+void TBPlot::StoreLayoutAndPlacement() {
+  if (layoutStored_) return;
+  layoutStored_ = true;
+  SaveToolbarLayout();
+  if (storePlacement) storePlacement(CurrentPlacement());
 }
 
 void TBPlot::FormShow() {
@@ -406,5 +412,8 @@ void TBPlot::closeEvent(QCloseEvent* e) {
   settings.forceLatheMode = machine.lathe && !machine.multiaxis;
   settings.forceEDMMode = machine.wireEdm;
   SaveBackplotCloseState(settings, store_);
+  // The window goes now: what its destruction stores is stored while the
+  // stores surely exist.
+  StoreLayoutAndPlacement();
   e->accept();
 }

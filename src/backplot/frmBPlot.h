@@ -51,8 +51,10 @@ class TBPlot : public QMainWindow {
   using DocumentSource = std::function<bool(backplot::PlotDocument& doc, interp::TextLineSource& lines)>;
 
   TBPlot(DocumentSource source, backplot::BackplotStore store, QWidget* parent = nullptr);
-  // Stores the toolbar layout and the placement, clears the plotted-line
-  // highlight and BPlot.
+  // Stores the toolbar layout and the placement (unless an accepted close
+  // already did), clears the plotted-line highlight and BPlot. The stores
+  // handed in (registry, EBO ini, storePlacement) must outlive the window:
+  // an owner that goes while the window is open deletes it first.
   ~TBPlot() override;
 
   // Loads the settings, builds the plot, chooses the machine type and fits
@@ -224,6 +226,8 @@ class TBPlot : public QMainWindow {
   bool settingMachineType_ = false;
   bool fittedToPanel_ = false;
   bool toolbarLayoutLoaded_ = false;
+  bool layoutStored_ = false;
+  void StoreLayoutAndPlacement();
   bool havePlotPos_ = false;
   std::array<int32_t, 4> plotPos_{};
 };
