@@ -30,7 +30,7 @@ using namespace backplot;
 
 namespace {
 
-const char* kMill = "G90 G17\nG0 X0. Y0. Z5.\nG1 Z-1. F100.\nG1 X50. Y0.\nG1 X50. Y30.\nG0 Z5.\nM30\n";
+const char* kMillProgram = "G90 G17\nG0 X0. Y0. Z5.\nG1 Z-1. F100.\nG1 X50. Y0.\nG1 X50. Y30.\nG0 Z5.\nM30\n";
 
 class BPlotWindow : public ::testing::Test {
  protected:
@@ -49,7 +49,7 @@ class BPlotWindow : public ::testing::Test {
     LoadLangTable("/nonexistent.lan");
     std::filesystem::remove_all(dir_);
   }
-  TBPlot* Open(const char* program = kMill) {
+  TBPlot* Open(const char* program = kMillProgram) {
     std::string text = program;
     plot_ = new TBPlot(
         [text](PlotDocument& d, interp::TextLineSource& lines) {
@@ -300,7 +300,7 @@ TEST_F(BPlotWindow, MissingDecimalsAreToldOncePerRun) {
   EXPECT_TRUE(shown);
 
   shown = false;
-  w = Open(kMill);  // every value has its point
+  w = Open(kMillProgram);  // every value has its point
   w->decimalWarningShown = &shown;
   w->FormShow();
   Close();
@@ -418,6 +418,28 @@ TEST_F(BPlotWindow, WheelOverTheWindowZoomsOneStepPerEvent) {
   w->settings.reverseZoom = true;
   wheel(120);
   EXPECT_DOUBLE_EQ(w->view.volume[1], right * 0.9 * 1.1);
+}
+
+TEST_F(BPlotWindow, MachineTypeBoxSetsModesBoxAxesAndStartPlane) {
+  TBPlot* w = Open("G0 X0. Z0.\nG1 X10. Z-20. F.2\nM30\n");
+  w->FormShow();
+  ASSERT_EQ(w->cBoxMachType->currentIndex(), kLathe);
+  EXPECT_TRUE(w->settings.startCond & 4);
+  w->comboColorChange->setCurrentIndex(kColorBox);
+  EXPECT_FALSE(w->butBox[1]->isEnabled());
+  w->cBoxMachType->setCurrentIndex(kWireEdm);
+  EXPECT_TRUE(w->machine.wireEdm);
+  EXPECT_FALSE(w->machine.lathe);
+  EXPECT_TRUE(w->butBox[1]->isEnabled());
+  EXPECT_FALSE(w->butBox[2]->isEnabled());
+  EXPECT_FALSE(w->settings.startCond & 4);  // no longer starts in G18
+  w->cBoxMachType->setCurrentIndex(backplot::kMill);
+  EXPECT_EQ(w->view.rot[0], 0);
+  EXPECT_TRUE(w->butBox[2]->isEnabled());
+  w->cBoxMachType->setCurrentIndex(kMultiaxisLathe);
+  EXPECT_TRUE(w->machine.multiaxis);
+  EXPECT_EQ(w->view.rot[1], 60);
+  EXPECT_TRUE(w->settings.startCond & 4);
 }
 
 }  // namespace
