@@ -109,6 +109,9 @@ class TBPlot : public QMainWindow {
   void LoadToolbarLayout();
   void SaveToolbarLayout();
   void ApplyToolbarOptions();
+  // The toolbars' context menu: with customizing allowed, the items of bars
+  // 0-2 to show or hide; none otherwise.
+  QMenu* createPopupMenu() override;
 
   // The document lines (from 0) that carry a breakpoint mark, fetched once
   // per frame; none when unset.
@@ -207,7 +210,6 @@ class TBPlot : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* e) override;
   // The wheel over the window (outside the plot panel) zooms as over it.
   void wheelEvent(QWheelEvent* e) override;
-  QMenu* createPopupMenu() override;
 
  private:
   void CreateToolbars();

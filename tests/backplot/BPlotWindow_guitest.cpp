@@ -238,12 +238,20 @@ TEST_F(BPlotWindow, ToolbarOptionsLockTheBars) {
   for (int bar : {0, 1, 2, 4}) EXPECT_FALSE(w->bars[bar]->isMovable()) << bar;
   EXPECT_EQ(w->butXYMove->size(), QSize(25, 20));
   EXPECT_EQ(w->bars[0]->iconSize(), QSize(16, 16));
+  EXPECT_EQ(w->createPopupMenu(), nullptr);  // no quick customizing
   w->settings.toolbarSwB = 9;
   w->ApplyToolbarOptions();
   EXPECT_TRUE(w->bars[4]->isMovable());
   EXPECT_EQ(w->bars[4]->allowedAreas(), Qt::TopToolBarArea | Qt::BottomToolBarArea);
   EXPECT_EQ(w->bars[0]->allowedAreas(), Qt::AllToolBarAreas);
   EXPECT_EQ(w->bars[0]->iconSize(), QSize(24, 24));
+  // Quick customizing: the items of bars 0-2 shown or hidden from the menu.
+  std::unique_ptr<QMenu> menu(w->createPopupMenu());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 3);
+  QAction* first = menu->actions()[1]->menu()->actions()[0];  // "Misc": the machine-type box
+  first->setChecked(false);
+  EXPECT_FALSE(w->findChild<QAction*>("cBoxMachTypeLink")->isVisible());
 }
 
 TEST_F(BPlotWindow, LanguageTextsReplaceExactlyTheTranslatedOnes) {
