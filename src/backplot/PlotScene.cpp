@@ -1,5 +1,11 @@
 #include "backplot/PlotScene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "backplot/BackplotSettings.h"
+
 namespace backplot {
 
 namespace {
@@ -13,12 +19,20 @@ bool InBox(const PlotPoint& p, const SceneOptions& o) {
          o.boxLow[2] <= p.Z && p.Z <= o.boxHigh[2];
 }
 
-void Put(std::vector<float>& v, std::vector<float>& c, const PlotPoint& p, Rgb col) {
-  v.insert(v.end(), {static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z)});
-  c.insert(c.end(), {col.r, col.g, col.b});
+void Set3(float out[3], double x, double y, double z) {
+  out[0] = VertexFloat(x);
+  out[1] = VertexFloat(y);
+  out[2] = VertexFloat(z);
 }
 
 }  // namespace
+
+float VertexFloat(double v) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (v > kMax) return std::numeric_limits<float>::infinity();
+  if (v < -kMax) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);  // also NaN
+}
 
 Rgb ColorFromWin(uint32_t c) {
   return {static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
@@ -27,49 +41,255 @@ Rgb ColorFromWin(uint32_t c) {
 
 uint32_t PaletteColor(int i) { return kPalette[((i % 16) + 16) % 16]; }
 
+int NextPaletteIndex(int index, uint32_t background, uint32_t rapid) {
+  background &= 0xFFFFFF;
+  rapid &= 0xFFFFFF;
+  auto step = [](int i) { return i + 1 > 15 ? 0 : i + 1; };
+  index = step(((index % 16) + 16) % 16);
+  // At most two entries are skipped: the palette's entries differ.
+  for (int guard = 0; guard < 16 && (kPalette[index] == background || kPalette[index] == rapid); ++guard)
+    index = step(index);
+  return index;
+}
+
+Mat4 IdentityMatrix() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+
+Mat4 MultiplyMatrix(const Mat4& a, const Mat4& b) {
+  Mat4 r{};
+  for (int c = 0; c < 4; ++c)
+    for (int row = 0; row < 4; ++row) {
+      double s = 0;
+      for (int k = 0; k < 4; ++k) s += a[k * 4 + row] * b[c * 4 + k];
+      r[c * 4 + row] = s;
+    }
+  return r;
+}
+
+Mat4 RotationMatrix(double degrees, double x, double y, double z) {
+  const double a = degrees * 0.017453292519943295, c = std::cos(a), s = std::sin(a), t = 1 - c;
+  return {x * x * t + c,     y * x * t + z * s, x * z * t - y * s, 0,  //
+          x * y * t - z * s, y * y * t + c,     y * z * t + x * s, 0,  //
+          x * z * t + y * s, y * z * t - x * s, z * z * t + c,     0,  //
+          0,                 0,                 0,                 1};
+}
+
+Mat4 TranslationMatrix(double x, double y, double z) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}; }
+
+void TransformPoint(const Mat4& m, const double in[3], double out[3]) {
+  for (int r = 0; r < 3; ++r) out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r];
+}
+
+void TransformVector(const Mat4& m, const double in[3], double out[3]) {
+  for (int r = 0; r < 3; ++r) out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2];
+}
+
+uint32_t SceneArrays::FrameOfMove(uint32_t move) const {
+  auto it = std::upper_bound(frameRuns.begin(), frameRuns.end(), move,
+                             [](uint32_t m, const FrameRun& r) { return m < r.move; });
+  return it == frameRuns.begin() ? 0 : std::prev(it)->frame;
+}
+
+const SceneArrays::ToolRun* SceneArrays::ToolOfMove(uint32_t move) const {
+  auto it = std::upper_bound(toolRuns.begin(), toolRuns.end(), move,
+                             [](uint32_t m, const ToolRun& r) { return m < r.move; });
+  return it == toolRuns.begin() ? nullptr : &*std::prev(it);
+}
+
 SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
   SceneArrays out;
+  out.frames.push_back(IdentityMatrix());
+  out.highlight = PackedColor(o.highlight);
+  out.cycle = PackedColor(o.cycle);
+  out.background = PackedColor(o.background);
+  out.overlay = PackedColor(o.overlay);
+  out.multiaxis = o.multiaxis;
+  out.wireEdm = o.wireEdm;
+  out.aAxisY = o.aAxisY, out.aAxisZ = o.aAxisZ, out.bAxisX = o.bAxisX, out.bAxisZ = o.bAxisZ;
+  if (data.extents.Known())
+    for (int k = 0; k < 3; ++k) out.extMin[k] = data.extents.min[k], out.extMax[k] = data.extents.max[k];
   const size_t n = data.points.size();
-  if (n < 2) return out;
-  const Rgb feed = ColorFromWin(o.feed), rapid = ColorFromWin(o.rapid), highlight = ColorFromWin(o.highlight),
-            cycle = ColorFromWin(o.cycle);
-  const int mode = (o.colorMode < 0 || o.colorMode > 8) ? 8 : o.colorMode;
-  Rgb current = feed;
-  int palette = 0;
-  auto advance = [&] { current = ColorFromWin(PaletteColor(++palette)); };
-  double lastA = 0, lastB = 0, lastC = 0;
   const size_t first = o.firstPoint > 0 ? static_cast<size_t>(o.firstPoint) : 0;
-  out.lines.reserve((n - first) * 6);
-  out.lineColors.reserve((n - first) * 6);
+  out.firstMove = static_cast<int>(std::min(first, n));
+  if (n < 2 || first + 1 >= n) return out;
+
+  const uint32_t rapidColor = PackedColor(o.rapid), highlight = out.highlight, cycleColor = out.cycle,
+                 overlayColor = PackedColor(o.overlay);
+  const int mode = (o.overplotLoaded || o.colorMode < 0 || o.colorMode > 8) ? kColorNone : o.colorMode;
+  uint32_t current = PackedColor(o.feed);
+  int palette = 0;
+  auto advance = [&] {
+    palette = NextPaletteIndex(palette, o.background, o.rapid);
+    current = PackedColor(PaletteColor(palette));
+  };
+  double lastA = 0, lastB = 0, lastC = 0;
+  Mat4 m = IdentityMatrix();
+  bool turned = false;  // m is not the identity
+  uint32_t frame = 0;
+  bool axesDrawn = false, rotatedDrawn = false, aMarked = false, bMarked = false, overlay = false;
+  double lastTool = 0;
+  bool toolLooked = false;
+  float diameter = -1;
+  int toolType = 0;
+
+  const size_t moves = n - 1 - first;
+  out.moveSteps.reserve(moves);
+  out.lines.reserve(moves * 6);
+  out.lineColors.reserve(moves * 2);
+  out.lineMoves.reserve(moves);
+  out.blocks.reserve(moves);
+
+  auto put = [&](std::vector<float>& v, const PlotPoint& p) {
+    if (!turned) {
+      v.insert(v.end(), {VertexFloat(p.X), VertexFloat(p.Y), VertexFloat(p.Z)});
+      return;
+    }
+    const double in[3] = {p.X, p.Y, p.Z};
+    double r[3];
+    TransformPoint(m, in, r);
+    v.insert(v.end(), {VertexFloat(r[0]), VertexFloat(r[1]), VertexFloat(r[2])});
+  };
+
+  PlotPoint s, e = data.points[first];
   for (size_t i = first; i + 1 < n; ++i) {
-    const PlotPoint& s = data.points[i];
-    const PlotPoint& e = data.points[i + 1];
-    const bool isRapid = (e.Flags & pf::Rapid) != 0;
-    if (mode == 8 && !o.overplotShown && (e.Marks & pm::OverplotStart)) break;
-    // Palette advances change the current colour for this and later moves.
-    if ((mode == 0 && (e.Flags & pf::ToolChanged)) || (mode == 1 && (e.Flags & pf::FeedChanged)) ||
-        (mode == 2 && (e.Flags & pf::SpeedChanged)))
+    s = e;
+    e = data.points[i + 1];
+    const uint32_t move = static_cast<uint32_t>(i);
+    out.moveSteps.push_back(e.StepNo);
+    const bool rapid = (e.Flags & pf::Rapid) != 0;
+    uint32_t col = rapid ? rapidColor : ((e.Flags & (pf::CyclePoint | pf::CycleMove)) ? cycleColor : current);
+
+    // Tool data of the end point, looked up when the tool number changes.
+    float d = -1;
+    int t = 0;
+    if (e.Tool != kNone && o.toolLookup) {
+      if (!toolLooked || e.Tool != lastTool) {
+        double dd = -1;
+        int tt = 0;
+        if (o.toolLookup(e.Tool, dd, tt)) {
+          diameter = std::isfinite(dd) ? static_cast<float>(dd) : -1;
+          toolType = tt;
+        } else {
+          diameter = -1, toolType = 0;
+        }
+        lastTool = e.Tool;
+        toolLooked = true;
+      }
+      d = diameter, t = toolType;
+    }
+    if (out.toolRuns.empty() || out.toolRuns.back().diameter != d || out.toolRuns.back().type != t)
+      out.toolRuns.push_back({move, d, t});
+
+    if (mode == kColorNone) {
+      if (!o.overplotShown && (e.Marks & pm::OverplotStart)) {
+        out.walkEnd = static_cast<long long>(i);
+        break;
+      }
+      if (o.overplotLoaded && (e.Marks & pm::OverplotStart)) overlay = true;
+    } else if ((mode == kColorBox && (InBox(s, o) || InBox(e, o))) || (mode == kColorArcs && (e.Flags & pf::Arc)) ||
+               (mode == kColorG91 && (e.Flags & pf::Incremental)) ||
+               (mode == kColorRadiusComp && (e.Flags & (pf::CompLeft | pf::CompRight)))) {
+      col = highlight;  // this move only
+    } else if ((mode == kColorTool && (e.Flags & pf::ToolChanged)) ||
+               (mode == kColorFeed && (e.Flags & pf::FeedChanged)) ||
+               (mode == kColorSpeed && (e.Flags & pf::SpeedChanged))) {
       advance();
-    if (mode == 6) {
-      if (o.multiaxis && s.C != lastC) lastC = s.C, advance();
-      if (s.B != lastB) lastB = s.B, advance();
-      if (s.A != lastA) lastA = s.A, advance();
+      col = current;  // also on a rapid move: stippled in the new colour
     }
-    Rgb col = isRapid ? rapid : ((e.Flags & (pf::CyclePoint | pf::CycleMove)) ? cycle : current);
-    // A highlight colours this move only.
-    if ((mode == 7 && (InBox(s, o) || InBox(e, o))) || (mode == 5 && (e.Flags & pf::Arc)) ||
-        (mode == 3 && (e.Flags & pf::Incremental)) || (mode == 4 && (e.Flags & (pf::CompLeft | pf::CompRight))))
-      col = highlight;
+    if (overlay) col = overlayColor;
+
+    // Rotary frame from the start point's angles; the increments add up.
+    Mat4 inc = IdentityMatrix();
+    bool changed = false;
+    if (o.multiaxis && s.C != lastC) {
+      inc = MultiplyMatrix(inc, RotationMatrix(s.C - lastC, 0, 0, 1));
+      lastC = s.C;
+      changed = true;
+      if (mode == kColorRotary) advance(), col = current;
+    }
+    if (s.B != lastB) {
+      inc = MultiplyMatrix(inc, TranslationMatrix(o.bAxisX, 0, o.bAxisZ));
+      inc = MultiplyMatrix(inc, RotationMatrix(s.B - lastB, 0, 1, 0));
+      inc = MultiplyMatrix(inc, TranslationMatrix(-o.bAxisX, 0, -o.bAxisZ));
+      lastB = s.B;
+      changed = true;
+      rotatedDrawn = false;
+      if (mode == kColorRotary) advance(), col = current;
+    }
+    if (s.A != lastA) {
+      inc = MultiplyMatrix(inc, TranslationMatrix(0, o.aAxisY, o.aAxisZ));
+      inc = MultiplyMatrix(inc, RotationMatrix(s.A - lastA, 1, 0, 0));
+      inc = MultiplyMatrix(inc, TranslationMatrix(0, -o.aAxisY, -o.aAxisZ));
+      lastA = s.A;
+      changed = true;
+      rotatedDrawn = false;
+      if (mode == kColorRotary) advance(), col = current;
+    }
+    if (changed) {
+      m = MultiplyMatrix(m, inc);
+      turned = true;
+      out.frames.push_back(m);
+      frame = static_cast<uint32_t>(out.frames.size() - 1);
+      out.frameRuns.push_back({move, frame});
+    }
+
+    SceneSymbol base;
+    base.frame = frame;
+    base.move = move;
+    base.color = col;
+    base.block = e.BlockNo;
+    base.diameter = d;
+    base.toolType = static_cast<uint8_t>(t);
+    base.cycleKind = static_cast<uint8_t>((e.Flags >> 24) & 0x7F);
+    base.bits = (rapid ? SceneSymbol::kRapidMove : 0) | (overlay ? SceneSymbol::kOverlay : 0);
+    Set3(base.s, s.X, s.Y, s.Z);
+    Set3(base.e, e.X, e.Y, e.Z);
+    auto symbol = [&](SymbolKind k) {
+      out.symbols.push_back(base);
+      out.symbols.back().kind = k;
+      return &out.symbols.back();
+    };
+
+    if (!axesDrawn) symbol(SymbolKind::Axes), axesDrawn = true;
+    if ((lastB != 0 || lastA != 0) && !rotatedDrawn) symbol(SymbolKind::RotatedAxes), rotatedDrawn = true;
+    if (data.bRange != 0 && o.bAxis && !bMarked) symbol(SymbolKind::MarkerB), bMarked = true;
+    if (data.aRange != 0 && o.aAxis && !aMarked) symbol(SymbolKind::MarkerA), aMarked = true;
+
     if (e.Flags & pf::PenUp) continue;
-    if (isRapid) {
-      Put(out.rapids, out.rapidColors, s, col);
-      Put(out.rapids, out.rapidColors, e, col);
-    } else {
-      Put(out.lines, out.lineColors, s, col);
-      Put(out.lines, out.lineColors, e, col);
-      if (e.Flags & pf::CycleMove) Put(out.points, out.pointColors, e, col);
+
+    std::vector<float>& v = rapid ? out.rapids : out.lines;
+    std::vector<uint32_t>& c = rapid ? out.rapidColors : out.lineColors;
+    std::vector<uint32_t>& mv = rapid ? out.rapidMoves : out.lineMoves;
+    out.blocks.push_back({e.BlockNo, static_cast<uint32_t>(mv.size()) | (rapid ? SceneArrays::kRapidEntry : 0)});
+    put(v, s);
+    put(v, e);
+    c.insert(c.end(), {col, col});
+    mv.push_back(move);
+
+    if (e.Marks & pm::RefReturn) symbol(SymbolKind::RefReturn);
+    if (s.Marks & pm::Tilted) symbol(SymbolKind::TiltMark);
+    if (s.Marks & (pm::AptVector | pm::EdmGuide)) {
+      SceneSymbol* g = symbol((s.Marks & pm::EdmGuide) ? SymbolKind::WireGuide : SymbolKind::AptAxis);
+      Set3(g->g, s.U, s.V, s.W);
+      Set3(g->h, e.U, e.V, e.W);
     }
+    if (e.Flags & pf::CycleMove) {
+      const uint32_t pc = overlay ? overlayColor : current;
+      put(out.points, e);
+      out.pointColors.push_back(pc);
+      out.pointMoves.push_back(move);
+      symbol(SymbolKind::CycleMark)->color = pc;
+    }
+    if (e.Marks & pm::MillDepth) symbol(SymbolKind::DrillCylinder);
+    if ((e.Marks & (pm::LatheFaceDepth | pm::LatheSideDepth)) || (e.RecordMarks & 0xA400)) {
+      if (e.Marks & pm::LatheFaceDepth)
+        symbol(SymbolKind::CylinderZ);
+      else if (e.Marks & pm::LatheSideDepth)
+        symbol(SymbolKind::CylinderX);
+    }
+    if ((e.RecordMarks & rm::ApproachDeparture) == rm::ApproachDeparture) symbol(SymbolKind::MarkedMove);
   }
+  std::stable_sort(out.blocks.begin(), out.blocks.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   return out;
 }
 

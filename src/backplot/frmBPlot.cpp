@@ -202,18 +202,23 @@ void TBPlot::FillMessages() {
 void TBPlot::UpdateScene() {
   SceneOptions o;
   o.colorMode = comboColorChange->currentIndex();
+  o.background = settings.colorBG;
   o.feed = settings.colorFeed;
   o.rapid = settings.colorRapid;
   o.highlight = settings.colorHighlight;
   o.cycle = settings.colorCycle;
   o.multiaxis = machine.multiaxis;
+  o.wireEdm = machine.wireEdm;
   for (int i = 0; i < 3; ++i) o.boxLow[i] = box.low[i], o.boxHigh[i] = box.high[i];
-  SceneArrays scene = BuildSceneArrays(data, o);
-  if (!(showFlags & show::Rapids)) {
-    scene.rapids.clear();
-    scene.rapidColors.clear();
-  }
-  if (glView) glView->SetScene(std::move(scene));
+  o.aAxis = settings.aAxisYN, o.aAxisY = settings.aAxisY, o.aAxisZ = settings.aAxisZ;
+  o.bAxis = settings.bAxisYN, o.bAxisX = settings.bAxisX, o.bAxisZ = settings.bAxisZ;
+  const int type = cBoxMachType->currentIndex();
+  if (toolSource && type != kLathe && type != kWireEdm) o.toolLookup = toolSource;
+  sceneShowFlags = showFlags;
+  if (!glView) return;
+  glView->breakpointSource = [this] { return breakpointSource ? breakpointSource() : std::vector<int>{}; };
+  glView->SetShowFlags(showFlags);
+  glView->SetScene(BuildSceneArrays(data, o));
 }
 
 void TBPlot::Redraw() {
@@ -358,8 +363,12 @@ void TBPlot::RotateBy(int axis, double degrees) {
 }
 
 void TBPlot::ApplyShowFlags() {
-  if (glView) glView->SetShowAxes(showFlags & show::Axis);
-  UpdateScene();
+  // The scene's arrays do not depend on the show/hide word (each frame reads
+  // it), so only the first call and a change of the opskip switch make them.
+  const bool rebuild = sceneShowFlags < 0 || ((sceneShowFlags ^ showFlags) & show::OpskipOn);
+  if (rebuild) UpdateScene();
+  sceneShowFlags = showFlags;
+  if (glView) glView->SetShowFlags(showFlags);
 }
 
 void TBPlot::ApplyPlacement(const std::array<int32_t, 4>& plotPos) {

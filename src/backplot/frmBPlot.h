@@ -204,6 +204,8 @@ class TBPlot : public QMainWindow {
 
   // The backplotter that exists, or none.
   static TBPlot* BPlot;
+  // The show/hide word the scene last took; -1 before the first scene.
+  int sceneShowFlags = -1;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

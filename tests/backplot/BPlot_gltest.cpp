@@ -1,6 +1,8 @@
 // The backplotter window under a real display: the picture of a small program.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -56,12 +58,17 @@ class BPlotGl : public ::testing::Test {
     qputenv("XDG_CONFIG_HOME", QByteArray("/tmp/bplot_gltest_cfg"));
     reg_ = std::make_unique<platform::Registry>("/tmp/bplot_gltest_registry");
     reg_->DeleteKey("\\Software\\tessik10\\Backplot");
+    Open();
+  }
+  // Opens a backplotter on `program_`, shown and exposed.
+  void Open() {
+    delete plot_;
     BackplotStore store;
     store.registry = reg_.get();
     store.keyPath = "\\Software\\tessik10\\Backplot";
     plot_ = new TBPlot(
-        [](PlotDocument& d, interp::TextLineSource& lines) {
-          lines.SetText(std::string_view(kProgram));
+        [this](PlotDocument& d, interp::TextLineSource& lines) {
+          lines.SetText(std::string_view(program_));
           d.docType = 0;
           return true;
         },
@@ -79,12 +86,15 @@ class BPlotGl : public ::testing::Test {
     plot_->glView->update();
     Wait(50);
     QImage img = plot_->glView->grabFramebuffer();
-    img.save(QString("/tmp/bplot_%1.png").arg(name));
+    // TESSIK_GRAB_DIR=<folder> keeps the grabs for a look.
+    if (const QByteArray dir = qgetenv("TESSIK_GRAB_DIR"); !dir.isEmpty())
+      img.save(QString::fromLocal8Bit(dir) + QString("/bplot_%1.png").arg(name));
     return img;
   }
 
   std::unique_ptr<platform::Registry> reg_;
   TBPlot* plot_ = nullptr;
+  std::string program_ = kProgram;
 };
 
 TEST_F(BPlotGl, DrawsFeedRapidsAndFits) {
@@ -130,6 +140,89 @@ TEST_F(BPlotGl, ReadoutInPlaneViews) {
   QApplication::sendEvent(plot_->glView, &move);
   Wait(50);
   EXPECT_TRUE(plot_->staticInfo1->text().startsWith(" X: ")) << plot_->staticInfo1->text().toStdString();
+}
+
+// Pixels of a colour class within `radius` pixels of the panel pixel (x, y).
+int CountNear(const QImage& img, int x, int y, int radius, bool (*is)(QRgb)) {
+  int n = 0;
+  for (int j = std::max(0, y - radius); j <= std::min(img.height() - 1, y + radius); ++j)
+    for (int i = std::max(0, x - radius); i <= std::min(img.width() - 1, x + radius); ++i)
+      if (is(img.pixel(i, j))) ++n;
+  return n;
+}
+// The default cycle colour (grey), also as blended over white.
+bool IsCycleGrey(QRgb p) {
+  return std::abs(qRed(p) - qGreen(p)) < 12 && std::abs(qGreen(p) - qBlue(p)) < 12 && qRed(p) < 235;
+}
+bool IsFeedBlue(QRgb p) { return qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) > 200; }
+bool IsRapidRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
+
+// The panel pixel of a model point in the XY view.
+QPoint PixelOf(const PlotView& v, double x, double y) {
+  const double a = v.Aspect();
+  const double px = (x + v.pan[0] - v.volume[0] * a) / ((v.volume[1] - v.volume[0]) * a) * v.width;
+  const double py = v.height - 1 - (y + v.pan[1] - v.volume[2]) / (v.volume[3] - v.volume[2]) * v.height;
+  return QPoint(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)));
+}
+
+TEST_F(BPlotGl, DrillCycleSymbolsAndHiddenRapids) {
+  program_ =
+      "G90 G17\n"
+      "G0 X0. Y0. Z5.\n"
+      "G1 X40. Y0. F100.\n"
+      "G0 X40. Y40.\n"
+      "G99 G81 X20. Y20. Z-5. R2.\n"
+      "G80\n"
+      "M30\n";
+  Open();
+  plot_->butXYClick();
+  const QPoint hole = PixelOf(plot_->view, 20, 20);
+  const QPoint rapidMid = PixelOf(plot_->view, 40, 20);
+  const QImage shown = Grab("cycle");
+  // The cross and the translucent cylinder in the cycle colour around the hole.
+  EXPECT_GT(CountNear(shown, hole.x(), hole.y(), 12, IsCycleGrey), 20);
+  EXPECT_GT(CountNear(shown, rapidMid.x(), rapidMid.y(), 6, IsRapidRed), 0);
+
+  plot_->showFlags &= ~(show::CycleSymbols | show::Rapids);
+  plot_->ApplyShowFlags();
+  const QImage hidden = Grab("cycle_hidden");
+  EXPECT_EQ(CountNear(hidden, hole.x(), hole.y(), 12, IsCycleGrey), 0);
+  EXPECT_EQ(CountNear(hidden, rapidMid.x(), rapidMid.y(), 6, IsRapidRed), 0);
+  // The cycle point stays, in the current (feed) colour.
+  EXPECT_GT(CountNear(hidden, hole.x(), hole.y(), 2, IsFeedBlue), 0);
+}
+
+TEST_F(BPlotGl, BreakpointBlockDrawnThickOnceFetchedPerFrame) {
+  program_ =
+      "G90 G17\n"
+      "G0 X0. Y0. Z5.\n"
+      "G1 Z-1. F100.\n"
+      "G1 X50. Y0.\n"
+      "G1 X50. Y30.\n"
+      "G2 X30. Y50. R20.\n"
+      "G0 Z5.\n"
+      "G0 X0. Y0.\n"
+      "M30\n";
+  Open();
+  plot_->butXYClick();
+  const Counts before = Count(Grab("bp_none"));
+  int calls = 0;
+  plot_->breakpointSource = [&calls] {
+    ++calls;
+    return std::vector<int>{3};  // "G1 X50. Y0."
+  };
+  const QImage img = Grab("breakpoint");
+  const Counts c = Count(img);
+  // The arc alone has dozens of moves: one fetch a frame, not one a move.
+  EXPECT_GE(calls, 1);
+  EXPECT_LE(calls, 4);
+  EXPECT_GT(c.highlight, before.highlight + 300);  // 4 pixels wide along X 0-50
+  EXPECT_LT(c.feed, before.feed);
+  // Only the marked block: the X50 line's middle is thick, the arc is not.
+  const QPoint mid = PixelOf(plot_->view, 25, 0), arc = PixelOf(plot_->view, 44.14, 44.14);
+  auto isHighlight = [](QRgb p) { return qRed(p) < 60 && qGreen(p) > 100 && qGreen(p) < 160 && qBlue(p) < 60; };
+  EXPECT_GE(CountNear(img, mid.x(), mid.y(), 3, isHighlight), 12);
+  EXPECT_EQ(CountNear(img, arc.x(), arc.y(), 3, isHighlight), 0);
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 #include "backplot/qt/PlotGLView.h"
 
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLVersionFunctionsFactory>
-#include <QPainter>
-#include <QWheelEvent>
 
 #include <cmath>
 
+#include "backplot/BackplotSettings.h"
+#include "backplot/qt/PlotGLSymbols.h"
+
 using backplot::ColorFromWin;
+using backplot::FramePlan;
 using backplot::Rgb;
+using backplot::SceneSymbol;
+using backplot::SymbolKind;
 
 PlotGLView::PlotGLView(backplot::PlotView& view, QWidget* parent) : QOpenGLWidget(parent), view_(view) {
   setObjectName(QStringLiteral("Panel1"));
@@ -24,7 +27,7 @@ bool PlotGLView::CanCreateGLView() {
   return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
 }
 
-PlotGLView::~PlotGLView() { ReleaseBuffers(); }
+PlotGLView::~PlotGLView() { ReleaseGL(); }
 
 void PlotGLView::SetScene(backplot::SceneArrays scene) {
   scene_ = std::move(scene);
@@ -32,11 +35,27 @@ void PlotGLView::SetScene(backplot::SceneArrays scene) {
   update();
 }
 
-void PlotGLView::ReleaseBuffers() {
-  if (!buffers_[0] || !context()) return;
+void PlotGLView::SetShowFlags(int flags) {
+  showFlags_ = flags;
+  update();
+}
+
+void PlotGLView::SetShowAxes(bool on) { SetShowFlags(on ? (showFlags_ | backplot::show::Axis) : (showFlags_ & ~backplot::show::Axis)); }
+
+void PlotGLView::SetReplay(const backplot::PlotData* data, int replayPos) {
+  replayData_ = data;
+  replayPos_ = replayPos;
+  update();
+}
+
+void PlotGLView::ReleaseGL() {
+  if (!context()) return;
   makeCurrent();
-  if (auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context()))
-    gl->glDeleteBuffers(kBufferCount, buffers_);
+  if (symbols_) symbols_->Release();
+  symbols_.reset();
+  if (buffers_[0])
+    if (auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context()))
+      gl->glDeleteBuffers(kBufferCount, buffers_);
   for (unsigned& b : buffers_) b = 0;
   doneCurrent();
 }
@@ -45,13 +64,16 @@ void PlotGLView::UploadScene() {
   auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context());
   if (!gl) return;
   if (!buffers_[0]) gl->glGenBuffers(kBufferCount, buffers_);
-  const std::vector<float>* arrays[kBufferCount] = {&scene_.lines,  &scene_.lineColors,  &scene_.rapids,
-                                                    &scene_.rapidColors, &scene_.points, &scene_.pointColors};
-  for (int i = 0; i < kBufferCount; ++i) {
-    gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[i]);
-    gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(arrays[i]->size() * sizeof(float)),
-                     arrays[i]->empty() ? nullptr : arrays[i]->data(), GL_STATIC_DRAW);
-  }
+  auto upload = [&](int b, const void* data, size_t bytes) {
+    gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[b]);
+    gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), bytes ? data : nullptr, GL_STATIC_DRAW);
+  };
+  upload(kLines, scene_.lines.data(), scene_.lines.size() * sizeof(float));
+  upload(kLineColors, scene_.lineColors.data(), scene_.lineColors.size() * sizeof(uint32_t));
+  upload(kRapids, scene_.rapids.data(), scene_.rapids.size() * sizeof(float));
+  upload(kRapidColors, scene_.rapidColors.data(), scene_.rapidColors.size() * sizeof(uint32_t));
+  upload(kPoints, scene_.points.data(), scene_.points.size() * sizeof(float));
+  upload(kPointColors, scene_.pointColors.data(), scene_.pointColors.size() * sizeof(uint32_t));
   gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
   sceneUploaded_ = true;
 }
@@ -62,7 +84,14 @@ void PlotGLView::SetColors(uint32_t background, uint32_t highlight) {
   update();
 }
 
-void PlotGLView::initializeGL() {}
+void PlotGLView::initializeGL() {
+  auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context());
+  if (gl) symbols_ = std::make_unique<PlotGLSymbols>(gl);
+  // The context (and so its buffers and lists) goes with the widget's window.
+  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { ReleaseGL(); });
+  for (unsigned& b : buffers_) b = 0;
+  sceneUploaded_ = false;
+}
 
 void PlotGLView::resizeGL(int w, int h) {
   view_.width = w;
@@ -92,67 +121,18 @@ void PlotGLView::paintGL() {
   gl->glRotated(view_.rot[1], 0, 1, 0);
   gl->glRotated(view_.rot[2], 0, 0, 1);
 
-  // The axis arrows: their length keeps its size on screen.
-  const double axisLength = 0.1 * (view_.volume[1] - view_.volume[0]);
-  if (showAxes_) {
-    gl->glLineWidth(1);
-    gl->glBegin(GL_LINES);
-    const float axes[3][3] = {{1, 0, 0}, {0, 0.75f, 0}, {0, 0, 1}};
-    for (int i = 0; i < 3; ++i) {
-      gl->glColor3f(axes[i][0], axes[i][1], axes[i][2]);
-      double end[3] = {0, 0, 0};
-      end[i] = axisLength;
-      gl->glVertex3d(0, 0, 0);
-      gl->glVertex3dv(end);
-      // A small arrow head in the plane of the next axis.
-      double side[3] = {0, 0, 0};
-      side[(i + 1) % 3] = axisLength * 0.08;
-      double back[3] = {end[0], end[1], end[2]};
-      back[i] = axisLength * 0.85;
-      gl->glVertex3dv(end);
-      gl->glVertex3d(back[0] + side[0], back[1] + side[1], back[2] + side[2]);
-      gl->glVertex3dv(end);
-      gl->glVertex3d(back[0] - side[0], back[1] - side[1], back[2] - side[2]);
-    }
-    gl->glEnd();
-  }
-
+  backplot::FrameParams params;
+  params.viewWidth = view_.volume[1] - view_.volume[0];
+  for (int i = 0; i < 3; ++i) params.viewRot[i] = view_.rot[i];
+  params.showFlags = showFlags_;
+  if (breakpointSource) params.breakpoints = breakpointSource();  // once per frame
+  params.replayPos = replayPos_;
+  params.axisLength = axisLength_;
+  const FramePlan plan = backplot::PlanFrame(scene_, params, replayData_);
+  axisLength_ = plan.axisLength;
+  if (replayPos_ > 0) lastDrawnPoint_ = plan.lastDrawnPoint, drawnStep_ = plan.drawnStep;
   if (!sceneUploaded_) UploadScene();
-  auto drawArrays = [&](int vertexBuffer, size_t floats, GLenum mode) {
-    if (floats == 0 || !buffers_[vertexBuffer]) return;
-    gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[vertexBuffer]);
-    gl->glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[vertexBuffer + 1]);
-    gl->glColorPointer(3, GL_FLOAT, 0, nullptr);
-    gl->glDrawArrays(mode, 0, static_cast<GLsizei>(floats / 3));
-  };
-  gl->glEnableClientState(GL_VERTEX_ARRAY);
-  gl->glEnableClientState(GL_COLOR_ARRAY);
-  gl->glLineWidth(1);
-  gl->glShadeModel(GL_FLAT);  // one colour per move: its end point's
-  drawArrays(kLines, scene_.lines.size(), GL_LINES);
-  if (!scene_.rapids.empty()) {
-    gl->glEnable(GL_LINE_STIPPLE);
-    gl->glLineStipple(2, 0xAAAA);
-    drawArrays(kRapids, scene_.rapids.size(), GL_LINES);
-    gl->glDisable(GL_LINE_STIPPLE);
-  }
-  gl->glPointSize(2);
-  drawArrays(kPoints, scene_.points.size(), GL_POINTS);
-  gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-  gl->glDisableClientState(GL_COLOR_ARRAY);
-  gl->glDisableClientState(GL_VERTEX_ARRAY);
-
-  // Where the axis ends land on screen, for their letters.
-  double ends[3][2];
-  for (int i = 0; i < 3; ++i) {
-    double p[3] = {0, 0, 0}, r[3];
-    p[i] = axisLength * 1.15;
-    view_.Rotate(p, r);
-    const double vx = r[0] + view_.pan[0], vy = r[1] + view_.pan[1];
-    ends[i][0] = (vx - view_.volume[0] * a) / ((view_.volume[1] - view_.volume[0]) * a) * view_.width;
-    ends[i][1] = view_.height - (vy - view_.volume[2]) / (view_.volume[3] - view_.volume[2]) * view_.height;
-  }
+  DrawPlan(plan);
   gl->glPopMatrix();
 
   // The zoom window is part of the picture while the left button drags.
@@ -175,13 +155,127 @@ void PlotGLView::paintGL() {
     gl->glDisable(GL_LINE_STIPPLE);
     gl->glLineWidth(1);
   }
+}
 
-  if (showAxes_) {
-    QPainter painter(this);
-    painter.setPen(Qt::black);
-    const char* names[3] = {"X", "Y", "Z"};
-    for (int i = 0; i < 3; ++i)
-      if (std::isfinite(ends[i][0]) && std::isfinite(ends[i][1]))
-        painter.drawText(QPointF(ends[i][0] - 4, ends[i][1] + 4), QString::fromLatin1(names[i]));
+void PlotGLView::DrawPlan(const FramePlan& plan) {
+  auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context());
+  const backplot::SceneArrays& sc = scene_;
+  // Symbols of a turned frame are drawn with its matrix on top of the view's.
+  auto inFrame = [&](uint32_t frame, auto&& draw) {
+    if (frame == 0 || frame >= sc.frames.size()) return draw();
+    gl->glPushMatrix();
+    gl->glMultMatrixd(sc.frames[frame].data());
+    draw();
+    gl->glPopMatrix();
+  };
+  const int toward = backplot::AxisTowardViewer(view_.rot);
+  gl->glShadeModel(GL_SMOOTH);
+  if (symbols_)
+    for (const backplot::FrameItem& item : plan.before) {
+      const SceneSymbol& s = sc.symbols[item.symbol];
+      inFrame(s.frame, [&] {
+        if (s.kind == SymbolKind::Axes || s.kind == SymbolKind::RotatedAxes)
+          symbols_->DrawAxes(s.kind == SymbolKind::RotatedAxes, item.size, toward);
+        else
+          symbols_->DrawRotaryMarker(s.kind == SymbolKind::MarkerA ? 'A' : 'B', sc);
+      });
+    }
+
+  // The moves: one colour per move, its end point's (the provoking vertex).
+  gl->glShadeModel(GL_FLAT);
+  gl->glLineWidth(1);
+  gl->glEnableClientState(GL_VERTEX_ARRAY);
+  gl->glEnableClientState(GL_COLOR_ARRAY);
+  auto drawBuffers = [&](int vertexBuffer, GLenum mode, size_t vertices) {
+    if (vertices == 0 || !buffers_[vertexBuffer]) return;
+    gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[vertexBuffer]);
+    gl->glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[vertexBuffer + 1]);
+    gl->glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+    gl->glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
+  };
+  drawBuffers(kLines, GL_LINES, plan.lines * 2);
+  if (plan.rapidsShown && plan.rapids) {
+    gl->glLineStipple(2, 0xAAAA);
+    gl->glEnable(GL_LINE_STIPPLE);
+    drawBuffers(kRapids, GL_LINES, plan.rapids * 2);
+    gl->glDisable(GL_LINE_STIPPLE);
   }
+  gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  gl->glPointSize(2);
+  drawBuffers(kPoints, GL_POINTS, plan.points);
+  gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+  // Two-coloured tool-axis lines, from client memory.
+  gl->glShadeModel(GL_SMOOTH);
+  auto drawClient = [&](const std::vector<float>& v, const std::vector<uint32_t>& c) {
+    if (v.empty()) return;
+    gl->glVertexPointer(3, GL_FLOAT, 0, v.data());
+    gl->glColorPointer(4, GL_UNSIGNED_BYTE, 0, c.data());
+    gl->glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(v.size() / 3));
+  };
+  drawClient(plan.marks, plan.markColors);
+  if (plan.rapidsShown && !plan.markRapids.empty()) {
+    gl->glLineStipple(2, 0xAAAA);
+    gl->glEnable(GL_LINE_STIPPLE);
+    drawClient(plan.markRapids, plan.markRapidColors);
+    gl->glDisable(GL_LINE_STIPPLE);
+  }
+  gl->glDisableClientState(GL_COLOR_ARRAY);
+
+  // Breakpoint moves: 4 pixels wide in the highlight colour.
+  const uint32_t hl = sc.highlight;
+  auto drawPlain = [&](const std::vector<float>& v, uint32_t color) {
+    if (v.empty()) return;
+    gl->glColor3ub(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    gl->glVertexPointer(3, GL_FLOAT, 0, v.data());
+    gl->glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(v.size() / 3));
+  };
+  gl->glLineWidth(4);
+  drawPlain(plan.thickLines, hl);
+  if (plan.rapidsShown && !plan.thickRapids.empty()) {
+    gl->glLineStipple(2, 0xAAAA);
+    gl->glEnable(GL_LINE_STIPPLE);
+    drawPlain(plan.thickRapids, hl);
+    gl->glDisable(GL_LINE_STIPPLE);
+  }
+  // Cycle crosses: dashed, 2 pixels wide, in the cycle colour.
+  if (!plan.crosses.empty()) {
+    gl->glLineWidth(2);
+    gl->glLineStipple(2, 0x5F5F);
+    gl->glEnable(GL_LINE_STIPPLE);
+    drawPlain(plan.crosses, sc.cycle);
+    gl->glDisable(GL_LINE_STIPPLE);
+  }
+  gl->glLineWidth(1);
+  gl->glDisableClientState(GL_VERTEX_ARRAY);
+
+  if (!symbols_) return;
+  const double w = view_.volume[1] - view_.volume[0];
+  for (const backplot::FrameItem& item : plan.after) {
+    const SceneSymbol& s = sc.symbols[item.symbol];
+    inFrame(s.frame, [&] {
+      switch (s.kind) {
+        case SymbolKind::RefReturn:
+          symbols_->DrawRefReturnArrow(s.e, item.size);
+          break;
+        case SymbolKind::CycleMark:
+          symbols_->DrawTappingMark(s.e, s.color);
+          break;
+        case SymbolKind::DrillCylinder:
+        case SymbolKind::CylinderZ:
+        case SymbolKind::CylinderX:
+          symbols_->DrawCylinder(s, item.size, sc);
+          break;
+        case SymbolKind::MarkedMove:
+          symbols_->DrawMarkedMove(s.s, s.e);
+          break;
+        default:
+          break;
+      }
+    });
+  }
+  for (const backplot::ToolAt& t : plan.tools)
+    inFrame(t.frame, [&] { symbols_->DrawToolSymbol(t.p, t.diameter, t.type, w, sc); });
+  gl->glShadeModel(GL_FLAT);
 }

@@ -1,17 +1,24 @@
 #pragma once
 // The plot panel: a compatibility-profile OpenGL widget that draws the cached
-// scene arrays through the window's PlotView with GL 1.1 calls, and turns
-// mouse input into view changes (zoom window, re-centre, rotation drag, wheel
-// zoom, cursor read-out). Never create it under the offscreen or minimal
-// platform (see CanCreateGLView).
+// scene (PlotScene.h) through the window's PlotView with GL 1.x calls: the
+// move arrays from buffer objects, then what the frame plan (PlotSymbols.h)
+// adds for the view, the show/hide word and the breakpoints. Turns mouse input
+// into view changes (zoom window, re-centre, rotation drag, wheel zoom, cursor
+// read-out). Never create it under the offscreen or minimal platform (see
+// CanCreateGLView).
 
 #include <QOpenGLWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "backplot/PlotScene.h"
+#include "backplot/PlotSymbols.h"
 #include "backplot/PlotView.h"
+
+class PlotGLSymbols;
 
 class PlotGLView : public QOpenGLWidget {
   Q_OBJECT
@@ -19,15 +26,28 @@ class PlotGLView : public QOpenGLWidget {
   explicit PlotGLView(backplot::PlotView& view, QWidget* parent = nullptr);
   ~PlotGLView() override;
 
-  // Takes the arrays to draw (moved in); redraws.
+  // Takes the scene to draw (moved in); redraws.
   void SetScene(backplot::SceneArrays scene);
+  const backplot::SceneArrays& Scene() const { return scene_; }
   void SetColors(uint32_t background, uint32_t highlight);
-  void SetShowAxes(bool on) { showAxes_ = on; update(); }
+  // The show/hide word (show:: bits), read at every frame.
+  void SetShowFlags(int flags);
+  void SetShowAxes(bool on);
   void SetReverseZoom(bool on) { reverseZoom_ = on; }
+  // Replay: the step drawn up to (0 draws everything) and the plot whose end
+  // points carry the tool symbol.
+  void SetReplay(const backplot::PlotData* data, int replayPos);
   // Called after every view change the mouse made, and with the read-out text.
   std::function<void()> onViewChanged;
   std::function<void(const std::string&)> onReadout;
   std::function<void()> onResized;
+  // The document lines (from 0) carrying a breakpoint; asked once per frame.
+  std::function<std::vector<int>()> breakpointSource;
+
+  // The axis length the last frame left, and its replay read-back.
+  double AxisLength() const { return axisLength_; }
+  int LastDrawnPoint() const { return lastDrawnPoint_; }
+  int DrawnStep() const { return drawnStep_; }
 
   // False under platforms that cannot show an OpenGL widget.
   static bool CanCreateGLView();
@@ -44,15 +64,21 @@ class PlotGLView : public QOpenGLWidget {
  private:
   backplot::PlotView& view_;
   backplot::SceneArrays scene_;
-  // Buffer objects holding the scene on the GL side: uploaded once per
-  // SetScene, so a redraw sends no vertex data. 0 while none exist.
+  // Buffer objects holding the move arrays on the GL side: uploaded once per
+  // SetScene, so a redraw sends no move data. 0 while none exist.
   enum { kLines, kLineColors, kRapids, kRapidColors, kPoints, kPointColors, kBufferCount };
   unsigned buffers_[kBufferCount] = {0, 0, 0, 0, 0, 0};
   bool sceneUploaded_ = false;
   void UploadScene();
-  void ReleaseBuffers();
+  void ReleaseGL();
+  void DrawPlan(const backplot::FramePlan& plan);
+  std::unique_ptr<PlotGLSymbols> symbols_;
   uint32_t background_ = 16777215, highlight_ = 32768;
-  bool showAxes_ = true;
+  int showFlags_ = 0x9F;
+  const backplot::PlotData* replayData_ = nullptr;
+  int replayPos_ = 0;
+  double axisLength_ = 2.0;
+  int lastDrawnPoint_ = -1, drawnStep_ = 0;
   bool reverseZoom_ = false;
   // Left drag: press pixel and the current corner; shown while dragging.
   int pressX_ = 0, pressY_ = 0, cornerX_ = 0, cornerY_ = 0;

@@ -1,0 +1,242 @@
+#include "backplot/PlotSymbols.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <unordered_set>
+
+#include "backplot/BackplotSettings.h"
+
+namespace backplot {
+
+const uint8_t kTappingBitmap[72] = {
+    0x00, 0x70, 0x00, 0, 0x00, 0x0C, 0x00, 0, 0x00, 0x02, 0x00, 0, 0x00, 0x01, 0x00, 0,  //
+    0x00, 0x00, 0x80, 0, 0x00, 0x00, 0x80, 0, 0x00, 0x00, 0x40, 0, 0x00, 0x00, 0x40, 0,  //
+    0x00, 0x00, 0x40, 0, 0x80, 0x00, 0x40, 0, 0x80, 0x00, 0x40, 0, 0x80, 0x00, 0x40, 0,  //
+    0x40, 0x00, 0x80, 0, 0x40, 0x00, 0x80, 0, 0x20, 0x01, 0x00, 0, 0x10, 0x02, 0x00, 0,  //
+    0x0C, 0x0C, 0x00, 0, 0x03, 0xF0, 0x00, 0};
+
+int AxisTowardViewer(const double rot[3]) {
+  auto is = [rot](double x, double y, double z) { return rot[0] == x && rot[1] == y && rot[2] == z; };
+  if (is(0, 0, 0)) return 2;
+  if (is(-90, 0, 0)) return 1;
+  if (is(0, -90, 0)) return 0;
+  if (is(90, 90, 0)) return 1;
+  return -1;
+}
+
+bool RefArrowsShown(const double rot[3]) { return !(rot[0] == 0 && rot[1] == 0 && rot[2] == 0); }
+
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000FFu;  // packed RGBA
+
+bool Finite3(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+struct Emitter {
+  const SceneArrays& scene;
+  void Put(std::vector<float>& out, uint32_t frame, const double p[3]) const {
+    double r[3] = {p[0], p[1], p[2]};
+    if (frame != 0) TransformPoint(scene.frames[frame], p, r);
+    out.insert(out.end(), {VertexFloat(r[0]), VertexFloat(r[1]), VertexFloat(r[2])});
+  }
+  // A segment a -> b coloured ca -> cb; left out when not finite (an unset
+  // guide or vector).
+  void Line(std::vector<float>& v, std::vector<uint32_t>* c, uint32_t frame, const double a[3], const double b[3],
+            uint32_t ca, uint32_t cb) const {
+    if (!Finite3(a) || !Finite3(b)) return;
+    Put(v, frame, a);
+    Put(v, frame, b);
+    if (c) c->insert(c->end(), {ca, cb});
+  }
+};
+
+void ToDouble(const float in[3], double out[3]) {
+  for (int k = 0; k < 3; ++k)
+    out[k] = std::isfinite(in[k]) ? static_cast<double>(in[k]) : std::numeric_limits<double>::infinity();
+}
+
+}  // namespace
+
+FramePlan PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotData* data) {
+  FramePlan plan;
+  plan.axisLength = p.axisLength;
+  const double w = std::isfinite(p.viewWidth) ? p.viewWidth : 0;
+  const int show = p.showFlags;
+  plan.rapidsShown = (show & show::Rapids) != 0;
+
+  // Replay limit: the walk ends at the first move whose end point lies past
+  // the replay step.
+  const long long first = scene.firstMove;
+  const long long walked = static_cast<long long>(scene.moveSteps.size());
+  long long cut = scene.walkEnd >= 0 ? scene.walkEnd : first + walked;
+  if (p.replayPos > 0 && walked > 0) {
+    long long k = 0;
+    while (k < walked && scene.moveSteps[static_cast<size_t>(k)] <= p.replayPos) ++k;
+    if (k < walked) {
+      plan.drawnStep = scene.moveSteps[static_cast<size_t>(k)];
+      plan.lastDrawnPoint = static_cast<int>(first + k - 1);
+      cut = std::min(cut, first + k);
+    } else {
+      plan.drawnStep = scene.moveSteps.back();
+      plan.lastDrawnPoint = static_cast<int>(first + walked - 1);
+    }
+  }
+  plan.cutMove = cut;
+  auto countBefore = [cut](const std::vector<uint32_t>& moves) {
+    return static_cast<size_t>(std::lower_bound(moves.begin(), moves.end(), cut,
+                                                [](uint32_t m, long long c) { return m < c; }) -
+                               moves.begin());
+  };
+  plan.lines = countBefore(scene.lineMoves);
+  plan.rapids = countBefore(scene.rapidMoves);
+  plan.points = countBefore(scene.pointMoves);
+
+  // Breakpoints: the moves whose end point's block carries one.
+  std::vector<int32_t> marked;
+  marked.reserve(p.breakpoints.size());
+  for (int line : p.breakpoints)
+    if (line >= 0 && line < kNoInt) marked.push_back(line + 1);
+  std::sort(marked.begin(), marked.end());
+  marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+  auto isMarked = [&marked](int32_t block) { return std::binary_search(marked.begin(), marked.end(), block); };
+  for (int32_t block : marked) {
+    auto range = std::equal_range(scene.blocks.begin(), scene.blocks.end(), std::make_pair(block, 0u),
+                                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto it = range.first; it != range.second; ++it) {
+      const bool rapid = (it->second & SceneArrays::kRapidEntry) != 0;
+      const size_t pair = it->second & ~SceneArrays::kRapidEntry;
+      if (pair >= (rapid ? plan.rapids : plan.lines)) continue;
+      const std::vector<float>& src = rapid ? scene.rapids : scene.lines;
+      std::vector<float>& dst = rapid ? plan.thickRapids : plan.thickLines;
+      dst.insert(dst.end(), src.begin() + static_cast<long>(pair * 6), src.begin() + static_cast<long>(pair * 6 + 6));
+    }
+  }
+
+  const bool axes = (show & show::Axis) != 0, rotatedAxes = axes && (show & show::RotaryBlocks);
+  const bool cycleSymbols = (show & show::CycleSymbols) != 0, toolAxis = (show & show::ToolAxis) != 0;
+  const bool arrows = (show & show::RefReturn) && RefArrowsShown(p.viewRot);
+  const Emitter em{scene};
+  // Turned frames whose axes are drawn already: the same frame again would
+  // draw the same axes.
+  struct FrameHash {
+    size_t operator()(const Mat4* m) const {
+      size_t h = 0;
+      for (double v : *m) {
+        if (v == 0) v = 0;  // -0 hashes as 0
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        h = h * 1000003u ^ static_cast<size_t>(b ^ (b >> 29));
+      }
+      return h;
+    }
+  };
+  struct FrameEq {
+    bool operator()(const Mat4* a, const Mat4* b) const { return *a == *b; }
+  };
+  std::unordered_set<const Mat4*, FrameHash, FrameEq> rotatedFrames;
+  long long tiltMove = -1, arrowMove = -1;
+  for (size_t k = 0; k < scene.symbols.size(); ++k) {
+    const SceneSymbol& sym = scene.symbols[k];
+    if (sym.move >= cut) break;
+    const uint32_t index = static_cast<uint32_t>(k);
+    const bool rapid = (sym.bits & SceneSymbol::kRapidMove) != 0;
+    double s[3], e[3];
+    ToDouble(sym.s, s);
+    ToDouble(sym.e, e);
+    const float r = sym.diameter >= 0 ? sym.diameter / 2 : static_cast<float>(0.01 * w);
+    switch (sym.kind) {
+      case SymbolKind::Axes:
+        if (axes) plan.axisLength = 0.3 * w, plan.before.push_back({index, static_cast<float>(0.3 * w)});
+        break;
+      case SymbolKind::RotatedAxes:
+        if (rotatedAxes) {
+          plan.axisLength = 0.15 * w;
+          if (rotatedFrames.insert(&scene.frames[sym.frame]).second)
+            plan.before.push_back({index, static_cast<float>(0.15 * w)});
+        }
+        break;
+      case SymbolKind::MarkerA:
+      case SymbolKind::MarkerB:
+        plan.before.push_back({index, 0});
+        break;
+      case SymbolKind::RefReturn:
+        if (arrows) plan.after.push_back({index, static_cast<float>(0.1 * w)}), arrowMove = sym.move;
+        break;
+      case SymbolKind::TiltMark:
+        if (toolAxis) {
+          const double up[3] = {s[0], s[1], s[2] + 0.15 * plan.axisLength};
+          if (rapid)
+            em.Line(plan.markRapids, &plan.markRapidColors, sym.frame, s, up, scene.background, scene.highlight);
+          else
+            em.Line(plan.marks, &plan.markColors, sym.frame, s, up, scene.background, scene.highlight);
+          tiltMove = sym.move;
+        }
+        break;
+      case SymbolKind::AptAxis:
+      case SymbolKind::WireGuide: {
+        // The line starts in the colour the move left in force.
+        uint32_t start = sym.color;
+        if (tiltMove == sym.move)
+          start = scene.highlight;
+        else if (arrowMove == sym.move)
+          start = kRed;
+        else if (isMarked(sym.block))
+          start = scene.highlight;
+        double g[3], h[3];
+        ToDouble(sym.g, g);
+        ToDouble(sym.h, h);
+        std::vector<float>& v = rapid ? plan.markRapids : plan.marks;
+        std::vector<uint32_t>& c = rapid ? plan.markRapidColors : plan.markColors;
+        if (sym.kind == SymbolKind::AptAxis) {
+          const double f = 0.25 * plan.axisLength;
+          const double far[3] = {s[0] + f * g[0], s[1] + f * g[1], s[2] + f * g[2]};
+          em.Line(v, &c, sym.frame, s, far, start, scene.highlight);
+        } else {
+          em.Line(v, &c, sym.frame, s, g, start, scene.highlight);
+          em.Line(v, &c, sym.frame, g, h, scene.highlight, scene.highlight);
+        }
+        break;
+      }
+      case SymbolKind::CycleMark:
+        if (cycleSymbols) {
+          const double x0[3] = {e[0] - r, e[1], e[2]}, x1[3] = {e[0] + r, e[1], e[2]};
+          const double y0[3] = {e[0], e[1] - r, e[2]}, y1[3] = {e[0], e[1] + r, e[2]};
+          em.Line(plan.crosses, nullptr, sym.frame, x0, x1, 0, 0);
+          em.Line(plan.crosses, nullptr, sym.frame, y0, y1, 0, 0);
+          if (sym.cycleKind == 1 || sym.cycleKind == 6) plan.after.push_back({index, 0});
+        }
+        break;
+      case SymbolKind::DrillCylinder:
+      case SymbolKind::CylinderZ:
+      case SymbolKind::CylinderX:
+        if (cycleSymbols) plan.after.push_back({index, r});
+        break;
+      case SymbolKind::MarkedMove:
+        plan.after.push_back({index, 0});
+        break;
+    }
+  }
+
+  // The tool at the replay position (not on drill depth points, which show
+  // the drill cylinder).
+  if (p.replayPos > 0 && (show & show::ToolSymbol) && data) {
+    for (long long k = 0; k < walked && first + k < cut; ++k) {
+      if (scene.moveSteps[static_cast<size_t>(k)] != p.replayPos) continue;
+      const size_t i = static_cast<size_t>(first + k);
+      if (i + 1 >= data->points.size()) break;
+      const PointList::Core& e = data->points.CoreAt(i + 1);
+      if ((e.Flags & pf::PenUp) || (e.Marks & pm::MillDepth)) continue;
+      ToolAt t;
+      t.frame = scene.FrameOfMove(static_cast<uint32_t>(i));
+      t.p[0] = VertexFloat(e.X), t.p[1] = VertexFloat(e.Y), t.p[2] = VertexFloat(e.Z);
+      if (const SceneArrays::ToolRun* run = scene.ToolOfMove(static_cast<uint32_t>(i)))
+        t.diameter = run->diameter, t.type = run->type;
+      plan.tools.push_back(t);
+    }
+  }
+  return plan;
+}
+
+}  // namespace backplot

@@ -1,0 +1,72 @@
+#pragma once
+// What one frame draws of a cached scene (PlotScene.h): how much of the move
+// arrays the replay limit leaves, the breakpoint moves to thicken, the
+// symbols the show/hide word lets through, and the geometry whose size follows
+// the view width (tool-axis lines, cycle crosses, arrow and cylinder sizes),
+// so symbols keep their size on screen while zooming. The breakpoint set is
+// taken once per frame. Qt-free and GL-free: the view draws the plan.
+
+#include <cstdint>
+#include <vector>
+
+#include "backplot/PlotScene.h"
+
+namespace backplot {
+
+// The tapping cycles' mark: 18 x 18 pixels, one bit a pixel (most significant
+// bit leftmost), rows from the bottom up, 4 bytes a row of which 3 are used.
+inline constexpr int kTappingBitmapSize = 18;
+extern const uint8_t kTappingBitmap[72];
+
+// The axis pointing at the viewer (0 X, 1 Y, 2 Z) in the standard views,
+// compared exactly: (0, 0, 0) Z, (-90, 0, 0) Y, (0, -90, 0) X, (90, 90, 0) Y;
+// -1 in any other view. That axis gets neither letter nor cone.
+int AxisTowardViewer(const double rot[3]);
+// Return arrows would point at the viewer in the plain XY view: none there.
+bool RefArrowsShown(const double rot[3]);
+
+struct FrameParams {
+  double viewWidth = 20;  // right minus left of the view volume
+  double viewRot[3] = {0, 0, 0};
+  int showFlags = 0;             // show:: bits
+  std::vector<int> breakpoints;  // document lines (from 0) carrying a breakpoint
+  int replayPos = 0;             // replay step drawn up to; 0 draws everything
+  double axisLength = 2.0;       // axis length the previous frame left
+};
+
+struct FrameItem {
+  uint32_t symbol = 0;  // index in SceneArrays::symbols
+  float size = 0;       // axis length, arrow height or radius, by kind
+};
+
+struct ToolAt {
+  uint32_t frame = 0;
+  float p[3] = {0, 0, 0};
+  float diameter = -1;
+  int type = 0;
+};
+
+struct FramePlan {
+  long long cutMove = 0;  // moves from this start point index on are not drawn
+  // Pairs (lines, rapids) and vertices (points) of the cached arrays drawn.
+  size_t lines = 0, rapids = 0, points = 0;
+  bool rapidsShown = true;
+  // Breakpoint moves: highlight colour, 4 pixels wide (rapids stippled).
+  std::vector<float> thickLines, thickRapids;
+  // Two-coloured tool-axis lines (start colour to highlight), plain and, for
+  // rapid moves, stippled like the rapids.
+  std::vector<float> marks, markRapids;
+  std::vector<uint32_t> markColors, markRapidColors;
+  // Cycle crosses: cycle colour, 2 pixels wide, dashed.
+  std::vector<float> crosses;
+  std::vector<FrameItem> before;  // axes and rotary markers, under the moves
+  std::vector<FrameItem> after;   // return arrows, tapping marks, cylinders, marked moves
+  std::vector<ToolAt> tools;      // tool symbols at the replay position
+  double axisLength = 2.0;        // left for the next frame
+  int lastDrawnPoint = -1, drawnStep = 0;  // replay read-back, set while replayPos > 0
+};
+
+// `data` (may be null) gives the end points for the tool symbols of a replay.
+FramePlan PlanFrame(const SceneArrays& scene, const FrameParams& params, const PlotData* data);
+
+}  // namespace backplot
