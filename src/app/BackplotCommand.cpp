@@ -43,6 +43,9 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest) {
     if (!doc || !doc->text1Doc) return {};
     return doc->text1Doc->BreakpointLines();
   };
+  plot->decimalWarningShown = &frame.decimalWarningShown;
+  plot->msgCaption = frame.msgCaption;
+  plot->documentWritable = [doc] { return doc && !doc->readOnly; };
   plot->toolSource = [doc](double tool, double& diameter, int& type) {
     if (!doc) return false;
     const int n = doc->FindTool(tool);

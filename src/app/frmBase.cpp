@@ -213,6 +213,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm()
 {
+    // The backplotter writes its settings through this frame's store as it goes.
+    if (TBPlot::BPlot && TBPlot::BPlot->parent() == this)
+        delete TBPlot::BPlot;
     // The windows die with the frame; the lists need no more updates.
     for (QMdiSubWindow* w : windowList_) {
         w->removeEventFilter(this);

@@ -155,6 +155,8 @@ public:
     std::unique_ptr<platform::IniFile> dncIni;
     bool langLoaded = false;
     std::string msgCaption;
+    // The backplotter's missing-decimal message was shown in this run.
+    bool decimalWarningShown = false;
     std::string msgText;
     std::string startFolder;
     std::string openFolder;

@@ -505,7 +505,7 @@ void TMDIChild::cmdCompareClick()
     clock.start();
     options.stop = &stop;
     options.pump = [&](int line, int lines) {
-        if (clock.elapsed() < 40)
+        if (clock.elapsed() < comparePumpMs)
             return;
         clock.restart();
         if (progress) {

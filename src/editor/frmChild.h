@@ -239,6 +239,8 @@ public:
     bool CompareRunning() const { return compareState == 2; }
     // Some window runs a compare (one run at a time).
     static bool AnyCompareRunning();
+    // How often, in ms, a running compare lets the program handle its events.
+    static inline int comparePumpMs = 40;
 
     int compareType = 1;
     bool compareEditing = false;

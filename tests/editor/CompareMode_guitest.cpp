@@ -335,13 +335,18 @@ TEST_F(CompareTest, ReturnStopsARunningCompareAndOtherWindowsWait)
     ASSERT_TRUE(a->EnterCompareWithFile(b->fileName));
     ASSERT_TRUE(b->EnterCompareWithFile(a->fileName));
     bool sawRun = false, otherWaited = false;
-    QTimer::singleShot(1, [&] {
+    // Events are handled at every step of the walk, so the Return below lands
+    // while the compare runs however fast this machine is.
+    const int pumpMs = TMDIChild::comparePumpMs;
+    TMDIChild::comparePumpMs = 0;
+    QTimer::singleShot(1, a, [&] {
         sawRun = a->CompareRunning() && TMDIChild::AnyCompareRunning();
         otherWaited = !b->panCControls->cmdCompare->isEnabled();
         b->panCControls->cmdCompare->click(); // ignored while a runs
         a->panCControls->cmdClose->click();
     });
     a->panCControls->cmdCompare->click();
+    TMDIChild::comparePumpMs = pumpMs;
     EXPECT_TRUE(sawRun);
     EXPECT_TRUE(otherWaited);
     EXPECT_EQ(b->compareState, 0);
