@@ -1,16 +1,35 @@
-// Redraw of a 1,000,000-segment plot in the backplotter's OpenGL view: the
-// time to build the cached vertex and colour arrays once, and the time of one
-// redraw from those arrays (the view's paint with glFinish). Run under
-// xvfb-run; without a display only the array build is measured.
+// Redraw of 1,000,000-segment plots in the backplotter's OpenGL view: the time
+// to build the cached scene once, and the time of one redraw from it (the
+// view's paint with glFinish): the fastest and the median of the frames, and
+// the processor time a frame costs over all threads (the renderer
+// rasterises in threads of its own). Two plots:
+// - "grid": a dense hatch of short moves with every tenth a rapid;
+// - "realistic": a G-code program read by the plot engine: surface passes
+//   with arcs at the turns, tool and feed changes, rapids between passes,
+//   2,000 drilled and tapped holes with their crosses and cylinders, a
+//   reference return, in the tool colour mode and a turned view, with two
+//   breakpoint blocks.
+// Run under xvfb-run; without a display only the scene build is measured.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QImage>
 #include <QWindow>
-#include <cstdio>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "backplot/BackplotSettings.h"
+#include "backplot/BuildPlot.h"
 #include "backplot/PlotScene.h"
 #include "backplot/qt/PlotGLView.h"
+#include "interp/TextLineSource.h"
 #include "platform/qt/GlFormat.h"
 
 using namespace backplot;
@@ -28,7 +47,13 @@ class BenchView : public PlotGLView {
   }
 };
 
-PlotData MakePlot(int segments) {
+double CpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+PlotData GridPlot(int segments) {
   PlotData d;
   for (int i = 0; i <= segments; ++i) {
     PlotPoint p;
@@ -37,9 +62,70 @@ PlotData MakePlot(int segments) {
     p.Z = (i % 7) * 0.01;
     p.Flags = (i % 10 == 0) ? pf::Rapid : 0;
     if (i % 5000 == 0) p.Flags |= pf::ToolChanged;
+    p.BlockNo = p.StepNo = i + 1;
     d.points.push_back(p);
   }
+  for (size_t i = 0; i < d.points.size(); ++i) d.extents.Update(d.points[i], false);
   return d;
+}
+
+std::string Num(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.3f", v);
+  return b;
+}
+
+// About `segments` moves of a 3D finishing job plus a drilling pattern.
+std::string RealisticProgram(int segments) {
+  std::string t = "%\nO1000\nG90 G17 G21\nT1 M6\nG0 X0. Y0. Z20.\nS8000 M3\n";
+  const int perPass = 1990, passes = std::max(1, (segments - 12000) / (perPass + 20));
+  double y = 0;
+  for (int p = 0; p < passes; ++p) {
+    if (p == passes / 2) t += "T2 M6\nG0 Z20.\n";
+    if (p % 50 == 0) t.append("G0 Z5.\nG0 X0. Y").append(Num(y)).append("\nG1 Z0. F").append(Num(400 + p)).append("\n");
+    const bool forward = p % 2 == 0;
+    for (int k = 1; k <= perPass; ++k) {
+      const double x = forward ? k * 0.1 : (perPass - k) * 0.1;
+      t.append("X").append(Num(x)).append(" Z").append(Num(-1 - 0.5 * std::sin(x * 0.05) * std::cos(y * 0.07)));
+      t.append("\n");
+    }
+    // Turn to the next pass with an arc.
+    const double r = 0.25;
+    y += 2 * r;
+    t.append(forward ? "G3 Y" : "G2 Y").append(Num(y)).append(" R").append(Num(r)).append("\nG1\n");
+  }
+  t += "G0 Z20.\nT3 M6\nG0 X0. Y0. Z20.\n";
+  // 2,000 holes: drilled, and every tenth row tapped.
+  for (int row = 0; row < 40; ++row) {
+    t += row % 10 == 9 ? "G99 G84 " : "G99 G81 ";
+    t.append("X5. Y").append(Num(5 + row * 2.0)).append(" Z-8. R2. F200.\n");
+    for (int col = 1; col < 50; ++col) t.append("X").append(Num(5 + col * 3.5)).append("\n");
+    t += "G80\n";
+  }
+  t += "G28 Z50.\nM30\n%\n";
+  return t;
+}
+
+struct Figures {
+  double best = 0, median = 0, cpu = 0;
+};
+
+Figures Measure(BenchView& view, int frames) {
+  std::vector<double> ms;
+  view.PaintNow();  // warms the driver
+  const double c0 = CpuMs();
+  for (int i = 0; i < frames; ++i) {
+    QElapsedTimer t;
+    t.start();
+    view.PaintNow();
+    ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+  }
+  Figures f;
+  f.cpu = (CpuMs() - c0) / frames;
+  std::sort(ms.begin(), ms.end());
+  f.best = ms.front();
+  f.median = ms[ms.size() / 2];
+  return f;
 }
 
 }  // namespace
@@ -47,33 +133,71 @@ PlotData MakePlot(int segments) {
 int main(int argc, char** argv) {
   SetCompatibilityGlFormat();
   QApplication app(argc, argv);
-  const int kSegments = 1'000'000;
-  PlotData data = MakePlot(kSegments);
-  SceneOptions options;
-  options.colorMode = 0;  // tool mode: palette steps
-  QElapsedTimer t;
-  t.start();
-  SceneArrays scene = BuildSceneArrays(data, options);
-  std::printf("build arrays for %d segments: %lld ms (%zu lines, %zu rapids)\n", kSegments,
-              static_cast<long long>(t.elapsed()), scene.LineCount(), scene.RapidCount());
-  if (!PlotGLView::CanCreateGLView()) {
-    std::printf("no display: redraw not measured\n");
-    return 0;
-  }
+  const int kSegments = 1'000'000, kFrames = 15;
+  const bool display = PlotGLView::CanCreateGLView();
   PlotView view;
   BenchView glView(view);
-  glView.resize(900, 600);
-  glView.show();
-  while (!(glView.windowHandle() && glView.windowHandle()->isExposed())) app.processEvents();
-  app.processEvents();
-  PlotExtents e;
-  for (size_t i = 0; i < data.points.size(); ++i) e.Update(data.points[i], false);
-  view.ShowAll(e);
-  glView.SetScene(std::move(scene));
-  glView.PaintNow();  // first draw uploads nothing, but warms the driver
-  const int kFrames = 10;
-  t.restart();
-  for (int i = 0; i < kFrames; ++i) glView.PaintNow();
-  std::printf("redraw of %d segments: %.1f ms per frame\n", kSegments, static_cast<double>(t.elapsed()) / kFrames);
+  if (display) {
+    glView.resize(900, 600);
+    glView.show();
+    while (!(glView.windowHandle() && glView.windowHandle()->isExposed())) app.processEvents();
+    app.processEvents();
+  }
+  constexpr int kShowAll = show::Rapids | show::CycleSymbols | show::Axis | show::ToolSymbol | show::RefReturn |
+                           show::RotaryBlocks | show::ToolAxis;
+
+  for (int which = 0; which < 2; ++which) {
+    const char* name = which == 0 ? "grid" : "realistic";
+    PlotData data;
+    QElapsedTimer t;
+    if (which == 0) {
+      data = GridPlot(kSegments);
+    } else {
+      t.start();
+      const std::string program = RealisticProgram(kSegments);
+      interp::TextLineSource lines(program);
+      interp::MacroVariables vars;
+      PlotDocument doc;
+      doc.source = &lines;
+      doc.variables = &vars;
+      PlotSettings ps;
+      ps.numDec = 4;
+      PlotMachine machine;
+      BuildPlot(&doc, nullptr, ps, machine, interp::ReaderTexts(), data);
+      std::printf("%s: read and plotted %zu points in %lld ms\n", name, data.points.size(),
+                  static_cast<long long>(t.elapsed()));
+    }
+    SceneOptions options;
+    options.colorMode = kColorTool;
+    if (which == 1)
+      options.toolLookup = [](double tool, double& d, int& type) {
+        if (tool != 3) return false;
+        d = 2.5, type = 2;
+        return true;
+      };
+    t.restart();
+    SceneArrays scene = BuildSceneArrays(data, options);
+    std::printf("%s: scene of %zu moves built in %lld ms (%zu lines, %zu rapids, %zu symbols)\n", name,
+                scene.moveSteps.size(), static_cast<long long>(t.elapsed()), scene.LineCount(), scene.RapidCount(),
+                scene.symbols.size());
+    if (!display) {
+      std::printf("no display: redraw not measured\n");
+      continue;
+    }
+    view.rot[0] = view.rot[1] = view.rot[2] = 0;
+    if (which == 1) view.rot[0] = -60, view.rot[2] = -30;
+    view.width = glView.width(), view.height = glView.height();
+    PlotExtents e = data.extents;
+    view.ShowAll(e);
+    glView.SetShowFlags(getenv("BENCH_FLAGS") ? atoi(getenv("BENCH_FLAGS")) : kShowAll);
+    glView.breakpointSource = [which] { return which == 1 ? std::vector<int>{20, 300000} : std::vector<int>{}; };
+    glView.SetScene(std::move(scene));
+    const Figures f = Measure(glView, kFrames);
+    std::printf("%s: redraw of %d segments: %.1f ms fastest, %.1f ms median, %.1f ms processor per frame\n", name,
+                kSegments, f.best, f.median, f.cpu);
+    // BENCH_GRAB_DIR=<folder> keeps a picture of each plot.
+    if (const QByteArray dir = qgetenv("BENCH_GRAB_DIR"); !dir.isEmpty())
+      glView.grabFramebuffer().save(QString::fromLocal8Bit(dir) + QStringLiteral("/bench_%1.png").arg(QLatin1String(name)));
+  }
   return 0;
 }

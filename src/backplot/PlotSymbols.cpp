@@ -211,7 +211,7 @@ FramePlan PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotDa
       case SymbolKind::DrillCylinder:
       case SymbolKind::CylinderZ:
       case SymbolKind::CylinderX:
-        if (cycleSymbols) plan.after.push_back({index, r});
+        if (cycleSymbols) plan.cylinders.push_back({index, r});
         break;
       case SymbolKind::MarkedMove:
         plan.after.push_back({index, 0});
@@ -237,6 +237,64 @@ FramePlan PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotDa
     }
   }
   return plan;
+}
+
+void CylinderMesh(const SceneArrays& scene, const std::vector<FrameItem>& cylinders, std::vector<float>& vertices,
+                  std::vector<uint32_t>& colors) {
+  constexpr int kSides = 16;
+  double ring[kSides + 1][2];
+  for (int i = 0; i <= kSides; ++i) {
+    const double a = 2 * 3.14159265358979323846 * (i % kSides) / kSides;
+    ring[i][0] = std::sin(a), ring[i][1] = std::cos(a);
+  }
+  auto withAlpha = [](uint32_t c, double alpha) {
+    return (c & 0xFFFFFFu) | (static_cast<uint32_t>(std::lround(alpha * 255)) << 24);
+  };
+  const Emitter em{scene};
+  for (const FrameItem& item : cylinders) {
+    const SceneSymbol& sym = scene.symbols[item.symbol];
+    const double r = item.size;
+    const bool alongX = sym.kind == SymbolKind::CylinderX;
+    const bool tapping = sym.cycleKind == 1 || sym.cycleKind == 6;
+    const double tip = (sym.kind == SymbolKind::DrillCylinder && tapping) ? 0 : 0.6008 * r;
+    const double depth = alongX ? std::fabs(static_cast<double>(sym.s[0]) - sym.e[0])
+                                : std::fabs(static_cast<double>(sym.s[2]) - sym.e[2]);
+    const uint32_t wall = (sym.bits & SceneSymbol::kOverlay) ? scene.overlay : withAlpha(scene.cycle, 0.15);
+    const uint32_t cap = withAlpha(scene.cycle, 0.45);
+    // A point at angle index i, radius rr, `along` from the depth point along
+    // the cylinder's axis.
+    auto at = [&](int i, double rr, double along, double out[3]) {
+      const double u = rr * ring[i][0], v = rr * ring[i][1];
+      if (alongX)  // the local frame turned 90 degrees about Y: (u, v, w) -> (w, v, -u)
+        out[0] = sym.e[0] + along, out[1] = sym.e[1] + v, out[2] = sym.e[2] - u;
+      else
+        out[0] = sym.e[0] + u, out[1] = sym.e[1] + v, out[2] = sym.e[2] + along;
+    };
+    auto triangle = [&](const double a[3], const double b[3], const double c[3], uint32_t color) {
+      em.Put(vertices, sym.frame, a);
+      em.Put(vertices, sym.frame, b);
+      em.Put(vertices, sym.frame, c);
+      colors.insert(colors.end(), {color, color, color});
+    };
+    double a[3], b[3], c[3], d[3];
+    for (int i = 0; i < kSides; ++i) {
+      // Wall from the top of the point to the cap.
+      at(i, r, tip, a), at(i + 1, r, tip, b), at(i + 1, r, depth, c), at(i, r, depth, d);
+      triangle(a, b, c, wall);
+      triangle(a, c, d, wall);
+      if (tip != 0) {  // the point, down to the depth point
+        double apex[3];
+        at(0, 0, 0, apex);
+        triangle(apex, a, b, wall);
+      }
+    }
+    double centre[3];
+    at(0, 0, depth, centre);
+    for (int i = 0; i < kSides; ++i) {
+      at(i, r, depth, a), at(i + 1, r, depth, b);
+      triangle(centre, a, b, cap);
+    }
+  }
 }
 
 }  // namespace backplot

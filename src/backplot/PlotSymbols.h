@@ -60,7 +60,8 @@ struct FramePlan {
   // Cycle crosses: cycle colour, 2 pixels wide, dashed.
   std::vector<float> crosses;
   std::vector<FrameItem> before;  // axes and rotary markers, under the moves
-  std::vector<FrameItem> after;   // return arrows, tapping marks, cylinders, marked moves
+  std::vector<FrameItem> after;   // return arrows, tapping marks, marked moves
+  std::vector<FrameItem> cylinders;  // drill and cycle cylinders, size = radius
   std::vector<ToolAt> tools;      // tool symbols at the replay position
   double axisLength = 2.0;        // left for the next frame
   int lastDrawnPoint = -1, drawnStep = 0;  // replay read-back, set while replayPos > 0
@@ -68,5 +69,15 @@ struct FramePlan {
 
 // `data` (may be null) gives the end points for the tool symbols of a replay.
 FramePlan PlanFrame(const SceneArrays& scene, const FrameParams& params, const PlotData* data);
+
+// The translucent cylinders of a plan as triangles (x, y, z a vertex, in their
+// frames) with packed RGBA colours: the wall and the point (cycle colour,
+// alpha 0.15; the overlay colour, opaque, in overlay mode) and the cap (cycle
+// colour, alpha 0.45), 16 sides each. A drill cylinder stands on its depth
+// point along +Z with a point of 0.6008 r (none for tapping); a lathe side
+// drilling one lies along +X. They cover the pixels a quadric of 16 slices
+// covers.
+void CylinderMesh(const SceneArrays& scene, const std::vector<FrameItem>& cylinders, std::vector<float>& vertices,
+                  std::vector<uint32_t>& colors);
 
 }  // namespace backplot

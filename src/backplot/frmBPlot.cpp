@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include <algorithm>
+#include <cmath>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QCloseEvent>
@@ -214,6 +215,10 @@ void TBPlot::UpdateScene() {
   o.bAxis = settings.bAxisYN, o.bAxisX = settings.bAxisX, o.bAxisZ = settings.bAxisZ;
   const int type = cBoxMachType->currentIndex();
   if (toolSource && type != kLathe && type != kWireEdm) o.toolLookup = toolSource;
+  o.firstPoint = FirstDrawnPoint;
+  o.overlay = 0;
+  for (int k = 0; k < 3; ++k)
+    o.overlay |= static_cast<uint32_t>(std::lround(std::clamp(OverlayColor[k], 0.0f, 1.0f) * 255)) << (8 * k);
   sceneShowFlags = showFlags;
   if (!glView) return;
   glView->breakpointSource = [this] { return breakpointSource ? breakpointSource() : std::vector<int>{}; };

@@ -223,14 +223,11 @@ TEST(PlotScene, CycleSymbolsFollowTheShowWord) {
   FramePlan all = PlanFrame(s, p, &r.data);
   EXPECT_FALSE(all.crosses.empty());
   const std::vector<SymbolKind> kinds = afterKinds(all);
-  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), SymbolKind::DrillCylinder), 2);
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), SymbolKind::CycleMark), 1);  // the tapping mark of G84
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), SymbolKind::RefReturn), 1);
   // Without tool data the cylinders take 0.01 of the view width as radius.
-  for (const FrameItem& i : all.after)
-    if (s.symbols[i.symbol].kind == SymbolKind::DrillCylinder) {
-      EXPECT_FLOAT_EQ(i.size, 1.0f);
-    }
+  ASSERT_EQ(all.cylinders.size(), 2u);
+  for (const FrameItem& i : all.cylinders) EXPECT_FLOAT_EQ(i.size, 1.0f);
 
   // Cycle symbols and rapids hidden: the cycle points stay.
   p.showFlags = kAllShown & ~(show::CycleSymbols | show::Rapids);
@@ -240,6 +237,7 @@ TEST(PlotScene, CycleSymbolsFollowTheShowWord) {
   EXPECT_EQ(bare.points, all.points);
   EXPECT_GT(bare.points, 0u);
   EXPECT_EQ(afterKinds(bare), std::vector<SymbolKind>{SymbolKind::RefReturn});
+  EXPECT_TRUE(bare.cylinders.empty());
   // The plain XY view has no return arrows.
   p.viewRot[0] = 0;
   EXPECT_TRUE(PlanFrame(s, p, &r.data).after.empty());
@@ -262,13 +260,8 @@ TEST(PlotScene, ToolDataSizesTheCycleSymbols) {
   p.viewWidth = 100;
   p.showFlags = kAllShown;
   const FramePlan plan = PlanFrame(s, p, &r.data);
-  bool found = false;
-  for (const FrameItem& i : plan.after)
-    if (s.symbols[i.symbol].kind == SymbolKind::DrillCylinder) {
-      EXPECT_FLOAT_EQ(i.size, 4.0f);
-      found = true;
-    }
-  EXPECT_TRUE(found);
+  ASSERT_EQ(plan.cylinders.size(), 1u);
+  EXPECT_FLOAT_EQ(plan.cylinders[0].size, 4.0f);
   // The cross spans the tool's diameter.
   ASSERT_GE(plan.crosses.size(), 6u);
   EXPECT_NEAR(plan.crosses[3] - plan.crosses[0], 8.0, 1e-5);
@@ -375,6 +368,50 @@ TEST(PlotScene, FewerThanTwoPointsDrawNothing) {
     const FramePlan plan = PlanFrame(s, p, &d);
     EXPECT_TRUE(plan.before.empty());
     EXPECT_EQ(plan.lines, 0u);
+  }
+}
+
+TEST(PlotScene, CylinderMeshStandsOnTheDepthPoint) {
+  struct Case {
+    const char* name;
+    uint32_t marks, kind;
+    double s[3], e[3];
+    size_t triangles;
+    int axis;           // along which the cylinder runs
+    double low, high;   // its extent along that axis
+  } cases[] = {
+      {"drill", pm::MillDepth, 3, {1, 2, 10}, {1, 2, -5}, 64, 2, -5, 10},
+      {"tap", pm::MillDepth, 6, {1, 2, 10}, {1, 2, -5}, 48, 2, -5, 10},
+      {"lathe face", pm::LatheFaceDepth, 6, {0, 0, 3}, {0, 0, -7}, 64, 2, -7, 3},
+      {"lathe side", pm::LatheSideDepth, 5, {12, 0, 0}, {2, 0, 0}, 64, 0, 2, 12},
+  };
+  for (const Case& c : cases) {
+    PlotPoint s = Pt(c.s[0], c.s[1], c.s[2]), e = Pt(c.e[0], c.e[1], c.e[2], c.kind << 24);
+    e.Marks = c.marks;
+    const SceneArrays scene = BuildSceneArrays(Data({s, e}), SceneOptions{});
+    FrameParams p;
+    p.viewWidth = 200;  // radius 2 without tool data
+    p.showFlags = kAllShown;
+    const FramePlan plan = PlanFrame(scene, p, nullptr);
+    ASSERT_EQ(plan.cylinders.size(), 1u) << c.name;
+    std::vector<float> v;
+    std::vector<uint32_t> col;
+    CylinderMesh(scene, plan.cylinders, v, col);
+    ASSERT_EQ(v.size(), c.triangles * 9) << c.name;
+    ASSERT_EQ(col.size(), c.triangles * 3) << c.name;
+    double lo = 1e9, hi = -1e9, across = 0;
+    for (size_t k = 0; k < v.size(); k += 3) {
+      lo = std::min<double>(lo, v[k + c.axis]);
+      hi = std::max<double>(hi, v[k + c.axis]);
+      const int other = c.axis == 2 ? 0 : 2;
+      across = std::max(across, std::fabs(v[k + other] - c.e[other]));
+    }
+    EXPECT_NEAR(lo, c.low, 1e-5) << c.name;
+    EXPECT_NEAR(hi, c.high, 1e-5) << c.name;
+    EXPECT_NEAR(across, 2, 1e-5) << c.name;
+    // Walls at alpha 0.15, the cap at 0.45, in the cycle colour.
+    EXPECT_EQ(col.front(), (PackedColor(8421504) & 0xFFFFFF) | (38u << 24)) << c.name;
+    EXPECT_EQ(col.back(), (PackedColor(8421504) & 0xFFFFFF) | (115u << 24)) << c.name;
   }
 }
 

@@ -234,45 +234,6 @@ void PlotGLSymbols::DrawTappingMark(const float p[3], uint32_t color) {
                 backplot::kTappingBitmap);
 }
 
-void PlotGLSymbols::DrawCylinder(const SceneSymbol& sym, double r, const SceneArrays& scene) {
-  if (!quadric_) return;
-  const bool overlay = (sym.bits & SceneSymbol::kOverlay) != 0;
-  const bool tapping = sym.cycleKind == 1 || sym.cycleKind == 6;
-  const double tip = (sym.kind == SymbolKind::DrillCylinder && tapping) ? 0 : 0.6008 * r;
-  if (overlay)
-    Color(scene.overlay);
-  else
-    Color(scene.cycle, 0.15f);
-  gl_->glEnable(GL_BLEND);
-  gl_->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  gl_->glShadeModel(GL_FLAT);
-  const float* e = sym.e;
-  const bool alongX = sym.kind == SymbolKind::CylinderX;
-  const double depth = alongX ? std::fabs(sym.s[0] - e[0]) : std::fabs(sym.s[2] - e[2]);
-  auto at = [&](double along) {
-    gl_->glPushMatrix();
-    if (alongX) {
-      gl_->glTranslatef(static_cast<float>(e[0] + along), e[1], e[2]);
-      gl_->glRotatef(90, 0, 1, 0);
-    } else {
-      gl_->glTranslatef(e[0], e[1], static_cast<float>(e[2] + along));
-    }
-  };
-  at(tip);
-  gluCylinder(quadric_, r, r, depth - tip, 16, 2);
-  gl_->glPopMatrix();
-  if (tip != 0) {
-    at(0);
-    gluCylinder(quadric_, 0, r, tip, 16, 2);
-    gl_->glPopMatrix();
-  }
-  Color(scene.cycle, 0.45f);
-  at(depth);
-  gluDisk(quadric_, 0, r, 16, 2);
-  gl_->glPopMatrix();
-  gl_->glDisable(GL_BLEND);
-}
-
 void PlotGLSymbols::DrawToolSymbol(const float p[3], double diameter, int type, double viewWidth,
                                    const SceneArrays& scene) {
   if (scene.wireEdm || !quadric_) return;

@@ -1,9 +1,9 @@
 #pragma once
 // The plot symbols drawn with GL 1.x and GLU quadrics in the model-view matrix
 // in force: axis arrows with letters, rotary-axis markers, the return arrow,
-// the approach/departure line, the tapping mark, drill and cycle cylinders and
-// the tool; and a small bitmap font (characters 32-127 in display lists) for
-// text at a raster position. Each drawer restores the stipple state it found.
+// the approach/departure line, the tapping mark and the tool; and a small
+// bitmap font (characters 32-127 in display lists) for text at a raster
+// position. Each drawer restores the stipple state it found.
 // Needs the panel's context current from construction to Release().
 
 #include <cstdint>
@@ -31,8 +31,6 @@ class PlotGLSymbols {
   void DrawRefReturnArrow(const float p[3], double height);
   void DrawMarkedMove(const float s[3], const float e[3]);
   void DrawTappingMark(const float p[3], uint32_t color);
-  // The drill or lathe cycle cylinder of a symbol, radius r.
-  void DrawCylinder(const backplot::SceneSymbol& sym, double r, const backplot::SceneArrays& scene);
   void DrawToolSymbol(const float p[3], double diameter, int type, double viewWidth,
                       const backplot::SceneArrays& scene);
 

@@ -32,6 +32,7 @@ PlotGLView::~PlotGLView() { ReleaseGL(); }
 void PlotGLView::SetScene(backplot::SceneArrays scene) {
   scene_ = std::move(scene);
   sceneUploaded_ = false;
+  ++sceneGeneration_;
   update();
 }
 
@@ -91,6 +92,7 @@ void PlotGLView::initializeGL() {
   connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { ReleaseGL(); });
   for (unsigned& b : buffers_) b = 0;
   sceneUploaded_ = false;
+  cylinderKey_ = CylinderKey{};
 }
 
 void PlotGLView::resizeGL(int w, int h) {
@@ -248,6 +250,32 @@ void PlotGLView::DrawPlan(const FramePlan& plan) {
     gl->glDisable(GL_LINE_STIPPLE);
   }
   gl->glLineWidth(1);
+
+  // Drill and cycle cylinders: translucent triangles, kept in buffers while
+  // the view width stays.
+  const CylinderKey key{view_.volume[1] - view_.volume[0], sceneGeneration_, plan.cylinders.size(), plan.cutMove};
+  if (!(key == cylinderKey_) && buffers_[kCylinders]) {
+    std::vector<float> v;
+    std::vector<uint32_t> c;
+    backplot::CylinderMesh(sc, plan.cylinders, v, c);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[kCylinders]);
+    gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.empty() ? nullptr : v.data(),
+                     GL_STATIC_DRAW);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[kCylinderColors]);
+    gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.size() * sizeof(uint32_t)),
+                     c.empty() ? nullptr : c.data(), GL_STATIC_DRAW);
+    cylinderVertices_ = v.size() / 3;
+    cylinderKey_ = key;
+  }
+  if (cylinderVertices_ && !plan.cylinders.empty()) {
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl->glEnableClientState(GL_COLOR_ARRAY);
+    drawBuffers(kCylinders, GL_TRIANGLES, cylinderVertices_);
+    gl->glDisableClientState(GL_COLOR_ARRAY);
+    gl->glDisable(GL_BLEND);
+  }
+  gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
   gl->glDisableClientState(GL_VERTEX_ARRAY);
 
   if (!symbols_) return;
@@ -261,11 +289,6 @@ void PlotGLView::DrawPlan(const FramePlan& plan) {
           break;
         case SymbolKind::CycleMark:
           symbols_->DrawTappingMark(s.e, s.color);
-          break;
-        case SymbolKind::DrillCylinder:
-        case SymbolKind::CylinderZ:
-        case SymbolKind::CylinderX:
-          symbols_->DrawCylinder(s, item.size, sc);
           break;
         case SymbolKind::MarkedMove:
           symbols_->DrawMarkedMove(s.s, s.e);

@@ -66,9 +66,20 @@ class PlotGLView : public QOpenGLWidget {
   backplot::SceneArrays scene_;
   // Buffer objects holding the move arrays on the GL side: uploaded once per
   // SetScene, so a redraw sends no move data. 0 while none exist.
-  enum { kLines, kLineColors, kRapids, kRapidColors, kPoints, kPointColors, kBufferCount };
-  unsigned buffers_[kBufferCount] = {0, 0, 0, 0, 0, 0};
+  enum { kLines, kLineColors, kRapids, kRapidColors, kPoints, kPointColors, kCylinders, kCylinderColors, kBufferCount };
+  unsigned buffers_[kBufferCount] = {};
   bool sceneUploaded_ = false;
+  // The cylinders' triangles, made again only when the view width (their
+  // radius without tool data), the scene or the cylinders drawn change.
+  struct CylinderKey {
+    double width = -1;
+    uint64_t scene = 0;
+    size_t count = 0;
+    long long cut = -1;
+    bool operator==(const CylinderKey&) const = default;
+  } cylinderKey_;
+  size_t cylinderVertices_ = 0;
+  uint64_t sceneGeneration_ = 1;
   void UploadScene();
   void ReleaseGL();
   void DrawPlan(const backplot::FramePlan& plan);
