@@ -74,6 +74,9 @@ bool LoadToolbarLayoutValues(const BackplotStore& store, ToolbarLayoutValues& ou
 }
 
 void SaveToolbarLayoutValues(const BackplotStore& store, int toolbarSwB, const ToolbarLayoutValues& values) {
+  // The key is made in either case: its existence is what lets the next load
+  // read the options, the EBO section's included.
+  if (store.registry && !store.registry->KeyExists(store.keyPath)) store.registry->CreateKey(store.keyPath);
   if (store.EboApplies()) {
     platform::IniFile& e = *store.ebo;
     e.WriteInteger(store.section, "ToolbarSwB", toolbarSwB);

@@ -44,7 +44,8 @@ struct ToolbarLayoutValues {
 // section, when it applies, overrides each value of the registry.
 bool LoadToolbarLayoutValues(const BackplotStore& store, ToolbarLayoutValues& out);
 // Writes "ToolbarSwB" and the values of bars 0, 1, 2 and 4 to the EBO section
-// when it applies, else to the registry key (created when missing).
+// when it applies, else to the registry key. The key is created when missing
+// in both cases.
 void SaveToolbarLayoutValues(const BackplotStore& store, int toolbarSwB, const ToolbarLayoutValues& values);
 
 }  // namespace backplot

@@ -77,4 +77,22 @@ TEST(ToolbarLayout, StoreChoosesEboSectionOrRegistry) {
   std::filesystem::remove_all(dir);
 }
 
+// The layout goes to the option set, yet the key it leaves behind is what
+// lets the next opening read that option set at all.
+TEST(ToolbarLayout, SavingToTheEboSectionMakesTheKey) {
+  const auto dir = std::filesystem::temp_directory_path() / "bp_toolbarlayout_key_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  platform::Registry reg((dir / "registry").string());
+  platform::IniFile ebo((dir / "ebo.ini").string());
+  BackplotStore store{&reg, "\\Software\\tessik10\\Backplot", &ebo, "nc"};
+  ebo.WriteInteger("nc", "MainCC", kColorFeed);
+  SaveToolbarLayoutValues(store, 0, ToolbarLayoutValues{});
+  EXPECT_TRUE(reg.KeyExists(store.keyPath));
+  BackplotSettings s;
+  LoadBackplotSettings(s, store);
+  EXPECT_EQ(s.mainCC, kColorFeed);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
