@@ -11,6 +11,7 @@
 #include "backplot/frmBPlot.h"
 #include "editor/DocumentHost.h"
 #include "editor/frmChild.h"
+#include "platform/LangText.h"
 #include "platform/TraceCodes.h"
 #include "settings/RegData.h"
 #include "syntaxedit/EditDocument.h"
@@ -24,13 +25,18 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest) {
     return nullptr;
   }
   RegData& reg = child->host().regData();
-  backplot::BackplotStore store;
-  store.registry = &reg.GetRegistry();
-  store.keyPath = reg.GetKeyPath() + "\\Backplot";
-  if (auto section = reg.Ebo().SectionFor(child)) {
-    store.ebo = &reg.Ebo().Ini();
-    store.section = *section;
-  }
+  // The registry key, and the EBO section of the document when one applies.
+  auto storeFor = [&reg](const TMDIChild* doc) {
+    backplot::BackplotStore store;
+    store.registry = &reg.GetRegistry();
+    store.keyPath = reg.GetKeyPath() + "\\Backplot";
+    if (auto section = reg.Ebo().SectionFor(doc)) {
+      store.ebo = &reg.Ebo().Ini();
+      store.section = *section;
+    }
+    return store;
+  };
+  const backplot::BackplotStore store = storeFor(child);
   QPointer<TMDIChild> doc(child);
   auto source = [doc](backplot::PlotDocument& d, interp::TextLineSource& lines) {
     if (!doc || !doc->text1Doc) return false;
@@ -55,7 +61,14 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest) {
     type = static_cast<int>(t.shape);
     return true;
   };
-  plot->setWindowTitle(QStringLiteral("Backplot - ") + child->windowTitle());
+  // Each later load and save goes by the document active at that moment.
+  QMdiArea* area = frame.mdiArea();
+  plot->activeStore = [storeFor, area = QPointer<QMdiArea>(area)] {
+    QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
+    return storeFor(sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr);
+  };
+  plot->PlotCaption = child->IsUntitled() ? LangTextOr(132, "Untitled") : child->fileName;
+  plot->setWindowTitle(QString::fromStdString(plot->PlotCaption));
   plot->ApplyPlacement(reg.GetPlotPos());
   RegData* settings = &reg;
   plot->storePlacement = [settings](const std::array<int32_t, 4>& pos) { settings->SetPlotPos(pos); };

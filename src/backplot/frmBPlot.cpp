@@ -113,7 +113,7 @@ void TBPlot::FormShow() {
                                 Lang(786, "Radius Comp"), Lang(787, "G2/G3"), Lang(1617, "A/B-Axis Angle Change"),
                                 Lang(798, "Defined Box"), Lang(804, "None")});
   }
-  LoadBackplotSettings(settings, store_);
+  LoadBackplotSettings(settings, Store());
   ApplyToolbarOptions();
   showFlags = BackplotSettings::ShowFlagsFromStored(settings.hideStartCond);
   {
@@ -133,8 +133,9 @@ void TBPlot::FormShow() {
     view.height = glView->height() > 0 ? glView->height() : 500;
   }
   const bool built = BuildPlot();
-  // A plot of rapids only has no extents when rapids are left out: take them.
-  if (built && !data.extents.Known() && settings.ignoreRapidsZoom) {
+  // A plot whose feed moves span nothing (rapids only, or one feed point)
+  // has no size when rapids are left out: take them in.
+  if (built && !data.extents.haveSize && settings.ignoreRapidsZoom) {
     settings.ignoreRapidsZoom = false;
     BuildPlot();
     settings.ignoreRapidsZoom = true;
@@ -329,6 +330,7 @@ void TBPlot::ApplyMachineType(int index) {
 void TBPlot::cBoxMachTypeChange(int index) {
   if (settingMachineType_) return;
   ApplyMachineType(index);
+  if (index == kMill) staticInfo->clear();  // as the XY view does
   BuildPlot();
   ReadBoxLimits();  // the machine type decides which box axes apply
   butZoom100Click();
@@ -425,7 +427,7 @@ void TBPlot::closeEvent(QCloseEvent* e) {
   settings.hideStartCond = BackplotSettings::StoredFromShowFlags(showFlags);
   settings.forceLatheMode = machine.lathe && !machine.multiaxis;
   settings.forceEDMMode = machine.wireEdm;
-  SaveBackplotCloseState(settings, store_);
+  SaveBackplotCloseState(settings, Store());
   // The window goes now: what its destruction stores is stored while the
   // stores surely exist.
   StoreLayoutAndPlacement();

@@ -120,6 +120,15 @@ class TBPlot : public QMainWindow {
   // plotted document's tool images; false when the tool has no entry.
   std::function<bool(double tool, double& diameter, int& type)> toolSource;
 
+  // The stores of the document that is active at the moment of each load and
+  // save of the settings and the toolbar layout: the registry key and, when
+  // one applies, that document's EBO section. When unset, the stores given
+  // at construction.
+  std::function<backplot::BackplotStore()> activeStore;
+  // The caption of the window: the plotted document's file name, or
+  // "Untitled" for a document that has none.
+  std::string PlotCaption;
+
   // The placement "PlotPos": applied before the first show (and again by
   // FormShow), stored when the window is destroyed.
   void ApplyPlacement(const std::array<int32_t, 4>& plotPos);
@@ -225,6 +234,7 @@ class TBPlot : public QMainWindow {
 
   DocumentSource source_;
   backplot::BackplotStore store_;
+  backplot::BackplotStore Store() const { return activeStore ? activeStore() : store_; }
   interp::TextLineSource lines_;
   interp::MacroVariables variables_;  // when the document brings none
   bool settingMachineType_ = false;

@@ -366,7 +366,7 @@ void TBPlot::LoadToolbarLayout() {
   if (toolbarLayoutLoaded_) return;
   toolbarLayoutLoaded_ = true;
   ToolbarLayoutValues v;
-  if (!LoadToolbarLayoutValues(store_, v)) return;
+  if (!LoadToolbarLayoutValues(Store(), v)) return;
   std::array<ToolbarPlacement, kBarCount> at;
   std::copy(std::begin(kDesigned), std::end(kDesigned), at.begin());
   bool moved = false;
@@ -426,7 +426,7 @@ void TBPlot::SaveToolbarLayout() {
       if (!links[i]->isVisible()) hide |= 1 << i;
     v.hide[bar] = hide;
   }
-  SaveToolbarLayoutValues(store_, settings.toolbarSwB, v);
+  SaveToolbarLayoutValues(Store(), settings.toolbarSwB, v);
 }
 
 void TBPlot::ApplyToolbarOptions() {

@@ -69,6 +69,47 @@ TEST_F(BackplotFrame, ColourModeGoesToTheDocumentsOptionSetWhenOneApplies)
     EXPECT_EQ(f->regData->Ebo().Ini().ReadInteger("nc", "MainCC", -1), backplot::kColorFeed);
 }
 
+// The window is captioned with the plotted file's name; its stores follow the
+// document active when they are written, not the one plotted.
+TEST_F(BackplotFrame, CaptionIsTheFileNameAndStoresFollowTheActiveDocument)
+{
+    const std::string part = write("part.nc", "G0 X0 Y0\r\nG1 X10 Y5 F100\r\n");
+    TMainForm* f = frame({part, write("notes.txt", "one\r\ntwo\r\n")});
+    f->FormShow();
+    f->regData->Ebo().SetOn(true);
+    f->regData->Ebo().SetActiveList({"nc"});
+    f->eboOn = true;
+    QMdiSubWindow* partSub = nullptr;
+    QMdiSubWindow* notesSub = nullptr;
+    for (QMdiSubWindow* sub : f->mdiArea()->subWindowList()) {
+        auto* c = qobject_cast<TMDIChild*>(sub->widget());
+        ASSERT_NE(c, nullptr);
+        (c->fileName == part ? partSub : notesSub) = sub;
+    }
+    ASSERT_TRUE(partSub && notesSub);
+    TBPlot* plot = OpenBackplot(*f, qobject_cast<TMDIChild*>(partSub->widget()));
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->windowTitle().toStdString(), part);
+    f->mdiArea()->setActiveSubWindow(notesSub);
+    ASSERT_EQ(f->mdiArea()->currentSubWindow(), notesSub);
+    plot->comboColorChange->setCurrentIndex(backplot::kColorFeed);
+    plot->close();
+    settle();
+    const std::string key = f->regData->GetKeyPath() + "\\Backplot";
+    EXPECT_EQ(f->regData->GetRegistry().ReadDword(key, "MainCC").value_or(-1), backplot::kColorFeed);
+    EXPECT_EQ(f->regData->Ebo().Ini().ReadInteger("nc", "MainCC", -1), -1);
+}
+
+TEST_F(BackplotFrame, UntitledDocumentGivesTheUntitledCaption)
+{
+    TMainForm* f = frame();
+    f->FormShow();
+    f->mnuFNewClick();
+    TBPlot* plot = OpenBackplot(*f, activeChild(*f), false);
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->windowTitle(), "Untitled");
+}
+
 TEST_F(BackplotFrame, FrameShutdownClosesTheBackplotterFirst)
 {
     TMainForm* f = frame({write("two.nc", "G0 X0 Y0\r\nG1 X10 Y5 F100\r\n")});

@@ -279,6 +279,28 @@ TEST_F(BPlotWindow, LanguageTextsReplaceExactlyTheTranslatedOnes) {
   EXPECT_EQ(w->butXYMove->toolTip(), "Rotate about Z");
 }
 
+// With rapids left out of the extents, a plot whose feed moves span nothing
+// is fitted with its rapids; the setting itself stays on.
+TEST_F(BPlotWindow, IgnoredRapidsCountWhenTheFeedMovesHaveNoSize) {
+  reg_->CreateKey(store_.keyPath);
+  reg_->WriteDword(store_.keyPath, "IgnoreRapidsZoom", 1);
+  struct Case {
+    const char* name;
+    const char* program;
+    double minX;  // rapids from X 0, feed moves from X 10
+  } cases[] = {
+      {"one feed point", "G0 X0. Y0. Z5.\nG0 X10. Y10.\nG1 Z-5. F100.\nM30\n", 0.0},
+      {"feed moves with size", "G0 X0. Y0. Z5.\nG0 X10. Y10.\nG1 Z-5. F100.\nG1 X20.\nM30\n", 10.0},
+  };
+  for (const Case& c : cases) {
+    TBPlot* w = Open(c.program);
+    w->FormShow();
+    EXPECT_DOUBLE_EQ(w->data.extents.min[0], c.minX) << c.name;
+    EXPECT_TRUE(w->settings.ignoreRapidsZoom) << c.name;
+    Close();
+  }
+}
+
 TEST_F(BPlotWindow, MissingDecimalsAreToldOncePerRun) {
   reg_->CreateKey(store_.keyPath);
   const char* program = "G0 X0 Y0 Z5\nG1 X50 Y20 F100.\nM30\n";
