@@ -49,7 +49,7 @@ bool ParseBarPos(std::string_view text, ToolbarPlacement& out) {
     p.dock = kBarFloating;
     p.left = items[1], p.top = items[2], p.floatHeight = items[3], p.floatWidth = items[4];
   } else {
-    if (items[0] < kBarLeft || items[0] > kBarBottom) return false;
+    if (items[0] < kBarLeft || items[0] > kBarBottom || items.size() < 7) return false;
     p.dock = items[0];
     p.left = items[1], p.top = items[2], p.row = items[5], p.oneOnRow = items[6] != 0;
   }

@@ -27,8 +27,8 @@ struct ToolbarPlacement {
 // for a docked one.
 std::string FormatBarPos(const ToolbarPlacement& p);
 // False (the bar stays as it is) for an empty text, items that are not
-// integers, fewer than five items or an unknown dock side. Five items are
-// read as seven with "0", "0" added.
+// integers, fewer than five items, an unknown dock side or a docked bar
+// with six items. Five items are read as seven with "0", "0" added.
 bool ParseBarPos(std::string_view text, ToolbarPlacement& out);
 
 // Bars with stored layout values, and the bars whose values are read.

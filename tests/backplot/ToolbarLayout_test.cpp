@@ -33,7 +33,8 @@ TEST(ToolbarLayout, PosTexts) {
   EXPECT_EQ(p.row, 0);
   EXPECT_FALSE(p.oneOnRow);
 
-  for (const char* bad : {"", "2,10", "2,a,0,0,0,0,0", "7,0,0,0,0,0,0", "2,1.5,0,0,0,0,0", "2,,0,0,0"}) {
+  for (const char* bad : {"", "2,10", "2,a,0,0,0,0,0", "7,0,0,0,0,0,0", "2,1.5,0,0,0,0,0", "2,,0,0,0",
+                          "2,0,0,0,0,1"}) {
     ToolbarPlacement q;
     q.left = 77;
     EXPECT_FALSE(ParseBarPos(bad, q)) << bad;
