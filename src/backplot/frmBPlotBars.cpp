@@ -264,7 +264,10 @@ void TBPlot::CreateToolbars() {
       e->setFixedWidth(80);
       e->setEnabled(false);
       e->setValidator(boxValidator);
-      connect(e, &QLineEdit::textChanged, this, [this] { ReadBoxLimits(); });
+      connect(e, &QLineEdit::textChanged, this, [this] {
+        SetTraceCode(11091);
+        ReadBoxLimits();
+      });
     }
     connect(butBox[i], &QToolButton::toggled, this, [this, i](bool down) {
       SetTraceCode(11087 + i);

@@ -4,8 +4,10 @@
 #include <QWheelEvent>
 
 #include "backplot/qt/PlotGLView.h"
+#include "platform/TraceCodes.h"
 
 void PlotGLView::mousePressEvent(QMouseEvent* e) {
+  SetTraceCode(11020);
   const QPoint p = e->position().toPoint();
   if (e->button() == Qt::LeftButton && !(e->modifiers() & Qt::ShiftModifier)) {
     leftDown_ = true;
@@ -43,6 +45,7 @@ void PlotGLView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void PlotGLView::mouseReleaseEvent(QMouseEvent* e) {
+  SetTraceCode(11020);
   if (e->button() != Qt::LeftButton || !leftDown_) return;
   leftDown_ = false;
   zoomWindowShown_ = false;
@@ -53,6 +56,7 @@ void PlotGLView::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void PlotGLView::wheelEvent(QWheelEvent* e) {
+  SetTraceCode(11066);
   int d = e->angleDelta().y();
   if (reverseZoom_) d = -d;
   if (d != 0) view_.ZoomBy(d > 0 ? 0.9 : 1.1);
