@@ -4,6 +4,7 @@
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLVersionFunctionsFactory>
 
+#include <algorithm>
 #include <cmath>
 
 #include "backplot/BackplotSettings.h"
@@ -41,7 +42,6 @@ void PlotGLView::SetShowFlags(int flags) {
   update();
 }
 
-void PlotGLView::SetShowAxes(bool on) { SetShowFlags(on ? (showFlags_ | backplot::show::Axis) : (showFlags_ & ~backplot::show::Axis)); }
 
 void PlotGLView::SetReplay(const backplot::PlotData* data, int replayPos) {
   replayData_ = data;
@@ -54,10 +54,12 @@ void PlotGLView::ReleaseGL() {
   makeCurrent();
   if (symbols_) symbols_->Release();
   symbols_.reset();
-  if (buffers_[0])
-    if (auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context()))
-      gl->glDeleteBuffers(kBufferCount, buffers_);
+  if (auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context())) {
+    if (buffers_[0]) gl->glDeleteBuffers(kBufferCount, buffers_);
+    if (dashTexture_) gl->glDeleteTextures(1, &dashTexture_);
+  }
   for (unsigned& b : buffers_) b = 0;
+  dashTexture_ = 0;
   doneCurrent();
 }
 
@@ -87,7 +89,19 @@ void PlotGLView::SetColors(uint32_t background, uint32_t highlight) {
 
 void PlotGLView::initializeGL() {
   auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context());
-  if (gl) symbols_ = std::make_unique<PlotGLSymbols>(gl);
+  if (gl) {
+    symbols_ = std::make_unique<PlotGLSymbols>(gl);
+    GLubyte dashes[16];
+    for (int i = 0; i < 16; ++i) dashes[i] = ((backplot::kRapidStipple >> i) & 1) ? 255 : 0;
+    gl->glGenTextures(1, &dashTexture_);
+    gl->glBindTexture(GL_TEXTURE_1D, dashTexture_);
+    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl->glTexImage1D(GL_TEXTURE_1D, 0, GL_ALPHA, 16, 0, GL_ALPHA, GL_UNSIGNED_BYTE, dashes);
+    gl->glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    gl->glBindTexture(GL_TEXTURE_1D, 0);
+  }
   // The context (and so its buffers and lists) goes with the widget's window.
   connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { ReleaseGL(); });
   for (unsigned& b : buffers_) b = 0;
@@ -197,11 +211,31 @@ void PlotGLView::DrawPlan(const FramePlan& plan) {
     gl->glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
   };
   drawBuffers(kLines, GL_LINES, plan.lines * 2);
-  if (plan.rapidsShown && plan.rapids) {
-    gl->glLineStipple(2, 0xAAAA);
-    gl->glEnable(GL_LINE_STIPPLE);
+  if (plan.rapidsShown && plan.rapids && dashTexture_) {
+    // Dashed by an alpha texture: each move's coordinate runs over its length
+    // on screen, so the dashes keep 2 pixels whatever the zoom.
+    double projection[16], modelView[16];
+    gl->glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    gl->glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    backplot::Mat4 p, m;
+    std::copy(projection, projection + 16, p.begin());
+    std::copy(modelView, modelView + 16, m.begin());
+    const qreal dpr = devicePixelRatioF();
+    backplot::RapidDashCoords(sc.rapids, plan.rapids, backplot::MultiplyMatrix(p, m), width() * dpr, height() * dpr,
+                              dashCoords_);
+    gl->glEnable(GL_TEXTURE_1D);
+    gl->glBindTexture(GL_TEXTURE_1D, dashTexture_);
+    gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    gl->glEnable(GL_ALPHA_TEST);
+    gl->glAlphaFunc(GL_GREATER, 0.5f);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl->glTexCoordPointer(1, GL_FLOAT, 0, dashCoords_.data());
     drawBuffers(kRapids, GL_LINES, plan.rapids * 2);
-    gl->glDisable(GL_LINE_STIPPLE);
+    gl->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl->glDisable(GL_ALPHA_TEST);
+    gl->glBindTexture(GL_TEXTURE_1D, 0);
+    gl->glDisable(GL_TEXTURE_1D);
   }
   gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
   gl->glPointSize(2);
@@ -218,7 +252,7 @@ void PlotGLView::DrawPlan(const FramePlan& plan) {
   };
   drawClient(plan.marks, plan.markColors);
   if (plan.rapidsShown && !plan.markRapids.empty()) {
-    gl->glLineStipple(2, 0xAAAA);
+    gl->glLineStipple(backplot::kRapidStippleFactor, backplot::kRapidStipple);
     gl->glEnable(GL_LINE_STIPPLE);
     drawClient(plan.markRapids, plan.markRapidColors);
     gl->glDisable(GL_LINE_STIPPLE);
@@ -236,7 +270,7 @@ void PlotGLView::DrawPlan(const FramePlan& plan) {
   gl->glLineWidth(4);
   drawPlain(plan.thickLines, hl);
   if (plan.rapidsShown && !plan.thickRapids.empty()) {
-    gl->glLineStipple(2, 0xAAAA);
+    gl->glLineStipple(backplot::kRapidStippleFactor, backplot::kRapidStipple);
     gl->glEnable(GL_LINE_STIPPLE);
     drawPlain(plan.thickRapids, hl);
     gl->glDisable(GL_LINE_STIPPLE);

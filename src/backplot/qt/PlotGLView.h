@@ -32,7 +32,6 @@ class PlotGLView : public QOpenGLWidget {
   void SetColors(uint32_t background, uint32_t highlight);
   // The show/hide word (show:: bits), read at every frame.
   void SetShowFlags(int flags);
-  void SetShowAxes(bool on);
   void SetReverseZoom(bool on) { reverseZoom_ = on; }
   // Replay: the step drawn up to (0 draws everything) and the plot whose end
   // points carry the tool symbol.
@@ -79,6 +78,10 @@ class PlotGLView : public QOpenGLWidget {
     bool operator==(const CylinderKey&) const = default;
   } cylinderKey_;
   size_t cylinderVertices_ = 0;
+  // Dashes of the rapid moves from a 16-texel alpha texture (cheaper for the
+  // renderer than line stippling); 0 while none exists.
+  unsigned dashTexture_ = 0;
+  std::vector<float> dashCoords_;
   uint64_t sceneGeneration_ = 1;
   void UploadScene();
   void ReleaseGL();
