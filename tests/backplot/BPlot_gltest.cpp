@@ -225,4 +225,41 @@ TEST_F(BPlotGl, BreakpointBlockDrawnThickOnceFetchedPerFrame) {
   EXPECT_EQ(CountNear(img, arc.x(), arc.y(), 3, isHighlight), 0);
 }
 
+TEST_F(BPlotGl, RotaryAxisMarkerAndTurnedAxes) {
+  ASSERT_TRUE(reg_->CreateKey("\\Software\\tessik10\\Backplot"));
+  ASSERT_TRUE(reg_->WriteDword("\\Software\\tessik10\\Backplot", "AAxisYN", 1));
+  program_ =
+      "G90 G17\n"
+      "G0 X0. Y0. Z5.\n"
+      "G1 Z0. F100.\n"
+      "G1 X40. Y0.\n"
+      "G0 A90.\n"
+      "G1 X40. Y20.\n"
+      "G0 A45.\n"
+      "G1 X0. Y20.\n"
+      "M30\n";
+  Open();
+  ASSERT_TRUE(plot_->settings.aAxisYN);
+  EXPECT_NE(plot_->data.aRange, 0);
+  plot_->view.rot[0] = -60, plot_->view.rot[1] = 0, plot_->view.rot[2] = -30;
+  plot_->butZoom100Click();
+  auto count = [](const QImage& img, bool (*is)(QRgb)) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += is(img.pixel(x, y));
+    return n;
+  };
+  auto markerGrey = [](QRgb p) { return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) > 60 && qRed(p) < 90; };
+  auto axisGreen = [](QRgb p) { return qRed(p) < 40 && qGreen(p) > 220 && qBlue(p) < 40; };
+  plot_->showFlags |= show::RotaryBlocks;
+  plot_->ApplyShowFlags();
+  const QImage turned = Grab("rotary");
+  EXPECT_GT(count(turned, markerGrey), 30);  // the dashed A axis line
+  plot_->showFlags &= ~show::RotaryBlocks;
+  plot_->ApplyShowFlags();
+  const QImage plain = Grab("rotary_plain");
+  EXPECT_GT(count(turned, axisGreen), count(plain, axisGreen) + 10);  // the turned frame's Y axis
+  EXPECT_GT(count(plain, markerGrey), 30);
+}
+
 }  // namespace
