@@ -69,6 +69,25 @@ PlotData GridPlot(int segments) {
   return d;
 }
 
+// A turning part: the A angle changes at every move, so every move has a
+// frame of its own and the turned axes are drawn at each.
+PlotData RotaryPlot(int segments) {
+  PlotData d;
+  for (int i = 0; i <= segments; ++i) {
+    PlotPoint p;
+    p.X = i * 0.001;
+    p.Y = 10;
+    p.Z = 0;
+    p.A = std::fmod(i * 0.7, 360.0);
+    p.Marks = pm::Tilted;
+    p.BlockNo = p.StepNo = i + 1;
+    d.points.push_back(p);
+  }
+  d.aRange = 359.9;
+  for (size_t i = 0; i < d.points.size(); ++i) d.extents.Update(d.points[i], false);
+  return d;
+}
+
 std::string Num(double v) {
   char b[32];
   std::snprintf(b, sizeof b, "%.3f", v);
@@ -133,7 +152,7 @@ Figures Measure(BenchView& view, int frames) {
 int main(int argc, char** argv) {
   SetCompatibilityGlFormat();
   QApplication app(argc, argv);
-  const int kSegments = 1'000'000, kFrames = 15;
+  const int kSegments = 1'000'000, kRotarySegments = 20'000, kFrames = 15;
   const bool display = PlotGLView::CanCreateGLView();
   PlotView view;
   BenchView glView(view);
@@ -146,12 +165,14 @@ int main(int argc, char** argv) {
   constexpr int kShowAll = show::Rapids | show::CycleSymbols | show::Axis | show::ToolSymbol | show::RefReturn |
                            show::RotaryBlocks | show::ToolAxis;
 
-  for (int which = 0; which < 2; ++which) {
-    const char* name = which == 0 ? "grid" : "realistic";
+  for (int which = 0; which < 3; ++which) {
+    const char* name = which == 0 ? "grid" : which == 1 ? "realistic" : "rotary";
     PlotData data;
     QElapsedTimer t;
     if (which == 0) {
       data = GridPlot(kSegments);
+    } else if (which == 2) {
+      data = RotaryPlot(kRotarySegments);
     } else {
       t.start();
       const std::string program = RealisticProgram(kSegments);
@@ -169,6 +190,7 @@ int main(int argc, char** argv) {
     }
     SceneOptions options;
     options.colorMode = kColorTool;
+    options.aAxis = which == 2;
     if (which == 1)
       options.toolLookup = [](double tool, double& d, int& type) {
         if (tool != 3) return false;
@@ -194,7 +216,7 @@ int main(int argc, char** argv) {
     glView.SetScene(std::move(scene));
     const Figures f = Measure(glView, kFrames);
     std::printf("%s: redraw of %d segments: %.1f ms fastest, %.1f ms median, %.1f ms processor per frame\n", name,
-                kSegments, f.best, f.median, f.cpu);
+                which == 2 ? kRotarySegments : kSegments, f.best, f.median, f.cpu);
     // BENCH_GRAB_DIR=<folder> keeps a picture of each plot.
     if (const QByteArray dir = qgetenv("BENCH_GRAB_DIR"); !dir.isEmpty())
       glView.grabFramebuffer().save(QString::fromLocal8Bit(dir) + QStringLiteral("/bench_%1.png").arg(QLatin1String(name)));

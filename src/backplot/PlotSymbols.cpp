@@ -136,6 +136,44 @@ FramePlan PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotDa
     bool operator()(const Mat4* a, const Mat4* b) const { return *a == *b; }
   };
   std::unordered_set<const Mat4*, FrameHash, FrameEq> rotatedFrames;
+  // The three axes of a turned frame, without cones; a letter whose bitmap
+  // would land on the pixels of the same letter drawn before is left out.
+  const int toward = AxisTowardViewer(p.viewRot);
+  std::unordered_set<uint64_t> letterPixels;
+  auto TurnedAxes = [&](uint32_t frame, double L) {
+    static constexpr uint32_t kAxisColors[3] = {0xFF0000FFu, 0xFF00FF00u, 0xFFCCFF00u};  // red, green, (0, 1, 0.8)
+    static constexpr char kLetters[3] = {'X', 'Y', 'Z'};
+    const double origin[3] = {0, 0, 0};
+    for (int a = 0; a < 3; ++a) {
+      double end[3] = {0, 0, 0}, at[3] = {0, 0, 0};
+      end[a] = L;
+      at[a] = 1.05 * L;
+      em.Line(plan.turnedAxes, &plan.turnedAxisColors, frame, origin, end, kAxisColors[a], kAxisColors[a]);
+      if (a == toward) continue;
+      double m[3] = {at[0], at[1], at[2]};
+      if (frame != 0) TransformPoint(scene.frames[frame], at, m);
+      if (p.viewportWidth > 0 && p.viewportHeight > 0) {
+        const Mat4& t = p.mvp;
+        const double cx = t[0] * m[0] + t[4] * m[1] + t[8] * m[2] + t[12];
+        const double cy = t[1] * m[0] + t[5] * m[1] + t[9] * m[2] + t[13];
+        const double cz = t[2] * m[0] + t[6] * m[1] + t[10] * m[2] + t[14];
+        const double cw = t[3] * m[0] + t[7] * m[1] + t[11] * m[2] + t[15];
+        // Outside the view volume the raster position is invalid: nothing drawn.
+        if (!(cw > 0) || std::fabs(cx) > cw || std::fabs(cy) > cw || std::fabs(cz) > cw) continue;
+        const auto px = static_cast<int64_t>(std::floor((cx / cw + 1) * 0.5 * p.viewportWidth));
+        const auto py = static_cast<int64_t>(std::floor((cy / cw + 1) * 0.5 * p.viewportHeight));
+        if (!letterPixels.insert((static_cast<uint64_t>(px & 0xFFFFFF) << 26) | (static_cast<uint64_t>(py & 0xFFFFFF) << 2) |
+                                 static_cast<uint64_t>(a))
+                 .second)
+          continue;
+      }
+      FrameLetter l;
+      l.p[0] = VertexFloat(m[0]), l.p[1] = VertexFloat(m[1]), l.p[2] = VertexFloat(m[2]);
+      l.letter = kLetters[a];
+      l.color = kAxisColors[a];
+      plan.letters.push_back(l);
+    }
+  };
   long long tiltMove = -1, arrowMove = -1;
   for (size_t k = 0; k < scene.symbols.size(); ++k) {
     const SceneSymbol& sym = scene.symbols[k];
@@ -153,8 +191,7 @@ FramePlan PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotDa
       case SymbolKind::RotatedAxes:
         if (rotatedAxes) {
           plan.axisLength = 0.15 * w;
-          if (rotatedFrames.insert(&scene.frames[sym.frame]).second)
-            plan.before.push_back({index, static_cast<float>(0.15 * w)});
+          if (rotatedFrames.insert(&scene.frames[sym.frame]).second) TurnedAxes(sym.frame, 0.15 * w);
         }
         break;
       case SymbolKind::MarkerA:

@@ -32,6 +32,18 @@ struct FrameParams {
   std::vector<int> breakpoints;  // document lines (from 0) carrying a breakpoint
   int replayPos = 0;             // replay step drawn up to; 0 draws everything
   double axisLength = 2.0;       // axis length the previous frame left
+  // Model to window: projection x model-view (the view's) and the viewport in
+  // pixels; letters of turned axes landing on the same pixels as an earlier
+  // one are then drawn once. A viewport of 0 keeps every letter.
+  Mat4 mvp = IdentityMatrix();
+  double viewportWidth = 0, viewportHeight = 0;
+};
+
+// A letter at a raster position (in the view's model space, frames applied).
+struct FrameLetter {
+  float p[3] = {0, 0, 0};
+  char letter = 0;
+  uint32_t color = 0;  // packed RGBA
 };
 
 struct FrameItem {
@@ -59,7 +71,11 @@ struct FramePlan {
   std::vector<uint32_t> markColors, markRapidColors;
   // Cycle crosses: cycle colour, 2 pixels wide, dashed.
   std::vector<float> crosses;
-  std::vector<FrameItem> before;  // axes and rotary markers, under the moves
+  std::vector<FrameItem> before;  // main axes and rotary markers, under the moves
+  // The axes of turned frames: 1-pixel lines with their letters, under the moves.
+  std::vector<float> turnedAxes;
+  std::vector<uint32_t> turnedAxisColors;
+  std::vector<FrameLetter> letters;
   std::vector<FrameItem> after;   // return arrows, tapping marks, marked moves
   std::vector<FrameItem> cylinders;  // drill and cycle cylinders, size = radius
   std::vector<ToolAt> tools;      // tool symbols at the replay position

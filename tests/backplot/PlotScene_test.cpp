@@ -277,10 +277,18 @@ TEST(PlotScene, AxisLengthAndToolAxisMarksFollowTheView) {
   p.viewWidth = 40;
   p.showFlags = kAllShown;
   FramePlan plan = PlanFrame(s, p, &d);
-  // Main axes (0.3 w), then the rotated ones (0.15 w) that the mark takes.
-  ASSERT_EQ(plan.before.size(), 2u);
+  // Main axes (0.3 w), then the turned ones (0.15 w) that the mark takes.
+  ASSERT_EQ(plan.before.size(), 1u);
   EXPECT_FLOAT_EQ(plan.before[0].size, 12.0f);
-  EXPECT_FLOAT_EQ(plan.before[1].size, 6.0f);
+  ASSERT_EQ(plan.turnedAxes.size(), 18u);
+  const double x6[3] = {6, 0, 0};
+  double t[3];
+  TransformPoint(s.frames[1], x6, t);
+  ExpectNear(V(plan.turnedAxes, 1), t[0], t[1], t[2], "turned X axis end");
+  // In the XY view the Z axis points at the viewer: no Z letter.
+  ASSERT_EQ(plan.letters.size(), 2u);
+  EXPECT_EQ(plan.letters[0].letter, 'X');
+  EXPECT_EQ(plan.letters[1].letter, 'Y');
   EXPECT_DOUBLE_EQ(plan.axisLength, 6.0);
   ASSERT_EQ(plan.marks.size(), 6u);
   const double up[3] = {1, 0, 0.15 * 6}, start[3] = {1, 0, 0};
@@ -299,6 +307,7 @@ TEST(PlotScene, AxisLengthAndToolAxisMarksFollowTheView) {
   p.axisLength = 2.0;
   plan = PlanFrame(s, p, &d);
   EXPECT_TRUE(plan.before.empty());
+  EXPECT_TRUE(plan.turnedAxes.empty());
   EXPECT_DOUBLE_EQ(plan.axisLength, 2.0);
   // Tool-axis marks hidden.
   p.showFlags = kAllShown & ~show::ToolAxis;
@@ -429,6 +438,38 @@ TEST(PlotScene, RapidDashesRunOverTheLengthOnScreen) {
   EXPECT_FLOAT_EQ(c[5], 0);
   RapidDashCoords(v, 1, IdentityMatrix(), 200, 100, c);  // only the pairs drawn
   EXPECT_EQ(c.size(), 2u);
+}
+
+TEST(PlotScene, TurnedAxesDrawnOncePerFrameAndLetterPixel) {
+  // A turns back and forth: the frames of 10 and 20 degrees come again, and
+  // 20.00001 differs from 20 by less than a pixel.
+  std::vector<PlotPoint> pts{Pt(0, 0, 0, pf::PenUp)};
+  for (double a : {10.0, 20.0, 10.0, 20.0, 20.00001}) {
+    PlotPoint p = Pt(1, 0, 0);
+    p.A = a;
+    pts.push_back(p);
+  }
+  pts.push_back(Pt(2, 0, 0));
+  const PlotData d = Data(pts);
+  const SceneArrays s = BuildSceneArrays(d, SceneOptions{});
+  FrameParams p;
+  p.viewWidth = 40;
+  p.viewRot[0] = 30;  // no axis toward the viewer
+  p.showFlags = kAllShown;
+  FramePlan plan = PlanFrame(s, p, &d);
+  // Frames accumulate increments, so equal angles need not give equal
+  // matrices; every distinct one has its axes.
+  const size_t sets = plan.turnedAxes.size() / 18;
+  EXPECT_GE(sets, 3u);
+  EXPECT_EQ(plan.letters.size(), sets * 3);
+  // With the window known, letters on pixels already lettered are left out.
+  p.viewportWidth = 400, p.viewportHeight = 400;
+  p.mvp = IdentityMatrix();
+  for (int k : {0, 5, 10}) p.mvp[k] = 1.0 / 40;
+  plan = PlanFrame(s, p, &d);
+  EXPECT_EQ(plan.turnedAxes.size() / 18, sets);
+  // X stays put under A: one X; Y and Z at 10 and 20 degrees: two each.
+  EXPECT_EQ(plan.letters.size(), 5u);
 }
 
 }  // namespace

@@ -144,6 +144,18 @@ void PlotGLView::paintGL() {
   if (breakpointSource) params.breakpoints = breakpointSource();  // once per frame
   params.replayPos = replayPos_;
   params.axisLength = axisLength_;
+  {
+    double projection[16], modelView[16];
+    gl->glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    gl->glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    backplot::Mat4 pm, mv;
+    std::copy(projection, projection + 16, pm.begin());
+    std::copy(modelView, modelView + 16, mv.begin());
+    mvp_ = backplot::MultiplyMatrix(pm, mv);
+  }
+  params.mvp = mvp_;
+  params.viewportWidth = width() * dpr;
+  params.viewportHeight = height() * dpr;
   const FramePlan plan = backplot::PlanFrame(scene_, params, replayData_);
   axisLength_ = plan.axisLength;
   if (replayPos_ > 0) lastDrawnPoint_ = plan.lastDrawnPoint, drawnStep_ = plan.drawnStep;
@@ -190,11 +202,28 @@ void PlotGLView::DrawPlan(const FramePlan& plan) {
     for (const backplot::FrameItem& item : plan.before) {
       const SceneSymbol& s = sc.symbols[item.symbol];
       inFrame(s.frame, [&] {
-        if (s.kind == SymbolKind::Axes || s.kind == SymbolKind::RotatedAxes)
-          symbols_->DrawAxes(s.kind == SymbolKind::RotatedAxes, item.size, toward);
+        if (s.kind == SymbolKind::Axes)
+          symbols_->DrawAxes(false, item.size, toward);
         else
           symbols_->DrawRotaryMarker(s.kind == SymbolKind::MarkerA ? 'A' : 'B', sc);
       });
+    }
+  if (!plan.turnedAxes.empty()) {
+    gl->glLineWidth(1);
+    gl->glEnableClientState(GL_VERTEX_ARRAY);
+    gl->glEnableClientState(GL_COLOR_ARRAY);
+    gl->glVertexPointer(3, GL_FLOAT, 0, plan.turnedAxes.data());
+    gl->glColorPointer(4, GL_UNSIGNED_BYTE, 0, plan.turnedAxisColors.data());
+    gl->glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(plan.turnedAxes.size() / 3));
+    gl->glDisableClientState(GL_COLOR_ARRAY);
+    gl->glDisableClientState(GL_VERTEX_ARRAY);
+  }
+  if (symbols_)
+    for (const backplot::FrameLetter& l : plan.letters) {
+      gl->glColor3ub(l.color & 0xFF, (l.color >> 8) & 0xFF, (l.color >> 16) & 0xFF);
+      gl->glRasterPos3fv(l.p);
+      const char text[2] = {l.letter, 0};
+      symbols_->GLPrint(text);
     }
 
   // The moves: one colour per move, its end point's (the provoking vertex).
@@ -214,15 +243,8 @@ void PlotGLView::DrawPlan(const FramePlan& plan) {
   if (plan.rapidsShown && plan.rapids && dashTexture_) {
     // Dashed by an alpha texture: each move's coordinate runs over its length
     // on screen, so the dashes keep 2 pixels whatever the zoom.
-    double projection[16], modelView[16];
-    gl->glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    gl->glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    backplot::Mat4 p, m;
-    std::copy(projection, projection + 16, p.begin());
-    std::copy(modelView, modelView + 16, m.begin());
     const qreal dpr = devicePixelRatioF();
-    backplot::RapidDashCoords(sc.rapids, plan.rapids, backplot::MultiplyMatrix(p, m), width() * dpr, height() * dpr,
-                              dashCoords_);
+    backplot::RapidDashCoords(sc.rapids, plan.rapids, mvp_, width() * dpr, height() * dpr, dashCoords_);
     gl->glEnable(GL_TEXTURE_1D);
     gl->glBindTexture(GL_TEXTURE_1D, dashTexture_);
     gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

@@ -81,6 +81,7 @@ class PlotGLView : public QOpenGLWidget {
   // Dashes of the rapid moves from a 16-texel alpha texture (cheaper for the
   // renderer than line stippling); 0 while none exists.
   unsigned dashTexture_ = 0;
+  backplot::Mat4 mvp_ = backplot::IdentityMatrix();  // model to clip, this frame
   std::vector<float> dashCoords_;
   uint64_t sceneGeneration_ = 1;
   void UploadScene();
