@@ -262,4 +262,35 @@ TEST_F(BPlotGl, RotaryAxisMarkerAndTurnedAxes) {
   EXPECT_GT(count(plain, markerGrey), 30);
 }
 
+TEST_F(BPlotGl, ReplayLimitDrawsUpToTheStepWithTheTool) {
+  program_ =
+      "G90 G17\n"
+      "G0 X0. Y0. Z5.\n"
+      "G1 Z-1. F100.\n"
+      "G1 X50. Y0.\n"
+      "G1 X50. Y30.\n"
+      "G2 X30. Y50. R20.\n"
+      "M30\n";
+  Open();
+  plot_->butXYClick();
+  plot_->showFlags |= show::ToolSymbol;
+  plot_->ApplyShowFlags();
+  const int step = plot_->data.points[2].StepNo;  // the move to X50
+  plot_->glView->SetReplay(&plot_->data, step);
+  const QImage img = Grab("replay");
+  auto isHighlight = [](QRgb p) { return qRed(p) < 60 && qGreen(p) > 100 && qGreen(p) < 160 && qBlue(p) < 60; };
+  const QPoint tool = PixelOf(plot_->view, 50, 0), arc = PixelOf(plot_->view, 44.14, 44.14),
+               side = PixelOf(plot_->view, 50, 15);
+  // Without tool data the tool is a small sphere in the highlight colour.
+  EXPECT_GT(CountNear(img, tool.x(), tool.y(), 6, isHighlight), 8);
+  EXPECT_EQ(CountNear(img, arc.x(), arc.y(), 4, IsFeedBlue), 0);
+  EXPECT_EQ(CountNear(img, side.x(), side.y(), 4, IsFeedBlue), 0);
+  EXPECT_EQ(plot_->glView->LastDrawnPoint(), 1);  // the move from point 1 to point 2
+  EXPECT_GT(plot_->glView->DrawnStep(), step);
+  plot_->glView->SetReplay(nullptr, 0);
+  const QImage all = Grab("replay_off");
+  EXPECT_GT(CountNear(all, side.x(), side.y(), 4, IsFeedBlue), 0);
+  EXPECT_EQ(CountNear(all, tool.x(), tool.y(), 6, isHighlight), 0);
+}
+
 }  // namespace
