@@ -2,13 +2,15 @@
 // to build the cached scene once, and the time of one redraw from it (the
 // view's paint with glFinish): the fastest and the median of the frames, and
 // the processor time a frame costs over all threads (the renderer
-// rasterises in threads of its own). Two plots:
+// rasterises in threads of its own). Three plots:
 // - "grid": a dense hatch of short moves with every tenth a rapid;
 // - "realistic": a G-code program read by the plot engine: surface passes
 //   with arcs at the turns, tool and feed changes, rapids between passes,
 //   2,000 drilled and tapped holes with their crosses and cylinders, a
 //   reference return, in the tool colour mode and a turned view, with two
-//   breakpoint blocks.
+//   breakpoint blocks;
+// - "rotary": 20,000 moves whose A angle changes at every move, each in a
+//   frame of its own with its turned axes.
 // Run under xvfb-run; without a display only the scene build is measured.
 #include <QApplication>
 #include <QElapsedTimer>
