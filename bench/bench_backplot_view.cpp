@@ -12,6 +12,7 @@
 // - "rotary": 20,000 moves whose A angle changes at every move, each in a
 //   frame of its own with its turned axes.
 // Run under xvfb-run; without a display only the scene build is measured.
+// BENCH_ONLY=0, 1 or 2 measures one plot only.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
                            show::RotaryBlocks | show::ToolAxis;
 
   for (int which = 0; which < 3; ++which) {
+    if (getenv("BENCH_ONLY") && atoi(getenv("BENCH_ONLY")) != which) continue;
     const char* name = which == 0 ? "grid" : which == 1 ? "realistic" : "rotary";
     PlotData data;
     QElapsedTimer t;

@@ -59,8 +59,25 @@ void ToDouble(const float in[3], double out[3]) {
 
 }  // namespace
 
-FramePlan PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotData* data) {
+FramePlan PlanFrame(const SceneArrays& scene, const FrameParams& params, const PlotData* data) {
   FramePlan plan;
+  PlanFrame(scene, params, data, plan);
+  return plan;
+}
+
+void PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotData* data, FramePlan& plan) {
+  // Start afresh but keep the arrays' memory.
+  plan.lines = plan.rapids = plan.points = 0;
+  plan.lastDrawnPoint = -1, plan.drawnStep = 0;
+  for (std::vector<float>* v : {&plan.thickLines, &plan.thickRapids, &plan.marks, &plan.markRapids, &plan.crosses,
+                                &plan.turnedAxes})
+    v->clear();
+  for (std::vector<uint32_t>* v : {&plan.markColors, &plan.markRapidColors, &plan.turnedAxisColors}) v->clear();
+  plan.before.clear();
+  plan.after.clear();
+  plan.cylinders.clear();
+  plan.letters.clear();
+  plan.tools.clear();
   plan.axisLength = p.axisLength;
   const double w = std::isfinite(p.viewWidth) ? p.viewWidth : 0;
   const int show = p.showFlags;
@@ -273,7 +290,6 @@ FramePlan PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotDa
       plan.tools.push_back(t);
     }
   }
-  return plan;
 }
 
 void RapidDashCoords(const std::vector<float>& vertices, size_t pairs, const Mat4& mvp, double width, double height,

@@ -85,6 +85,9 @@ struct FramePlan {
 
 // `data` (may be null) gives the end points for the tool symbols of a replay.
 FramePlan PlanFrame(const SceneArrays& scene, const FrameParams& params, const PlotData* data);
+// The same into an existing plan, whose arrays keep their memory from frame
+// to frame.
+void PlanFrame(const SceneArrays& scene, const FrameParams& params, const PlotData* data, FramePlan& plan);
 
 // The rapid moves' dashes (pattern 0xAAAA, 2 pixels a bit: 2 on, 2 off,
 // starting afresh at every move) as a texture coordinate per vertex of the

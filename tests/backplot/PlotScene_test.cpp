@@ -238,6 +238,14 @@ TEST(PlotScene, CycleSymbolsFollowTheShowWord) {
   EXPECT_GT(bare.points, 0u);
   EXPECT_EQ(afterKinds(bare), std::vector<SymbolKind>{SymbolKind::RefReturn});
   EXPECT_TRUE(bare.cylinders.empty());
+  // A plan reused from a fuller frame holds nothing of it.
+  FramePlan reused = all;
+  PlanFrame(s, p, &r.data, reused);
+  EXPECT_EQ(afterKinds(reused), afterKinds(bare));
+  EXPECT_EQ(reused.crosses, bare.crosses);
+  EXPECT_EQ(reused.cylinders.size(), 0u);
+  EXPECT_EQ(reused.points, bare.points);
+  EXPECT_EQ(reused.before.size(), bare.before.size());
   // The plain XY view has no return arrows.
   p.viewRot[0] = 0;
   EXPECT_TRUE(PlanFrame(s, p, &r.data).after.empty());

@@ -156,11 +156,11 @@ void PlotGLView::paintGL() {
   params.mvp = mvp_;
   params.viewportWidth = width() * dpr;
   params.viewportHeight = height() * dpr;
-  const FramePlan plan = backplot::PlanFrame(scene_, params, replayData_);
-  axisLength_ = plan.axisLength;
-  if (replayPos_ > 0) lastDrawnPoint_ = plan.lastDrawnPoint, drawnStep_ = plan.drawnStep;
+  backplot::PlanFrame(scene_, params, replayData_, plan_);
+  axisLength_ = plan_.axisLength;
+  if (replayPos_ > 0) lastDrawnPoint_ = plan_.lastDrawnPoint, drawnStep_ = plan_.drawnStep;
   if (!sceneUploaded_) UploadScene();
-  DrawPlan(plan);
+  DrawPlan(plan_);
   gl->glPopMatrix();
 
   // The zoom window is part of the picture while the left button drags.

@@ -82,6 +82,7 @@ class PlotGLView : public QOpenGLWidget {
   // renderer than line stippling); 0 while none exists.
   unsigned dashTexture_ = 0;
   backplot::Mat4 mvp_ = backplot::IdentityMatrix();  // model to clip, this frame
+  backplot::FramePlan plan_;  // this frame's plan; its arrays are reused
   std::vector<float> dashCoords_;
   uint64_t sceneGeneration_ = 1;
   void UploadScene();
