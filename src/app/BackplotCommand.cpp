@@ -8,13 +8,18 @@
 #include <QTimer>
 
 #include "app/frmBase.h"
+#include "backplot/PlotPoint.h"
+#include "backplot/ToolImageBlock.h"
 #include "backplot/frmBPlot.h"
 #include "editor/DocumentHost.h"
 #include "editor/frmChild.h"
 #include "platform/LangText.h"
+#include "platform/Prompter.h"
 #include "platform/TraceCodes.h"
 #include "settings/RegData.h"
 #include "syntaxedit/EditDocument.h"
+#include "syntaxedit/EditView.h"
+#include "syntaxedit/ViewHelpers.h"
 
 TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest) {
   SetTraceCode(10103);
@@ -42,6 +47,10 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest) {
     if (!doc || !doc->text1Doc) return false;
     lines.SetText(doc->text1Doc->Text());
     d.docType = doc->docType;
+    // Tool images read from the program's tool-image block.
+    d.storeToolImage = [doc](const backplot::ToolImage& t) {
+      if (doc) doc->SetToolInfo(t.tool, t.diameter, t.type);
+    };
     return true;
   };
   auto* plot = new TBPlot(source, store, &frame);
@@ -52,6 +61,14 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest) {
   plot->decimalWarningShown = &frame.decimalWarningShown;
   plot->msgCaption = frame.msgCaption;
   plot->documentWritable = [doc] { return doc && !doc->readOnly; };
+  // The block goes into the plotted document, whose tool images they are and
+  // whose build recorded where the block belongs.
+  plot->writeToolImageBlock = [plot, doc] {
+    if (!doc || !doc->text1Doc || !doc->text1View) return;
+    const backplot::BackplotSettings& s = plot->settings;
+    WriteToolImageBlock(*doc, s.toolImageStart, s.toolImageSkeleton, s.toolImageEnd, plot->data.toolImageInsertLine,
+                        plot->msgCaption);
+  };
   plot->toolSource = [doc](double tool, double& diameter, int& type) {
     if (!doc) return false;
     const int n = doc->FindTool(tool);
@@ -66,6 +83,14 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest) {
   plot->activeStore = [storeFor, area = QPointer<QMdiArea>(area)] {
     QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
     return storeFor(sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr);
+  };
+  plot->activeDocument = [area = QPointer<QMdiArea>(area)](int& docType, NcWordContext& words) {
+    QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
+    const TMDIChild* active = sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
+    if (!active) return false;
+    docType = active->docType;
+    words = active->WordContext();
+    return true;
   };
   plot->PlotCaption = child->IsUntitled() ? LangTextOr(132, "Untitled") : child->fileName;
   plot->setWindowTitle(QString::fromStdString(plot->PlotCaption));
@@ -90,4 +115,29 @@ void InstallBackplotCommand(TMainForm& frame) {
     OpenBackplot(frame, sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr);
   });
   item->setObjectName(QStringLiteral("mnuABPlot"));
+}
+
+bool WriteToolImageBlock(TMDIChild& doc, const std::string& start, const std::string& skeleton,
+                         const std::string& end, int& insertLine, const std::string& msgCaption) {
+  doc.SortToolImages();
+  std::vector<backplot::ToolImage> images;
+  for (const ToolInfoBlock& t : doc.toolList()) images.push_back({t.toolNumber, t.diameter, t.shape});
+  const std::optional<std::string> block = backplot::BuildToolImageBlock(start, skeleton, end, images);
+  if (!block) {
+    platform::prompter().message(
+        {msgCaption, LangTextOr(1630, "Tool information was not saved due to error in skeleton statement"),
+         platform::Icon::Warning, platform::Buttons::Ok, 0});
+    return false;
+  }
+  if (insertLine == backplot::kNoInt) return false;
+  EditDocument& text = *doc.text1Doc;
+  text.BeginUndoAction();
+  const int oldLine = doc.FindToolImageBlock(true, start, end);
+  const int target = backplot::ToolImageBlockTarget(oldLine, insertLine, text.LineCount());
+  insertLine = target;
+  const int top = doc.text1View->TopLine();
+  text.InsertLine(target, *block);
+  text.EndUndoAction();
+  SelectRange(*doc.text1View, top, 0, top, 0, false);
+  return true;
 }

@@ -2,6 +2,8 @@
 // Analysis > Backplot...: opens the backplotter on a document window. The
 // window reads the document's text afresh at every build.
 
+#include <string>
+
 class TBPlot;
 class TMainForm;
 class TMDIChild;
@@ -15,3 +17,13 @@ class TMDIChild;
 TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest = true);
 // Adds "&Backplot..." to the Analysis menu, for the frame's current window.
 void InstallBackplotCommand(TMainForm& frame);
+
+// Writes the document's tool images (sorted by tool number first) as the
+// tool-image comment block made of start, skeleton and end: an old block
+// (from the line holding start to the next holding end) is replaced in
+// place, else the block goes before insertLine, which then names the line
+// used. The caret goes to column 0 of the line that was at the top of the
+// view. Nothing is written when the skeleton lacks a placeholder (a warning
+// says so) or when insertLine is the "none" value of the last build.
+bool WriteToolImageBlock(TMDIChild& doc, const std::string& start, const std::string& skeleton,
+                         const std::string& end, int& insertLine, const std::string& msgCaption);

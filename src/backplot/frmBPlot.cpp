@@ -15,11 +15,16 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QStatusBar>
+#include <QTableWidget>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include "backplot/PlotScene.h"
+#include "backplot/SetupValues.h"
+#include "backplot/frmBPlotSetup.h"
 #include "backplot/qt/PlotGLView.h"
 #include "platform/CommandLine.h"
 #include "platform/LangText.h"
@@ -432,4 +437,74 @@ void TBPlot::closeEvent(QCloseEvent* e) {
   // stores surely exist.
   StoreLayoutAndPlacement();
   e->accept();
+}
+
+void TBPlot::cmdSetupClick() {
+  SetTraceCode(11026);
+  auto* dlg = new TBPlotSetup(*this);
+  int docType = -1;
+  NcWordContext words;
+  if (activeDocument && activeDocument(docType, words)) {
+    dlg->docType = docType;
+    dlg->words = words;
+    dlg->toolImageCheck = docType == 0;
+  }
+  const bool ok = dlg->exec() == QDialog::Accepted;
+  if (ok) {
+    BackplotSettings& s = settings;
+    s.colorBG = TBPlotSetup::SelectedColor(dlg->colBG);
+    s.colorFeed = TBPlotSetup::SelectedColor(dlg->colFeed);
+    s.colorCycle = TBPlotSetup::SelectedColor(dlg->colCycle);
+    s.colorRapid = TBPlotSetup::SelectedColor(dlg->colRapid);
+    s.colorHighlight = TBPlotSetup::SelectedColor(dlg->colHighlight);
+    if (glView) glView->SetColors(s.colorBG, s.colorHighlight);
+    StartCondTicks ticks;
+    ticks.startUpG91 = dlg->cbStartUpG91->isChecked();
+    ticks.ijkNotModal = dlg->cbIJKNotModal->isChecked();
+    ticks.latheDiaProgramming = dlg->cbLatheDiaProgramming->isChecked();
+    ticks.latheHonorG90G91 = dlg->cbLatheHonorG90G91->isChecked();
+    ticks.showDecMsg = dlg->cbShowDecMsg->isChecked();
+    ticks.ignoreMacroErrors = dlg->cbIgnoreMacroErrors->isChecked();
+    s.startCond = ApplyStartCondTicks(s.startCond, ticks);
+    auto text = [](const QLineEdit* e) { return e->text().toStdString(); };
+    s.edmZ = SetupNumberOr(text(dlg->txtFixedZ), 0);
+    s.numDec = SetupIntegerOr(text(dlg->txtNumDecimals), 4);
+    s.arcOverride = std::max(dlg->listArcOverride->currentIndex(), 0);
+    s.plotFName = dlg->cbIncludeFilename->isChecked();
+    s.plotDate = dlg->cbPlotDateTime->isChecked();
+    s.landscape = dlg->cbLandscape->isChecked();
+    s.toolbarSwB = ToolbarWordFromSetup(dlg->optTBLarge->isChecked(), dlg->optAllowToolbarUpdate->isChecked());
+    ApplyToolbarOptions();
+    s.bAxisYN = dlg->cbBAxisUsed->isChecked();
+    s.bAxisZ = SetupNumberOr(text(dlg->txtBAxisLocZ), 0);
+    s.bAxisX = SetupNumberOr(text(dlg->txtBAxisLocX), 0);
+    s.aAxisYN = dlg->cbAAxisUsed->isChecked();
+    s.aAxisZ = SetupNumberOr(text(dlg->txtAAxisLocZ), 0);
+    s.aAxisY = SetupNumberOr(text(dlg->txtAAxisLocY), 0);
+    s.userViews[static_cast<size_t>(std::clamp(cBoxMachType->currentIndex(), 0, 3))].useAtOpen =
+        dlg->cbOpenAngles->isChecked();
+    auto takeRow = [](const QTableWidget* grid, int row) {
+      auto cell = [&](int col) {
+        const QTableWidgetItem* item = grid->item(row, col);
+        return SetupNumberOr(item ? item->text().toStdString() : std::string(), 0);
+      };
+      return Offset3{cell(1), cell(2), cell(3)};
+    };
+    for (int r = 0; r < 6; ++r) s.fixtures[static_cast<size_t>(300 + r)] = takeRow(dlg->OffsetGrid, r);
+    for (int r = 0; r < 300; ++r) s.fixtures[static_cast<size_t>(r)] = takeRow(dlg->OffsetExtGrid, r);
+    BuildPlot();
+    staticInfo->setVisible(true);
+    // These act from the next build on.
+    s.ignoreRapidsZoom = dlg->cbIgnoreRapids->isChecked();
+    s.reverseZoom = dlg->cbReverseZoom->isChecked();
+    s.toolImageDisplay = dlg->optSaveToolImageYN->isChecked();
+    s.toolImageStart = text(dlg->txtToolListStart);
+    s.toolImageEnd = text(dlg->txtToolListEnd);
+    s.toolImageSkeleton = text(dlg->txtToolListSkeleton);
+    if (glView) glView->SetReverseZoom(s.reverseZoom);
+    if (!dlg->cbTempSetup->isChecked()) SaveBackplotSettings(s, Store());
+    UpdateScene();
+  }
+  delete dlg;
+  Redraw();
 }

@@ -28,6 +28,7 @@
 #include "backplot/ToolbarLayout.h"
 #include "interp/MacroVariables.h"
 #include "interp/TextLineSource.h"
+#include "ncwords/NcWordContext.h"
 
 class QAction;
 class QComboBox;
@@ -102,6 +103,10 @@ class TBPlot : public QMainWindow {
   // change of it.
   void ApplyShowFlags();
   void cmdCloseClick() { close(); }
+  // "Backplotter setup": the setup dialog; after Set its fields become the
+  // settings, the plot is rebuilt and, unless the changes are for this
+  // session only, the settings are saved.
+  void cmdSetupClick();
 
   // Texts of the language file for the captions and hints (when one is loaded).
   void ApplyLanguageTexts();
@@ -152,6 +157,9 @@ class TBPlot : public QMainWindow {
   bool ToolImagesChanged = false;
   std::function<bool()> documentWritable;
   std::function<void()> writeToolImageBlock;
+  // The type (0 CNC program, 2 APT/CL, 3 conversational) and the word
+  // settings of the active document window; false when none is active.
+  std::function<bool(int& docType, NcWordContext& words)> activeDocument;
 
   backplot::PlotView view;
   backplot::BackplotSettings settings;

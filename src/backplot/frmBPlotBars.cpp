@@ -170,7 +170,8 @@ void TBPlot::CreateToolbars() {
   overPlot->setCheckable(true);
   overPlot->setEnabled(false);
   action(kBarMisc, "butPrintPlot", "Print", "Print")->setEnabled(false);
-  action(kBarMisc, "butSetup", "Setup", "Backplotter setup")->setEnabled(false);
+  connect(action(kBarMisc, "butSetup", "Setup", "Backplotter setup"), &QAction::triggered, this,
+          &TBPlot::cmdSetupClick);
 
   // 2 "Step Controls": replay is not offered yet, the controls are there.
   action(kBarStep, "butRewind", "|<", "Go to start of program")->setEnabled(false);

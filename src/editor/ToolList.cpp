@@ -1,5 +1,6 @@
 #include "editor/ToolList.h"
 
+#include <algorithm>
 #include <cmath>
 
 int ToolList::FindTool(double t) const
@@ -25,4 +26,10 @@ void ToolList::SetToolInfo(double t, double diameter, double shape)
     } else if (i >= 0) {
         tools_.erase(tools_.begin() + i);
     }
+}
+
+void ToolList::SortByToolNumber()
+{
+    std::stable_sort(tools_.begin(), tools_.end(),
+                     [](const ToolInfoBlock& a, const ToolInfoBlock& b) { return a.toolNumber < b.toolNumber; });
 }

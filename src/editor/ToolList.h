@@ -22,6 +22,8 @@ public:
     void SetToolInfo(double t, double diameter, double shape);
 
     const std::vector<ToolInfoBlock>& entries() const { return tools_; }
+    // Ascending tool numbers; entries with equal numbers keep their order.
+    void SortByToolNumber();
     void clear() { tools_.clear(); }
 
 private:

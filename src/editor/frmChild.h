@@ -71,6 +71,8 @@ public:
     int FindTool(double t) const { return tools_.FindTool(t); }
     void SetToolInfo(double t, double diameter, double shape) { tools_.SetToolInfo(t, diameter, shape); }
     const std::vector<ToolInfoBlock>& toolList() const { return tools_.entries(); }
+    // Sorts the tool list in place by tool number (equal numbers keep their order).
+    void SortToolImages() { tools_.SortByToolNumber(); }
     // The line of the tool-image block (from a line holding startText to the
     // next holding endText), -1 when there is none; remove deletes its lines.
     int FindToolImageBlock(bool remove, const std::string& startText, const std::string& endText);

@@ -101,7 +101,7 @@ TEST_F(BPlotWindow, SixToolbarsInOrderWithTheirControls) {
             (std::vector<std::string>{"comboToolsLink", "comboColorChangeLink", "staticInfoBlkskipLink",
                                       "staticInfo1Link", "staticInfoLink"}));
   // What is not offered yet is there but disabled.
-  for (const char* name : {"butOverPlot", "butPrintPlot", "butSetup", "butRewind", "butPause", "butStartReplay",
+  for (const char* name : {"butOverPlot", "butPrintPlot", "butRewind", "butPause", "butStartReplay",
                            "butNextTool", "butOptStop", "butBreakpoint", "butClear1"})
     EXPECT_FALSE(w->findChild<QAction*>(name)->isEnabled()) << name;
   EXPECT_FALSE(w->trackColor->isEnabled());

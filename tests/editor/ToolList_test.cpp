@@ -22,3 +22,21 @@ TEST(ToolList, FindAddUpdateRemove)
     tools.SetToolInfo(ToolList::kNoTool, 4, 0); // appended: FindTool never matches it
     EXPECT_EQ(tools.entries().size(), 2u);
 }
+
+TEST(ToolList, SortByToolNumberKeepsEqualNumbersInOrder)
+{
+    ToolList tools;
+    tools.SetToolInfo(12, 10, 0);
+    tools.SetToolInfo(3, 0.5, 2);
+    tools.SetToolInfo(ToolList::kNoTool, 1, 0); // FindTool never matches it, so a second one is added
+    tools.SetToolInfo(ToolList::kNoTool, 2, 1);
+    tools.SetToolInfo(7, 1, 1);
+    tools.SortByToolNumber();
+    std::vector<double> numbers, diameters;
+    for (const ToolInfoBlock& t : tools.entries()) {
+        numbers.push_back(t.toolNumber);
+        diameters.push_back(t.diameter);
+    }
+    EXPECT_EQ(numbers, (std::vector<double>{ToolList::kNoTool, ToolList::kNoTool, 3, 7, 12}));
+    EXPECT_EQ(diameters, (std::vector<double>{1, 2, 0.5, 1, 10}));
+}
