@@ -293,4 +293,26 @@ TEST_F(BPlotGl, ReplayLimitDrawsUpToTheStepWithTheTool) {
   EXPECT_EQ(CountNear(all, tool.x(), tool.y(), 6, isHighlight), 0);
 }
 
+TEST_F(BPlotGl, WireEdmDrawsTheWireAndTheUpperGuide) {
+  program_ =
+      "G90 G17\n"
+      "G0 X0. Y0.\n"
+      "G1 X20. Y0. U2. V0. F10.\n"
+      "G1 X20. Y20. U2. V2.\n"
+      "G1 X0. Y20. U0. V2.\n"
+      "M30\n";
+  Open();
+  ASSERT_EQ(plot_->cBoxMachType->currentIndex(), kWireEdm);
+  plot_->showFlags |= show::Axis;
+  plot_->ApplyShowFlags();
+  plot_->view.rot[0] = -60, plot_->view.rot[1] = 0, plot_->view.rot[2] = -30;
+  plot_->butZoom100Click();
+  auto isHighlight = [](QRgb p) { return qRed(p) < 60 && qGreen(p) > 100 && qGreen(p) < 160 && qBlue(p) < 60; };
+  const QImage img = Grab("edm");
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) n += isHighlight(img.pixel(x, y));
+  EXPECT_GT(n, 100);  // the upper guide's path
+}
+
 }  // namespace
