@@ -283,7 +283,9 @@ TBPlotSetup::TBPlotSetup(TBPlot& plot) : QDialog(&plot), plot_(plot) {
   OffsetGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   OffsetGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const int gridWidth = 4 * 80 + 2 * OffsetGrid->frameWidth();
-  OffsetGrid->setFixedSize(gridWidth, 16 * 7 + 2 * OffsetGrid->frameWidth() + 8);
+  OffsetGrid->setFixedSize(gridWidth,
+                           OffsetGrid->horizontalHeader()->sizeHint().height() + 6 * OffsetGrid->rowHeight(0) +
+                               2 * OffsetGrid->frameWidth());
   sl->addWidget(OffsetGrid);
   fixtures->addWidget(grpStandard);
   grpExtended = new QGroupBox(QStringLiteral("Extended Offsets (G54.1Pnnn, G54Pnnn, or G154Pnnn)"), tabFixtureOffsets);

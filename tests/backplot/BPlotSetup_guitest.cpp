@@ -180,6 +180,9 @@ TEST_F(BPlotSetupTest, FieldsShowTheWindowsSettings) {
   // The name column cannot be selected.
   EXPECT_FALSE(dlg.OffsetGrid->item(0, 0)->flags() & Qt::ItemIsSelectable);
   EXPECT_EQ(dlg.OffsetGrid->currentColumn(), 1);
+  dlg.cmdClearOffsets->click();
+  EXPECT_EQ(Cell(dlg.OffsetGrid, 0, 1), "0");
+  EXPECT_EQ(Cell(dlg.OffsetExtGrid, 299, 2), "0");
 
   EXPECT_TRUE(dlg.cbOpenAngles->isChecked());
   EXPECT_TRUE(dlg.optTBLarge->isChecked());
