@@ -2,7 +2,7 @@
 // to build the cached scene once, and the time of one redraw from it (the
 // view's paint with glFinish): the fastest and the median of the frames, and
 // the processor time a frame costs over all threads (the renderer
-// rasterises in threads of its own). Three plots:
+// rasterises in threads of its own). Four plots:
 // - "grid": a dense hatch of short moves with every tenth a rapid;
 // - "realistic": a G-code program read by the plot engine: surface passes
 //   with arcs at the turns, tool and feed changes, rapids between passes,
@@ -10,9 +10,11 @@
 //   reference return, in the tool colour mode and a turned view, with two
 //   breakpoint blocks;
 // - "rotary": 20,000 moves whose A angle changes at every move, each in a
-//   frame of its own with its turned axes.
+//   frame of its own with its turned axes;
+// - "toolaxis": a 5-axis CL path whose every point draws its tool-axis line
+//   (1,000,000 moves and as many lines of about 40 pixels).
 // Run under xvfb-run; without a display only the scene build is measured.
-// BENCH_ONLY=0, 1 or 2 measures one plot only.
+// BENCH_ONLY=0 to 3 measures one plot only.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
@@ -87,6 +89,25 @@ PlotData RotaryPlot(int segments) {
     d.points.push_back(p);
   }
   d.aRange = 359.9;
+  for (size_t i = 0; i < d.points.size(); ++i) d.extents.Update(d.points[i], false);
+  return d;
+}
+
+// A 5-axis CL file: every point carries its tool-axis vector, drawn as a
+// line whose length follows the view.
+PlotData ToolAxisPlot(int segments) {
+  PlotData d;
+  for (int i = 0; i <= segments; ++i) {
+    PlotPoint p;
+    const double a = i * 0.01;
+    p.X = 50 + (20 + i * 0.00003) * std::cos(a);
+    p.Y = 50 + (20 + i * 0.00003) * std::sin(a);
+    p.Z = i * 0.00001;
+    p.U = 0.3 * std::cos(a), p.V = 0.3 * std::sin(a), p.W = 0.9;
+    p.Marks = pm::AptVector;
+    p.BlockNo = p.StepNo = i + 1;
+    d.points.push_back(p);
+  }
   for (size_t i = 0; i < d.points.size(); ++i) d.extents.Update(d.points[i], false);
   return d;
 }
@@ -168,15 +189,17 @@ int main(int argc, char** argv) {
   constexpr int kShowAll = show::Rapids | show::CycleSymbols | show::Axis | show::ToolSymbol | show::RefReturn |
                            show::RotaryBlocks | show::ToolAxis;
 
-  for (int which = 0; which < 3; ++which) {
+  for (int which = 0; which < 4; ++which) {
     if (getenv("BENCH_ONLY") && atoi(getenv("BENCH_ONLY")) != which) continue;
-    const char* name = which == 0 ? "grid" : which == 1 ? "realistic" : "rotary";
+    const char* name = which == 0 ? "grid" : which == 1 ? "realistic" : which == 2 ? "rotary" : "toolaxis";
     PlotData data;
     QElapsedTimer t;
     if (which == 0) {
       data = GridPlot(kSegments);
     } else if (which == 2) {
       data = RotaryPlot(kRotarySegments);
+    } else if (which == 3) {
+      data = ToolAxisPlot(kSegments);
     } else {
       t.start();
       const std::string program = RealisticProgram(kSegments);

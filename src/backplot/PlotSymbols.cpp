@@ -219,7 +219,7 @@ void PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotData* d
         if (arrows) plan.after.push_back({index, static_cast<float>(0.1 * w)}), arrowMove = sym.move;
         break;
       case SymbolKind::TiltMark:
-        if (toolAxis) {
+        if (toolAxis && !p.keepMarks) {
           const double up[3] = {s[0], s[1], s[2] + 0.15 * plan.axisLength};
           if (rapid)
             em.Line(plan.markRapids, &plan.markRapidColors, sym.frame, s, up, scene.background, scene.highlight);
@@ -230,6 +230,7 @@ void PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotData* d
         break;
       case SymbolKind::AptAxis:
       case SymbolKind::WireGuide: {
+        if (p.keepMarks) break;
         // The line starts in the colour the move left in force.
         uint32_t start = sym.color;
         if (tiltMove == sym.move)

@@ -37,6 +37,10 @@ struct FrameParams {
   // one are then drawn once. A viewport of 0 keeps every letter.
   Mat4 mvp = IdentityMatrix();
   double viewportWidth = 0, viewportHeight = 0;
+  // The caller still holds the tool-axis lines (marks) of an earlier plan
+  // made with the same scene, view width, show word, replay step, axis
+  // length, breakpoints and return-arrow view: they are not made again.
+  bool keepMarks = false;
 };
 
 // A letter at a raster position (in the view's model space, frames applied).

@@ -307,6 +307,13 @@ TEST(PlotScene, AxisLengthAndToolAxisMarksFollowTheView) {
   ExpectNear(V(plan.marks, 1), r1[0], r1[1], r1[2], "mark end");
   EXPECT_EQ(plan.markColors[0], s.background);
   EXPECT_EQ(plan.markColors[1], s.highlight);
+  // A caller that still holds the lines gets none made again.
+  p.keepMarks = true;
+  const FramePlan kept = PlanFrame(s, p, &d);
+  EXPECT_TRUE(kept.marks.empty());
+  EXPECT_EQ(kept.turnedAxes, plan.turnedAxes);
+  EXPECT_DOUBLE_EQ(kept.axisLength, plan.axisLength);
+  p.keepMarks = false;
   // Rotated axes hidden: the main axes' length holds.
   p.showFlags = kAllShown & ~show::RotaryBlocks;
   EXPECT_DOUBLE_EQ(PlanFrame(s, p, &d).axisLength, 12.0);

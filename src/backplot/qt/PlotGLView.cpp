@@ -107,6 +107,8 @@ void PlotGLView::initializeGL() {
   for (unsigned& b : buffers_) b = 0;
   sceneUploaded_ = false;
   cylinderKey_ = CylinderKey{};
+  marksKey_ = MarksKey{};
+  markVertices_ = markRapidVertices_ = 0;
 }
 
 void PlotGLView::resizeGL(int w, int h) {
@@ -156,10 +158,27 @@ void PlotGLView::paintGL() {
   params.mvp = mvp_;
   params.viewportWidth = width() * dpr;
   params.viewportHeight = height() * dpr;
+  if (!sceneUploaded_) UploadScene();
+  MarksKey marks{sceneGeneration_,      params.viewWidth, params.axisLength, params.showFlags, params.replayPos,
+                 backplot::RefArrowsShown(params.viewRot), params.breakpoints};
+  params.keepMarks = buffers_[kMarks] && marks == marksKey_;
   backplot::PlanFrame(scene_, params, replayData_, plan_);
   axisLength_ = plan_.axisLength;
   if (replayPos_ > 0) lastDrawnPoint_ = plan_.lastDrawnPoint, drawnStep_ = plan_.drawnStep;
-  if (!sceneUploaded_) UploadScene();
+  if (!params.keepMarks && buffers_[kMarks]) {
+    auto upload = [&](int b, const void* data, size_t bytes) {
+      gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[b]);
+      gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), bytes ? data : nullptr, GL_STATIC_DRAW);
+    };
+    upload(kMarks, plan_.marks.data(), plan_.marks.size() * sizeof(float));
+    upload(kMarkColors, plan_.markColors.data(), plan_.markColors.size() * sizeof(uint32_t));
+    upload(kMarkRapids, plan_.markRapids.data(), plan_.markRapids.size() * sizeof(float));
+    upload(kMarkRapidColors, plan_.markRapidColors.data(), plan_.markRapidColors.size() * sizeof(uint32_t));
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    markVertices_ = plan_.marks.size() / 3;
+    markRapidVertices_ = plan_.markRapids.size() / 3;
+    marksKey_ = std::move(marks);
+  }
   DrawPlan(plan_);
   gl->glPopMatrix();
 
@@ -264,21 +283,16 @@ void PlotGLView::DrawPlan(const FramePlan& plan) {
   drawBuffers(kPoints, GL_POINTS, plan.points);
   gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-  // Two-coloured tool-axis lines, from client memory.
+  // Two-coloured tool-axis lines, kept in buffers while they hold.
   gl->glShadeModel(GL_SMOOTH);
-  auto drawClient = [&](const std::vector<float>& v, const std::vector<uint32_t>& c) {
-    if (v.empty()) return;
-    gl->glVertexPointer(3, GL_FLOAT, 0, v.data());
-    gl->glColorPointer(4, GL_UNSIGNED_BYTE, 0, c.data());
-    gl->glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(v.size() / 3));
-  };
-  drawClient(plan.marks, plan.markColors);
-  if (plan.rapidsShown && !plan.markRapids.empty()) {
+  drawBuffers(kMarks, GL_LINES, markVertices_);
+  if (plan.rapidsShown && markRapidVertices_) {
     gl->glLineStipple(backplot::kRapidStippleFactor, backplot::kRapidStipple);
     gl->glEnable(GL_LINE_STIPPLE);
-    drawClient(plan.markRapids, plan.markRapidColors);
+    drawBuffers(kMarkRapids, GL_LINES, markRapidVertices_);
     gl->glDisable(GL_LINE_STIPPLE);
   }
+  gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
   gl->glDisableClientState(GL_COLOR_ARRAY);
 
   // Breakpoint moves: 4 pixels wide in the highlight colour.

@@ -65,7 +65,10 @@ class PlotGLView : public QOpenGLWidget {
   backplot::SceneArrays scene_;
   // Buffer objects holding the move arrays on the GL side: uploaded once per
   // SetScene, so a redraw sends no move data. 0 while none exist.
-  enum { kLines, kLineColors, kRapids, kRapidColors, kPoints, kPointColors, kCylinders, kCylinderColors, kBufferCount };
+  enum {
+    kLines, kLineColors, kRapids, kRapidColors, kPoints, kPointColors, kCylinders, kCylinderColors,
+    kMarks, kMarkColors, kMarkRapids, kMarkRapidColors, kBufferCount
+  };
   unsigned buffers_[kBufferCount] = {};
   bool sceneUploaded_ = false;
   // The cylinders' triangles, made again only when the view width (their
@@ -78,6 +81,17 @@ class PlotGLView : public QOpenGLWidget {
     bool operator==(const CylinderKey&) const = default;
   } cylinderKey_;
   size_t cylinderVertices_ = 0;
+  // The tool-axis lines, made again only when what they depend on changes
+  // (not on a pan or a turn of the view).
+  struct MarksKey {
+    uint64_t scene = 0;
+    double width = -1, axisLength = 0;
+    int showFlags = 0, replayPos = 0;
+    bool arrows = false;
+    std::vector<int> breakpoints;
+    bool operator==(const MarksKey&) const = default;
+  } marksKey_;
+  size_t markVertices_ = 0, markRapidVertices_ = 0;
   // Dashes of the rapid moves from a 16-texel alpha texture (cheaper for the
   // renderer than line stippling); 0 while none exists.
   unsigned dashTexture_ = 0;
