@@ -63,20 +63,24 @@ void PlotGLView::ReleaseGL() {
   doneCurrent();
 }
 
+template <class T>
+void PlotGLView::UploadArray(int buffer, const std::vector<T>& v) {
+  auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context());
+  gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[buffer]);
+  gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(T)), v.empty() ? nullptr : v.data(),
+                   GL_STATIC_DRAW);
+}
+
 void PlotGLView::UploadScene() {
   auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context());
   if (!gl) return;
   if (!buffers_[0]) gl->glGenBuffers(kBufferCount, buffers_);
-  auto upload = [&](int b, const void* data, size_t bytes) {
-    gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[b]);
-    gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), bytes ? data : nullptr, GL_STATIC_DRAW);
-  };
-  upload(kLines, scene_.lines.data(), scene_.lines.size() * sizeof(float));
-  upload(kLineColors, scene_.lineColors.data(), scene_.lineColors.size() * sizeof(uint32_t));
-  upload(kRapids, scene_.rapids.data(), scene_.rapids.size() * sizeof(float));
-  upload(kRapidColors, scene_.rapidColors.data(), scene_.rapidColors.size() * sizeof(uint32_t));
-  upload(kPoints, scene_.points.data(), scene_.points.size() * sizeof(float));
-  upload(kPointColors, scene_.pointColors.data(), scene_.pointColors.size() * sizeof(uint32_t));
+  UploadArray(kLines, scene_.lines);
+  UploadArray(kLineColors, scene_.lineColors);
+  UploadArray(kRapids, scene_.rapids);
+  UploadArray(kRapidColors, scene_.rapidColors);
+  UploadArray(kPoints, scene_.points);
+  UploadArray(kPointColors, scene_.pointColors);
   gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
   sceneUploaded_ = true;
 }
@@ -166,14 +170,10 @@ void PlotGLView::paintGL() {
   axisLength_ = plan_.axisLength;
   if (replayPos_ > 0) lastDrawnPoint_ = plan_.lastDrawnPoint, drawnStep_ = plan_.drawnStep;
   if (!params.keepMarks && buffers_[kMarks]) {
-    auto upload = [&](int b, const void* data, size_t bytes) {
-      gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[b]);
-      gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), bytes ? data : nullptr, GL_STATIC_DRAW);
-    };
-    upload(kMarks, plan_.marks.data(), plan_.marks.size() * sizeof(float));
-    upload(kMarkColors, plan_.markColors.data(), plan_.markColors.size() * sizeof(uint32_t));
-    upload(kMarkRapids, plan_.markRapids.data(), plan_.markRapids.size() * sizeof(float));
-    upload(kMarkRapidColors, plan_.markRapidColors.data(), plan_.markRapidColors.size() * sizeof(uint32_t));
+    UploadArray(kMarks, plan_.marks);
+    UploadArray(kMarkColors, plan_.markColors);
+    UploadArray(kMarkRapids, plan_.markRapids);
+    UploadArray(kMarkRapidColors, plan_.markRapidColors);
     gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
     markVertices_ = plan_.marks.size() / 3;
     markRapidVertices_ = plan_.markRapids.size() / 3;
@@ -328,12 +328,8 @@ void PlotGLView::DrawPlan(const FramePlan& plan) {
     std::vector<float> v;
     std::vector<uint32_t> c;
     backplot::CylinderMesh(sc, plan.cylinders, v, c);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[kCylinders]);
-    gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.empty() ? nullptr : v.data(),
-                     GL_STATIC_DRAW);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[kCylinderColors]);
-    gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.size() * sizeof(uint32_t)),
-                     c.empty() ? nullptr : c.data(), GL_STATIC_DRAW);
+    UploadArray(kCylinders, v);
+    UploadArray(kCylinderColors, c);
     cylinderVertices_ = v.size() / 3;
     cylinderKey_ = key;
   }

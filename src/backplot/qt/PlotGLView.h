@@ -100,6 +100,9 @@ class PlotGLView : public QOpenGLWidget {
   std::vector<float> dashCoords_;
   uint64_t sceneGeneration_ = 1;
   void UploadScene();
+  // Fills buffer object `buffer` with the array (leaves it bound).
+  template <class T>
+  void UploadArray(int buffer, const std::vector<T>& v);
   void ReleaseGL();
   void DrawPlan(const backplot::FramePlan& plan);
   std::unique_ptr<PlotGLSymbols> symbols_;
