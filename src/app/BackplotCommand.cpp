@@ -7,12 +7,15 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 #include "app/frmBase.h"
 #include "backplot/PlotPoint.h"
 #include "backplot/ToolImageBlock.h"
 #include "backplot/frmBPlot.h"
 #include "editor/DocumentHost.h"
 #include "editor/frmChild.h"
+#include "interp/PrompterPrompts.h"
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
 #include "platform/TraceCodes.h"
@@ -43,10 +46,17 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest) {
   };
   const backplot::BackplotStore store = storeFor(child);
   QPointer<TMDIChild> doc(child);
-  auto source = [doc](backplot::PlotDocument& d, interp::TextLineSource& lines) {
+  // The reader's questions (loop and limit questions, alarms) go to the user.
+  auto prompts = std::make_shared<interp::PrompterPrompts>(frame.msgCaption);
+  auto source = [doc, regp = &reg, prompts](backplot::PlotDocument& d, interp::TextLineSource& lines) {
     if (!doc || !doc->text1Doc) return false;
     lines.SetText(doc->text1Doc->Text());
     d.docType = doc->docType;
+    // The document's own word settings, macro options and macro variables.
+    d.reader.words = doc->WordContext();
+    d.macroOpts = regp->GetMacroOpts(doc);
+    d.variables = &doc->macroVars;
+    d.prompts = prompts.get();
     // Tool images read from the program's tool-image block.
     d.storeToolImage = [doc](const backplot::ToolImage& t) {
       if (doc) doc->SetToolInfo(t.tool, t.diameter, t.type);

@@ -110,6 +110,19 @@ TEST_F(BackplotFrame, UntitledDocumentGivesTheUntitledCaption)
     EXPECT_EQ(plot->windowTitle(), "Untitled");
 }
 
+TEST_F(BackplotFrame, PlotReadsTheDocumentsWordSettings)
+{
+    // "!" starts a comment in this window only.
+    TMainForm* f = frame({write("vars.nc", "G0 X0. Y0.\r\nG1 X42. Y5. F100. !X500.\r\n")});
+    f->FormShow();
+    TMDIChild* child = activeChild(*f);
+    ASSERT_NE(child, nullptr);
+    f->regData->SetComments("!", child);
+    TBPlot* plot = OpenBackplot(*f, child);
+    ASSERT_NE(plot, nullptr);
+    EXPECT_DOUBLE_EQ(plot->data.extents.max[0], 42);
+}
+
 TEST_F(BackplotFrame, FrameShutdownClosesTheBackplotterFirst)
 {
     TMainForm* f = frame({write("two.nc", "G0 X0 Y0\r\nG1 X10 Y5 F100\r\n")});
