@@ -68,6 +68,28 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest) {
     if (!doc || !doc->text1Doc) return {};
     return doc->text1Doc->BreakpointLines();
   };
+  // The editor follows the block being plotted: caret and gutter arrow.
+  plot->gotoDocumentLine = [doc](int line) {
+    if (!doc || !doc->text1Doc || !doc->text1View) return false;
+    if (line < 0) {
+      doc->replayTracking = false;
+    } else {
+      EditView& view = *doc->text1View;
+      const int top = backplot::CaretScrollTop(line + 1, view.TopLine(), view.VisibleLineCount());
+      if (top >= 0) view.SetTopLine(top);
+      doc->replayLine = line;
+      doc->replayTracking = true;
+      SetCaretPos(view, line, 0);
+    }
+    doc->UpdateGutterPictures();
+    doc->text1View->update();
+    return true;
+  };
+  plot->clearPlotHighlight = [doc] {
+    if (!doc || !doc->text1Doc || !doc->text1View) return;
+    doc->replayTracking = false;
+    doc->UpdateGutterPictures();
+  };
   plot->decimalWarningShown = &frame.decimalWarningShown;
   plot->msgCaption = frame.msgCaption;
   plot->documentWritable = [doc] { return doc && !doc->readOnly; };

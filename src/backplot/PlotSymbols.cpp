@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "backplot/BackplotSettings.h"
+#include "backplot/ReplayStepper.h"
 
 namespace backplot {
 
@@ -89,16 +90,11 @@ void PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotData* d
   const long long walked = static_cast<long long>(scene.moveSteps.size());
   long long cut = scene.walkEnd >= 0 ? scene.walkEnd : first + walked;
   if (p.replayPos > 0 && walked > 0) {
-    long long k = 0;
-    while (k < walked && scene.moveSteps[static_cast<size_t>(k)] <= p.replayPos) ++k;
-    if (k < walked) {
-      plan.drawnStep = scene.moveSteps[static_cast<size_t>(k)];
-      plan.lastDrawnPoint = static_cast<int>(first + k - 1);
-      cut = std::min(cut, first + k);
-    } else {
-      plan.drawnStep = scene.moveSteps.back();
-      plan.lastDrawnPoint = static_cast<int>(first + walked - 1);
-    }
+    const ReplayReach r = ReplayReachOf(first, walked, p.replayPos,
+                                        [&](long long k) { return scene.moveSteps[static_cast<size_t>(k)]; });
+    plan.drawnStep = r.drawnStep;
+    plan.lastDrawnPoint = r.lastDrawnPoint;
+    if (r.stopped) cut = std::min(cut, r.cut);
   }
   plan.cutMove = cut;
   auto countBefore = [cut](const std::vector<uint32_t>& moves) {

@@ -85,6 +85,7 @@ TBPlot::TBPlot(DocumentSource source, BackplotStore store, QWidget* parent)
   layout->addWidget(panErrors);
   setCentralWidget(central);
   CreateStatusBar();
+  CreateReplay();
 
   LoadToolbarLayout();
   if (LangLoaded()) ApplyLanguageTexts();
@@ -196,6 +197,7 @@ bool TBPlot::BuildPlot() {
     comboTools->clear();
     for (const ToolListEntry& e : data.tools.Entries()) comboTools->addItem(QString::fromStdString(e.Caption));
   }
+  ReplayAfterBuild();
   return r == BuildResult::Built;
 }
 

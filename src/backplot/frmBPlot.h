@@ -25,6 +25,7 @@
 #include "backplot/BuildPlot.h"
 #include "backplot/PlotData.h"
 #include "backplot/PlotView.h"
+#include "backplot/ReplayStepper.h"
 #include "backplot/ToolbarLayout.h"
 #include "interp/MacroVariables.h"
 #include "interp/TextLineSource.h"
@@ -39,6 +40,7 @@ class QPlainTextEdit;
 class QSlider;
 class QSpinBox;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class QWheelEvent;
@@ -216,6 +218,56 @@ class TBPlot : public QMainWindow {
   float OverlayColorStart[3] = {0, 0, 0};
   float OverlayColorStep[3] = {0, 0, 0};
 
+  // ---- replay and block stepping (frmBPlotReplay.cpp)
+  // The replay position (highest step drawn, 0 = the whole plot), the step
+  // the scene reached for it, the tool-list entry limiting the display, the
+  // breakpoint reached last (kNoInt none).
+  int ReplayPos = 0;
+  int DrawnStep = 0;
+  int SelectedSection = 0;
+  int MarkIndex = backplot::kNoInt;
+  bool ReplayRunning = false;
+  int ReplaySpeedLevel = 0;  // 1-5: 200 ms, 30 ms, 1 ms, 1 ms panels only, all at once
+  bool CoordsFrozen = false;  // the coordinate display is left alone
+  double ShownCoords[3] = {0, 0, 0};
+  bool DemoRunning = false;
+  QTimer* BPTimer = nullptr;
+  QAction* butRewind = nullptr;
+  QAction* butPause = nullptr;
+  QAction* butStartReplay = nullptr;
+  QAction* butNextTool = nullptr;
+  QAction* butOptStop = nullptr;
+  QAction* butBreakpoint = nullptr;
+  QToolButton* butNextBlock = nullptr;
+  QToolButton* butPrevBlock = nullptr;
+  QLabel* panSpinSpeedText = nullptr;
+  // Puts the editor's caret on a line (from 0) of the plotted document, with
+  // the plotted-line arrow; -1 switches the arrow off. False without a document.
+  std::function<bool(int line)> gotoDocumentLine;
+  int PlotLine = -1;  // the line given to the editor last; -1 none
+
+  void butRewindClick();
+  void BPTimerTimer();
+  void butStartReplayClick();
+  void butPauseClick();
+  void comboToolsxChange(int index);
+  void butNextToolClick();
+  void butOptStopClick();
+  void butBreakpointClick();
+  void spinReplaySpeedClick();
+  void butNextBlockClick();
+  void butPrevBlockClick();
+  // 1 forward, 2 back; other values do nothing.
+  void StepBlock(int direction);
+  // One tick at level 4: the position and the feed, speed and tool panels.
+  void ReplayStep();
+  // The editor to block n (from 1); 0 switches the plotted-line arrow off.
+  void SyncEditorCaret(int n);
+  // The coordinate display from a point (mode 1 shows it, others only store).
+  void ShowCoordinates(const backplot::PlotPoint& p, int mode);
+  // The window's keys, whatever control has the focus; true when consumed.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers, QObject* receiver = nullptr);
+
   // OpenGL error reports asked for on the command line ("-dbgp").
   bool debugSwitch = false;
 
@@ -239,6 +291,18 @@ class TBPlot : public QMainWindow {
   void FillMessages();
   // Puts the bars on their sides and lines, or floats them.
   void PlaceBars(const std::array<backplot::ToolbarPlacement, kBarCount>& at);
+
+  // Replay: controls and their connections; the state after a build; the
+  // read-back, the coordinate display and the scene's position after a change.
+  void CreateReplay();
+  void ReplayAfterBuild();
+  void ReplayChanged(int oldFirstPoint);
+  void ShowPointData(const backplot::PlotPoint& p);
+  void SetInfoPanels(const backplot::PlotPoint& p);
+  void ClearInfoPanels();
+  backplot::ReplayState TakeReplayState() const;
+  void PutReplayState(const backplot::ReplayState& s);
+  int comboToolsIndex_ = 0;  // the entry chosen last
 
   DocumentSource source_;
   backplot::BackplotStore store_;

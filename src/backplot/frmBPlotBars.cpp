@@ -173,7 +173,7 @@ void TBPlot::CreateToolbars() {
   connect(action(kBarMisc, "butSetup", "Setup", "Backplotter setup"), &QAction::triggered, this,
           &TBPlot::cmdSetupClick);
 
-  // 2 "Step Controls": replay is not offered yet, the controls are there.
+  // 2 "Step Controls" (connected and enabled by CreateReplay).
   action(kBarStep, "butRewind", "|<", "Go to start of program")->setEnabled(false);
   for (auto [name, text, hint] : {std::tuple{"butPrevBlock", "<", "Back one block"},
                                   std::tuple{"butNextBlock", ">", "Forward one block"}}) {
@@ -216,7 +216,6 @@ void TBPlot::CreateToolbars() {
   comboTools = new QComboBox(bars[kBarControls]);
   comboTools->setObjectName(QStringLiteral("comboTools"));
   comboTools->setToolTip(QStringLiteral("Limit display"));
-  comboTools->setEnabled(false);  // choosing a section belongs to replay
   bars[kBarControls]->addWidget(comboTools)->setObjectName(QStringLiteral("comboToolsLink"));
   // The colour-mode list with its caption is one item of the bar.
   auto* colorPanel = new QWidget(bars[kBarControls]);

@@ -1,0 +1,259 @@
+#include "backplot/ReplayStepper.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace backplot {
+
+ReplayReach ReplayReachOf(const PointList& points, long long first, int replayPos) {
+  const long long n = static_cast<long long>(points.size());
+  if (first < 0) first = 0;
+  const long long count = n - 1 - first;
+  return ReplayReachOf(first, count, replayPos,
+                       [&](long long k) { return points.CoreAt(static_cast<size_t>(first + k + 1)).StepNo; });
+}
+
+std::array<std::pair<int, bool>, 5> LightsOf(uint32_t flags) {
+  return {{{1, (flags & pf::Incremental) != 0},
+           {7, (flags & pf::InCall) != 0},
+           {2, (flags & (pf::CycleMove | pf::CyclePoint)) != 0},
+           {6, (flags & (pf::CompLeft | pf::CompRight)) != 0},
+           {5, (flags & pf::OptionalStop) != 0}}};
+}
+
+std::string LeftFixed(double v, int decimals, int width) {
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  std::string s = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
+  if (static_cast<int>(s.size()) < width) s.append(static_cast<size_t>(width) - s.size(), ' ');
+  return s;
+}
+
+std::string CoordinatesText(double x, double y, double z) {
+  return "X: " + LeftFixed(x, 4, 5) + ",  Y: " + LeftFixed(y, 4, 5) + "  Z: " + LeftFixed(z, 4, 5);
+}
+
+int CaretScrollTop(int n, int top, int visible) {
+  const long long line = static_cast<long long>(n) - 1;
+  if (line < static_cast<long long>(top) + 4) {
+    if (static_cast<long long>(n) < static_cast<long long>(top) + 4) return std::max(0, n - 3);
+    return -1;
+  }
+  if (line > static_cast<long long>(top) + visible - 5) return std::max(0, n - visible + 5);
+  return -1;
+}
+
+int ReplayStepper::StepOf(long long i) const {
+  const long long n = static_cast<long long>(data_.points.size());
+  if (n == 0) return 0;
+  return data_.points.CoreAt(static_cast<size_t>(std::clamp(i, 0LL, n - 1))).StepNo;
+}
+
+const ToolListEntry* ReplayStepper::Entry(int i) const {
+  const auto& entries = data_.tools.Entries();
+  return i >= 0 && i < static_cast<int>(entries.size()) ? &entries[static_cast<size_t>(i)] : nullptr;
+}
+
+bool ReplayStepper::IsToolEntry(int i) const {
+  const PlotToolList& t = data_.tools;
+  return i >= 1 && i < t.Count() && i != t.StopAtCursorEntry() && i != t.StartAtCursorEntry() &&
+         i != t.ShowSelectedEntry();
+}
+
+bool ReplayStepper::SectionSelected() const { return s_.selectedSection > 0 && Entry(s_.selectedSection); }
+
+int ReplayStepper::SectionFirstStep() const {
+  const ToolListEntry* e = Entry(s_.selectedSection);
+  return e ? StepOf(e->FirstPoint) : 0;
+}
+
+int ReplayStepper::SectionLastStep() const {
+  // A section open to the program's end (no last point) ends with the plot.
+  const ToolListEntry* e = Entry(s_.selectedSection);
+  return e && e->LastPoint > 0 ? StepOf(e->LastPoint) : data_.lastStepNo;
+}
+
+void ReplayStepper::Limit() {
+  s_.replayPos = std::clamp(s_.replayPos, 0, std::max(0, data_.lastStepNo));
+  const int lastPoint = std::max(0, static_cast<int>(data_.points.size()) - 1);
+  s_.firstDrawnPoint = std::clamp(s_.firstDrawnPoint, 0, lastPoint);
+  if (s_.selectedSection < 0 || s_.selectedSection >= data_.tools.Count()) s_.selectedSection = 0;
+}
+
+long long ReplayStepper::FirstRunOf(int pos) const {
+  const long long runs = static_cast<long long>(data_.stepEnds.size());
+  if (runs == 0) return -1;
+  // Run k holds step k unless steps were skipped before it; then an earlier
+  // run already holds step pos or more.
+  long long r = std::clamp(static_cast<long long>(pos), 0LL, runs - 1);
+  while (r > 1 && StepOf(data_.stepEnds[static_cast<size_t>(r - 1)]) >= pos) --r;
+  return r;
+}
+
+long long ReplayStepper::Scan(long long from, int pos, bool past) const {
+  if (pos <= 0) return -1;
+  const long long n = static_cast<long long>(data_.points.size());
+  for (long long i = std::max(0LL, from); i < n; ++i) {
+    const int step = data_.points.CoreAt(static_cast<size_t>(i)).StepNo;
+    if (past ? step > pos : step >= pos) return i;
+  }
+  return -1;
+}
+
+long long ReplayStepper::FindAtOrPast(int pos) const {
+  const long long r = FirstRunOf(pos);
+  return Scan(r < 0 ? 0 : data_.stepEnds[static_cast<size_t>(r)], pos, false);
+}
+
+long long ReplayStepper::FindPast(int pos) const {
+  // From the end of the run before: the points of step pos are passed over.
+  const long long r = FirstRunOf(pos);
+  return Scan(r < 0 ? 0 : data_.stepEnds[static_cast<size_t>(std::max(0LL, r - 1))], pos, true);
+}
+
+ReplayMove ReplayStepper::Forward() {
+  Limit();
+  ReplayMove m;
+  if (SectionSelected()) {
+    if (SectionLastStep() <= s_.replayPos) return m;
+    // From before the section (or the whole section shown) the first step is its own.
+    const int first = SectionFirstStep();
+    if (s_.replayPos < first) s_.replayPos = std::max(0, first - 1);
+  }
+  m.done = true;
+  if (s_.replayPos < data_.lastStepNo) ++s_.replayPos;
+  const long long p = FindAtOrPast(s_.replayPos);
+  if (p >= 0) {
+    if (data_.points.CoreAt(static_cast<size_t>(p)).Flags & pf::EndMarker)
+      m.endReached = true;
+    else
+      m.point = p;
+  }
+  return m;
+}
+
+ReplayMove ReplayStepper::Back() {
+  Limit();
+  ReplayMove m;
+  if (SectionSelected() && SectionFirstStep() >= s_.replayPos) return m;
+  m.done = true;
+  if (s_.replayPos > 1) --s_.replayPos;
+  m.point = FindPast(s_.replayPos);
+  return m;
+}
+
+ReplayMove ReplayStepper::Rewind() {
+  Limit();
+  if (!SectionSelected()) {
+    s_.firstDrawnPoint = 0;
+    s_.replayPos = 0;
+    s_.markIndex = kNoInt;
+    return Forward();
+  }
+  const ToolListEntry& e = *Entry(s_.selectedSection);
+  s_.firstDrawnPoint = e.FirstPoint;
+  s_.replayPos = StepOf(e.FirstPoint);
+  s_.markIndex = 0;
+  Limit();
+  ReplayMove m;
+  m.done = true;
+  m.caretBlock = e.FirstBlock;
+  return m;
+}
+
+ReplayMove ReplayStepper::NextToolChange() {
+  Limit();
+  ReplayMove m;
+  for (int i = 1; IsToolEntry(i); ++i) {
+    const ToolListEntry& e = *Entry(i);
+    if (StepOf(e.LastPoint) > s_.replayPos || e.LastBlock == 0) {
+      s_.replayPos = e.LastPoint > 0 ? StepOf(e.LastPoint) : 0;
+      s_.markIndex = kNoInt;
+      m.done = true;
+      m.clearPanels = true;
+      m.captionEntry = i;
+      m.caretBlock = e.LastBlock;
+      return m;
+    }
+  }
+  return m;
+}
+
+ReplayMove ReplayStepper::NextOptionalStop() {
+  Limit();
+  ReplayMove m;
+  m.done = true;
+  // Past the stop the last call reached.
+  if (s_.replayPos > 0) s_.replayPos = std::min(s_.replayPos + 1, std::max(0, data_.lastStepNo));
+  const std::vector<int>& stops = data_.tools.OpStops();
+  const std::vector<int>& blocks = data_.tools.OpStopBlocks();
+  for (size_t k = 0; k < stops.size() && k < blocks.size(); ++k) {
+    if (stops[k] > s_.replayPos) {
+      s_.replayPos = stops[k] - 1;  // the display ends just before the stop's block
+      m.clearPanels = true;
+      m.caretBlock = blocks[k];
+      break;
+    }
+  }
+  return m;
+}
+
+ReplayMove ReplayStepper::NextBreakpoint(const std::vector<int>& marks) {
+  Limit();
+  ReplayMove m;
+  m.done = true;
+  s_.markIndex = s_.markIndex == kNoInt || s_.markIndex < 0 ? 0 : s_.markIndex + 1;
+  s_.firstDrawnPoint = 0;
+  const int n = static_cast<int>(marks.size());
+  if (n == 0) return m;
+  if (s_.markIndex < n) {
+    long long line = static_cast<long long>(marks[static_cast<size_t>(s_.markIndex)]) + 1;
+    const long long last = static_cast<long long>(data_.points.size()) - 1;
+    for (long long i = 0; i < last; ++i) {
+      const PointList::Core& c = data_.points.CoreAt(static_cast<size_t>(i));
+      if (c.BlockNo < line) continue;
+      if (c.StepNo > s_.replayPos) {
+        s_.replayPos = c.StepNo;
+        m.caretBlock = c.BlockNo;
+        return m;
+      }
+      // That mark is passed already: on to the next one.
+      if (++s_.markIndex >= n) break;
+      line = static_cast<long long>(marks[static_cast<size_t>(s_.markIndex)]) + 1;
+    }
+  }
+  if (s_.markIndex >= n) {
+    s_.replayPos = 0;
+    s_.markIndex = kNoInt;
+  }
+  return m;
+}
+
+ReplayMove ReplayStepper::ChooseEntry(int i) {
+  Limit();
+  ReplayMove m;
+  const PlotToolList& t = data_.tools;
+  const ToolListEntry* e = Entry(i);
+  if (!e) return m;
+  m.done = true;
+  if (i == 0) {
+    s_.firstDrawnPoint = 0;
+    s_.replayPos = 0;
+    s_.selectedSection = 0;
+  } else if (i == t.StopAtCursorEntry()) {
+    s_.firstDrawnPoint = 0;
+    s_.replayPos = StepOf(e->LastBlock);
+  } else if (i == t.ShowSelectedEntry()) {
+    s_.firstDrawnPoint = e->FirstPoint;
+    s_.replayPos = StepOf(e->LastBlock);
+  } else {
+    s_.firstDrawnPoint = e->FirstPoint;
+    s_.replayPos = e->LastPoint > 0 ? StepOf(e->LastPoint) : 0;
+    s_.selectedSection = i;
+    m.caretBlock = e->FirstBlock;
+  }
+  Limit();
+  return m;
+}
+
+}  // namespace backplot
