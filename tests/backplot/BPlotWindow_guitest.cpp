@@ -100,10 +100,12 @@ TEST_F(BPlotWindow, SixToolbarsInOrderWithTheirControls) {
   EXPECT_EQ(LinkNames(w->bars[4]),
             (std::vector<std::string>{"comboToolsLink", "comboColorChangeLink", "staticInfoBlkskipLink",
                                       "staticInfo1Link", "staticInfoLink"}));
-  // What is not offered yet is there but disabled.
-  for (const char* name : {"butOverPlot", "butPrintPlot", "butRewind", "butPause", "butStartReplay",
-                           "butNextTool", "butOptStop", "butBreakpoint", "butClear1"})
+  // What is not offered yet is there but disabled; replay waits for a
+  // stopped position before "Clear the display", and for an M01 before its jump.
+  for (const char* name : {"butOverPlot", "butPrintPlot", "butOptStop", "butClear1"})
     EXPECT_FALSE(w->findChild<QAction*>(name)->isEnabled()) << name;
+  for (const char* name : {"butRewind", "butPause", "butStartReplay", "butNextTool", "butBreakpoint"})
+    EXPECT_TRUE(w->findChild<QAction*>(name)->isEnabled()) << name;
   EXPECT_FALSE(w->trackColor->isEnabled());
   EXPECT_TRUE(w->bars[TBPlot::kBarOverplot]->isHidden());
   EXPECT_TRUE(w->boxBar->isHidden());  // colour mode None
