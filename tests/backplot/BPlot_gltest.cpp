@@ -102,7 +102,12 @@ TEST_F(BPlotGl, DrawsFeedRapidsAndFits) {
   EXPECT_EQ(plot_->cBoxMachType->currentIndex(), kMill);
   plot_->butXYClick();
   const QImage img = Grab("xy");
-  plot_->grab().save(QStringLiteral("/tmp/bplot_window.png"));  // the whole window, to look at
+  // In the window's own picture the panel shows its background, not the window's.
+  const QImage window = plot_->grab().toImage();
+  if (const QByteArray dir = qgetenv("TESSIK_GRAB_DIR"); !dir.isEmpty())
+    window.save(QString::fromLocal8Bit(dir) + QStringLiteral("/bplot_window.png"));
+  const QPoint corner = plot_->glView->mapTo(plot_, QPoint(2, 2)) * window.devicePixelRatio();
+  EXPECT_EQ(window.pixelColor(corner), QColor(Qt::white));
   const Counts c = Count(img);
   EXPECT_GT(c.feed, 100);
   EXPECT_GT(c.rapid, 10);

@@ -127,7 +127,9 @@ void PlotGLView::paintGL() {
   const qreal dpr = devicePixelRatioF();
   gl->glViewport(0, 0, static_cast<int>(width() * dpr), static_cast<int>(height() * dpr));
   const Rgb bg = ColorFromWin(background_);
-  gl->glClearColor(bg.r, bg.g, bg.b, 0);
+  // Opaque: the panel's picture is composed into the window (and into grabs)
+  // with its alpha, so a clear alpha of 0 would let the window shine through.
+  gl->glClearColor(bg.r, bg.g, bg.b, 1);
   gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   gl->glDisable(GL_DEPTH_TEST);
   const double a = view_.Aspect();
