@@ -1,0 +1,269 @@
+// Replay in the backplotter window, without OpenGL: the step buttons and
+// keys, the timer at its speeds, pause, the jumps, the tool list, and what
+// each step shows (lights, panels, coordinate display, the editor's caret).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <filesystem>
+
+#include "backplot/frmBPlot.h"
+#include "platform/LangText.h"
+#include "platform/Registry.h"
+
+using namespace backplot;
+
+namespace {
+
+// Blocks (lines from 1): 1 rapid, 2 T1, 3-4 feed, 5 M01, 6 S500, 7 comment,
+// 8 T2, 9 G91, 10 G41, 11 M30. Steps 1-10 are blocks 1-6 and 8-11.
+const char* kProgram =
+    "G0 X0. Y0. Z10.\nT1\nG1 Z-1. F100.\nX10.\nM01\nX20. S500\n(comment)\nT2\nG91 Y10.\nG90 G41 X30.\nM30\n";
+
+class BPlotReplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           (std::string("bpreplay_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    reg_ = std::make_unique<platform::Registry>((dir_ / "registry").string());
+    store_.registry = reg_.get();
+    store_.keyPath = "\\Software\\tessik10\\Backplot";
+    LoadLangTable("/nonexistent.lan");
+    std::string text = kProgram;
+    plot_ = new TBPlot(
+        [text](PlotDocument& d, interp::TextLineSource& lines) {
+          lines.SetText(std::string_view(text));
+          d.docType = 0;
+          return true;
+        },
+        store_);
+    plot_->gotoDocumentLine = [this](int line) {
+      lines_.push_back(line);
+      return true;
+    };
+    plot_->breakpointSource = [this] { return marks_; };
+    plot_->FormShow();
+    plot_->show();
+  }
+  void TearDown() override {
+    if (plot_) {
+      plot_->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::filesystem::remove_all(dir_);
+  }
+  bool Lit(int panel) const { return plot_->statusPanels[panel]->palette().color(QPalette::Window) == QColor(255, 255, 0); }
+  QString Panel(int i) const { return plot_->statusPanels[i]->text(); }
+  void Key(int key, Qt::KeyboardModifiers m = Qt::NoModifier, QWidget* to = nullptr) {
+    QTest::keyClick(to ? to : plot_->comboTools, static_cast<Qt::Key>(key), m);
+  }
+  QAction* Act(const char* name) const { return plot_->findChild<QAction*>(QString::fromUtf8(name)); }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<platform::Registry> reg_;
+  BackplotStore store_;
+  TBPlot* plot_ = nullptr;
+  std::vector<int> lines_;
+  std::vector<int> marks_;
+};
+
+TEST_F(BPlotReplay, StepsShowLightsPanelsAndCaret) {
+  ASSERT_EQ(plot_->data.lastStepNo, 12);
+  EXPECT_FALSE(plot_->butClear1->isEnabled());
+  Key(Qt::Key_Space);  // previewed: the list with the focus does not get it
+  EXPECT_EQ(plot_->ReplayPos, 1);
+  EXPECT_EQ(plot_->PlotLine, 0);
+  EXPECT_TRUE(plot_->butClear1->isEnabled());
+  Key(Qt::Key_Space, Qt::AltModifier);
+  EXPECT_EQ(plot_->ReplayPos, 1);
+
+  for (int i = 0; i < 4; ++i) plot_->butNextBlock->click();  // step 5: the M01 block
+  EXPECT_EQ(plot_->ReplayPos, 5);
+  EXPECT_EQ(plot_->PlotLine, 4);
+  EXPECT_TRUE(Lit(4));  // Opstop
+  EXPECT_EQ(Panel(5), "100.0000");
+  EXPECT_EQ(Panel(7), "1       ");
+  plot_->butNextBlock->click();
+  EXPECT_FALSE(Lit(4));
+  EXPECT_EQ(Panel(6), "500.0");
+
+  for (int i = 0; i < 3; ++i) plot_->butNextBlock->click();  // step 9: G41
+  EXPECT_EQ(plot_->PlotLine, 9);
+  EXPECT_FALSE(Lit(2));
+  EXPECT_TRUE(Lit(3));
+  EXPECT_EQ(Panel(3), "< Radius Comp");
+  EXPECT_EQ(Panel(7), "2       ");
+
+  // Back shows the block no longer drawn: step 8 drawn, block 10 shown.
+  Key(Qt::Key_Backspace);
+  EXPECT_EQ(plot_->ReplayPos, 8);
+  EXPECT_EQ(plot_->PlotLine, 9);
+  plot_->butPrevBlock->click();
+  EXPECT_EQ(plot_->ReplayPos, 7);
+  EXPECT_TRUE(Lit(2));  // the G91 block shown
+  // Backspace is swallowed even when the button is disabled.
+  plot_->butPrevBlock->setEnabled(false);
+  Key(Qt::Key_Backspace);
+  EXPECT_EQ(plot_->ReplayPos, 7);
+  plot_->butPrevBlock->setEnabled(true);
+  // Typing into an edit stays typing.
+  plot_->barLow[0]->setEnabled(true);
+  plot_->barLow[0]->setText("12");
+  Key(Qt::Key_Backspace, Qt::NoModifier, plot_->barLow[0]);
+  EXPECT_EQ(plot_->barLow[0]->text(), "1");
+  EXPECT_EQ(plot_->ReplayPos, 7);
+
+  // At the end the replay ends and further steps change nothing.
+  plot_->ReplayRunning = true;
+  for (int i = 0; i < 6; ++i) plot_->butNextBlock->click();
+  EXPECT_FALSE(plot_->ReplayRunning);
+  EXPECT_EQ(plot_->ReplayPos, 12);
+  EXPECT_EQ(plot_->DrawnStep, 12);
+
+  Key(Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TBPlot::BPlot, nullptr);
+  plot_ = nullptr;
+}
+
+TEST_F(BPlotReplay, TimerSpeedsPauseAndResume) {
+  // 40 %: 30 ms ticks run to the end of the program.
+  plot_->spinReplaySpeed->setValue(40);
+  EXPECT_EQ(plot_->findChild<QLabel*>("panSpinSpeedText")->text(), "40%");
+  plot_->butStartReplay->trigger();
+  EXPECT_TRUE(plot_->ReplayRunning);
+  EXPECT_TRUE(plot_->BPTimer->isActive());
+  EXPECT_EQ(plot_->BPTimer->interval(), 30);
+  EXPECT_FALSE(plot_->butClear1->isEnabled());
+  EXPECT_EQ(lines_.front(), -1);  // the plotted-line arrow goes first
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !plot_->BPTimer->isActive(); }, 5000));
+  EXPECT_FALSE(plot_->ReplayRunning);
+  EXPECT_EQ(plot_->ReplayPos, 11);
+
+  // 60 %: while the timer runs only even blocks move the caret; a manual
+  // step follows every block.
+  plot_->butRewind->trigger();
+  lines_.clear();
+  plot_->spinReplaySpeed->setValue(60);
+  plot_->butStartReplay->trigger();
+  EXPECT_EQ(plot_->BPTimer->interval(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !plot_->BPTimer->isActive(); }, 5000));
+  ASSERT_FALSE(lines_.empty());
+  for (int line : lines_)
+    if (line >= 0) EXPECT_EQ(line % 2, 1) << line;
+  plot_->butRewind->trigger();
+  lines_.clear();
+  plot_->butNextBlock->click();
+  EXPECT_EQ(lines_, (std::vector<int>{2 - 1}));
+
+  // 80 %: panels only, no caret and no lights.
+  plot_->butRewind->trigger();
+  const bool g91 = Lit(2);
+  lines_.clear();
+  plot_->statusPanels[7]->clear();
+  plot_->spinReplaySpeed->setValue(80);
+  plot_->butStartReplay->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !plot_->BPTimer->isActive(); }, 5000));
+  EXPECT_EQ(lines_, (std::vector<int>{-1}));
+  EXPECT_EQ(Lit(2), g91);
+  EXPECT_EQ(Panel(7), "2       ");
+
+  // Pause keeps the replay running, so a new speed resumes it.
+  plot_->butRewind->trigger();
+  plot_->spinReplaySpeed->setValue(20);
+  plot_->butStartReplay->trigger();
+  EXPECT_EQ(plot_->BPTimer->interval(), 200);
+  plot_->butPause->trigger();
+  EXPECT_FALSE(plot_->BPTimer->isActive());
+  EXPECT_TRUE(plot_->ReplayRunning);
+  EXPECT_TRUE(plot_->butClear1->isEnabled());
+  EXPECT_EQ(plot_->ReplayPos, 2);  // where the drawing had got to
+  plot_->spinReplaySpeed->setValue(40);
+  EXPECT_TRUE(plot_->BPTimer->isActive());
+  EXPECT_EQ(plot_->BPTimer->interval(), 30);
+
+  // 100 %: everything at once.
+  plot_->spinReplaySpeed->setValue(100);
+  EXPECT_FALSE(plot_->BPTimer->isActive());
+  EXPECT_FALSE(plot_->ReplayRunning);
+  EXPECT_EQ(plot_->ReplayPos, 0);
+  EXPECT_EQ(plot_->PlotLine, -1);
+}
+
+TEST_F(BPlotReplay, JumpsToolListAndCoordinates) {
+  // The coordinate display: the start of the first move not drawn.
+  plot_->showItems[5]->setChecked(true);
+  for (int i = 0; i < 4; ++i) plot_->butNextBlock->click();
+  EXPECT_EQ(plot_->staticInfo->text(), "X: 10.0000,  Y: 0.0000  Z: -1.0000");
+
+  // Next tool change: the end of T1's section, named; the panels emptied and
+  // the display left alone.
+  plot_->butNextTool->trigger();
+  EXPECT_EQ(plot_->ReplayPos, 6);
+  EXPECT_EQ(plot_->staticInfo->text(), "T1        (block 2)");
+  EXPECT_EQ(Panel(5), "");
+  EXPECT_EQ(plot_->PlotLine, 6);
+
+  // The optional stop: just before its block.
+  ASSERT_TRUE(plot_->butOptStop->isEnabled());
+  plot_->butRewind->trigger();
+  plot_->butOptStop->trigger();
+  EXPECT_EQ(plot_->ReplayPos, 4);
+  EXPECT_EQ(plot_->PlotLine, 4);
+
+  // A tool's section: drawn from its first point, the caret on its change,
+  // the tool jump unavailable; rewind goes to the section's start.
+  plot_->comboTools->setCurrentIndex(2);
+  EXPECT_EQ(plot_->SelectedSection, 2);
+  EXPECT_EQ(plot_->FirstDrawnPoint, 6);
+  EXPECT_EQ(plot_->PlotLine, 7);
+  EXPECT_FALSE(plot_->butNextTool->isEnabled());
+  plot_->butRewind->trigger();
+  EXPECT_EQ(plot_->ReplayPos, 7);
+  plot_->butPrevBlock->click();
+  EXPECT_EQ(plot_->ReplayPos, 7);
+  // A rebuild gives the section up: the list is back at "Show All".
+  plot_->butRefreshClick();
+  EXPECT_EQ(plot_->SelectedSection, 0);
+  EXPECT_EQ(plot_->FirstDrawnPoint, 0);
+  EXPECT_EQ(plot_->ReplayPos, 0);
+  EXPECT_TRUE(plot_->butNextTool->isEnabled());
+  // With "Show All" chosen the position stays.
+  plot_->butNextBlock->click();
+  plot_->butRefreshClick();
+  EXPECT_EQ(plot_->ReplayPos, 1);
+
+  // Breakpoints: each mark in turn, then the whole plot.
+  plot_->butRewind->trigger();
+  EXPECT_FALSE(plot_->butClear1->isEnabled());
+  marks_ = {3, 6};
+  plot_->butBreakpoint->trigger();
+  EXPECT_TRUE(plot_->butClear1->isEnabled());
+  EXPECT_EQ(plot_->ReplayPos, 4);
+  EXPECT_EQ(plot_->PlotLine, 3);
+  plot_->butBreakpoint->trigger();
+  EXPECT_EQ(plot_->ReplayPos, 7);
+  EXPECT_EQ(plot_->PlotLine, 7);
+  plot_->butBreakpoint->trigger();
+  EXPECT_EQ(plot_->ReplayPos, 0);
+
+  // "Clear the display" goes on from the move reached.
+  plot_->butRewind->trigger();
+  plot_->butNextBlock->click();
+  plot_->butNextBlock->click();
+  EXPECT_EQ(plot_->LastDrawnPoint, 1);
+  plot_->butClear1->trigger();
+  EXPECT_EQ(plot_->FirstDrawnPoint, 1);
+}
+
+}  // namespace
