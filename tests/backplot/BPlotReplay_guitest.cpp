@@ -13,11 +13,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <filesystem>
-
+#include "BPlotTestStore.h"
 #include "backplot/frmBPlot.h"
-#include "platform/LangText.h"
-#include "platform/Registry.h"
 
 using namespace backplot;
 
@@ -31,14 +28,6 @@ const char* kProgram =
 class BPlotReplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("bpreplay_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    reg_ = std::make_unique<platform::Registry>((dir_ / "registry").string());
-    store_.registry = reg_.get();
-    store_.keyPath = "\\Software\\tessik10\\Backplot";
-    LoadLangTable("/nonexistent.lan");
     std::string text = kProgram;
     plot_ = new TBPlot(
         [text](PlotDocument& d, interp::TextLineSource& lines) {
@@ -60,18 +49,15 @@ class BPlotReplay : public ::testing::Test {
       plot_->close();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    std::filesystem::remove_all(dir_);
   }
   bool Lit(int panel) const { return plot_->statusPanels[panel]->palette().color(QPalette::Window) == QColor(255, 255, 0); }
   QString Panel(int i) const { return plot_->statusPanels[i]->text(); }
   void Key(int key, Qt::KeyboardModifiers m = Qt::NoModifier, QWidget* to = nullptr) {
     QTest::keyClick(to ? to : plot_->comboTools, static_cast<Qt::Key>(key), m);
   }
-  QAction* Act(const char* name) const { return plot_->findChild<QAction*>(QString::fromUtf8(name)); }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<platform::Registry> reg_;
-  BackplotStore store_;
+  test::TestStore ts_{"bpreplay_"};
+  BackplotStore& store_ = ts_.store;
   TBPlot* plot_ = nullptr;
   std::vector<int> lines_;
   std::vector<int> marks_;

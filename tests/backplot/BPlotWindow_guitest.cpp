@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BPlotTestStore.h"
 #include "backplot/frmBPlot.h"
 #include "platform/IniFile.h"
 #include "platform/LangText.h"
@@ -34,21 +35,7 @@ const char* kMillProgram = "G90 G17\nG0 X0. Y0. Z5.\nG1 Z-1. F100.\nG1 X50. Y0.\
 
 class BPlotWindow : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("bpwin_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    reg_ = std::make_unique<platform::Registry>((dir_ / "registry").string());
-    store_.registry = reg_.get();
-    store_.keyPath = "\\Software\\tessik10\\Backplot";
-    LoadLangTable("/nonexistent.lan");
-  }
-  void TearDown() override {
-    Close();
-    LoadLangTable("/nonexistent.lan");
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { Close(); }
   TBPlot* Open(const char* program = kMillProgram) {
     std::string text = program;
     plot_ = new TBPlot(
@@ -78,10 +65,11 @@ class BPlotWindow : public ::testing::Test {
     return out;
   }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<platform::Registry> reg_;
+  test::TestStore ts_{"bpwin_"};
+  std::filesystem::path& dir_ = ts_.dir;
+  std::unique_ptr<platform::Registry>& reg_ = ts_.reg;
+  BackplotStore& store_ = ts_.store;
   std::unique_ptr<platform::IniFile> ebo_;
-  BackplotStore store_;
   TBPlot* plot_ = nullptr;
 };
 
