@@ -134,3 +134,43 @@ TEST_F(BackplotFrame, FrameShutdownClosesTheBackplotterFirst)
 }
 
 } // namespace
+
+// Replay moves the document's caret and plotted-line arrow; a replay start
+// and the window's close take the arrow away; breakpoints come from the editor.
+TEST_F(BackplotFrame, ReplayMovesTheEditorCaretAndArrow)
+{
+    std::string text = "G0 X0. Y0. Z5.\r\n";
+    for (int i = 1; i < 60; ++i)
+        text += "G1 X" + std::to_string(i) + ". Y1. F100.\r\n";
+    TMainForm* f = frame({write("long.nc", text)});
+    f->FormShow();
+    TMDIChild* child = activeChild(*f);
+    ASSERT_NE(child, nullptr);
+    TBPlot* plot = OpenBackplot(*f, child);
+    ASSERT_NE(plot, nullptr);
+    for (int i = 0; i < 3; ++i)
+        plot->butNextBlockClick();
+    EXPECT_TRUE(child->replayTracking);
+    EXPECT_EQ(child->replayLine, 2);
+    EXPECT_EQ(child->text1View->CaretLine(), 2);
+    for (int i = 0; i < 45; ++i)
+        plot->butNextBlockClick();
+    EXPECT_EQ(child->text1View->CaretLine(), 47);
+    const int top = child->text1View->TopLine();
+    EXPECT_LE(top, 47);
+    EXPECT_GT(top + child->text1View->VisibleLineCount(), 47);
+
+    child->text1Doc->ToggleBreakpoint(20);
+    plot->butRewindClick();
+    plot->butBreakpointClick();
+    EXPECT_EQ(plot->ReplayPos, 21);
+    EXPECT_EQ(child->text1View->CaretLine(), 20);
+
+    plot->butStartReplayClick();
+    EXPECT_FALSE(child->replayTracking);
+    plot->butNextBlockClick();
+    EXPECT_TRUE(child->replayTracking);
+    plot->close();
+    settle();
+    EXPECT_FALSE(child->replayTracking);
+}
