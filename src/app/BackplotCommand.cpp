@@ -90,6 +90,15 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest) {
     doc->replayTracking = false;
     doc->UpdateGutterPictures();
   };
+  // The move-data window: the block's text and the tool images.
+  plot->documentLineCount = [doc] { return doc && doc->text1Doc ? doc->text1Doc->LineCount() : 0; };
+  plot->documentLineText = [doc](int line) -> std::string {
+    if (!doc || !doc->text1Doc || line < 0 || line >= doc->text1Doc->LineCount()) return {};
+    return GetLineText(*doc->text1Doc, line);
+  };
+  plot->setToolImage = [doc](double tool, double diameter, double type) {
+    if (doc) doc->SetToolInfo(tool, diameter, type);
+  };
   plot->decimalWarningShown = &frame.decimalWarningShown;
   plot->msgCaption = frame.msgCaption;
   plot->documentWritable = [doc] { return doc && !doc->readOnly; };

@@ -268,6 +268,20 @@ class TBPlot : public QMainWindow {
   // The window's keys, whatever control has the focus; true when consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers, QObject* receiver = nullptr);
 
+  // ---- picking a move (frmBPlotShowData.cpp)
+  // Shift+click at pixel (x, y) of the plot panel: the earliest drawn move
+  // through the 5 x 5 pixels there is shown in the move-data window.
+  void PickMove(int x, int y);
+  // The move ending at point `endPoint` in the move-data window (made or
+  // refreshed), the editor's caret on its block.
+  void ShowMoveData(long long endPoint);
+  // Stores a tool image in the document (diameter 0 removes it), marks the
+  // images as changed and redraws with them.
+  void SetToolImage(double tool, double diameter, double type);
+  std::function<int()> documentLineCount;
+  std::function<std::string(int line)> documentLineText;
+  std::function<void(double tool, double diameter, double type)> setToolImage;
+
   // OpenGL error reports asked for on the command line ("-dbgp").
   bool debugSwitch = false;
 

@@ -82,6 +82,7 @@ void TBPlot::CreateReplay() {
   connect(spinReplaySpeed, &QSpinBox::valueChanged, this, &TBPlot::spinReplaySpeedClick);
   connect(comboTools, &QComboBox::currentIndexChanged, this, &TBPlot::comboToolsxChange);
   qApp->installEventFilter(new ReplayKeyFilter(this));
+  if (glView) glView->onPick = [this](int x, int y) { PickMove(x, y); };
 }
 
 ReplayState TBPlot::TakeReplayState() const {

@@ -40,6 +40,8 @@ class PlotGLView : public QOpenGLWidget {
   std::function<void()> onViewChanged;
   std::function<void(const std::string&)> onReadout;
   std::function<void()> onResized;
+  // Shift with the left button: pick the move at this pixel.
+  std::function<void(int x, int y)> onPick;
   // The document lines (from 0) carrying a breakpoint; asked once per frame.
   std::function<std::vector<int>()> breakpointSource;
 

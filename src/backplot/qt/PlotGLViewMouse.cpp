@@ -9,7 +9,9 @@
 void PlotGLView::mousePressEvent(QMouseEvent* e) {
   SetTraceCode(11020);
   const QPoint p = e->position().toPoint();
-  if (e->button() == Qt::LeftButton && !(e->modifiers() & Qt::ShiftModifier)) {
+  if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier)) {
+    if (onPick) onPick(p.x(), p.y());
+  } else if (e->button() == Qt::LeftButton) {
     leftDown_ = true;
     pressX_ = p.x();
     pressY_ = p.y();
