@@ -11,7 +11,9 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include "backplot/MovePick.h"
 #include "backplot/frmBPlot.h"
+#include "backplot/frmBPlotShowData.h"
 #include "backplot/qt/PlotGLView.h"
 #include "platform/Registry.h"
 
@@ -318,6 +320,44 @@ TEST_F(BPlotGl, WireEdmDrawsTheWireAndTheUpperGuide) {
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) n += isHighlight(img.pixel(x, y));
   EXPECT_GT(n, 100);  // the upper guide's path
+}
+
+// Replay steps draw up to the block reached, as the window's read-back says;
+// Shift+click picks the move under the cursor into the move-data window.
+TEST_F(BPlotGl, ReplayStepsAndShiftClickPick) {
+  program_ =
+      "G90 G17\n"
+      "G0 X0. Y0. Z5.\n"
+      "G1 Z-1. F100.\n"
+      "G1 X50. Y0. S900\n"
+      "G1 X50. Y30.\n"
+      "M30\n";
+  Open();
+  plot_->butXYClick();
+  for (int i = 0; i < 3; ++i) plot_->butNextBlockClick();
+  Grab("replay_steps");
+  EXPECT_EQ(plot_->glView->LastDrawnPoint(), plot_->LastDrawnPoint);
+  EXPECT_EQ(plot_->glView->DrawnStep(), plot_->DrawnStep);
+
+  const double mid[3] = {25, 0, -1};
+  double px = 0, py = 0;
+  ASSERT_TRUE(ModelToScreen(plot_->view, mid, px, py));
+  const QPointF at(px, py + 1);
+  QMouseEvent press(QEvent::MouseButtonPress, at, plot_->glView->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::ShiftModifier);
+  QApplication::sendEvent(plot_->glView, &press);
+  TBPlotShowData* w = TBPlotShowData::BPlotShowData;
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->lblCoords->text(), "X: 50.0000,  Y: 0.0000  Z: -1.0000");
+  EXPECT_EQ(w->lblSSpd->text(), "900.0");
+  // A move past the replay position is not there to pick.
+  const double side[3] = {50, 15, -1};
+  ASSERT_TRUE(ModelToScreen(plot_->view, side, px, py));
+  w->lblCoords->clear();
+  QMouseEvent press2(QEvent::MouseButtonPress, QPointF(px, py), plot_->glView->mapToGlobal(QPointF(px, py)),
+                     Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  QApplication::sendEvent(plot_->glView, &press2);
+  EXPECT_EQ(w->lblCoords->text(), "");
 }
 
 }  // namespace
