@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "app/BackplotOverplot.h"
 #include "app/frmBase.h"
 #include "backplot/PlotPoint.h"
 #include "backplot/ToolImageBlock.h"
@@ -48,22 +49,27 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest) {
   QPointer<TMDIChild> doc(child);
   // The reader's questions (loop and limit questions, alarms) go to the user.
   auto prompts = std::make_shared<interp::PrompterPrompts>(frame.msgCaption);
-  auto source = [doc, regp = &reg, prompts](backplot::PlotDocument& d, interp::TextLineSource& lines) {
-    if (!doc || !doc->text1Doc) return false;
-    lines.SetText(doc->text1Doc->Text());
-    d.docType = doc->docType;
-    // The document's own word settings, macro options and macro variables.
-    d.reader.words = doc->WordContext();
-    d.macroOpts = regp->GetMacroOpts(doc);
-    d.variables = &doc->macroVars;
-    d.prompts = prompts.get();
-    // Tool images read from the program's tool-image block.
-    d.storeToolImage = [doc](const backplot::ToolImage& t) {
-      if (doc) doc->SetToolInfo(t.tool, t.diameter, t.type);
+  // A document window's text and settings, read afresh at each build.
+  auto sourceFor = [regp = &reg, prompts](TMDIChild* window) -> TBPlot::DocumentSource {
+    return [doc = QPointer<TMDIChild>(window), regp, prompts](backplot::PlotDocument& d,
+                                                              interp::TextLineSource& lines) {
+      if (!doc || !doc->text1Doc) return false;
+      lines.SetText(doc->text1Doc->Text());
+      d.docType = doc->docType;
+      // The document's own word settings, macro options and macro variables.
+      d.reader.words = doc->WordContext();
+      d.macroOpts = regp->GetMacroOpts(doc);
+      d.variables = &doc->macroVars;
+      d.prompts = prompts.get();
+      // Tool images read from the program's tool-image block.
+      d.storeToolImage = [doc](const backplot::ToolImage& t) {
+        if (doc) doc->SetToolInfo(t.tool, t.diameter, t.type);
+      };
+      return true;
     };
-    return true;
   };
-  auto* plot = new TBPlot(source, store, &frame);
+  auto* plot = new TBPlot(sourceFor(child), store, &frame);
+  InstallOverplotChooser(frame, *plot, child, sourceFor);
   plot->breakpointSource = [doc]() -> std::vector<int> {
     if (!doc || !doc->text1Doc) return {};
     return doc->text1Doc->BreakpointLines();

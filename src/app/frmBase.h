@@ -10,6 +10,7 @@
 #include "app/BarLayout.h"
 #include "app/RecentFiles.h"
 #include "app/StartupSwitches.h"
+#include "platform/Prompter.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -70,6 +71,9 @@ public:
     // --- file commands ----------------------------------------------------
     void mnuFNewClick();
     void mnuFOpenClick();
+    // The frame's open dialog with the given title: the filter of the
+    // settings, the folder and filter type of the last open, the dialog folders.
+    platform::FileRequest OpenDialogRequest(const std::string& title) const;
     void mnuFCloseClick();
     void mnuFSaveClick();
     void mnuFSaveAsClick();

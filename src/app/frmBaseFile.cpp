@@ -140,17 +140,23 @@ bool TMainForm::ReadOnlyDecision(const std::string& name)
 
 // ---------------------------------------------------------------- open
 
+platform::FileRequest TMainForm::OpenDialogRequest(const std::string& title) const
+{
+    platform::FileRequest req;
+    req.filter = regData->GetFilter();
+    req.title = title;
+    req.initialDir = openFolder.empty() ? startFolder : openFolder;
+    req.filterIndex = openFilterIndex;
+    addDialogFolders(req, *regData, false);
+    return req;
+}
+
 void TMainForm::mnuFOpenClick()
 {
     SetTraceCode(10005);
-    platform::FileRequest req;
-    req.filter = regData->GetFilter();
     msgText = LangTextOr(100, "Open a File");
-    req.title = msgText;
-    req.initialDir = openFolder.empty() ? startFolder : openFolder;
+    platform::FileRequest req = OpenDialogRequest(msgText);
     req.multiSelect = true;
-    req.filterIndex = openFilterIndex;
-    addDialogFolders(req, *regData, false);
     platform::FileResult res = platform::prompter().openFile(req);
     if (!res.accepted || res.files.empty())
         return;

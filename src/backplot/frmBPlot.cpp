@@ -185,7 +185,9 @@ bool TBPlot::BuildPlot() {
   doc.source = &lines_;
   if (!doc.variables) doc.variables = &variables_;
   const PlotSettings ps = settings.ToPlotSettings(showFlags & show::OpskipOn);
-  const BuildResult r = backplot::BuildPlot(&doc, nullptr, ps, machine, interp::ReaderTexts(), data);
+  PlotDocument second;
+  const BuildResult r =
+      backplot::BuildPlot(&doc, OverplotDocument(second), ps, machine, interp::ReaderTexts(), data);
   if (r == BuildResult::Cancelled) {
     close();
     return false;
@@ -224,6 +226,8 @@ void TBPlot::UpdateScene() {
   const int type = cBoxMachType->currentIndex();
   if (toolSource && type != kLathe && type != kWireEdm) o.toolLookup = toolSource;
   o.firstPoint = FirstDrawnPoint;
+  o.overplotLoaded = OverplotLoaded;
+  o.overplotShown = OverplotShown;
   o.overlay = 0;
   for (int k = 0; k < 3; ++k)
     o.overlay |= static_cast<uint32_t>(std::lround(std::clamp(OverlayColor[k], 0.0f, 1.0f) * 255)) << (8 * k);

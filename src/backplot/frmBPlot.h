@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,29 @@ class TBPlot : public QMainWindow {
   float OverlayColorStart[3] = {0, 0, 0};
   float OverlayColorStep[3] = {0, 0, 0};
 
+  // ---- overplot of a second program (frmBPlotOverplot.cpp)
+  // The second program chosen by the user: its document and the name the
+  // caption shows after " + ".
+  struct OverplotChoice {
+    DocumentSource source;
+    std::string name;
+  };
+  // Asks the user for the second program: an open document window other
+  // than the plotted one, or a file then opened read-only in a window of its
+  // own; nothing on Cancel. The choice stays with the window until it closes
+  // or the second program's window goes (DropOverplot).
+  std::function<std::optional<OverplotChoice>()> chooseOverplot;
+  bool OverplotLoaded = false;  // a second program was chosen
+  bool OverplotShown = false;   // and is drawn
+  std::string OverplotName;
+  DocumentSource OverplotDoc;
+  QAction* butOverPlot = nullptr;
+  // "Plot another program over this one": the first click chooses the second
+  // program, later clicks show or hide it; the view stays as it was.
+  void btnOverPlotClick();
+  // The second program's window has gone: back to a plot of one program.
+  void DropOverplot();
+
   // ---- replay and block stepping (frmBPlotReplay.cpp)
   // The replay position (highest step drawn, 0 = the whole plot), the step
   // the scene reached for it, the tool-list entry limiting the display, the
@@ -319,6 +343,11 @@ class TBPlot : public QMainWindow {
   int comboToolsIndex_ = 0;  // the entry chosen last
 
   DocumentSource source_;
+  // The second program's document for a build, or none.
+  const backplot::PlotDocument* OverplotDocument(backplot::PlotDocument& doc);
+  // Slider, its bar, the caption and the button after the overplot changed.
+  void ShowOverplotState();
+  interp::TextLineSource overplotLines_;
   backplot::BackplotStore store_;
   backplot::BackplotStore Store() const { return activeStore ? activeStore() : store_; }
   interp::TextLineSource lines_;

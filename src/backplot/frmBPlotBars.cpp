@@ -166,9 +166,9 @@ void TBPlot::CreateToolbars() {
   butShowAxis = showItems[3];
   butNoShow->setMenu(showMenu);
   bars[kBarMisc]->addWidget(butNoShow)->setObjectName(QStringLiteral("butNoShowLink"));
-  QAction* overPlot = action(kBarMisc, "butOverPlot", "Overplot", "Plot another program over this one");
-  overPlot->setCheckable(true);
-  overPlot->setEnabled(false);
+  butOverPlot = action(kBarMisc, "butOverPlot", "Overplot", "Plot another program over this one");
+  butOverPlot->setCheckable(true);
+  connect(butOverPlot, &QAction::triggered, this, &TBPlot::btnOverPlotClick);
   action(kBarMisc, "butPrintPlot", "Print", "Print")->setEnabled(false);
   connect(action(kBarMisc, "butSetup", "Setup", "Backplotter setup"), &QAction::triggered, this,
           &TBPlot::cmdSetupClick);
@@ -536,6 +536,7 @@ void TBPlot::butClear1Click() {
 void TBPlot::trackColorChange(int position) {
   SetTraceCode(11065);
   for (int k = 0; k < 3; ++k) OverlayColor[k] = static_cast<float>(position) * OverlayColorStep[k] + OverlayColorStart[k];
+  UpdateScene();  // the scene's arrays hold the colour
 }
 
 void TBPlot::SetLight(int light, bool on) {

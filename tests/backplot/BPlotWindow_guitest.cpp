@@ -90,9 +90,9 @@ TEST_F(BPlotWindow, SixToolbarsInOrderWithTheirControls) {
                                       "staticInfo1Link", "staticInfoLink"}));
   // What is not offered yet is there but disabled; replay waits for a
   // stopped position before "Clear the display", and for an M01 before its jump.
-  for (const char* name : {"butOverPlot", "butPrintPlot", "butOptStop", "butClear1"})
+  for (const char* name : {"butPrintPlot", "butOptStop", "butClear1"})
     EXPECT_FALSE(w->findChild<QAction*>(name)->isEnabled()) << name;
-  for (const char* name : {"butRewind", "butPause", "butStartReplay", "butNextTool", "butBreakpoint"})
+  for (const char* name : {"butOverPlot", "butRewind", "butPause", "butStartReplay", "butNextTool", "butBreakpoint"})
     EXPECT_TRUE(w->findChild<QAction*>(name)->isEnabled()) << name;
   EXPECT_FALSE(w->trackColor->isEnabled());
   EXPECT_TRUE(w->bars[TBPlot::kBarOverplot]->isHidden());

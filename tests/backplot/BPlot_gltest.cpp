@@ -360,4 +360,43 @@ TEST_F(BPlotGl, ReplayStepsAndShiftClickPick) {
   EXPECT_EQ(w->lblCoords->text(), "");
 }
 
+// The second program is drawn in the overlay colour, half-way between the
+// feed colour and the background at first; hidden it is not drawn, and the
+// slider at its end gives it the background colour.
+TEST_F(BPlotGl, OverplotDrawsTheSecondProgramInTheOverlayColour) {
+  const std::string second = "G0 X-40 Y0 Z5\nG1 Z-1 F100\nG1 X-40 Y40\nG1 X-10 Y40\nM30\n";
+  plot_->chooseOverplot = [&second]() -> std::optional<TBPlot::OverplotChoice> {
+    return TBPlot::OverplotChoice{[&second](PlotDocument& d, interp::TextLineSource& lines) {
+                                    lines.SetText(std::string_view(second));
+                                    d.docType = 0;
+                                    return true;
+                                  },
+                                  "second.nc"};
+  };
+  auto isOverlay = [](QRgb p) {
+    return qRed(p) > 100 && qRed(p) < 160 && qGreen(p) > 100 && qGreen(p) < 160 && qBlue(p) > 200;
+  };
+  auto count = [](const QImage& img, auto test) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += test(img.pixel(x, y));
+    return n;
+  };
+  EXPECT_EQ(count(Grab("overplot_none"), isOverlay), 0);
+  plot_->butOverPlot->trigger();
+  ASSERT_TRUE(plot_->OverplotShown);
+  plot_->butZoom100Click();
+  const QImage shown = Grab("overplot_shown");
+  EXPECT_GT(count(shown, isOverlay), 100);
+  EXPECT_GT(Count(shown).feed, 100);  // the first program keeps the feed colour
+  plot_->trackColor->setValue(plot_->trackColor->maximum());
+  EXPECT_EQ(count(Grab("overplot_background"), isOverlay), 0);
+  plot_->trackColor->setValue(127);
+  plot_->butOverPlot->trigger();
+  ASSERT_FALSE(plot_->OverplotShown);
+  const QImage hidden = Grab("overplot_hidden");
+  EXPECT_EQ(count(hidden, isOverlay), 0);
+  EXPECT_GT(Count(hidden).feed, 100);
+}
+
 }  // namespace
