@@ -183,8 +183,18 @@ TEST_F(Overplot, CancelLeavesThingsAsTheyWere)
     TBPlot* plot = OpenBackplot(*f, activeChild(*f));
     ASSERT_NE(plot, nullptr);
     const size_t points = plot->data.points.size();
+    // The overlay colour is set up after a Cancel too; a slider without a
+    // range gives no step, never a division by zero.
+    plot->trackColor->setRange(0, 0);
     prompts.cancelDialog();
     plot->butOverPlot->trigger();
+    const backplot::Rgb feed = backplot::ColorFromWin(plot->settings.colorFeed);
+    EXPECT_FLOAT_EQ(plot->OverlayColorStart[2], feed.b);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(plot->OverlayColorStep[k], 0.0f) << k;
+        EXPECT_FLOAT_EQ(plot->OverlayColor[k], plot->OverlayColorStart[k]) << k;
+    }
+    plot->trackColor->setRange(0, 255);
     EXPECT_FALSE(plot->OverplotLoaded);
     EXPECT_FALSE(plot->butOverPlot->isChecked());
     EXPECT_EQ(plot->windowTitle().toStdString(), part);
