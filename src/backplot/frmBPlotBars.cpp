@@ -29,8 +29,6 @@ using namespace backplot;
 
 namespace {
 
-QString Lang(int n, const char* english) { return QString::fromStdString(LangTextOr(n, english)); }
-
 struct ShowItem {
   int bit;
   const char* name;

@@ -145,8 +145,9 @@ TEST_F(BPlotReplay, TimerSpeedsPauseAndResume) {
   EXPECT_EQ(plot_->BPTimer->interval(), 1);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !plot_->BPTimer->isActive(); }, 5000));
   ASSERT_FALSE(lines_.empty());
-  for (int line : lines_)
+  for (int line : lines_) {
     if (line >= 0) EXPECT_EQ(line % 2, 1) << line;
+  }
   plot_->butRewind->trigger();
   lines_.clear();
   plot_->butNextBlock->click();

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 
+#include "BPlotTestStore.h"
 #include "backplot/frmBPlot.h"
 #include "backplot/frmBPlotSetup.h"
 #include "platform/LangText.h"
@@ -35,24 +36,12 @@ const char* kProgram = "G90 G17\nG0 X0. Y0. Z5.\nG1 Z-1. F100.\nG1 X50. Y0.\nG1 
 
 class BPlotSetupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("bpsetup_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    reg_ = std::make_unique<platform::Registry>((dir_ / "registry").string());
-    store_.registry = reg_.get();
-    store_.keyPath = "\\Software\\tessik10\\Backplot";
-    LoadLangTable("/nonexistent.lan");
-  }
   void TearDown() override {
     if (plot_) {
       plot_->settings.toolImageDisplay = false;
       plot_->close();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    LoadLangTable("/nonexistent.lan");
-    std::filesystem::remove_all(dir_);
   }
   TBPlot* Open(const std::string& program = kProgram, int docType = 0) {
     plot_ = new TBPlot(
@@ -85,9 +74,9 @@ class BPlotSetupTest : public ::testing::Test {
   }
   static QString Cell(QTableWidget* g, int r, int c) { return g->item(r, c)->text(); }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<platform::Registry> reg_;
-  BackplotStore store_;
+  test::TestStore ts_{"bpsetup_"};
+  std::filesystem::path& dir_ = ts_.dir;
+  BackplotStore& store_ = ts_.store;
   TBPlot* plot_ = nullptr;
   std::vector<ToolImage> images_;
   platform::ScriptedPrompter prompts_;

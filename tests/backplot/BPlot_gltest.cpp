@@ -166,9 +166,9 @@ bool IsRapidRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 6
 
 // The panel pixel of a model point in the XY view.
 QPoint PixelOf(const PlotView& v, double x, double y) {
-  const double a = v.Aspect();
-  const double px = (x + v.pan[0] - v.volume[0] * a) / ((v.volume[1] - v.volume[0]) * a) * v.width;
-  const double py = v.height - 1 - (y + v.pan[1] - v.volume[2]) / (v.volume[3] - v.volume[2]) * v.height;
+  const double p[3] = {x, y, 0};
+  double px = -1, py = -1;
+  ModelToScreen(v, p, px, py);
   return QPoint(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)));
 }
 
