@@ -210,7 +210,7 @@ void TBPlot::FillMessages() {
   panErrors->setVisible(data.showMessages && !data.messages.empty());
 }
 
-void TBPlot::UpdateScene() {
+SceneOptions TBPlot::CurrentSceneOptions() const {
   SceneOptions o;
   o.colorMode = comboColorChange->currentIndex();
   o.background = settings.colorBG;
@@ -231,6 +231,11 @@ void TBPlot::UpdateScene() {
   o.overlay = 0;
   for (int k = 0; k < 3; ++k)
     o.overlay |= static_cast<uint32_t>(std::lround(std::clamp(OverlayColor[k], 0.0f, 1.0f) * 255)) << (8 * k);
+  return o;
+}
+
+void TBPlot::UpdateScene() {
+  const SceneOptions o = CurrentSceneOptions();
   sceneShowFlags = showFlags;
   if (!glView) return;
   glView->breakpointSource = [this] { return breakpointSource ? breakpointSource() : std::vector<int>{}; };

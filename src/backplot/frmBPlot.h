@@ -25,6 +25,7 @@
 #include "backplot/BoxLimits.h"
 #include "backplot/BuildPlot.h"
 #include "backplot/PlotData.h"
+#include "backplot/PlotScene.h"
 #include "backplot/PlotView.h"
 #include "backplot/ReplayStepper.h"
 #include "backplot/ToolbarLayout.h"
@@ -68,6 +69,9 @@ class TBPlot : public QMainWindow {
   void Redraw();
   // Rebuilds the drawable arrays from the plot data and the colour settings.
   void UpdateScene();
+  // The options the scene is built with: colours, colour mode, machine,
+  // box, rotary axes, tool images, first point, overplot.
+  backplot::SceneOptions CurrentSceneOptions() const;
 
   void butZoom100Click();
   void butZoomInClick();
@@ -218,6 +222,17 @@ class TBPlot : public QMainWindow {
   float OverlayColor[3] = {0, 0, 0};
   float OverlayColorStart[3] = {0, 0, 0};
   float OverlayColorStep[3] = {0, 0, 0};
+
+  // ---- printing (frmBPlotPrint.cpp)
+  // "Print": the plot as the panel shows it, on one page of a printer the
+  // user chooses (job "Backplotter Output"), with the header line the
+  // settings ask for; landscape when they say so. The whole program is
+  // printed, even in the middle of a replay; breakpoints are not marked.
+  void butPrintPlotClick();
+  // The header line of a print: the caption and/or the date and time, as
+  // the settings ask.
+  std::string PrintHeader() const;
+  QAction* butPrintPlot = nullptr;
 
   // ---- overplot of a second program (frmBPlotOverplot.cpp)
   // The second program chosen by the user: its document and the name the

@@ -167,7 +167,8 @@ void TBPlot::CreateToolbars() {
   butOverPlot = action(kBarMisc, "butOverPlot", "Overplot", "Plot another program over this one");
   butOverPlot->setCheckable(true);
   connect(butOverPlot, &QAction::triggered, this, &TBPlot::btnOverPlotClick);
-  action(kBarMisc, "butPrintPlot", "Print", "Print")->setEnabled(false);
+  butPrintPlot = action(kBarMisc, "butPrintPlot", "Print", "Print");
+  connect(butPrintPlot, &QAction::triggered, this, &TBPlot::butPrintPlotClick);
   connect(action(kBarMisc, "butSetup", "Setup", "Backplotter setup"), &QAction::triggered, this,
           &TBPlot::cmdSetupClick);
 

@@ -70,6 +70,12 @@ const char* answerCaption(Answer a)
     return "";
 }
 
+bool Prompter::choosePrinter(PrinterSetup&, const PrintRequest& req)
+{
+    std::fprintf(stderr, "[print] %s: no printer chosen\n", req.title.c_str());
+    return false;
+}
+
 Prompter& prompter()
 {
     return g_current ? *g_current : g_headless;

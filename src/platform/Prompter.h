@@ -81,6 +81,23 @@ struct FolderRequest {
     std::string initialDir;
 };
 
+// The printer a print dialog sets up in place. Qt-free: the Qt layer wraps
+// its QPrinter in one (platform/qt/PrintDialog.h).
+class PrinterSetup {
+public:
+    virtual ~PrinterSetup() = default;
+    // Prints into this file (PDF) instead of a printer.
+    virtual void setOutputFile(const std::string& path) = 0;
+    virtual std::string printerName() const = 0;
+};
+
+struct PrintRequest {
+    std::string title;
+    bool pageRange = false;   // offer a range of pages
+    bool selection = false;   // offer printing the selection
+    bool currentPage = false; // offer printing the current page
+};
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -90,6 +107,9 @@ public:
     virtual FileResult saveFile(const FileRequest& req) = 0;
     // Empty when cancelled.
     virtual std::string chooseFolder(const FolderRequest& req) = 0;
+    // The print dialog for `printer`: false when cancelled (the printer may
+    // then hold anything). Without an implementation nothing is chosen.
+    virtual bool choosePrinter(PrinterSetup& printer, const PrintRequest& req);
 
     // Shorthands for the common boxes.
     Answer info(const std::string& caption, const std::string& text);

@@ -7,7 +7,7 @@ namespace platform {
 namespace {
 const char* replyName(int k)
 {
-    static const char* names[] = {"answer", "task choice", "files", "folder", "cancel"};
+    static const char* names[] = {"answer", "task choice", "files", "folder", "cancel", "printer"};
     return names[k];
 }
 } // namespace
@@ -41,6 +41,14 @@ ScriptedPrompter& ScriptedPrompter::pickFolder(std::string folder)
 {
     Reply r(Reply::Kind::Folder);
     r.folder = std::move(folder);
+    script_.push_back(std::move(r));
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::pickPrinter(std::string outputFile)
+{
+    Reply r(Reply::Kind::Printer);
+    r.outputFile = std::move(outputFile);
     script_.push_back(std::move(r));
     return *this;
 }
@@ -114,22 +122,29 @@ int ScriptedPrompter::task(const TaskRequest& req)
     return r.id;
 }
 
+bool ScriptedPrompter::dialogReply(ShownPrompt shown, Reply::Kind want, const char* what, Reply& r)
+{
+    const std::string title = shown.caption;
+    shown_.push_back(std::move(shown));
+    if (!next(r) || r.kind == Reply::Kind::Cancel)
+        return false;
+    if (r.kind != want)
+        throw mismatch(what, static_cast<int>(r.kind), title);
+    return true;
+}
+
 FileResult ScriptedPrompter::fileDialog(ShownPrompt::Kind kind, const FileRequest& req)
 {
     ShownPrompt s;
     s.kind = kind;
     s.caption = req.title;
     s.file = req;
-    shown_.push_back(s);
-
     FileResult res;
     res.filterIndex = req.filterIndex;
     Reply r(Reply::Kind::Cancel);
-    if (!next(r) || r.kind == Reply::Kind::Cancel)
+    if (!dialogReply(std::move(s), Reply::Kind::Files,
+                     kind == ShownPrompt::Kind::OpenFile ? "open dialog" : "save dialog", r))
         return res;
-    if (r.kind != Reply::Kind::Files)
-        throw mismatch(kind == ShownPrompt::Kind::OpenFile ? "open dialog" : "save dialog",
-                       static_cast<int>(r.kind), req.title);
     res.accepted = !r.files.empty();
     res.files = std::move(r.files);
     res.filterIndex = r.filterIndex;
@@ -152,14 +167,21 @@ std::string ScriptedPrompter::chooseFolder(const FolderRequest& req)
     s.kind = ShownPrompt::Kind::Folder;
     s.caption = req.title;
     s.folder = req;
-    shown_.push_back(s);
-
     Reply r(Reply::Kind::Cancel);
-    if (!next(r) || r.kind == Reply::Kind::Cancel)
-        return {};
-    if (r.kind != Reply::Kind::Folder)
-        throw mismatch("folder dialog", static_cast<int>(r.kind), req.title);
-    return r.folder;
+    return dialogReply(std::move(s), Reply::Kind::Folder, "folder dialog", r) ? r.folder : std::string();
+}
+
+bool ScriptedPrompter::choosePrinter(PrinterSetup& printer, const PrintRequest& req)
+{
+    ShownPrompt s;
+    s.kind = ShownPrompt::Kind::Print;
+    s.caption = req.title;
+    s.print = req;
+    Reply r(Reply::Kind::Cancel);
+    if (!dialogReply(std::move(s), Reply::Kind::Printer, "print dialog", r))
+        return false;
+    printer.setOutputFile(r.outputFile);
+    return true;
 }
 
 const ShownPrompt& ScriptedPrompter::last() const

@@ -15,7 +15,7 @@
 namespace platform {
 
 struct ShownPrompt {
-    enum class Kind { Message, Task, OpenFile, SaveFile, Folder };
+    enum class Kind { Message, Task, OpenFile, SaveFile, Folder, Print };
     Kind kind = Kind::Message;
     std::string caption;
     std::string instruction;              // task dialogs
@@ -26,6 +26,7 @@ struct ShownPrompt {
     std::vector<std::string> buttonCaptions;
     FileRequest file;                     // file dialogs
     FolderRequest folder;                 // folder dialogs
+    PrintRequest print;                   // print dialogs
 };
 
 class ScriptedPrompter final : public Prompter {
@@ -35,13 +36,16 @@ public:
     ScriptedPrompter& pickTask(int id);               // task dialog
     ScriptedPrompter& pickFiles(std::vector<std::string> files, int filterIndex = 1);
     ScriptedPrompter& pickFolder(std::string folder);
-    ScriptedPrompter& cancelDialog();                   // any file/folder/task dialog
+    // Print dialog: prints into a PDF file at `outputFile`.
+    ScriptedPrompter& pickPrinter(std::string outputFile);
+    ScriptedPrompter& cancelDialog();                   // any file/folder/task/print dialog
 
     Answer message(const MessageRequest& req) override;
     int task(const TaskRequest& req) override;
     FileResult openFile(const FileRequest& req) override;
     FileResult saveFile(const FileRequest& req) override;
     std::string chooseFolder(const FolderRequest& req) override;
+    bool choosePrinter(PrinterSetup& printer, const PrintRequest& req) override;
 
     const std::vector<ShownPrompt>& shown() const { return shown_; }
     const ShownPrompt& last() const;     // throws std::logic_error when nothing was shown
@@ -51,7 +55,7 @@ public:
 
 private:
     struct Reply {
-        enum class Kind { Answer, Task, Files, Folder, Cancel };
+        enum class Kind { Answer, Task, Files, Folder, Cancel, Printer };
         explicit Reply(Kind k = Kind::Cancel) : kind(k) {}
         Kind kind;
         Answer answer = Answer::None;
@@ -59,8 +63,12 @@ private:
         std::vector<std::string> files;
         int filterIndex = 1;
         std::string folder;
+        std::string outputFile;
     };
     bool next(Reply& r);
+    // Records a dialog and takes its reply: false when cancelled (or no reply
+    // is left); a reply of another kind than `want` throws.
+    bool dialogReply(ShownPrompt shown, Reply::Kind want, const char* what, Reply& r);
     FileResult fileDialog(ShownPrompt::Kind kind, const FileRequest& req);
 
     std::deque<Reply> script_;

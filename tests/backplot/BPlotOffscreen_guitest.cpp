@@ -12,6 +12,7 @@
 #include "backplot/frmBPlot.h"
 #include "backplot/qt/PlotGLView.h"
 #include "platform/Registry.h"
+#include "platform/ScriptedPrompter.h"
 
 using namespace backplot;
 
@@ -48,6 +49,15 @@ TEST(BPlotOffscreen, OpensWithoutGlView) {
   plot->comboColorChange->setCurrentIndex(kColorNone);
   EXPECT_TRUE(plot->boxBar->isHidden());
   plot->comboColorChange->setCurrentIndex(kColorBox);
+  {
+    // Printing needs OpenGL too: said at once, before any print dialog.
+    platform::ScriptedPrompter prompter;
+    platform::ScopedPrompter use(prompter);
+    plot->butPrintPlot->trigger();
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.last().kind, platform::ShownPrompt::Kind::Message);
+    EXPECT_EQ(prompter.last().text, "The plot cannot be printed without a display.");
+  }
   plot->close();  // deletes the window
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(TBPlot::BPlot, nullptr);

@@ -88,11 +88,11 @@ TEST_F(BPlotWindow, SixToolbarsInOrderWithTheirControls) {
   EXPECT_EQ(LinkNames(w->bars[4]),
             (std::vector<std::string>{"comboToolsLink", "comboColorChangeLink", "staticInfoBlkskipLink",
                                       "staticInfo1Link", "staticInfoLink"}));
-  // What is not offered yet is there but disabled; replay waits for a
-  // stopped position before "Clear the display", and for an M01 before its jump.
-  for (const char* name : {"butPrintPlot", "butOptStop", "butClear1"})
+  // Replay waits for a stopped position before "Clear the display", and for
+  // an M01 before its jump.
+  for (const char* name : {"butOptStop", "butClear1"})
     EXPECT_FALSE(w->findChild<QAction*>(name)->isEnabled()) << name;
-  for (const char* name : {"butOverPlot", "butRewind", "butPause", "butStartReplay", "butNextTool", "butBreakpoint"})
+  for (const char* name : {"butPrintPlot", "butOverPlot", "butRewind", "butPause", "butStartReplay", "butNextTool", "butBreakpoint"})
     EXPECT_TRUE(w->findChild<QAction*>(name)->isEnabled()) << name;
   EXPECT_FALSE(w->trackColor->isEnabled());
   EXPECT_TRUE(w->bars[TBPlot::kBarOverplot]->isHidden());

@@ -8,14 +8,19 @@
 #include <QImage>
 #include <QLabel>
 #include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QWindow>
 
 #include "backplot/MovePick.h"
 #include "backplot/frmBPlot.h"
 #include "backplot/frmBPlotShowData.h"
 #include "backplot/qt/PlotGLView.h"
+#include "backplot/qt/PlotGLImage.h"
 #include "platform/Registry.h"
+#include "platform/ScriptedPrompter.h"
 
 using namespace backplot;
 
@@ -397,6 +402,130 @@ TEST_F(BPlotGl, OverplotDrawsTheSecondProgramInTheOverlayColour) {
   const QImage hidden = Grab("overplot_hidden");
   EXPECT_EQ(count(hidden, isOverlay), 0);
   EXPECT_GT(Count(hidden).feed, 100);
+}
+
+// ---- printing
+
+// Standard output of a tool (empty when it cannot run).
+QString RunTool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(30000)) return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The picture printed on the page of `pdf` (the first image in it).
+QImage PrintedImage(const QString& pdf) {
+  const QString base = pdf + QStringLiteral("_img");
+  RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"),
+                                        QStringLiteral("-l"), QStringLiteral("1"), pdf, base});
+  return QImage(base + QStringLiteral("-000.png"));
+}
+
+// The page size in points from pdfinfo, (0, 0) when unknown.
+QSizeF PageSize(const QString& pdf) {
+  const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
+  return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+class BPlotPrint : public BPlotGl {
+ protected:
+  // Prints through the print dialog answered with a PDF file; the file's path.
+  QString Print(const char* name) {
+    const QString pdf = QDir::tempPath() + QStringLiteral("/bplot_print_%1_%2.pdf").arg(name).arg(QCoreApplication::applicationPid());
+    QFile::remove(pdf);
+    prompter_.pickPrinter(pdf.toStdString());
+    plot_->butPrintPlot->trigger();
+    return pdf;
+  }
+  platform::ScriptedPrompter prompter_;
+  platform::ScopedPrompter use_{prompter_};
+};
+
+TEST_F(BPlotPrint, PrintsThePanelPictureOnOnePageWithTheHeader) {
+  plot_->butXYClick();
+  plot_->PlotCaption = "PART.NC";
+  plot_->settings.plotFName = true;
+  plot_->settings.plotDate = true;
+  // In the middle of a replay the whole program is printed all the same.
+  plot_->butNextBlockClick();
+  plot_->butNextBlockClick();
+  const QString pdf = Print("header");
+  ASSERT_TRUE(QFile::exists(pdf));
+  ASSERT_EQ(prompter_.shown().size(), 1u);
+  EXPECT_EQ(prompter_.last().kind, platform::ShownPrompt::Kind::Print);
+  const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Backplotter Output")))) << info.toStdString();
+  const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("PART\\.NC\\s+\\S+")))) << text.toStdString();
+  const QSizeF size = PageSize(pdf);
+  EXPECT_LT(size.width(), size.height());  // portrait
+  // A quarter of the printer's 1200 dots per inch across the printable width.
+  const QImage page = PrintedImage(pdf);
+  ASSERT_FALSE(page.isNull());
+  EXPECT_NEAR(page.width(), size.width() / 72 * 300, size.width() / 72 * 300 * 0.15);
+  const Counts printed = Count(page);
+  EXPECT_GT(printed.feed, 100);
+  EXPECT_GT(printed.rapid, 10);
+  // The panel's proportions: the path's bounding box keeps its shape (the
+  // program spans 50 x 50 and the arc; compare with the panel).
+  auto extent = [](const QImage& img, double& w, double& h) {
+    int x0 = img.width(), x1 = -1, y0 = img.height(), y1 = -1;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (IsFeedBlue(img.pixel(x, y))) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    w = x1 - x0, h = y1 - y0;
+  };
+  plot_->glView->SetReplay(nullptr, 0);
+  const QImage screen = Grab("print_screen");
+  double sw = 0, sh = 0, pw = 0, ph = 0;
+  extent(screen, sw, sh);
+  extent(page, pw, ph);
+  ASSERT_GT(sh, 0);
+  ASSERT_GT(ph, 0);
+  EXPECT_NEAR(pw / ph, sw / sh, 0.1 * sw / sh);
+  // The panel draws as before: its own context is current again.
+  EXPECT_GT(Count(Grab("after_print")).feed, 100);
+}
+
+TEST_F(BPlotPrint, LandscapeAndCancel) {
+  plot_->settings.landscape = true;
+  const QString pdf = Print("landscape");
+  const QSizeF size = PageSize(pdf);
+  EXPECT_GT(size.width(), size.height());
+  EXPECT_GT(Count(PrintedImage(pdf)).feed, 100);
+  // No header asked for: no text on the page.
+  EXPECT_TRUE(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).trimmed().isEmpty());
+
+  // Cancel: the printer (here the system's default) gets nothing, and no
+  // message follows the dialog.
+  prompter_.clear();
+  prompter_.cancelDialog();
+  plot_->butPrintPlot->trigger();
+  ASSERT_EQ(prompter_.shown().size(), 1u);
+  EXPECT_EQ(prompter_.last().kind, platform::ShownPrompt::Kind::Print);
+  EXPECT_EQ(prompter_.pending(), 0u);
+}
+
+// The off-screen picture shows what the panel shows, at any size.
+TEST_F(BPlotPrint, RenderedImageShowsThePath) {
+  plot_->butXYClick();
+  PlotRenderOptions o;
+  o.background = plot_->settings.colorBG;
+  o.showFlags = plot_->showFlags;
+  std::string error;
+  const QImage img = RenderPlotImage(plot_->glView->Scene(), plot_->view, o, 900, 600, error);
+  ASSERT_FALSE(img.isNull()) << error;
+  EXPECT_EQ(img.size(), QSize(900, 600));
+  const Counts c = Count(img);
+  EXPECT_GT(c.feed, 150);
+  EXPECT_GT(c.rapid, 10);
+  EXPECT_EQ(img.pixelColor(1, 1), QColor(Qt::white));
+  EXPECT_TRUE(RenderPlotImage(plot_->glView->Scene(), plot_->view, o, 0, 600, error).isNull());
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

@@ -88,3 +88,36 @@ TEST(FileFilter, ParsesTheWindowsFilterText)
     EXPECT_FALSE(matchesFileFilter("x.txt", f[0].patterns));
     EXPECT_TRUE(matchesFileFilter("noext", f[1].patterns));
 }
+
+namespace {
+struct FakePrinter final : PrinterSetup {
+    std::string file;
+    void setOutputFile(const std::string& path) override { file = path; }
+    std::string printerName() const override { return "fake"; }
+};
+} // namespace
+
+TEST(ScriptedPrompter, PrintDialogPrintsToTheScriptedFileOrCancels)
+{
+    ScriptedPrompter sp;
+    sp.pickPrinter("/tmp/out.pdf").cancelDialog().answer(Answer::Ok);
+    ScopedPrompter use(sp);
+    FakePrinter p;
+    PrintRequest req;
+    req.title = "Print";
+    EXPECT_TRUE(prompter().choosePrinter(p, req));
+    EXPECT_EQ(p.file, "/tmp/out.pdf");
+    EXPECT_EQ(sp.last().kind, ShownPrompt::Kind::Print);
+    EXPECT_EQ(sp.last().caption, "Print");
+    FakePrinter q;
+    EXPECT_FALSE(prompter().choosePrinter(q, req));
+    EXPECT_EQ(q.file, "");
+    // A reply of another kind is a mistake of the test.
+    EXPECT_THROW(prompter().choosePrinter(q, req), std::logic_error);
+    EXPECT_FALSE(prompter().choosePrinter(q, req));  // empty script: cancelled
+    EXPECT_EQ(sp.unanswered(), 1);
+    // Without a prompter installed nothing is chosen.
+    setPrompter(nullptr);
+    EXPECT_FALSE(prompter().choosePrinter(q, req));
+    setPrompter(&sp);
+}

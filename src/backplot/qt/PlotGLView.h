@@ -1,8 +1,7 @@
 #pragma once
 // The plot panel: a compatibility-profile OpenGL widget that draws the cached
-// scene (PlotScene.h) through the window's PlotView with GL 1.x calls: the
-// move arrays from buffer objects, then what the frame plan (PlotSymbols.h)
-// adds for the view, the show/hide word and the breakpoints. Turns mouse input
+// scene (PlotScene.h) through the window's PlotView (PlotGLRenderer.h) and,
+// while the left button drags, the zoom window. Turns mouse input
 // into view changes (zoom window, re-centre, rotation drag, wheel zoom, cursor
 // read-out). Never create it under the offscreen or minimal platform (see
 // CanCreateGLView).
@@ -18,7 +17,7 @@
 #include "backplot/PlotSymbols.h"
 #include "backplot/PlotView.h"
 
-class PlotGLSymbols;
+class PlotGLRenderer;
 
 class PlotGLView : public QOpenGLWidget {
   Q_OBJECT
@@ -46,7 +45,7 @@ class PlotGLView : public QOpenGLWidget {
   std::function<std::vector<int>()> breakpointSource;
 
   // The axis length the last frame left, and its replay read-back.
-  double AxisLength() const { return axisLength_; }
+  double AxisLength() const;
   int LastDrawnPoint() const { return lastDrawnPoint_; }
   int DrawnStep() const { return drawnStep_; }
 
@@ -65,54 +64,13 @@ class PlotGLView : public QOpenGLWidget {
  private:
   backplot::PlotView& view_;
   backplot::SceneArrays scene_;
-  // Buffer objects holding the move arrays on the GL side: uploaded once per
-  // SetScene, so a redraw sends no move data. 0 while none exist.
-  enum {
-    kLines, kLineColors, kRapids, kRapidColors, kPoints, kPointColors, kCylinders, kCylinderColors,
-    kMarks, kMarkColors, kMarkRapids, kMarkRapidColors, kBufferCount
-  };
-  unsigned buffers_[kBufferCount] = {};
-  bool sceneUploaded_ = false;
-  // The cylinders' triangles, made again only when the view width (their
-  // radius without tool data), the scene or the cylinders drawn change.
-  struct CylinderKey {
-    double width = -1;
-    uint64_t scene = 0;
-    size_t count = 0;
-    long long cut = -1;
-    bool operator==(const CylinderKey&) const = default;
-  } cylinderKey_;
-  size_t cylinderVertices_ = 0;
-  // The tool-axis lines, made again only when what they depend on changes
-  // (not on a pan or a turn of the view).
-  struct MarksKey {
-    uint64_t scene = 0;
-    double width = -1, axisLength = 0;
-    int showFlags = 0, replayPos = 0;
-    bool arrows = false;
-    std::vector<int> breakpoints;
-    bool operator==(const MarksKey&) const = default;
-  } marksKey_;
-  size_t markVertices_ = 0, markRapidVertices_ = 0;
-  // Dashes of the rapid moves from a 16-texel alpha texture (cheaper for the
-  // renderer than line stippling); 0 while none exists.
-  unsigned dashTexture_ = 0;
-  backplot::Mat4 mvp_ = backplot::IdentityMatrix();  // model to clip, this frame
-  backplot::FramePlan plan_;  // this frame's plan; its arrays are reused
-  std::vector<float> dashCoords_;
-  uint64_t sceneGeneration_ = 1;
-  void UploadScene();
-  // Fills buffer object `buffer` with the array (leaves it bound).
-  template <class T>
-  void UploadArray(int buffer, const std::vector<T>& v);
+  // The drawing of the scene; made with the widget's context.
+  std::unique_ptr<PlotGLRenderer> renderer_;
   void ReleaseGL();
-  void DrawPlan(const backplot::FramePlan& plan);
-  std::unique_ptr<PlotGLSymbols> symbols_;
   uint32_t background_ = 16777215, highlight_ = 32768;
   int showFlags_ = 0x9F;
   const backplot::PlotData* replayData_ = nullptr;
   int replayPos_ = 0;
-  double axisLength_ = 2.0;
   int lastDrawnPoint_ = -1, drawnStep_ = 0;
   bool reverseZoom_ = false;
   // Left drag: press pixel and the current corner; shown while dragging.

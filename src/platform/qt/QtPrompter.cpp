@@ -1,6 +1,7 @@
 #include "platform/qt/QtPrompter.h"
 
 #include "platform/FileFilter.h"
+#include "platform/qt/PrintDialog.h"
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QStyle>
 #include <QUrl>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -230,6 +232,20 @@ std::string QtPrompter::chooseFolder(const FolderRequest& req)
 {
     QString dir = QFileDialog::getExistingDirectory(parent(), fromUtf8(req.title), fromUtf8(req.initialDir));
     return toUtf8(dir);
+}
+
+bool QtPrompter::choosePrinter(PrinterSetup& printer, const PrintRequest& req)
+{
+    auto* setup = dynamic_cast<QtPrinterSetup*>(&printer);
+    if (!setup)
+        return false;
+    QPrintDialog dlg(&setup->printer(), parent());
+    if (!req.title.empty())
+        dlg.setWindowTitle(fromUtf8(req.title));
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, req.pageRange);
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, req.selection);
+    dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, req.currentPage);
+    return dlg.exec() == QDialog::Accepted;
 }
 
 } // namespace platform

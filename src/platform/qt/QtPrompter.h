@@ -22,6 +22,9 @@ public:
     FileResult openFile(const FileRequest& req) override;
     FileResult saveFile(const FileRequest& req) override;
     std::string chooseFolder(const FolderRequest& req) override;
+    // Takes a QtPrinterSetup (platform/qt/PrintDialog.h); any other printer
+    // is not chosen.
+    bool choosePrinter(PrinterSetup& printer, const PrintRequest& req) override;
 
     // Qt name filters for a Windows filter text ("Desc (*.a *.b)"), one per entry.
     static QStringList qtFilters(const std::string& filter);
