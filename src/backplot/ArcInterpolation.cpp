@@ -50,6 +50,8 @@ int AddArcPoints(const ArcMove& arc, const PlotPoint& proto, const Offset3& shif
 
   const double shiftXyz[3] = {shift.X, shift.Y, shift.Z};
   const bool tilted = proto.A != 0 || proto.B != 0;
+  // An arc that starts the second program of an overplot marks its first point.
+  uint32_t overplot = proto.Marks & pm::OverplotStart;
   PlotPoint p = proto;
   p.U = p.V = p.W = kNone;
   p.Flags = proto.Flags | pf::Arc;
@@ -62,7 +64,8 @@ int AddArcPoints(const ArcMove& arc, const PlotPoint& proto, const Offset3& shif
     p.X = xyz[0] + shiftXyz[0];
     p.Y = xyz[1] + shiftXyz[1];
     p.Z = xyz[2] + shiftXyz[2];
-    p.Marks = marked && tilted ? pm::Tilted : 0;
+    p.Marks = (marked && tilted ? pm::Tilted : 0) | overplot;
+    overplot = 0;
     extents.Update(p, wireEdm);
     points.push_back(p);
   };

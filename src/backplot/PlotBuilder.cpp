@@ -114,9 +114,12 @@ void PlotBuilder::Record(const neutralformatRec& rec, size_t index) {
 
   if (index >= in_->firstProgramCount && !s_.overplotSeen) {
     s_.overplotSeen = true;
-    p.Marks |= pm::OverplotStart;
+    s_.overplotPending = true;
     s_.g92 = {};
   }
+  // The second program's first point carries the mark, also when its first
+  // records make no point: the scene hides and colours the program from it.
+  if (s_.overplotPending) p.Marks |= pm::OverplotStart;
   if (rec.mCodes & mc::M1) {
     p.Flags |= pf::OptionalStop;
     data_.tools.AddOpStop(s_.counter, rec.blockNo);
@@ -213,7 +216,9 @@ void PlotBuilder::Record(const neutralformatRec& rec, size_t index) {
   }
   if (rec.status & st::InCall) p.Flags |= pf::InCall;
 
+  const size_t before = data_.points.size();
   MakePoints(rec, drawable);
+  if (data_.points.size() != before) s_.overplotPending = false;
 }
 
 void PlotBuilder::ErrorLines(const neutralformatRec& rec) {

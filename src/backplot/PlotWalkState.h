@@ -35,6 +35,7 @@ struct PlotWalkState {
   int counter = 1;
   int lastBlock = kNoInt;
   bool endFlag = false, overplotSeen = false, realMove = false;
+  bool overplotPending = false;  // the second program has made no point yet
   long long firstPenUp = -1;
   bool rotaryChanged = false;
   PlotToolList::Cursor cursor;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "PlotHelper.h"
+#include "backplot/PlotBuilder.h"
 #include "interp/IsoReader.h"
 
 using namespace backplot;
@@ -277,6 +278,65 @@ TEST(PlotBuilder, OverplotMarksItsFirstPointAndDropsTheG92Shift) {
   // program did not end the walk.
   EXPECT_DOUBLE_EQ(p[first].X, 100);
   EXPECT_DOUBLE_EQ(p[p.size() - 2].X, 101);
+}
+
+TEST(PlotBuilder, OverplotMarkLandsOnTheSecondProgramsFirstPoint) {
+  // However the second program begins, exactly one point carries the mark:
+  // the first one it makes, so hiding and colouring it start there.
+  struct Case {
+    const char* name;
+    const char* second;
+    double x, y;  // where its first point lies
+  } cases[] = {
+      {"straight move", "G1 X20 Y5\r\nM30\r\n", 20, 5},
+      {"modal block first", "G17\r\nG1 X20\r\nM30\r\n", 1, 0},
+      {"arc", "G2 X10 Y0 I5 J0\r\nG1 X20\r\nM30\r\n", 0.00685, 0.26168},
+      {"comment, then an arc", "(second)\r\nG2 X10 Y0 I5 J0\r\nM30\r\n", 0.00685, 0.26168},
+  };
+  for (const Case& c : cases) {
+    PlotOptions o;
+    o.overplot = c.second;
+    PlotRun r;
+    Plot(r, Program({"G0 X0 Y0 Z5", "G1 X1 F100", "M30"}), o);
+    const PointList& p = r.data.points;
+    std::vector<size_t> marked;
+    for (size_t i = 0; i < p.size(); ++i)
+      if (p[i].Marks & pm::OverplotStart) marked.push_back(i);
+    ASSERT_EQ(marked.size(), 1u) << c.name;
+    EXPECT_EQ(marked[0], 2u) << c.name;  // after the first program's two points
+    EXPECT_NEAR(p[marked[0]].X, c.x, 1e-3) << c.name;
+    EXPECT_NEAR(p[marked[0]].Y, c.y, 1e-3) << c.name;
+  }
+
+  // A first record that makes no point (an arc without a centre) leaves the
+  // mark to the next one that does.
+  using namespace interp;
+  auto move = [](uint32_t g, double x, double y, int block) {
+    neutralformatRec r = StartRecord();
+    r.gCodes = g;
+    r.letters = lt::Bit('X') | lt::Bit('Y');
+    r.X = x, r.Y = y, r.Z = 0;
+    r.blockNo = block;
+    return r;
+  };
+  std::vector<neutralformatRec> recs{move(gc::G0, 0, 0, 1), move(gc::G1, 1, 0, 2), move(gc::G2, 10, 0, 1),
+                                     move(gc::G1, 20, 5, 2)};
+  recs[2].I = recs[2].J = kNone;
+  PlotSettings set;
+  PlotMachine machine;
+  ReaderTexts texts;
+  PlotData data;
+  PlotBuilder b(set, machine, texts, data);
+  b.Begin();
+  PlotWalkInput in;
+  in.records = recs;
+  in.firstProgramCount = 2;
+  in.overplotLoaded = true;
+  b.Walk(in);
+  size_t first = 0;
+  while (first < data.points.size() && !(data.points[first].Marks & pm::OverplotStart)) ++first;
+  ASSERT_EQ(first, 2u);
+  EXPECT_DOUBLE_EQ(data.points[2].X, 20);
 }
 
 TEST(PlotBuilder, MultiaxisEvidenceFromCWordsWithoutY) {
