@@ -149,6 +149,20 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
     v.insert(v.end(), {VertexFloat(r[0]), VertexFloat(r[1]), VertexFloat(r[2])});
   };
 
+  // A walk that starts inside the second program (the display was cleared
+  // there) is in it from its first move: hidden, nothing is walked; shown, in
+  // the overlay colour.
+  if (mode == kColorNone && o.overplotLoaded)
+    for (size_t k = 0; k <= first; ++k) {
+      if (!(data.points.CoreAt(k).Marks & pm::OverplotStart)) continue;
+      if (!o.overplotShown) {
+        out.walkEnd = static_cast<long long>(first);
+        return out;
+      }
+      overlay = true;
+      break;
+    }
+
   PlotPoint s, e = data.points[first];
   for (size_t i = first; i + 1 < n; ++i) {
     s = e;

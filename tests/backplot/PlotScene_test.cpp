@@ -181,6 +181,25 @@ TEST(PlotScene, HiddenSecondProgramEndsTheWalkShownTakesTheOverlayColour) {
   EXPECT_EQ(s.lineColors[1], PackedColor(o.feed));
   EXPECT_EQ(s.rapidColors[1], PackedColor(0x00FF00));  // the rapid colour too
   EXPECT_EQ(s.lineColors[3], PackedColor(0x00FF00));
+
+  // The display cleared at or after the second program's first point: the
+  // walk starts inside it, overlaid when shown, nothing when hidden.
+  const PlotData longer = Data({Pt(0, 0, 0, pf::PenUp), Pt(1, 0, 0), second, Pt(3, 0, 0), Pt(4, 0, 0)});
+  for (int firstPoint : {2, 3}) {
+    o.firstPoint = firstPoint;
+    o.overplotShown = true;
+    s = BuildSceneArrays(longer, o);
+    ASSERT_EQ(s.LineCount(), static_cast<size_t>(4 - firstPoint)) << firstPoint;
+    EXPECT_EQ(s.lineColors[1], PackedColor(0x00FF00)) << firstPoint;
+    o.overplotShown = false;
+    s = BuildSceneArrays(longer, o);
+    EXPECT_EQ(s.LineCount(), 0u) << firstPoint;
+    EXPECT_TRUE(s.symbols.empty()) << firstPoint;
+    EXPECT_EQ(s.walkEnd, firstPoint);
+  }
+  // Cleared before it, the walk meets it as usual.
+  o.firstPoint = 1;
+  EXPECT_EQ(BuildSceneArrays(longer, o).walkEnd, 1);
 }
 
 TEST(PlotScene, BreakpointBlocksAreThickenedOncePerFrame) {
