@@ -18,12 +18,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "backplot/BackplotSettings.h"
 #include "backplot/BoxLimits.h"
 #include "backplot/BuildPlot.h"
+#include "backplot/DemoScript.h"
 #include "backplot/PlotData.h"
 #include "backplot/PlotScene.h"
 #include "backplot/PlotView.h"
@@ -307,6 +309,15 @@ class TBPlot : public QMainWindow {
   // The window's keys, whatever control has the focus; true when consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers, QObject* receiver = nullptr);
 
+  // ---- demonstration (frmBPlotDemo.cpp)
+  // Starts the demo (Ctrl+Alt+A sets DemoRunning) unless it plays already:
+  // round after round, one step at a time from the event loop, until a
+  // check finds DemoRunning cleared; then the window closes.
+  void RunDemo();
+  bool DemoPlaying() const;
+  // Multiplies the demo's pauses (tests make it 0).
+  double demoPace = 1.0;
+
   // ---- picking a move (frmBPlotShowData.cpp)
   // Shift+click at pixel (x, y) of the plot panel: the earliest drawn move
   // through the 5 x 5 pixels there is shown in the move-data window.
@@ -356,6 +367,17 @@ class TBPlot : public QMainWindow {
   backplot::ReplayState TakeReplayState() const;
   void PutReplayState(const backplot::ReplayState& s);
   int comboToolsIndex_ = 0;  // the entry chosen last
+
+  // The demo's steps of this round, the next one, the next round's scheme,
+  // the colour mode kept for RestoreColorMode.
+  void DemoTick();
+  void DemoStepDo(const backplot::DemoStep& step);
+  std::vector<backplot::DemoStep> demoSteps_;
+  size_t demoNext_ = 0;
+  int demoScheme_ = 0;
+  int demoColorMode_ = 0;
+  QTimer* demoTimer_ = nullptr;
+  std::minstd_rand demoRandom_;
 
   DocumentSource source_;
   // The second program's document for a build, or none.

@@ -408,6 +408,8 @@ bool TBPlot::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, QObject* rece
         if (!DemoRunning) {
           staticInfo->setText(QStringLiteral("Closing..."));
           staticInfo->setVisible(true);
+        } else {
+          RunDemo();
         }
         return true;
       }

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -251,6 +252,43 @@ TEST_F(BPlotReplay, JumpsToolListAndCoordinates) {
   EXPECT_EQ(plot_->LastDrawnPoint, 1);
   plot_->butClear1->trigger();
   EXPECT_EQ(plot_->FirstDrawnPoint, 1);
+}
+
+// Ctrl+Alt+A plays the demo from the event loop; pressed again it closes
+// the window at the demo's next check.
+TEST_F(BPlotReplay, DemoRunsRoundsAndClosesOnTheSecondPress) {
+  plot_->demoPace = 0;
+  const int userMode = plot_->comboColorChange->currentIndex();
+  plot_->settings.colorBG = 0x123456;
+  Key(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+  ASSERT_TRUE(plot_->DemoRunning);
+  EXPECT_TRUE(plot_->DemoPlaying());
+  EXPECT_EQ(plot_->staticInfo->text(), "Ctrl-Alt-A to close");
+  // Scheme 0 first, then the tumble turns the view.
+  for (int i = 0; i < 100 && plot_->view.rot[0] == 0; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(plot_->settings.colorBG, 0xFFFFFFu);
+  EXPECT_GE(plot_->view.rot[0], 1.0);
+  // Until the second round brings scheme 1.
+  for (int i = 0; i < 5000 && plot_->settings.colorBG != 0x808000u; ++i) QCoreApplication::processEvents();
+  ASSERT_EQ(plot_->settings.colorBG, 0x808000u);
+  EXPECT_EQ(plot_->settings.colorFeed, 0xFFFFFFu);
+  EXPECT_EQ(plot_->comboColorChange->currentIndex(), userMode);
+  EXPECT_TRUE(plot_->butShowRapids->isChecked());
+  // A second start while it plays does not start another one.
+  plot_->RunDemo();
+  EXPECT_EQ(plot_->settings.colorBG, 0x808000u);
+
+  QPointer<TBPlot> window = plot_;
+  Key(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_FALSE(plot_->DemoRunning);
+  EXPECT_EQ(plot_->staticInfo->text(), "Closing...");
+  for (int i = 0; i < 5000 && window; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_TRUE(window.isNull());
+  EXPECT_EQ(TBPlot::BPlot, nullptr);
+  plot_ = nullptr;
 }
 
 }  // namespace
