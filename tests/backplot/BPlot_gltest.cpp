@@ -489,6 +489,13 @@ TEST_F(BPlotPrint, PrintsThePanelPictureOnOnePageWithTheHeader) {
   EXPECT_NEAR(pw / ph, sw / sh, 0.1 * sw / sh);
   // The panel draws as before: its own context is current again.
   EXPECT_GT(Count(Grab("after_print")).feed, 100);
+
+  // After "Clear the display" the page still shows the whole program.
+  for (int i = 0; i < 3; ++i) plot_->butNextBlockClick();  // past the feed move to X50
+  plot_->butClear1->trigger();
+  ASSERT_GT(plot_->FirstDrawnPoint, 2);
+  EXPECT_LT(Count(Grab("cleared")).feed, Count(screen).feed);
+  EXPECT_EQ(Count(PrintedImage(Print("cleared"))).feed, printed.feed);
 }
 
 TEST_F(BPlotPrint, LandscapeAndCancel) {
