@@ -31,11 +31,7 @@ class BPlotReplay : public ::testing::Test {
   void SetUp() override {
     std::string text = kProgram;
     plot_ = new TBPlot(
-        [text](PlotDocument& d, interp::TextLineSource& lines) {
-          lines.SetText(std::string_view(text));
-          d.docType = 0;
-          return true;
-        },
+        test::ProgramSource(text),
         store_);
     plot_->gotoDocumentLine = [this](int line) {
       lines_.push_back(line);

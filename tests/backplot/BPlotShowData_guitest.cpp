@@ -30,11 +30,7 @@ class BPlotShowDataTest : public ::testing::Test {
     std::string text;
     for (const char* l : kLines) text += std::string(l) + "\n";
     plot_ = new TBPlot(
-        [text](PlotDocument& d, interp::TextLineSource& lines) {
-          lines.SetText(std::string_view(text));
-          d.docType = 0;
-          return true;
-        },
+        test::ProgramSource(text),
         ts_.store);
     plot_->gotoDocumentLine = [this](int line) {
       caret_.push_back(line);

@@ -1,5 +1,5 @@
 #pragma once
-// A backplotter settings store of its own for each GUI test: a registry file
+// Helpers of the backplotter's GUI tests. A settings store of its own for each test: a registry file
 // in a fresh folder named after the test, removed again at the end; no
 // language file loaded.
 
@@ -10,6 +10,8 @@
 #include <string>
 
 #include "backplot/BackplotSettings.h"
+#include "backplot/BuildPlot.h"
+#include "interp/TextLineSource.h"
 #include "platform/LangText.h"
 #include "platform/Registry.h"
 
@@ -36,5 +38,14 @@ struct TestStore {
     std::filesystem::remove_all(dir, ec);
   }
 };
+
+// A document source that plots `text` as a program of the given type.
+inline auto ProgramSource(std::string text, int docType = 0) {
+  return [text = std::move(text), docType](PlotDocument& d, interp::TextLineSource& lines) {
+    lines.SetText(std::string_view(text));
+    d.docType = docType;
+    return true;
+  };
+}
 
 }  // namespace backplot::test

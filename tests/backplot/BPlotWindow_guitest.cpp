@@ -39,11 +39,7 @@ class BPlotWindow : public ::testing::Test {
   TBPlot* Open(const char* program = kMillProgram) {
     std::string text = program;
     plot_ = new TBPlot(
-        [text](PlotDocument& d, interp::TextLineSource& lines) {
-          lines.SetText(std::string_view(text));
-          d.docType = 0;
-          return true;
-        },
+        test::ProgramSource(text),
         store_);
     return plot_;
   }
