@@ -7,7 +7,11 @@
 #include <random>
 
 #include "PlotHelper.h"
+#include "backplot/MovePick.h"
 #include "backplot/PlotBuilder.h"
+#include "backplot/PlotScene.h"
+#include "backplot/PlotSymbols.h"
+#include "backplot/ReplayStepper.h"
 
 using namespace backplot;
 using namespace backplot::test;
@@ -26,6 +30,55 @@ void CheckInvariants(const PlotData& d) {
     EXPECT_GE(t.FirstPoint, 0);
     EXPECT_LE(t.FirstPoint, static_cast<int>(d.points.size()));
   }
+}
+
+// What the window does with a plot: scene arrays in every colour mode, frame
+// plans at random replay steps, show words and breakpoints, replay steps and
+// picks. Nothing may read outside the point list.
+void DriveTheWindowEngines(const PlotData& data, std::mt19937& rng) {
+  const int points = static_cast<int>(data.points.size());
+  SceneOptions so;
+  so.colorMode = static_cast<int>(rng() % 10) - 1;
+  so.multiaxis = rng() % 2;
+  so.overplotLoaded = rng() % 2;
+  so.overplotShown = rng() % 2;
+  so.firstPoint = static_cast<int>(rng() % (points + 3)) - 1;
+  so.aAxis = so.bAxis = rng() % 2;
+  const SceneArrays scene = BuildSceneArrays(data, so);
+  FrameParams fp;
+  fp.viewWidth = (rng() % 5 == 0) ? 0 : 40;
+  fp.showFlags = static_cast<int>(rng() & 0x1ff);
+  fp.replayPos = static_cast<int>(rng() % (data.lastStepNo + 3));
+  for (int k = rng() % 4; k > 0; --k) fp.breakpoints.push_back(static_cast<int>(rng() % 30) - 2);
+  const FramePlan plan = PlanFrame(scene, fp, &data);
+  EXPECT_LE(plan.lines, scene.LineCount());
+
+  ReplayState state;
+  state.replayPos = static_cast<int>(rng() % (data.lastStepNo + 5));
+  state.firstDrawnPoint = static_cast<int>(rng() % (points + 5));
+  ReplayStepper stepper(data, state);
+  stepper.Limit();
+  const std::vector<int> marks = {1, 3, 7};
+  for (int k = 0; k < 12; ++k) {
+    ReplayMove m;
+    switch (rng() % 7) {
+      case 0: m = stepper.Forward(); break;
+      case 1: m = stepper.Back(); break;
+      case 2: m = stepper.Rewind(); break;
+      case 3: m = stepper.NextToolChange(); break;
+      case 4: m = stepper.NextOptionalStop(); break;
+      case 5: m = stepper.NextBreakpoint(marks); break;
+      default: m = stepper.ChooseEntry(static_cast<int>(rng() % 6) - 1); break;
+    }
+    EXPECT_LT(m.point, static_cast<long long>(points));
+    EXPECT_GE(state.replayPos, 0);
+  }
+  PlotView view;
+  view.width = 300, view.height = 200;
+  PlotExtents e = data.extents;
+  view.ShowAll(e);
+  const long long hit = PickMove(scene, view, points, rng() % 2, rng() % 300, rng() % 200, 50);
+  EXPECT_LT(hit, static_cast<long long>(points));
 }
 
 double RandomValue(std::mt19937& rng) {
@@ -94,7 +147,10 @@ TEST(PlotFuzz, RandomAndTruncatedProgramsAlwaysReturn) {
     o.machine.lathe = rng() % 4 == 0;
     PlotRun r;
     Plot(r, text, o);
-    if (r.result == BuildResult::Built) CheckInvariants(r.data);
+    if (r.result == BuildResult::Built) {
+      CheckInvariants(r.data);
+      DriveTheWindowEngines(r.data, rng);
+    }
   }
 }
 
