@@ -21,7 +21,12 @@ bool PlotGLView::CanCreateGLView() {
   return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
 }
 
-PlotGLView::~PlotGLView() { ReleaseGL(); }
+PlotGLView::~PlotGLView() {
+  ReleaseGL();
+  // The base class destroys the context after this object has stopped being
+  // a PlotGLView: its end must no longer call back here.
+  if (context()) disconnect(context(), nullptr, this, nullptr);
+}
 
 void PlotGLView::SetScene(backplot::SceneArrays scene) {
   scene_ = std::move(scene);
