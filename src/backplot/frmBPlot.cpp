@@ -28,6 +28,7 @@
 #include "backplot/qt/PlotGLView.h"
 #include "platform/CommandLine.h"
 #include "platform/LangText.h"
+#include "syntaxedit/ViewHelpers.h"
 #include "platform/Prompter.h"
 #include "platform/TraceCodes.h"
 
@@ -186,8 +187,14 @@ bool TBPlot::BuildPlot() {
   if (!doc.variables) doc.variables = &variables_;
   const PlotSettings ps = settings.ToPlotSettings(showFlags & show::OpskipOn);
   PlotDocument second;
-  const BuildResult r =
-      backplot::BuildPlot(&doc, OverplotDocument(second), ps, machine, interp::ReaderTexts(), data);
+  const PlotDocument* overplot = OverplotDocument(second);
+  // The readers' and the builder's messages in the language of the program's texts.
+  const interp::ReaderTexts texts([](int n, const char* english) { return LangTextOr(n, english); });
+  doc.reader.texts = texts;
+  second.reader.texts = texts;
+  BeginWaitCursor();
+  const BuildResult r = backplot::BuildPlot(&doc, overplot, ps, machine, texts, data);
+  EndWaitCursor();
   if (r == BuildResult::Cancelled) {
     close();
     return false;

@@ -393,6 +393,16 @@ TEST_F(BPlotWindow, BuilderMessagesFillTheErrorsPanel) {
   EXPECT_EQ(!w->panErrors->isHidden(), any && w->data.showMessages);
 }
 
+TEST_F(BPlotWindow, BuilderMessagesComeInTheLanguageOfTheTexts) {
+  const auto lan = dir_ / "texts.lan";
+  std::ofstream(lan, std::ios::binary) << "title\r\n1530,Variable #0 ist nicht beschreibbar\r\n";
+  ASSERT_TRUE(LoadLangTable(lan.string()));
+  TBPlot* w = Open("G0 X0. Y0.\n#0=1\nG1 X10. Y10. F100.\nM30\n");
+  w->FormShow();
+  EXPECT_TRUE(w->memoErrors->toPlainText().contains("Variable #0 ist nicht beschreibbar"))
+      << w->memoErrors->toPlainText().toStdString();
+}
+
 TEST_F(BPlotWindow, ToolImageQuestionAtClose) {
   reg_->CreateKey(store_.keyPath);
   reg_->WriteDword(store_.keyPath, "ToolImageDisplay", 1);
