@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "AptConvHelper.h"
 #include "interp/RecordDump.h"
+#include "platform/AtomicFile.h"
 
 using namespace interp;
 using namespace interp::test;
@@ -22,10 +22,9 @@ struct Golden {
 };
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string bytes;
+  platform::AtomicFile::Read(path, bytes);
+  return bytes;
 }
 
 class AptConvGoldenTest : public ::testing::TestWithParam<Golden> {};
