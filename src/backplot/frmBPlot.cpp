@@ -192,9 +192,11 @@ bool TBPlot::BuildPlot() {
   const interp::ReaderTexts texts([](int n, const char* english) { return LangTextOr(n, english); });
   doc.reader.texts = texts;
   second.reader.texts = texts;
-  BeginWaitCursor();
-  const BuildResult r = backplot::BuildPlot(&doc, overplot, ps, machine, texts, data);
-  EndWaitCursor();
+  BuildResult r;
+  {
+    WaitCursorScope wait;
+    r = backplot::BuildPlot(&doc, overplot, ps, machine, texts, data);
+  }
   if (r == BuildResult::Cancelled) {
     close();
     return false;

@@ -9,6 +9,7 @@
 
 #include "backplot/PlotPrint.h"
 #include "backplot/frmBPlot.h"
+#include "syntaxedit/ViewHelpers.h"
 #include "backplot/qt/PlotGLImage.h"
 #include "backplot/qt/PlotGLView.h"
 #include "platform/Prompter.h"
@@ -22,14 +23,6 @@ namespace {
 
 // The largest side of the rendered picture, whatever the printer's resolution.
 constexpr int kMaxPrintImage = 4096;
-
-class WaitCursor {
- public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -63,7 +56,7 @@ void TBPlot::butPrintPlotClick() {
   printer.setDocName(QStringLiteral("Backplotter Output"));
   const std::string header = PrintHeader();
 
-  WaitCursor wait;
+  WaitCursorScope wait;
   // The whole program, even after "Clear the display".
   std::optional<SceneArrays> fullScene;
   if (FirstDrawnPoint != 0) {

@@ -34,6 +34,14 @@ int GetWindowsVersionClass();
 // The hourglass; EndWaitCursor ends any number of BeginWaitCursor calls.
 void BeginWaitCursor();
 void EndWaitCursor();
+// The hourglass for the life of a scope, also when it is left early.
+class WaitCursorScope {
+public:
+    WaitCursorScope() { BeginWaitCursor(); }
+    ~WaitCursorScope() { EndWaitCursor(); }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+};
 
 // Writes "M1Byte" (characters) and "M1Block" (line) under
 // "\Software\BrackwaterEditor" for other programs; nothing when the key cannot
