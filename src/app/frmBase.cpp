@@ -5,6 +5,7 @@
 #include "app/ChildDocWindow.h"
 #include "app/FrameDocumentHost.h"
 #include "app/FrameCommands.h"
+#include "app/FrameProgress.h"
 #include "app/CompareCommand.h"
 #include "app/MacroExecutorCommand.h"
 #include "app/HandOver.h"
@@ -467,11 +468,20 @@ void TMainForm::SetProgress(double percent)
         frameCommands->SetBusy(percent >= 0);
     if (percent < 0) {
         PBar->hide();
+        if (progress_)
+            progress_->Finish();
         return;
     }
     PBar->setValue(static_cast<int>(std::min(percent, 100.0)));
     PBar->show();
     QCoreApplication::processEvents();
+}
+
+FrameProgress& TMainForm::progressSink()
+{
+    if (!progress_)
+        progress_ = new FrameProgress(this);
+    return *progress_;
 }
 
 void TMainForm::NotYetAvailable(const std::string& what)

@@ -24,6 +24,7 @@
 class DocWindow;
 class TMDIChild;
 class FrameDocumentHost;
+class FrameProgress;
 class MacroBridge;
 class QComboBox;
 class QLabel;
@@ -151,6 +152,8 @@ public:
     bool isClosed() const { return closed_; }
     // The progress bar over status panel 2: 0..100 shows it, -1 hides it.
     void SetProgress(double percent);
+    // The sink long jobs report through: the progress bar, Escape stops.
+    FrameProgress& progressSink();
     // Shows a tool that a later part of the program provides.
     void NotYetAvailable(const std::string& what);
 
@@ -248,6 +251,7 @@ private:
 
     QMdiArea* mdiArea_ = nullptr;
     std::unique_ptr<FrameDocumentHost> docHost_;
+    FrameProgress* progress_ = nullptr;
     QWidget* centre_ = nullptr;
     std::unique_ptr<platform::SingleInstanceServer> channel_;
     std::vector<QAction*> barItems_[3];

@@ -1,4 +1,5 @@
 #include "app/FrameCommands.h"
+#include "app/FrameProgress.h"
 
 #include "app/FrameDocumentHost.h"
 #include "app/frmBase.h"
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -340,6 +342,19 @@ TEST_F(FrameCommandsTest, ProgressBarKeepsCommandsAwayWhileItShows)
     frame_.SetProgress(-1);
     EXPECT_TRUE(frame_.menuBar()->isEnabled());
     EXPECT_TRUE(frame_.mdiArea()->isEnabled());
+}
+
+TEST_F(FrameCommandsTest, EscapeWhileAJobReportsStopsItUntilTheBarHides)
+{
+    FrameProgress& sink = frame_.progressSink();
+    EXPECT_TRUE(sink.Report(0));
+    EXPECT_TRUE(frame_.findChild<QProgressBar*>("PBar")->isVisibleTo(&frame_));
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(frame_.mdiArea(), &esc);
+    EXPECT_FALSE(sink.Report(10));
+    frame_.SetProgress(-1);
+    EXPECT_TRUE(sink.Report(0));
+    frame_.SetProgress(-1);
 }
 
 TEST_F(FrameCommandsTest, ValueBoxPopupFollowsTheControl)
