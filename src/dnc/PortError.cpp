@@ -1,0 +1,100 @@
+#include "dnc/PortError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <grp.h>
+#include <sys/stat.h>
+
+namespace dnc {
+
+PortOpenError PortErrorFromErrno(int error, const std::string& device) {
+  PortOpenError e;
+  e.device = device;
+  switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case EIO:
+    case ENOTDIR:
+      e.kind = PortOpenError::Kind::NoDevice;
+      break;
+    case EBUSY:
+      e.kind = PortOpenError::Kind::InUse;
+      break;
+    case EACCES:
+    case EPERM:
+      e.kind = PortOpenError::Kind::Permission;
+      e.detail = DeviceGroup(device);
+      break;
+    default:
+      e.kind = PortOpenError::Kind::Other;
+      e.detail = std::strerror(error);
+      break;
+  }
+  return e;
+}
+
+int PortErrorTextNumber(const PortOpenError& e) {
+  switch (e.kind) {
+    case PortOpenError::Kind::None: return 0;
+    case PortOpenError::Kind::AlreadyOpen: return 1126;
+    case PortOpenError::Kind::NoDevice: return 1127;
+    case PortOpenError::Kind::InUse: return 1128;
+    default: return 1129;
+  }
+}
+
+std::string PortErrorMessage(const PortOpenError& e, const LangTextOr& langTextOr) {
+  auto text = [&](int n, const char* english) {
+    return langTextOr ? langTextOr(n, english) : std::string(english);
+  };
+  switch (e.kind) {
+    case PortOpenError::Kind::None:
+      return {};
+    case PortOpenError::Kind::AlreadyOpen:
+      return text(1126, "Port is already in use") + ": " + e.device;
+    case PortOpenError::Kind::NoDevice:
+      return text(1127, "Port does not exist") + ": " + e.device;
+    case PortOpenError::Kind::InUse: {
+      std::string s = text(1128, "Port is in use by another application") + ": " + e.device;
+      if (e.holderPid > 0) {
+        s += " (pid " + std::to_string(e.holderPid);
+        if (!e.detail.empty()) s += ", " + e.detail;
+        s += ")";
+      }
+      return s;
+    }
+    case PortOpenError::Kind::Permission:
+      return "Permission denied for " + e.device + ": your user must be in the group " +
+             (e.detail.empty() ? std::string("dialout") : e.detail) +
+             " (sudo usermod -aG " + (e.detail.empty() ? std::string("dialout") : e.detail) +
+             " $USER, then log in again)";
+    case PortOpenError::Kind::BadSetting:
+      return e.detail + " is not supported by " + e.device;
+    case PortOpenError::Kind::Other:
+      return text(1129, "Unknown error opening port") + ": " + e.device +
+             (e.detail.empty() ? std::string() : " (" + e.detail + ")");
+  }
+  return {};
+}
+
+std::string DeviceGroup(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return {};
+  struct group g {};
+  struct group* found = nullptr;
+  char buffer[4096];
+  if (getgrgid_r(st.st_gid, &g, buffer, sizeof buffer, &found) != 0 || !found) return {};
+  return found->gr_name;
+}
+
+std::string ProgramOfPid(int pid) {
+  if (pid <= 0) return {};
+  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(in, name);
+  return name;
+}
+
+}  // namespace dnc

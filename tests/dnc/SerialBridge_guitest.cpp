@@ -1,0 +1,78 @@
+// The bridge carries the port's events to the GUI thread in order, and drops
+// those of an earlier opening.
+#include "dnc/qt/SerialBridge.h"
+#include "SocatPair.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace dnc;
+
+namespace {
+
+// Runs the GUI thread's events until `done` or the time is up.
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+  return done();
+}
+
+}  // namespace
+
+TEST(SerialBridge, EventsArriveOnTheGuiThreadInOrder) {
+  SocatPair pair;
+  ASSERT_TRUE(pair.Ready());
+  SerialPort port;
+  port.lockDir = "";
+  SerialBridge bridge(port);
+  LineSettings line;
+  line.baud = 115200;
+  ASSERT_TRUE(port.Open(pair.A(), line));
+  port.SetSoftwareFlow(true);
+  const uint16_t handle = port.AddDataTrigger("%", false);
+
+  std::vector<std::string> order;
+  QObject::connect(&bridge, &SerialBridge::flowState, [&](int) {
+    EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+    order.push_back("flow");
+  });
+  QObject::connect(&bridge, &SerialBridge::triggerData, [&](int h) {
+    EXPECT_EQ(h, handle);
+    order.push_back("trigger");
+  });
+  QObject::connect(&bridge, &SerialBridge::dataAvailable, [&](int count) {
+    order.push_back("data " + std::to_string(count));
+  });
+  PeerEnd peer(pair.B());
+  peer.Write("\x13%");  // one read: hold, trigger, then the bytes
+  ASSERT_TRUE(WaitUntil([&] { return order.size() >= 3; }, 2000));
+  EXPECT_EQ(order, (std::vector<std::string>{"flow", "trigger", "data 2"}));
+
+  // Events still queued from this opening are dropped once the port reopens.
+  peer.Write("x");
+  QThread::msleep(100);  // the event is queued, not yet delivered
+  port.Close();
+  ASSERT_TRUE(port.Open(pair.A(), line));
+  order.clear();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(order.empty());
+
+  // A lost device arrives as a line error, then the loss.
+  std::vector<int> lineErrors;
+  bool lost = false;
+  QObject::connect(&bridge, &SerialBridge::lineError, [&](int e, bool) { lineErrors.push_back(e); });
+  QObject::connect(&bridge, &SerialBridge::deviceLost, [&](const QString&) {
+    EXPECT_EQ(lineErrors.size(), 1u) << "the line error comes first";
+    lost = true;
+  });
+  pair.Kill();
+  ASSERT_TRUE(WaitUntil([&] { return lost; }, 2000));
+  EXPECT_EQ(lineErrors, std::vector<int>{static_cast<int>(kLineErrorDeviceLost)});
+  port.Close();
+}
