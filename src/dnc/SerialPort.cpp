@@ -197,7 +197,8 @@ FlowControlState SerialPort::FlowState() const {
 FlowControlState SerialPort::FlowStateLocked() const {
   if (!swFlow_ && !line_.hardwareFlow) return FlowControlState::fcOff;
   if (held_) return FlowControlState::fcXOutHold;
-  if (line_.hardwareFlow && !(modemLines_ & kLineCts) && !out_.empty()) return FlowControlState::fcCtsHold;
+  if (line_.hardwareFlow && !(modemLines_ & kLineCts) && (!out_.empty() || driverQueue_ > 0))
+    return FlowControlState::fcCtsHold;
   return FlowControlState::fcOn;
 }
 
@@ -498,7 +499,8 @@ void SerialPort::Run() {
   std::vector<uint8_t> buffer(4096);
   std::vector<uint8_t> chunk;
   Context ctx(*this);
-  std::optional<Clock::time_point> jobWake = std::nullopt;
+  Clock::time_point jobWake{};
+  bool jobWakeSet = false;
   unsigned shownLights = lights_.load();
   while (true) {
     auto now = Clock::now();
@@ -506,7 +508,7 @@ void SerialPort::Run() {
     std::unique_ptr<PortJob> starting;
     bool cancel = false;
     int fd;
-    bool wantRead, haveOutput, modemDevice;
+    bool wantRead, haveOutput, modemDevice, ctsHeld;
     size_t driverQueue = 0, chunkLimit;
     {
       std::lock_guard<std::mutex> g(m_);
@@ -519,23 +521,28 @@ void SerialPort::Run() {
       wantRead = (job_ && job_->TakesInput()) || in_.size() < inCap_;
       chunkLimit = DriverChunk();
       if (modemDevice) driverQueue = static_cast<size_t>(device_->DriverOutQueue());
+      driverQueue_ = driverQueue;
+      ctsHeld = line_.hardwareFlow && !(modemLines_ & kLineCts);
     }
     if (starting) {
       job_ = std::move(starting);
       job_->Start(ctx, now);
-      jobWake = now;
     }
     if (cancel) {
       job_->Abort(ctx, PortJob::AbortReason::Cancel);
     }
+    jobWakeSet = false;
     if (job_ && !job_->Done()) {
-      jobWake = job_->Step(ctx, now);
+      if (auto when = job_->Step(ctx, now)) {
+        jobWake = *when;
+        jobWakeSet = true;
+      }
     }
     if (job_ && job_->Done()) {
       std::lock_guard<std::mutex> g(m_);
       job_.reset();
       jobRunning_ = false;
-      jobWake.reset();
+      jobWakeSet = false;
       cv_.notify_all();
     }
 
@@ -550,10 +557,11 @@ void SerialPort::Run() {
       int ms = MsUntil(t, now);
       timeout = timeout < 0 ? ms : std::min(timeout, ms);
     };
-    if (jobWake) consider(*jobWake);
+    if (jobWakeSet) consider(jobWake);
     if (modemDevice || haveCounters_) consider(nextLineCheck_);
-    if (driverQueue > 0) {
-      // Refill the driver (or tell drain waiters) when about half has gone.
+    if (driverQueue > 0 && !ctsHeld) {
+      // Refill the driver (or tell drain waiters) when about half has gone;
+      // while CTS holds the driver, the modem-line check looks again.
       consider(now + std::chrono::duration_cast<Clock::duration>(CharTime() * std::max<size_t>(1, driverQueue / 2)));
     }
     if (monitoring_ && (lights_ & (kLightTx | kLightRx))) {

@@ -210,6 +210,7 @@ class SerialPort {
   std::atomic<bool> monitoring_{false};
   std::atomic<unsigned> lights_{0};
   unsigned modemLines_ = kLineCts | kLineDsr;
+  size_t driverQueue_ = 0;
   LineCounters counters_;
   bool haveCounters_ = false;
   Clock::time_point lastTx_{}, lastRx_{}, nextLineCheck_{};

@@ -42,8 +42,23 @@ class FakeSerialDevice : public dnc::SerialDevice {
   const std::string& ResolvedPath() const override { return name_; }
   int Fd() const override { return fd_; }
   long Read(uint8_t* b, size_t n) override { return ::read(fd_, b, n); }
-  long Write(const uint8_t* d, size_t n) override { return ::write(fd_, d, n); }
-  int DriverOutQueue() override { return 0; }
+  // Like a driver under RTS/CTS: while CTS is off, written bytes wait in the
+  // driver's queue.
+  long Write(const uint8_t* d, size_t n) override {
+    std::lock_guard<std::mutex> g(shared_.m);
+    if (!(shared_.lines & dnc::kLineCts) || !held_.empty()) {
+      held_.append(reinterpret_cast<const char*>(d), n);
+      return static_cast<long>(n);
+    }
+    return ::write(fd_, d, n);
+  }
+  int DriverOutQueue() override {
+    std::lock_guard<std::mutex> g(shared_.m);
+    if ((shared_.lines & dnc::kLineCts) && !held_.empty()) {
+      if (::write(fd_, held_.data(), held_.size()) > 0) held_.clear();
+    }
+    return static_cast<int>(held_.size());
+  }
   bool TransmitterEmpty() override { return true; }
   bool HasModemLines() const override { return true; }
   unsigned ModemLines() override {
@@ -61,5 +76,6 @@ class FakeSerialDevice : public dnc::SerialDevice {
  private:
   Shared& shared_;
   std::string name_ = "fake";
+  std::string held_;
   int fd_ = -1, peer_ = -1;
 };

@@ -170,11 +170,18 @@ TEST_F(PortOverPty, XoffHoldsOurOutputAndStaysInTheData) {
   ASSERT_TRUE(sawHold);
   EXPECT_LT(held.at - sent, std::chrono::milliseconds(250));
   EXPECT_EQ(port.FlowState(), FlowControlState::fcXOutHold);
-  const size_t afterXoff = got.size() - atXoff;
-  EXPECT_LE(afterXoff, 8192u) << "bytes that arrived after the XOFF";
+  // What was in flight when the XOFF went out still arrives (our last write
+  // and what the pty pair holds in between); then nothing more.
+  while (true) {
+    const size_t before = got.size();
+    got += peer.Read(100);
+    if (got.size() == before) break;
+  }
+  EXPECT_LE(got.size() - atXoff, 65536u) << "bytes that arrived after the XOFF";
   const size_t stalled = got.size();
-  pump();
-  EXPECT_EQ(got.size(), stalled);
+  for (int i = 0; i < 50; ++i) pump();
+  EXPECT_EQ(got.size(), stalled) << "output went on while held";
+  EXPECT_LT(stalled, data.size());
 
   peer.Write("\x11");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -432,6 +439,7 @@ class PortOverFake : public ::testing::Test {
   void SetUp() override {
     auto dev = std::make_unique<FakeSerialDevice>(shared);
     peer = dev->TakePeerFd();
+    fcntl(peer, F_SETFL, O_NONBLOCK);
     LineSettings line;
     line.hardwareFlow = true;
     port.SetEventSink(&log);
@@ -460,11 +468,17 @@ TEST_F(PortOverFake, ModemLinesRtsCtsAndDsrLight) {
   ASSERT_TRUE(log.WaitFor([](const PortEvent& e) { return e.kind == Kind::ModemLines && !(e.value & kLineCts); }, 1000));
   EXPECT_FALSE(port.CTS());
   port.PutString("x");
+  ASSERT_TRUE(log.WaitFor([](const PortEvent& e) {
+    return e.kind == Kind::FlowState && e.value == static_cast<int>(FlowControlState::fcCtsHold);
+  }, 1000));
   EXPECT_EQ(port.FlowState(), FlowControlState::fcCtsHold);
 
-  shared.lines = kLineCts;  // DSR drops: its light goes out
+  shared.lines = kLineCts;  // CTS back (the byte goes), DSR drops (its light goes out)
   ASSERT_TRUE(log.WaitFor([](const PortEvent& e) { return e.kind == Kind::Lights && !(e.value & kLightDsr); }, 1000));
   EXPECT_FALSE(port.DSR());
+  char c = 0;
+  for (int i = 0; i < 100 && read(peer, &c, 1) != 1; ++i) usleep(5000);
+  EXPECT_EQ(c, 'x');
   // Data lights the RX light.
   ASSERT_EQ(write(peer, "abc", 3), 3);
   EXPECT_TRUE(log.WaitFor([](const PortEvent& e) { return e.kind == Kind::Lights && (e.value & kLightRx); }, 1000));
