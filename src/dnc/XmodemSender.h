@@ -1,0 +1,28 @@
+#pragma once
+// Sends one file by Xmodem (checksum, CRC or 1K). Qt-free.
+//
+// Waits for the receiver's "C" (CRC) or NAK (checksum) and uses the check it asked
+// for; the block size comes from the type. Each block waits for its ACK and is sent
+// again on NAK or time-out; the last block is padded with SUB; EOT is repeated
+// until it is acknowledged.
+
+#include "XmodemSession.h"
+
+#include <string>
+
+namespace dnc {
+
+class XmodemSender : public XmodemSession {
+public:
+    using XmodemSession::XmodemSession;
+    // Runs the whole transfer of the file at `path` and returns 0 or the error code,
+    // after the finish event.
+    int run(const std::string& path);
+
+private:
+    // Sends `frame` until it is acknowledged: 0, or the code the transfer finished with.
+    int sendUntilAcked(const std::uint8_t* frame, std::size_t size);
+    bool crc_ = true;
+};
+
+}  // namespace dnc

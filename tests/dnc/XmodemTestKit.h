@@ -1,0 +1,222 @@
+#pragma once
+// Helpers of the Xmodem tests: an event recorder, a pty pair with a scripted
+// peer's reads and writes, temporary folders and files, and socat with lrzsz on
+// its EXEC side.
+
+#include "dnc/ProtocolEvents.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <poll.h>
+#include <pty.h>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace xmtest {
+
+using Bytes = std::vector<std::uint8_t>;
+using ms = std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+struct StatusEvent {
+    int status;
+    std::int64_t bytes;
+    std::int64_t total;
+};
+
+// Records every event; the order of errors and finishes is kept in `ends`.
+class Recorder : public dnc::ProtocolEvents {
+public:
+    void protocolStatus(int status, std::int64_t bytes, std::int64_t total) override
+    {
+        std::lock_guard lock(mutex);
+        statuses.push_back({status, bytes, total});
+    }
+    void protocolError(int code) override
+    {
+        std::lock_guard lock(mutex);
+        ends.push_back("error " + std::to_string(code));
+    }
+    void protocolFinish(int code) override
+    {
+        std::lock_guard lock(mutex);
+        ends.push_back("finish " + std::to_string(code));
+    }
+    std::vector<StatusEvent> snapshot()
+    {
+        std::lock_guard lock(mutex);
+        return statuses;
+    }
+    std::mutex mutex;
+    std::vector<StatusEvent> statuses;
+    std::vector<std::string> ends;
+};
+
+inline Bytes RandomBytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    Bytes out(size);
+    for (auto& b : out) b = static_cast<std::uint8_t>(gen());
+    return out;
+}
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "xmodemXXXXXX").string();
+        path = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+    std::string path;
+};
+
+inline void WriteFile(const std::string& path, const Bytes& data)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+inline Bytes ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The peer's end of a pty pair: blocking reads with a time-out, plain writes.
+class PeerEnd {
+public:
+    explicit PeerEnd(int fd) : fd(fd) {}
+    // Up to `size` bytes, fewer when `timeout` passes first.
+    Bytes read(std::size_t size, ms timeout)
+    {
+        Bytes out;
+        const auto deadline = Clock::now() + timeout;
+        while (out.size() < size) {
+            const auto left = std::chrono::duration_cast<ms>(deadline - Clock::now()).count();
+            if (left <= 0) break;
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left)) <= 0) break;
+            std::uint8_t buf[4096];
+            const ssize_t n = ::read(fd, buf, std::min(sizeof buf, size - out.size()));
+            if (n <= 0) break;
+            out.insert(out.end(), buf, buf + n);
+        }
+        return out;
+    }
+    int readByte(ms timeout)
+    {
+        const Bytes b = read(1, timeout);
+        return b.empty() ? -1 : b[0];
+    }
+    void write(const Bytes& data) { (void)!::write(fd, data.data(), data.size()); }
+    void write(std::uint8_t byte) { write(Bytes{byte}); }
+    int fd;
+};
+
+// A pty pair: the engine takes `ours` (the slave), the scripted peer `theirs`.
+struct PtyPair {
+    PtyPair()
+    {
+        int master = -1, slave = -1;
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+            termios tio {};
+            ::tcgetattr(slave, &tio);
+            ::cfmakeraw(&tio);
+            ::tcsetattr(slave, TCSANOW, &tio);
+        }
+        theirs = master;
+        ours = slave;
+    }
+    ~PtyPair() { closeTheirs(); }
+    void closeTheirs()
+    {
+        if (theirs >= 0) ::close(theirs);
+        theirs = -1;
+    }
+    int theirs;
+    int ours;  // handed to the channel, which closes it
+};
+
+// socat with a pty linked as <dir>/ttyA on one side and `program` (run in <dir>)
+// on its EXEC side. Its log and the program's messages go to <dir>/socat.log (a
+// pipe would fill up with lrzsz's progress lines and stall it). Killed by its pid
+// if it outlives the test.
+class Socat {
+public:
+    Socat(const std::string& dir, const std::string& program) : tty(dir + "/ttyA"), logPath(dir + "/socat.log")
+    {
+        const int logFd = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (logFd < 0) return;
+        pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(dir.c_str()) != 0) ::_exit(127);
+            ::dup2(logFd, 2);
+            const std::string pty = "pty,raw,echo=0,link=ttyA";
+            const std::string exec = "EXEC:" + program;
+            // -t: end soon after the program has ended, not half a second later.
+            ::execlp("socat", "socat", "-d", "-d", "-t", "0.05", pty.c_str(), exec.c_str(),
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(logFd);
+        // Ready once socat says it has both sides.
+        const auto deadline = Clock::now() + ms(5000);
+        while (!ready && pid > 0 && Clock::now() < deadline) {
+            ::usleep(5000);
+            ready = log().find("starting data transfer loop") != std::string::npos;
+        }
+    }
+    ~Socat() { kill(); }
+    std::string log() const
+    {
+        std::ifstream in(logPath);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Waits for socat to end by itself; its exit status, or -1 when it did not end in time.
+    int waitExit(ms timeout)
+    {
+        const auto deadline = Clock::now() + timeout;
+        while (pid > 0) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (Clock::now() >= deadline) return -1;
+            ::usleep(5000);
+        }
+        return 0;
+    }
+    void kill()
+    {
+        if (pid <= 0) return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    std::string tty;
+    std::string logPath;
+    pid_t pid = -1;
+    bool ready = false;
+};
+
+}  // namespace xmtest

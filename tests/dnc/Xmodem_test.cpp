@@ -1,0 +1,340 @@
+// The Xmodem engine against scripted peers and against itself, over pty pairs.
+
+#include "XmodemTestKit.h"
+#include "dnc/FdChannel.h"
+#include "dnc/XmodemBlock.h"
+#include "dnc/XmodemReceiver.h"
+#include "dnc/XmodemSender.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+using namespace dnc;
+using namespace xmtest;
+namespace xm = dnc::xmodem;
+
+namespace {
+
+XmodemSettings Quick()
+{
+    XmodemSettings s;
+    s.handshakeWait = ms(100);
+    s.handshakeRetry = 3;
+    s.requestInterval = ms(60);
+    s.blockWait = ms(150);
+    s.charWait = ms(100);
+    s.blockRetry = 3;
+    s.statusInterval = ms(40);
+    return s;
+}
+
+Bytes Frame(std::uint8_t number, const Bytes& data, std::size_t blockSize, bool crc)
+{
+    Bytes out;
+    xm::FrameBlock(out, number, data.data(), data.size(), blockSize, crc);
+    return out;
+}
+
+bool HasCanCan(const Bytes& bytes)
+{
+    return std::search_n(bytes.begin(), bytes.end(), 2, xm::CAN) != bytes.end();
+}
+
+// The engine's side of a pty pair and one temporary folder.
+struct Bench {
+    PtyPair pty;
+    FdChannel channel{pty.ours};
+    PeerEnd peer{pty.theirs};
+    TempDir dir;
+    Recorder events;
+};
+
+}  // namespace
+
+TEST(XmodemBlock, ChecksAndFraming)
+{
+    const std::string check = "123456789";
+    const auto* p = reinterpret_cast<const std::uint8_t*>(check.data());
+    EXPECT_EQ(xm::Crc16(p, check.size()), 0x31C3);  // the CRC-16/XMODEM check value
+    EXPECT_EQ(xm::Checksum(p, check.size()), static_cast<std::uint8_t>(0x1DD));
+
+    const Bytes data = {'A', 'B', 0x11, 0x13};
+    const Bytes crcBlock = Frame(0xFE, data, 128, true);
+    ASSERT_EQ(crcBlock.size(), 133u);
+    EXPECT_EQ(crcBlock[0], xm::SOH);
+    EXPECT_EQ(crcBlock[1], 0xFE);
+    EXPECT_EQ(crcBlock[2], 0x01);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), crcBlock.begin() + 3));
+    EXPECT_TRUE(std::all_of(crcBlock.begin() + 7, crcBlock.begin() + 131, [](auto b) { return b == xm::SUB; }));
+    const std::uint16_t crc = xm::Crc16(&crcBlock[3], 128);
+    EXPECT_EQ(crcBlock[131], crc >> 8);
+    EXPECT_EQ(crcBlock[132], crc & 0xFF);
+    const Bytes longBlock = Frame(1, data, 1024, false);
+    ASSERT_EQ(longBlock.size(), 1028u);
+    EXPECT_EQ(longBlock[0], xm::STX);
+    EXPECT_EQ(longBlock[1027], xm::Checksum(&longBlock[3], 1024));
+
+    struct Case {
+        const char* name;
+        bool crc;
+        std::size_t at;  // byte of the block to spoil, 0 for none
+        xm::BlockCheck expected;
+    };
+    const Case cases[] = {
+        {"good crc", true, 0, xm::BlockCheck::Good},
+        {"good checksum", false, 0, xm::BlockCheck::Good},
+        {"complement", true, 2, xm::BlockCheck::BadNumber},
+        {"crc data", true, 50, xm::BlockCheck::BadCheck},
+        {"crc low byte", true, 132, xm::BlockCheck::BadCheck},
+        {"checksum data", false, 3, xm::BlockCheck::BadCheck},
+        {"checksum byte", false, 131, xm::BlockCheck::BadCheck},
+    };
+    for (const Case& c : cases) {
+        Bytes block = Frame(7, data, 128, c.crc);
+        if (c.at) block[c.at] ^= 0x40;
+        EXPECT_EQ(xm::CheckBlockBody(&block[1], 128, c.crc), c.expected) << c.name;
+    }
+}
+
+// Our sender to our receiver: every type, sizes around the block and padding limits.
+TEST(Xmodem, SenderToReceiverKeepsTheBytes)
+{
+    const std::size_t sizes[] = {0, 1, 127, 128, 129, 896, 897, 1024, 1025, 5000};
+    for (XmodemType type : {XmodemType::Checksum, XmodemType::Crc, XmodemType::OneK}) {
+        for (std::size_t size : sizes) {
+            SCOPED_TRACE("type " + std::to_string(static_cast<int>(type)) + " size " + std::to_string(size));
+            PtyPair pty;
+            FdChannel a(pty.ours);
+            FdChannel b(pty.theirs);
+            pty.theirs = -1;  // b owns it now
+            TempDir dir;
+            Bytes data = RandomBytes(size, static_cast<unsigned>(size));
+            if (!data.empty() && data.back() == xm::SUB) data.back() = 'x';  // padding rule
+            WriteFile(dir.file("out"), data);
+            XmodemSender sender(a, type, Quick(), nullptr);
+            XmodemReceiver receiver(b, type, Quick(), nullptr);
+            auto got = std::async(std::launch::async, [&] { return receiver.run(dir.file("in")); });
+            EXPECT_EQ(sender.run(dir.file("out")), 0) << sender.errorMessage();
+            EXPECT_EQ(got.get(), 0) << receiver.errorMessage();
+            EXPECT_EQ(ReadFile(dir.file("in")), data);
+            EXPECT_EQ(receiver.bytesTransferred(), static_cast<std::int64_t>(size));
+            EXPECT_EQ(sender.status(), psEndFile);
+            EXPECT_EQ(receiver.status(), psEndFile);
+        }
+    }
+}
+
+// A receiver that NAKs block 1, drops the ACK of block 2 and cancels at block 3.
+TEST(Xmodem, SenderResendsOnNakAndLostAckAndStopsOnPeerCancel)
+{
+    Bench t;
+    WriteFile(t.dir.file("f"), RandomBytes(3 * 128, 1));
+    XmodemSender sender(t.channel, XmodemType::Crc, Quick(), &t.events);
+    auto result = std::async(std::launch::async, [&] { return sender.run(t.dir.file("f")); });
+
+    t.peer.write(xm::CRC_REQUEST);
+    std::vector<int> seen;
+    auto nextBlock = [&] {
+        const Bytes block = t.peer.read(133, ms(1000));
+        seen.push_back(block.size() == 133 && block[0] == xm::SOH ? block[1] : -1);
+    };
+    nextBlock();
+    t.peer.write(xm::NAK);
+    nextBlock();
+    t.peer.write(xm::ACK);
+    nextBlock();  // its ACK is lost: the sender waits blockWait and sends it again
+    nextBlock();
+    t.peer.write(xm::ACK);
+    nextBlock();
+    t.peer.write(Bytes{xm::CAN, xm::CAN});
+
+    EXPECT_EQ(result.get(), ecPeerCancelled);
+    EXPECT_EQ(seen, (std::vector<int>{1, 1, 2, 2, 3}));
+    EXPECT_EQ(sender.errorMessage(), "Cancelled by the other side");
+    EXPECT_EQ(XmodemErrorText(ecPeerCancelled), "Cancelled by the other side");
+    EXPECT_EQ(t.events.ends, (std::vector<std::string>{"error -6150", "finish -6150"}));
+    EXPECT_EQ(sender.bytesTransferred(), 2 * 128);
+}
+
+// Nobody answers: a fatal time-out in the handshake, with the handshake status
+// reported meanwhile; and in each direction the request the receiver repeats.
+TEST(Xmodem, HandshakeTimesOut)
+{
+    {
+        Bench t;
+        WriteFile(t.dir.file("f"), Bytes(10, 'A'));
+        XmodemSender sender(t.channel, XmodemType::OneK, Quick(), &t.events);
+        const auto start = Clock::now();
+        EXPECT_EQ(sender.run(t.dir.file("f")), ecTimeout);
+        const auto took = Clock::now() - start;
+        EXPECT_GE(took, ms(300));
+        EXPECT_LT(took, ms(1500));
+        EXPECT_EQ(sender.status(), psProtocolHandshake);
+        EXPECT_EQ(sender.errorMessage(), "Fatal time out");
+        const auto statuses = t.events.snapshot();
+        EXPECT_GE(statuses.size(), 3u);
+        for (const auto& s : statuses) EXPECT_EQ(s.status, psProtocolHandshake);
+        EXPECT_EQ(t.events.ends, (std::vector<std::string>{"error -6006", "finish -6006"}));
+        EXPECT_TRUE(HasCanCan(t.peer.read(100, ms(100))));
+    }
+    const std::pair<XmodemType, std::uint8_t> requests[] = {
+        {XmodemType::Checksum, xm::NAK}, {XmodemType::Crc, 'C'}, {XmodemType::OneK, 'C'}};
+    for (const auto& [type, request] : requests) {
+        Bench t;
+        XmodemReceiver receiver(t.channel, type, Quick(), &t.events);
+        auto result = std::async(std::launch::async, [&] { return receiver.run(t.dir.file("in")); });
+        const Bytes asked = t.peer.read(4, ms(1000));
+        EXPECT_EQ(asked, Bytes(4, request));
+        EXPECT_EQ(result.get(), ecTimeout);
+        EXPECT_EQ(receiver.status(), psProtocolHandshake);
+    }
+}
+
+// The receiver stops answering after the first block: a later time-out.
+TEST(Xmodem, SilenceAfterTheHandshakeIsAFatalTimeOutWithAnotherStatus)
+{
+    Bench t;
+    WriteFile(t.dir.file("f"), RandomBytes(300, 2));
+    XmodemSender sender(t.channel, XmodemType::Checksum, Quick(), &t.events);
+    auto result = std::async(std::launch::async, [&] { return sender.run(t.dir.file("f")); });
+    t.peer.write(xm::NAK);
+    const Bytes blocks = t.peer.read(3 * 132, ms(2000));
+    EXPECT_EQ(result.get(), ecTimeout);
+    EXPECT_EQ(blocks.size(), 3u * 132);  // blockRetry tries of block 1
+    EXPECT_EQ(sender.status(), psTimeout);
+}
+
+// A scripted sender: a good block, its repeat, a spoiled block and its good copy
+// (a 1K block, also for the checksum type), EOT. Repeats are not written twice,
+// the SUB padding of the last block is dropped.
+TEST(Xmodem, ReceiverAcknowledgesRepeatsAndDropsPadding)
+{
+    for (XmodemType type : {XmodemType::Checksum, XmodemType::Crc}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const bool crc = type == XmodemType::Crc;
+        Bench t;
+        XmodemReceiver receiver(t.channel, type, Quick(), &t.events);
+        auto result = std::async(std::launch::async, [&] { return receiver.run(t.dir.file("in")); });
+        EXPECT_EQ(t.peer.readByte(ms(1000)), crc ? 'C' : xm::NAK);
+
+        Bytes first = RandomBytes(128, 3);
+        first[127] = xm::SUB;  // SUB inside the file stays
+        Bytes last = RandomBytes(700, 4);
+        last.back() = 'X';
+        Bytes spoiled = Frame(2, last, 1024, crc);
+        spoiled[500] ^= 1;
+        std::vector<int> answers;
+        for (const Bytes& send : {Frame(1, first, 128, crc), Frame(1, first, 128, crc), spoiled,
+                                  Frame(2, last, 1024, crc), Bytes{xm::EOT}}) {
+            t.peer.write(send);
+            answers.push_back(t.peer.readByte(ms(1000)));
+        }
+        EXPECT_EQ(answers, (std::vector<int>{xm::ACK, xm::ACK, xm::NAK, xm::ACK, xm::ACK}));
+        EXPECT_EQ(result.get(), 0);
+        Bytes expected = first;
+        expected.insert(expected.end(), last.begin(), last.end());
+        EXPECT_EQ(ReadFile(t.dir.file("in")), expected);
+        EXPECT_EQ(t.events.ends, (std::vector<std::string>{"finish 0"}));
+        const auto statuses = t.events.snapshot();
+        ASSERT_GE(statuses.size(), 3u);
+        EXPECT_EQ(statuses.front().status, psProtocolHandshake);
+        // The first byte gives psOK with a count of 0; the end gives the bytes written.
+        EXPECT_EQ(statuses[1].status, psOK);
+        EXPECT_EQ(statuses[1].bytes, 0);
+        EXPECT_EQ(statuses.back().status, psEndFile);
+        EXPECT_EQ(statuses.back().bytes, static_cast<std::int64_t>(expected.size()));
+    }
+}
+
+TEST(Xmodem, ReceiverCancelsOnABlockOutOfSequence)
+{
+    Bench t;
+    XmodemReceiver receiver(t.channel, XmodemType::Crc, Quick(), &t.events);
+    auto result = std::async(std::launch::async, [&] { return receiver.run(t.dir.file("in")); });
+    EXPECT_EQ(t.peer.readByte(ms(1000)), 'C');
+    t.peer.write(Frame(1, Bytes(128, 'a'), 128, true));
+    EXPECT_EQ(t.peer.readByte(ms(1000)), xm::ACK);
+    t.peer.write(Frame(3, Bytes(128, 'b'), 128, true));
+    EXPECT_TRUE(HasCanCan(t.peer.read(16, ms(1000))));
+    EXPECT_EQ(result.get(), ecBlockSequence);
+    EXPECT_EQ(receiver.errorMessage(), "Block out of sequence: block 3 where 2 was due");
+}
+
+// Files that cannot be read or written, and a file that shrinks while it is sent.
+TEST(Xmodem, FileFailuresFinishWithTheirOwnCodes)
+{
+    {
+        Bench t;
+        XmodemSender sender(t.channel, XmodemType::Crc, Quick(), &t.events);
+        EXPECT_EQ(sender.run(t.dir.file("missing")), ecFileRead);
+        EXPECT_EQ(sender.errorMessage(), "Cannot read the file to send: No such file or directory");
+        XmodemReceiver receiver(t.channel, XmodemType::Crc, Quick(), &t.events);
+        EXPECT_EQ(receiver.run(t.dir.file("no/such/folder")), ecFileWrite);
+        EXPECT_EQ(receiver.errorMessage(), "Cannot write the received file: No such file or directory");
+    }
+    Bench t;
+    const std::string path = t.dir.file("f");
+    WriteFile(path, RandomBytes(5 * 128, 5));
+    XmodemSender sender(t.channel, XmodemType::Crc, Quick(), &t.events);
+    auto result = std::async(std::launch::async, [&] { return sender.run(path); });
+    t.peer.write('C');
+    EXPECT_EQ(t.peer.read(133, ms(1000)).size(), 133u);
+    std::filesystem::resize_file(path, 200);
+    t.peer.write(xm::ACK);
+    const Bytes rest = t.peer.read(4096, ms(400));
+    EXPECT_EQ(result.get(), ecFileShort);
+    EXPECT_TRUE(HasCanCan(rest));
+}
+
+// The other end of the line goes away: the transfer ends at once, long waits or not.
+TEST(Xmodem, LostPortEndsTheTransferAtOnce)
+{
+    XmodemSettings slow = Quick();
+    slow.blockWait = ms(20000);
+    slow.handshakeWait = ms(20000);
+    for (bool sending : {true, false}) {
+        SCOPED_TRACE(sending ? "send" : "receive");
+        Bench t;
+        WriteFile(t.dir.file("f"), RandomBytes(3000, 6));
+        XmodemSender sender(t.channel, XmodemType::Crc, slow, &t.events);
+        XmodemReceiver receiver(t.channel, XmodemType::Crc, slow, &t.events);
+        auto result = std::async(std::launch::async, [&] {
+            return sending ? sender.run(t.dir.file("f")) : receiver.run(t.dir.file("in"));
+        });
+        if (sending) {
+            t.peer.write('C');
+            t.peer.read(133, ms(1000));
+        } else {
+            t.peer.readByte(ms(1000));
+            t.peer.write(Frame(1, Bytes(128, 'a'), 128, true));
+            t.peer.readByte(ms(1000));
+        }
+        const auto gone = Clock::now();
+        t.pty.closeTheirs();
+        ASSERT_EQ(result.wait_for(ms(1000)), std::future_status::ready);
+        EXPECT_EQ(result.get(), ecPortLost);
+        EXPECT_LT(Clock::now() - gone, ms(1000));
+    }
+}
+
+// Cancel from another thread ends a long wait at once and tells the peer.
+TEST(Xmodem, CancelEndsAWaitAtOnce)
+{
+    XmodemSettings slow = Quick();
+    slow.handshakeWait = ms(20000);
+    Bench t;
+    WriteFile(t.dir.file("f"), Bytes(10, 'A'));
+    XmodemSender sender(t.channel, XmodemType::Crc, slow, &t.events);
+    auto result = std::async(std::launch::async, [&] { return sender.run(t.dir.file("f")); });
+    std::this_thread::sleep_for(ms(50));
+    const auto stop = Clock::now();
+    sender.cancel();
+    ASSERT_EQ(result.wait_for(ms(1000)), std::future_status::ready);
+    EXPECT_EQ(result.get(), ecCancelRequested);
+    EXPECT_LT(Clock::now() - stop, ms(500));
+    EXPECT_EQ(sender.errorMessage(), "Cancel requested");
+    EXPECT_EQ(sender.status(), psProtocolHandshake);
+    EXPECT_TRUE(HasCanCan(t.peer.read(100, ms(200))));
+}
