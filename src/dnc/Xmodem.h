@@ -32,7 +32,7 @@ struct XmodemSettings {
     // Tries of one block (or of EOT) before the transfer fails.
     int blockRetry = 10;
     // A psOK status with the byte count goes out at least this often.
-    ms statusInterval{2000};
+    ms statusInterval{1978};
 };
 
 // Error codes of our own (besides ecCancelRequested and ecTimeout).

@@ -1,8 +1,9 @@
 #pragma once
 // What the Xmodem sender and receiver share: reading from the channel with
 // deadlines and cancel, the status and finish events, the cancel sequence.
-// Qt-free. A session runs one transfer on the thread that calls its run();
-// cancel() may be called from any thread.
+// Qt-free. A session runs one transfer on the thread that calls its run() and
+// is not used again; cancel(), status() and bytesTransferred() may be called
+// from any thread.
 
 #include "ByteChannel.h"
 #include "ProtocolEvents.h"

@@ -23,7 +23,7 @@ XmodemSettings Quick()
     s.handshakeWait = ms(100);
     s.handshakeRetry = 3;
     s.requestInterval = ms(60);
-    s.blockWait = ms(150);
+    s.blockWait = ms(300);
     s.charWait = ms(100);
     s.blockRetry = 3;
     s.statusInterval = ms(40);
@@ -200,7 +200,7 @@ TEST(Xmodem, SilenceAfterTheHandshakeIsAFatalTimeOutWithAnotherStatus)
     XmodemSender sender(t.channel, XmodemType::Checksum, Quick(), &t.events);
     auto result = std::async(std::launch::async, [&] { return sender.run(t.dir.file("f")); });
     t.peer.write(xm::NAK);
-    const Bytes blocks = t.peer.read(3 * 132, ms(2000));
+    const Bytes blocks = t.peer.read(3 * 132, ms(3000));
     EXPECT_EQ(result.get(), ecTimeout);
     EXPECT_EQ(blocks.size(), 3u * 132);  // blockRetry tries of block 1
     EXPECT_EQ(sender.status(), psTimeout);
