@@ -338,3 +338,34 @@ TEST(Xmodem, CancelEndsAWaitAtOnce)
     EXPECT_EQ(sender.status(), psProtocolHandshake);
     EXPECT_TRUE(HasCanCan(t.peer.read(100, ms(200))));
 }
+
+// DC1 and DC3 are data in a transfer: both sides ask the channel to carry every
+// byte unchanged for the whole transfer, and give its flow control back after.
+TEST(Xmodem, TransfersRunWithTheChannelTransparent)
+{
+    struct Watched : FdChannel {
+        using FdChannel::FdChannel;
+        void setTransparent(bool on) override { transparent = on; }
+        bool write(const std::uint8_t* data, std::size_t size, Clock::time_point deadline) override
+        {
+            writesWhileOpaque += !transparent;
+            return FdChannel::write(data, size, deadline);
+        }
+        bool transparent = false;
+        int writesWhileOpaque = 0;
+    };
+    PtyPair pty;
+    Watched a(pty.ours);
+    Watched b(pty.theirs);
+    pty.theirs = -1;
+    TempDir dir;
+    WriteFile(dir.file("out"), Bytes(3000, 0x13));
+    XmodemSender sender(a, XmodemType::OneK, Quick(), nullptr);
+    XmodemReceiver receiver(b, XmodemType::OneK, Quick(), nullptr);
+    auto got = std::async(std::launch::async, [&] { return receiver.run(dir.file("in")); });
+    EXPECT_EQ(sender.run(dir.file("out")), 0);
+    EXPECT_EQ(got.get(), 0);
+    EXPECT_EQ(ReadFile(dir.file("in")), Bytes(3000, 0x13));
+    EXPECT_EQ(a.writesWhileOpaque + b.writesWhileOpaque, 0);
+    EXPECT_FALSE(a.transparent || b.transparent);
+}
