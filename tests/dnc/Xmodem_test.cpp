@@ -294,28 +294,32 @@ TEST(Xmodem, LostPortEndsTheTransferAtOnce)
     XmodemSettings slow = Quick();
     slow.blockWait = ms(20000);
     slow.handshakeWait = ms(20000);
-    for (bool sending : {true, false}) {
-        SCOPED_TRACE(sending ? "send" : "receive");
+    enum Phase { SenderHandshake, Sending, Receiving };
+    for (Phase phase : {SenderHandshake, Sending, Receiving}) {
+        SCOPED_TRACE(phase);
         Bench t;
         WriteFile(t.dir.file("f"), RandomBytes(3000, 6));
         XmodemSender sender(t.channel, XmodemType::Crc, slow, &t.events);
         XmodemReceiver receiver(t.channel, XmodemType::Crc, slow, &t.events);
         auto result = std::async(std::launch::async, [&] {
-            return sending ? sender.run(t.dir.file("f")) : receiver.run(t.dir.file("in"));
+            return phase == Receiving ? receiver.run(t.dir.file("in")) : sender.run(t.dir.file("f"));
         });
-        if (sending) {
+        if (phase == Sending) {
             t.peer.write('C');
             t.peer.read(133, ms(1000));
-        } else {
+        } else if (phase == Receiving) {
             t.peer.readByte(ms(1000));
             t.peer.write(Frame(1, Bytes(128, 'a'), 128, true));
             t.peer.readByte(ms(1000));
+        } else {
+            std::this_thread::sleep_for(ms(50));
         }
         const auto gone = Clock::now();
         t.pty.closeTheirs();
         ASSERT_EQ(result.wait_for(ms(1000)), std::future_status::ready);
         EXPECT_EQ(result.get(), ecPortLost);
         EXPECT_LT(Clock::now() - gone, ms(1000));
+        EXPECT_EQ(t.events.ends, (std::vector<std::string>{"error -6153", "finish -6153"}));
     }
 }
 
