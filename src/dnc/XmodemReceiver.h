@@ -18,7 +18,7 @@ public:
     using XmodemSession::XmodemSession;
     // Receives into the file at `path` (created or emptied) and returns 0 or the
     // error code, after the finish event. A failed transfer leaves what was written.
-    int run(const std::string& path);
+    int run(const std::string& path) override;
 
 private:
     enum class Header { Block, Eot, Timeout, Ended };

@@ -15,9 +15,7 @@ namespace dnc {
 class XmodemSender : public XmodemSession {
 public:
     using XmodemSession::XmodemSession;
-    // Runs the whole transfer of the file at `path` and returns 0 or the error code,
-    // after the finish event.
-    int run(const std::string& path);
+    int run(const std::string& path) override;
 
 private:
     // Sends `frame` until it is acknowledged: 0, or the code the transfer finished with.

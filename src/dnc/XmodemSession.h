@@ -24,6 +24,10 @@ public:
     XmodemSession(const XmodemSession&) = delete;
     XmodemSession& operator=(const XmodemSession&) = delete;
 
+    // Runs the whole transfer of the file at `path` (sent, or received into it) and
+    // returns 0 or the error code, after the finish event.
+    virtual int run(const std::string& path) = 0;
+
     // Asks the running transfer to stop: it sends CAN CAN to the other side and
     // finishes with ecCancelRequested. Any thread; before run() it stops run() at once.
     void cancel();

@@ -170,7 +170,7 @@ TEST(XmodemLrzsz, StopCancelsThePeer)
         XmodemReceiver receiver(*peer.channel, XmodemType::OneK, Settings(), &events);
         XmodemSession& session = sending ? static_cast<XmodemSession&>(sender) : receiver;
         std::thread stop = WhenTransferred(session, 64 * 1024, [&] { session.cancel(); });
-        const int result = sending ? sender.run(peer.dir.file("send.bin")) : receiver.run(peer.dir.file("got.bin"));
+        const int result = session.run(peer.dir.file(sending ? "send.bin" : "got.bin"));
         stop.join();
         EXPECT_EQ(result, ecCancelRequested);
         EXPECT_EQ(events.ends, (std::vector<std::string>{"error -6005", "finish -6005"}));
