@@ -98,6 +98,7 @@ bool SerialPort::Open(std::unique_ptr<SerialDevice> device, const LineSettings& 
     lastFlow_ = FlowStateLocked();
     job_.reset();
     newJob_.reset();
+    lostReason_.clear();
     cancelJob_ = false;
     jobRunning_ = false;
     readerWoken_ = false;
@@ -215,6 +216,24 @@ bool SerialPort::PutBlock(const void* data, size_t size) {
   return true;
 }
 
+size_t SerialPort::PutSome(const void* data, size_t size) {
+  size_t n;
+  {
+    std::lock_guard<std::mutex> g(m_);
+    if (!device_) return 0;
+    n = std::min(size, outCap_ > out_.size() ? outCap_ - out_.size() : 0);
+    auto p = static_cast<const uint8_t*>(data);
+    out_.insert(out_.end(), p, p + n);
+  }
+  if (n) Wake();
+  return n;
+}
+
+bool SerialPort::WaitOutputRoom(Clock::time_point deadline) {
+  std::unique_lock<std::mutex> lock(m_);
+  return cv_.wait_until(lock, deadline, [this] { return !device_ || out_.size() < outCap_; }) && device_;
+}
+
 bool SerialPort::PutChar(uint8_t c) { return PutBlock(&c, 1); }
 bool SerialPort::PutString(std::string_view s) { return PutBlock(s.data(), s.size()); }
 
@@ -308,16 +327,23 @@ void SerialPort::FlushInBuffer() {
   Wake();
 }
 
-bool SerialPort::WaitInput(Clock::time_point deadline) {
+SerialPort::InputWait SerialPort::WaitInput(Clock::time_point deadline) {
   std::unique_lock<std::mutex> lock(m_);
   while (in_.empty()) {
-    if (!device_ || readerWoken_) {
+    if (readerWoken_) {
       readerWoken_ = false;
-      return false;
+      return InputWait::Woken;
     }
-    if (cv_.wait_until(lock, deadline) == std::cv_status::timeout && in_.empty()) return false;
+    if (!device_) return InputWait::Closed;
+    if (cv_.wait_until(lock, deadline) == std::cv_status::timeout && in_.empty() && !readerWoken_)
+      return device_ ? InputWait::Timeout : InputWait::Closed;
   }
-  return true;
+  return InputWait::Data;
+}
+
+std::string SerialPort::LostReason() const {
+  std::lock_guard<std::mutex> g(m_);
+  return lostReason_;
 }
 
 void SerialPort::WakeReader() {
@@ -366,7 +392,10 @@ void SerialPort::SetMonitoring(bool on) {
 
 bool SerialPort::StartJob(std::unique_ptr<PortJob> job) {
   {
-    std::lock_guard<std::mutex> g(m_);
+    std::unique_lock<std::mutex> lock(m_);
+    // A job that has just reported its finish is cleared away by the thread
+    // right after: a new start from the finish's handler waits for that.
+    cv_.wait_for(lock, std::chrono::milliseconds(200), [this] { return !jobRunning_; });
     if (!device_ || jobRunning_ || !job) return false;
     newJob_ = std::move(job);
     jobRunning_ = true;
@@ -482,6 +511,7 @@ void SerialPort::DeviceGone(const std::string& reason) {
   }
   {
     std::lock_guard<std::mutex> g(m_);
+    lostReason_ = reason.empty() ? "device gone" : reason;
     device_.reset();
     newJob_.reset();
     jobRunning_ = false;

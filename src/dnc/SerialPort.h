@@ -124,6 +124,11 @@ class SerialPort {
   bool PutChar(uint8_t c);
   bool PutString(std::string_view s);
   bool PutBlock(const void* data, size_t size);
+  // Thread-safe. Queues what fits of the bytes; returns how many.
+  size_t PutSome(const void* data, size_t size);
+  // Thread-safe. Waits until the queue has room; false when the deadline
+  // passed first or the port closed.
+  bool WaitOutputRoom(Clock::time_point deadline);
   // Bytes waiting (our queue plus the driver's) / room left in our queue.
   size_t OutBuffUsed() const;
   size_t OutBuffFree() const;
@@ -141,9 +146,12 @@ class SerialPort {
   size_t GetBlock(uint8_t* buffer, size_t size);
   void FlushInBuffer();
   // Thread-safe. Waits until input is there, the deadline passes, the port
-  // closes or WakeReader is called; true when input is there.
-  bool WaitInput(Clock::time_point deadline);
+  // closes or WakeReader is called (one wake ends one wait, or the next).
+  enum class InputWait { Data, Timeout, Woken, Closed };
+  InputWait WaitInput(Clock::time_point deadline);
   void WakeReader();
+  // Why the device went away ("" while it has not).
+  std::string LostReason() const;
   // The bridge calls this when it delivered a DataAvailable event.
   void DataAvailableDelivered() { availPending_ = false; }
 
@@ -162,7 +170,8 @@ class SerialPort {
   unsigned Lights() const { return lights_.load(); }
 
   // --- a job on the I/O thread ---
-  // False when the port is closed or a job runs.
+  // False when the port is closed or a job runs (a job that is finishing
+  // is waited for, briefly).
   bool StartJob(std::unique_ptr<PortJob> job);
   bool JobRunning() const;
   // Ends the running job (it reports its finish with the cancel error) and
@@ -215,6 +224,7 @@ class SerialPort {
   bool haveCounters_ = false;
   Clock::time_point lastTx_{}, lastRx_{}, nextLineCheck_{};
   bool readerWoken_ = false;
+  std::string lostReason_;
 
   std::unique_ptr<PortJob> job_, newJob_;
   bool cancelJob_ = false;

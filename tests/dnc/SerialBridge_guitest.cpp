@@ -1,5 +1,6 @@
 // The bridge carries the port's events to the GUI thread in order, and drops
 // those of an earlier opening.
+#include "dnc/DncProtocol.h"
 #include "dnc/qt/SerialBridge.h"
 #include "SocatPair.h"
 
@@ -7,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace dnc;
 
@@ -62,6 +66,27 @@ TEST(SerialBridge, EventsArriveOnTheGuiThreadInOrder) {
   order.clear();
   QCoreApplication::processEvents();
   EXPECT_TRUE(order.empty());
+
+  // A transfer's status and finish come the same way, status first.
+  const std::string file = ::testing::TempDir() + "/tessik-bridge-" + std::to_string(getpid());
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  std::fputs("G0 X1\r\n", f);
+  std::fclose(f);
+  DncProtocol protocol(port);
+  protocol.SetEvents(&bridge);
+  protocol.fileMask = file;
+  std::vector<int> statuses;
+  int finished = 1;
+  QObject::connect(&bridge, &SerialBridge::protocolStatusChanged, [&](int st, qint64, qint64) { statuses.push_back(st); });
+  QObject::connect(&bridge, &SerialBridge::protocolFinished, [&](int code) { finished = code; });
+  ASSERT_TRUE(protocol.StartTransmit());
+  ASSERT_TRUE(WaitUntil([&] { return finished != 1; }, 2000));
+  EXPECT_EQ(finished, 0);
+  ASSERT_FALSE(statuses.empty());
+  EXPECT_EQ(statuses.front(), psOK);
+  EXPECT_EQ(statuses.back(), psEndFile);
+  EXPECT_EQ(peer.Read(1000, 7), "G0 X1\r\n");
+  unlink(file.c_str());
 
   // A lost device arrives as a line error, then the loss.
   std::vector<int> lineErrors;

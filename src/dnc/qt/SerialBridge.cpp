@@ -30,6 +30,18 @@ void SerialBridge::PortEventArrived(const dnc::PortEvent& e) {
   Enqueue(e.generation, std::move(emitter));
 }
 
+void SerialBridge::protocolStatus(int status, std::int64_t bytes, std::int64_t total) {
+  Enqueue(port_.Generation(), [this, status, bytes, total] { emit protocolStatusChanged(status, bytes, total); });
+}
+
+void SerialBridge::protocolError(int code) {
+  Enqueue(port_.Generation(), [this, code] { emit protocolFailed(code); });
+}
+
+void SerialBridge::protocolFinish(int code) {
+  Enqueue(port_.Generation(), [this, code] { emit protocolFinished(code); });
+}
+
 void SerialBridge::Enqueue(uint32_t generation, std::function<void()> emitter) {
   std::lock_guard<std::mutex> g(m_);
   queue_.push_back({generation, std::move(emitter)});

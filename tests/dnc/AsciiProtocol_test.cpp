@@ -1,0 +1,246 @@
+// The ASCII protocol over socat pty pairs at 115200 baud: whole files each way,
+// delays kept at the peer, the end-of-file time-out, cancel, a vanishing
+// device and file errors.
+#include "dnc/DncProtocol.h"
+#include "dnc/SerialPort.h"
+#include "dnc/Xmodem.h"
+#include "EventLog.h"
+#include "SocatPair.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <thread>
+#include <unistd.h>
+
+using namespace dnc;
+using namespace std::chrono_literals;
+
+namespace {
+
+// What the protocol reported, with a wait for its finish.
+class ProtocolLog : public ProtocolEvents {
+ public:
+  struct Status {
+    int status;
+    int64_t bytes, total;
+  };
+  void protocolStatus(int status, int64_t bytes, int64_t total) override {
+    std::lock_guard<std::mutex> g(m_);
+    statuses.push_back({status, bytes, total});
+  }
+  void protocolError(int code) override {
+    std::lock_guard<std::mutex> g(m_);
+    errors.push_back(code);
+  }
+  void protocolFinish(int code) override {
+    std::lock_guard<std::mutex> g(m_);
+    finishes.push_back(code);
+    finishedAt = std::chrono::steady_clock::now();
+    cv_.notify_all();
+  }
+  bool WaitFinish(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(m_);
+    return cv_.wait_for(lock, limit, [this] { return !finishes.empty(); });
+  }
+  Status Last() {
+    std::lock_guard<std::mutex> g(m_);
+    return statuses.back();
+  }
+  std::vector<Status> statuses;
+  std::vector<int> errors, finishes;
+  std::chrono::steady_clock::time_point finishedAt;
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+};
+
+std::string RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, '\0');
+  for (auto& c : s) c = static_cast<char>(rng() & 0xFF);
+  return s;
+}
+
+std::string TempPath(const char* name) {
+  return std::string(::testing::TempDir()) + "/tessik-ascii-" + std::to_string(getpid()) + "-" + name;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+class AsciiOverPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pair.Ready());
+    port.lockDir = "";
+    LineSettings line;
+    line.baud = 115200;
+    ASSERT_TRUE(port.Open(pair.A(), line));
+    protocol.SetEvents(&events);
+    protocol.statusInterval = 50ms;
+    protocol.asciiEofTimeout = 300ms;
+  }
+  void TearDown() override {
+    port.Close();
+    unlink(file.c_str());
+  }
+  SocatPair pair;
+  SerialPort port;
+  DncProtocol protocol{port};
+  ProtocolLog events;
+  std::string file = TempPath("file");
+};
+
+}  // namespace
+
+// 1 MB of every byte value each way, with and without XON/XOFF.
+class AsciiWholeFile : public AsciiOverPty, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AsciiWholeFile, SendAndReceiveAMegabyteExactly) {
+  port.SetSoftwareFlow(GetParam());
+  const std::string data = RandomBytes(1 << 20, 11);
+  PeerEnd peer(pair.B());
+
+  WriteFile(file, data);
+  protocol.fileMask = file;
+  ASSERT_TRUE(protocol.StartTransmit());
+  const std::string got = peer.Read(20000, data.size());
+  ASSERT_TRUE(events.WaitFinish(5s));
+  EXPECT_TRUE(got == data) << "sent " << got.size() << " of " << data.size();
+  EXPECT_EQ(events.finishes, std::vector<int>{0});
+  EXPECT_EQ(events.Last().status, psEndFile);
+  EXPECT_EQ(events.Last().bytes, static_cast<int64_t>(data.size()));
+
+  ProtocolLog in;
+  protocol.SetEvents(&in);
+  const std::string incoming = RandomBytes(1 << 20, 12);
+  ASSERT_TRUE(protocol.StartReceive());
+  std::thread writer([&] { peer.Write(reinterpret_cast<const uint8_t*>(incoming.data()), incoming.size()); });
+  writer.join();
+  ASSERT_TRUE(in.WaitFinish(20s));
+  EXPECT_EQ(in.finishes, std::vector<int>{0});
+  EXPECT_NE(in.Last().status, psEndFile);
+  EXPECT_NE(in.Last().status, psTimeout);
+  EXPECT_EQ(in.Last().bytes, static_cast<int64_t>(incoming.size()));
+  EXPECT_TRUE(ReadFile(file) == incoming) << "received file differs";
+  EXPECT_EQ(port.FlowState(), GetParam() ? FlowControlState::fcOn : FlowControlState::fcOff);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handshake, AsciiWholeFile, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "XonXoff" : "None"; });
+
+TEST_F(AsciiOverPty, CharacterAndLineDelaysReachThePeer) {
+  struct Case {
+    const char* name;
+    uint16_t lineDelay, charDelay;
+    std::string data;
+  } cases[] = {
+      {"character delay 20 ms", 0, 20, "abcdef"},
+      {"line delay 100 ms", 100, 0, "N1\rN2\rN3\r"},
+  };
+  PeerEnd peer(pair.B());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProtocolLog log;
+    protocol.SetEvents(&log);
+    WriteFile(file, c.data);
+    protocol.fileMask = file;
+    protocol.asciiLineDelay = c.lineDelay;
+    protocol.asciiCharDelay = c.charDelay;
+    protocol.asciiEolChar = '\r';
+    ASSERT_TRUE(protocol.StartTransmit());
+    std::vector<std::pair<char, std::chrono::steady_clock::time_point>> arrivals;
+    while (arrivals.size() < c.data.size()) {
+      std::string b = peer.Read(2000, 1);
+      if (b.empty()) break;
+      arrivals.push_back({b[0], std::chrono::steady_clock::now()});
+    }
+    ASSERT_EQ(arrivals.size(), c.data.size());
+    // The reader here wakes late now and then on a busy machine, so a single
+    // gap may look a few ms short; bytes sent together would show gaps near 0,
+    // and the time from the first byte grows by the full delay each step.
+    const auto slack = 8ms;
+    auto expected = std::chrono::milliseconds(0);
+    for (size_t i = 1; i < arrivals.size(); ++i) {
+      const auto gap = arrivals[i].second - arrivals[i - 1].second;
+      auto wanted = std::chrono::milliseconds(c.charDelay);
+      if (c.lineDelay && arrivals[i - 1].first == '\r') wanted += std::chrono::milliseconds(c.lineDelay);
+      expected += wanted;
+      EXPECT_GE(gap, wanted - slack) << "before byte " << i;
+      EXPECT_GE(arrivals[i].second - arrivals[0].second, expected - slack) << "byte " << i;
+    }
+    ASSERT_TRUE(log.WaitFinish(2s));
+    EXPECT_EQ(log.finishes, std::vector<int>{0});
+    EXPECT_EQ(log.Last().status, psEndFile);
+  }
+}
+
+TEST_F(AsciiOverPty, StatusEveryIntervalThenEndOfFileTimeout) {
+  PeerEnd peer(pair.B());
+  protocol.fileMask = file;
+  ASSERT_TRUE(protocol.StartReceive());
+  const auto started = std::chrono::steady_clock::now();
+  peer.Write("G01 X1\r\n");
+  usleep(120000);
+  peer.Write("M30\r\n");
+  const auto lastData = std::chrono::steady_clock::now();
+  ASSERT_TRUE(events.WaitFinish(3s));
+  EXPECT_GE(events.finishedAt - lastData, protocol.asciiEofTimeout - 20ms);
+  EXPECT_EQ(events.finishes, std::vector<int>{0});
+  EXPECT_TRUE(events.errors.empty());
+  EXPECT_EQ(ReadFile(file), "G01 X1\r\nM30\r\n");
+  EXPECT_EQ(events.Last().bytes, 13);
+  // psOK on start, about every 50 ms, and at the end.
+  EXPECT_GE(events.statuses.size(), static_cast<size_t>((events.finishedAt - started) / 50ms));
+  for (const auto& s : events.statuses) EXPECT_EQ(s.status, psOK);
+}
+
+TEST_F(AsciiOverPty, CancelAndVanishedDeviceEndWithTheirErrors) {
+  WriteFile(file, std::string(200, 'x'));
+  protocol.fileMask = file;
+  protocol.asciiCharDelay = 50;
+  ASSERT_TRUE(protocol.StartTransmit());
+  EXPECT_FALSE(protocol.StartTransmit()) << "one transfer at a time";
+  usleep(60000);
+  protocol.CancelProtocol();
+  EXPECT_FALSE(protocol.InProgress());
+  ASSERT_TRUE(events.WaitFinish(0ms));
+  EXPECT_EQ(events.errors, std::vector<int>{ecCancelRequested});
+  EXPECT_EQ(events.finishes, std::vector<int>{ecCancelRequested});
+
+  ProtocolLog lost;
+  protocol.SetEvents(&lost);
+  ASSERT_TRUE(protocol.StartTransmit());
+  usleep(60000);
+  const auto killed = std::chrono::steady_clock::now();
+  pair.Kill();
+  ASSERT_TRUE(lost.WaitFinish(1s));
+  EXPECT_LT(lost.finishedAt - killed, 1s);
+  EXPECT_EQ(lost.finishes, std::vector<int>{ecPortLost});
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_FALSE(protocol.InProgress());
+}
+
+TEST_F(AsciiOverPty, FilesThatCannotBeReadOrWritten) {
+  protocol.fileMask = file + ".missing";
+  ASSERT_TRUE(protocol.StartTransmit());
+  ASSERT_TRUE(events.WaitFinish(1s));
+  EXPECT_EQ(events.finishes, std::vector<int>{ecFileRead});
+
+  ProtocolLog in;
+  protocol.SetEvents(&in);
+  protocol.fileMask = "/nonexistent-folder/received";
+  ASSERT_TRUE(protocol.StartReceive());
+  ASSERT_TRUE(in.WaitFinish(1s));
+  EXPECT_EQ(in.errors, std::vector<int>{ecFileWrite});
+  EXPECT_EQ(in.finishes, std::vector<int>{ecFileWrite});
+}
