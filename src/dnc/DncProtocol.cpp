@@ -1,8 +1,18 @@
 #include "dnc/DncProtocol.h"
 
 #include "dnc/SerialPort.h"
+#include "dnc/SerialPortChannel.h"
+#include "dnc/XmodemReceiver.h"
+#include "dnc/XmodemSender.h"
 
 namespace dnc {
+
+DncProtocol::DncProtocol(SerialPort& port) : port_(port) {}
+
+DncProtocol::~DncProtocol() {
+  CancelProtocol();
+  JoinWorker();
+}
 
 AsciiSettings DncProtocol::Ascii() const {
   AsciiSettings s;
@@ -15,17 +25,53 @@ AsciiSettings DncProtocol::Ascii() const {
 }
 
 bool DncProtocol::StartTransmit() {
-  if (protocolType != ptAscii) return false;
-  return port_.StartJob(std::make_unique<AsciiSendJob>(fileMask, Ascii(), events_));
+  if (InProgress()) return false;
+  if (protocolType == ptAscii) return port_.StartJob(std::make_unique<AsciiSendJob>(fileMask, Ascii(), events_));
+  return StartXmodem(true);
 }
 
 bool DncProtocol::StartReceive() {
-  if (protocolType != ptAscii) return false;
-  return port_.StartJob(std::make_unique<AsciiReceiveJob>(fileMask, Ascii(), events_));
+  if (InProgress()) return false;
+  if (protocolType == ptAscii) return port_.StartJob(std::make_unique<AsciiReceiveJob>(fileMask, Ascii(), events_));
+  return StartXmodem(false);
 }
 
-void DncProtocol::CancelProtocol() { port_.CancelJob(); }
+bool DncProtocol::StartXmodem(bool send) {
+  if (protocolType < ptXmodem || protocolType > ptXmodem1K || !port_.IsOpen()) return false;
+  JoinWorker();
+  XmodemSettings settings = xmodem;
+  settings.statusInterval = statusInterval;
+  const auto type = static_cast<XmodemType>(protocolType);
+  channel_ = std::make_unique<SerialPortChannel>(port_);
+  XmodemSession* session;
+  if (send) session = new XmodemSender(*channel_, type, settings, events_);
+  else session = new XmodemReceiver(*channel_, type, settings, events_);
+  session_.reset(session);
+  xmodemRunning_ = true;
+  worker_ = std::thread([this, session, send, path = fileMask] {
+    if (send) static_cast<XmodemSender*>(session)->run(path);
+    else static_cast<XmodemReceiver*>(session)->run(path);
+    xmodemRunning_ = false;
+  });
+  return true;
+}
 
-bool DncProtocol::InProgress() const { return port_.JobRunning(); }
+void DncProtocol::JoinWorker() {
+  if (worker_.joinable()) worker_.join();
+  session_.reset();
+  channel_.reset();
+}
+
+void DncProtocol::CancelProtocol() {
+  if (xmodemRunning_ && session_) {
+    session_->cancel();  // wakes the session's read
+    JoinWorker();
+  }
+  port_.CancelJob();
+}
+
+bool DncProtocol::InProgress() const { return xmodemRunning_ || port_.JobRunning(); }
+
+std::string DncProtocol::ErrorMessage(int code) { return XmodemErrorText(code); }
 
 }  // namespace dnc

@@ -2,25 +2,35 @@
 // The file-transfer protocol bound to a serial port: the protocol type
 // (ASCII or an Xmodem variant), the ASCII delays and end-of-line character,
 // the file to send or receive into, start, cancel, and the status, error and
-// finish events. The ASCII protocol runs as a job on the port's I/O thread.
-// Qt-free.
+// finish events. The ASCII protocol runs as a job on the port's I/O thread;
+// an Xmodem variant runs on a thread of its own over the port as a byte
+// channel. Qt-free.
 
 #include "dnc/AsciiProtocol.h"
 #include "dnc/ProtocolEvents.h"
+#include "dnc/Xmodem.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace dnc {
 
 class SerialPort;
+class SerialPortChannel;
+class XmodemSession;
 
 class DncProtocol {
  public:
   enum ProtocolType { ptAscii = 0, ptXmodem = 1, ptXmodemCRC = 2, ptXmodem1K = 3 };
 
-  explicit DncProtocol(SerialPort& port) : port_(port) {}
+  explicit DncProtocol(SerialPort& port);
+  ~DncProtocol();  // cancels a running transfer
+  DncProtocol(const DncProtocol&) = delete;
+  DncProtocol& operator=(const DncProtocol&) = delete;
 
   ProtocolType protocolType = ptAscii;
   uint16_t asciiLineDelay = 0;  // ms after each end-of-line character
@@ -29,23 +39,37 @@ class DncProtocol {
   std::string fileMask = "*.*";  // the file to send, or to receive into
   std::chrono::milliseconds statusInterval{1978};
   std::chrono::milliseconds asciiEofTimeout{9890};
+  // Waits and retries of the Xmodem variants (their status interval is
+  // statusInterval above).
+  XmodemSettings xmodem;
 
-  // Events arrive on the port's I/O thread (the Qt bridge queues them).
+  // Events arrive on the thread the transfer runs on (the Qt bridge queues
+  // them to the GUI thread).
   void SetEvents(ProtocolEvents* events) { events_ = events; }
 
   // Start sending fileMask / receiving into it; false when the port is not
-  // open, a transfer runs, or the protocol type has no engine here.
+  // open, a transfer runs, or the type is not one of the four.
   bool StartTransmit();
   bool StartReceive();
-  // Ends the running transfer (finish with ecCancelRequested); nothing when none runs.
+  // Ends the running transfer (finish with ecCancelRequested); nothing when
+  // none runs.
   void CancelProtocol();
   bool InProgress() const;
 
+  // The protocol's message for an error code.
+  static std::string ErrorMessage(int code);
+
  private:
   AsciiSettings Ascii() const;
+  bool StartXmodem(bool send);
+  void JoinWorker();
 
   SerialPort& port_;
   ProtocolEvents* events_ = nullptr;
+  std::unique_ptr<SerialPortChannel> channel_;
+  std::unique_ptr<XmodemSession> session_;
+  std::thread worker_;
+  std::atomic<bool> xmodemRunning_{false};
 };
 
 }  // namespace dnc

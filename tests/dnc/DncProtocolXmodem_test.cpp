@@ -1,0 +1,86 @@
+// The Xmodem variants through the port's protocol component, with lrzsz as
+// the machine on socat's EXEC side: a send and a receive side by side (lrzsz
+// waits about a second at the end of each), then a cancel.
+#include "dnc/DncProtocol.h"
+#include "dnc/SerialPort.h"
+#include "XmodemTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace dnc;
+using namespace xmtest;
+
+namespace {
+
+struct Side {
+  Side(const std::string& program, const std::string& file, const Bytes& data) {
+    WriteFile(dir.file(file), data);
+    socat = std::make_unique<Socat>(dir.path, program);
+    port.lockDir = "";
+    LineSettings line;
+    line.baud = 115200;
+    opened = socat->ready && port.Open(socat->tty, line);
+    protocol.SetEvents(&events);
+    protocol.statusInterval = ms(50);
+  }
+  bool WaitIdle(ms limit) {
+    const auto deadline = Clock::now() + limit;
+    while (protocol.InProgress() && Clock::now() < deadline) std::this_thread::sleep_for(ms(5));
+    return !protocol.InProgress();
+  }
+  TempDir dir;
+  std::unique_ptr<Socat> socat;
+  SerialPort port;
+  DncProtocol protocol{port};
+  Recorder events;
+  bool opened = false;
+};
+
+}  // namespace
+
+TEST(DncProtocolXmodem, SendAndReceiveThroughThePort) {
+  Bytes data = RandomBytes(3000, 5);
+  data.back() = 'x';  // a program never ends in SUB
+  Side send("rx -X -c -b got.bin", "send.bin", data);
+  Side receive("sx -X -k -b f.bin", "f.bin", data);
+  ASSERT_TRUE(send.opened && receive.opened);
+
+  send.protocol.protocolType = DncProtocol::ptXmodemCRC;
+  send.protocol.fileMask = send.dir.file("send.bin");
+  receive.protocol.protocolType = DncProtocol::ptXmodem1K;
+  receive.protocol.fileMask = receive.dir.file("got.bin");
+  ASSERT_TRUE(send.protocol.StartTransmit());
+  ASSERT_TRUE(receive.protocol.StartReceive());
+  EXPECT_FALSE(send.protocol.StartTransmit()) << "one transfer at a time";
+  ASSERT_TRUE(send.WaitIdle(ms(10000)));
+  ASSERT_TRUE(receive.WaitIdle(ms(10000)));
+
+  EXPECT_EQ(send.events.ends, std::vector<std::string>{"finish 0"});
+  EXPECT_EQ(send.events.snapshot().back().status, psEndFile);
+  send.socat->waitExit(ms(3000));
+  Bytes got = ReadFile(send.dir.file("got.bin"));
+  ASSERT_GE(got.size(), data.size());
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), got.begin()));
+  EXPECT_TRUE(std::all_of(got.begin() + static_cast<long>(data.size()), got.end(), [](uint8_t b) { return b == 0x1A; }));
+
+  EXPECT_EQ(receive.events.ends, std::vector<std::string>{"finish 0"});
+  EXPECT_TRUE(ReadFile(receive.dir.file("got.bin")) == data);
+}
+
+TEST(DncProtocolXmodem, CancelEndsAWaitingReceiveAtOnce) {
+  Side side("sleep 5", "none", {});
+  ASSERT_TRUE(side.opened);
+  side.protocol.protocolType = DncProtocol::ptXmodem;
+  side.protocol.fileMask = side.dir.file("got.bin");
+  ASSERT_TRUE(side.protocol.StartReceive());
+  std::this_thread::sleep_for(ms(100));
+  const auto t0 = Clock::now();
+  side.protocol.CancelProtocol();
+  EXPECT_LT(Clock::now() - t0, ms(1000));
+  EXPECT_FALSE(side.protocol.InProgress());
+  ASSERT_FALSE(side.events.ends.empty());
+  EXPECT_EQ(side.events.ends.back(), "finish " + std::to_string(ecCancelRequested));
+  EXPECT_EQ(DncProtocol::ErrorMessage(ecCancelRequested), "Cancel requested");
+}
