@@ -25,19 +25,19 @@ AsciiSettings DncProtocol::Ascii() const {
 }
 
 bool DncProtocol::StartTransmit() {
-  if (InProgress()) return false;
+  if (xmodemRunning_) return false;
   if (protocolType == ptAscii) return port_.StartJob(std::make_unique<AsciiSendJob>(fileMask, Ascii(), events_));
   return StartXmodem(true);
 }
 
 bool DncProtocol::StartReceive() {
-  if (InProgress()) return false;
+  if (xmodemRunning_) return false;
   if (protocolType == ptAscii) return port_.StartJob(std::make_unique<AsciiReceiveJob>(fileMask, Ascii(), events_));
   return StartXmodem(false);
 }
 
 bool DncProtocol::StartXmodem(bool send) {
-  if (protocolType < ptXmodem || protocolType > ptXmodem1K || !port_.IsOpen()) return false;
+  if (protocolType < ptXmodem || protocolType > ptXmodem1K || !port_.IsOpen() || port_.JobRunning()) return false;
   JoinWorker();
   XmodemSettings settings = xmodem;
   settings.statusInterval = statusInterval;

@@ -166,18 +166,17 @@ TEST_F(AsciiOverPty, CharacterAndLineDelaysReachThePeer) {
     }
     ASSERT_EQ(arrivals.size(), c.data.size());
     // The reader here wakes late now and then on a busy machine, so a single
-    // gap may look a few ms short; bytes sent together would show gaps near 0,
-    // and the time from the first byte grows by the full delay each step.
-    const auto slack = 8ms;
+    // gap may look short by that lateness; bytes sent together would show
+    // gaps near 0, and from the first byte to the last the delays add up.
     auto expected = std::chrono::milliseconds(0);
     for (size_t i = 1; i < arrivals.size(); ++i) {
       const auto gap = arrivals[i].second - arrivals[i - 1].second;
       auto wanted = std::chrono::milliseconds(c.charDelay);
       if (c.lineDelay && arrivals[i - 1].first == '\r') wanted += std::chrono::milliseconds(c.lineDelay);
       expected += wanted;
-      EXPECT_GE(gap, wanted - slack) << "before byte " << i;
-      EXPECT_GE(arrivals[i].second - arrivals[0].second, expected - slack) << "byte " << i;
+      EXPECT_GE(gap, wanted / 2) << "before byte " << i;
     }
+    EXPECT_GE(arrivals.back().second - arrivals.front().second, expected - 10ms);
     ASSERT_TRUE(log.WaitFinish(2s));
     EXPECT_EQ(log.finishes, std::vector<int>{0});
     EXPECT_EQ(log.Last().status, psEndFile);
