@@ -48,9 +48,8 @@ bool DncProtocol::StartXmodem(bool send) {
   else session = new XmodemReceiver(*channel_, type, settings, events_);
   session_.reset(session);
   xmodemRunning_ = true;
-  worker_ = std::thread([this, session, send, path = fileMask] {
-    if (send) static_cast<XmodemSender*>(session)->run(path);
-    else static_cast<XmodemReceiver*>(session)->run(path);
+  worker_ = std::thread([this, session, path = fileMask] {
+    session->run(path);
     xmodemRunning_ = false;
   });
   return true;
