@@ -1,0 +1,233 @@
+#include "analysis/TransformWorker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "ncwords/BlockWordGlobals.h"
+#include "ncwords/NcNumber.h"
+#include "ncwords/WordTests.h"
+#include "platform/Progress.h"
+
+namespace {
+
+struct Row {
+    bool fixed = false;
+    int decimals = 0;
+    double amount = 0.0;
+    int operation = kOpNone;
+};
+
+class Rewriter {
+public:
+    explicit Rewriter(const TransformRequest& r) : request_(r)
+    {
+        for (int k = 0; k < 3; ++k) {
+            Row& row = rows_[k];
+            const int code = r.decimalsCodes[k];
+            row.fixed = code < 0;
+            row.decimals = std::clamp(row.fixed ? code + 10 : code, 0, 9);
+            row.amount = r.amounts[k];
+            row.operation = r.operations[k];
+            // An amount typed without decimals is in the program's point-less units.
+            if (row.decimals == 0)
+                row.amount /= adjust::PowerOfTen(r.assumedDecimals);
+            for (char c : r.letters[k]) {
+                const unsigned char u = static_cast<unsigned char>(Upper(c));
+                if (rowOf_[u] == 0)
+                    rowOf_[u] = k + 1;
+            }
+        }
+    }
+
+    static char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+    // The row (0..2) of a letter, -1 when it takes part in none.
+    int RowOf(char letter) const { return rowOf_[static_cast<unsigned char>(Upper(letter))] - 1; }
+
+    // Appends the new number text for value (as written) of a word of row k.
+    void Append(std::string& out, int k, double value, bool point, std::string_view numberText) const
+    {
+        const Row& row = rows_[k];
+        const double scale = adjust::PowerOfTen(request_.assumedDecimals);
+        double v = point ? value : value / scale;
+        const double a = row.amount;
+        switch (row.operation) {
+        case kOpAdd: v = a + v; break;
+        case kOpSubtract: v = v - a; break;
+        case kOpMultiply:
+            v = a * v;
+            if (request_.mode == 1) {
+                if (request_.minimum != kNoBound && (std::isnan(v) || v < request_.minimum))
+                    v = request_.minimum;
+                if (request_.maximum != kNoBound && v > request_.maximum)
+                    v = request_.maximum;
+            }
+            break;
+        case kOpDivide:
+            if (a != 0.0)
+                v = v / a;
+            break;
+        default: break;
+        }
+        const int w = adjust::DecimalsAfterPoint(numberText);
+        const int p = std::min(std::max(w, row.decimals), 9);
+        if (row.fixed) {
+            if (row.decimals > 0)
+                adjust::AppendFixed(out, v, row.decimals);
+            else
+                adjust::AppendFixed(out, v * scale, 0);
+        } else if (point || row.decimals > 0) {
+            adjust::AppendFixed(out, v, p);
+            if (p == 0)
+                out += '.';
+        } else {
+            adjust::AppendFixed(out, v * scale, 0);
+        }
+    }
+
+private:
+    const TransformRequest& request_;
+    Row rows_[3];
+    int rowOf_[256] = {};
+};
+
+// The number characters of a word (digits, signs, points), blanks and NUL
+// substitutes left out; false when it holds no digit or does not parse.
+bool ReadWordNumber(std::string_view raw, unsigned char nulSubstitute, std::string& number, double& value)
+{
+    number.clear();
+    bool digit = false;
+    for (char c : raw) {
+        if (c == ' ' || static_cast<unsigned char>(c) == nulSubstitute)
+            continue;
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+'))
+            return false;
+        digit = digit || (c >= '0' && c <= '9');
+        number += c;
+    }
+    return digit && ParseWholeNumber(number, value);
+}
+
+void TransformGCode(const TransformRequest& r, const Rewriter& rw, std::string_view text, const NcWordContext& context,
+                    std::string& out, int& changes, platform::ProgressSteps& steps)
+{
+    auto record = std::make_unique<BlockWordRecord>();
+    adjust::LineWalker walker(text);
+    std::string_view line;
+    std::string number;
+    for (int index = 0; walker.Next(line); ++index) {
+        if (!steps.Step(walker.Position()))
+            return;
+        if (!r.range.Contains(index)) {
+            out += line;
+            out += "\r\n";
+            continue;
+        }
+        TokenizeBlockToRecord(*record, line, 0, context);
+        const BlockWordRecord& b = *record;
+        adjust::BlockSpans spans(b, line, context);
+        const int words = b.hasComment ? b.count - 1 : b.count;
+        for (int i = 1; i <= words; ++i) {
+            const int letter = b.letter[i];
+            const bool blank = i > 1 && (b.flags[i] & kGlobalWordBlankBefore);
+            if (letter == 1) { // a number at the very start of the block
+                out += spans.Raw(i);
+                continue;
+            }
+            const bool hash = b.flags[i] & (kGlobalWordHash | kGlobalWordHashAfter);
+            const int row = hash ? -1 : rw.RowOf(static_cast<char>(letter));
+            double value = 0.0;
+            if (row >= 0 && ReadWordNumber(spans.Number(i), context.nulSubstitute, number, value)) {
+                if (blank)
+                    out += ' ';
+                out += static_cast<char>(letter);
+                rw.Append(out, row, value, number.find('.') != std::string::npos, number);
+                ++changes;
+                continue;
+            }
+            if (blank && !(b.flags[i] & kGlobalWordHash))
+                out += ' ';
+            out += spans.Raw(i);
+        }
+        if (b.hasComment) {
+            out += static_cast<char>(b.letter[b.count]);
+            out += spans.Comment();
+        } else if (!spans.Tail().empty()) {
+            out += spans.Tail();
+        }
+        out += "\r\n";
+    }
+}
+
+void TransformConversational(const TransformRequest& r, const Rewriter& rw, std::string_view text, std::string& out,
+                             int& changes, platform::ProgressSteps& steps)
+{
+    adjust::LineWalker walker(text);
+    std::string_view line;
+    for (int index = 0; walker.Next(line); ++index) {
+        if (!steps.Step(walker.Position()))
+            return;
+        if (!r.range.Contains(index)) {
+            out += line;
+            out += "\r\n";
+            continue;
+        }
+        const bool commentOnly = IsCommentOnlyLine(line, ProgramKind::Conversational, ";");
+        bool comment = commentOnly;
+        for (std::string_view word : adjust::SplitConversationalWords(line)) {
+            if (word == ";")
+                comment = true;
+            double value = 0.0;
+            char letter = 0;
+            bool point = false, incremental = false, polar = false;
+            int row = -1;
+            if (!comment && SplitWordLettersNumber(word, value, letter, point, incremental, polar))
+                row = rw.RowOf(letter);
+            if (row >= 0) {
+                if (incremental)
+                    out += 'I';
+                out += letter;
+                std::string_view number = word.substr(std::min(word.find_first_of("+-.0123456789"), word.size()));
+                rw.Append(out, row, value, point, number);
+                ++changes;
+            } else {
+                out += word;
+            }
+            out += ' ';
+        }
+        out += "\r\n";
+    }
+}
+
+}  // namespace
+
+bool TransformProgramText(const TransformRequest& request, std::string_view text, const NcWordContext& context,
+                          std::string& out, int& changes, platform::ProgressSink* progress)
+{
+    changes = 0;
+    out.clear();
+    platform::ProgressSteps steps(progress, text.size() + 1);
+    if (!steps.Step(0))
+        return false;
+    out.reserve(text.size() + text.size() / 8 + 16);
+    const Rewriter rewriter(request);
+    if (request.documentType == 0)
+        TransformGCode(request, rewriter, text, context, out, changes, steps);
+    else if (request.documentType == 3)
+        TransformConversational(request, rewriter, text, out, changes, steps);
+    return !steps.stopped();
+}
+
+adjust::WorkResult TransformProgramWords(const TransformRequest& request, std::string_view text,
+                                         const NcWordContext& context, platform::ProgressSink* progress)
+{
+    adjust::WorkResult result;
+    std::string out;
+    if (!TransformProgramText(request, text, context, out, result.changes, progress)) {
+        result.stopped = true;
+        return result;
+    }
+    adjust::WriteResult(result, out);
+    return result;
+}

@@ -1,0 +1,967 @@
+#include "analysis/qt/frmAdjust.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "analysis/AdjustCommon.h"
+#include "analysis/MirrorWorker.h"
+#include "analysis/RotateWorker.h"
+#include "analysis/TransformWorker.h"
+#include "editor/DocumentCommands.h"
+#include "editor/frmChild.h"
+#include "ncwords/WordTests.h"
+#include "platform/Cp1252.h"
+#include "platform/LangText.h"
+#include "platform/Prompter.h"
+#include "platform/Registry.h"
+#include "platform/WorkFile.h"
+#include "platform/qt/LangTextQt.h"
+#include "settings/RegData.h"
+#include "syntaxedit/EditDocument.h"
+#include "syntaxedit/EditView.h"
+#include "syntaxedit/ViewHelpers.h"
+
+namespace {
+
+constexpr int32_t kWarnSaveFirst = 4;
+constexpr int32_t kWarnShowResult = 8;
+constexpr int kNotPlaced = -12345678;
+
+enum Page { kPageTransform = 0, kPageRotate = 1, kPageFands = 2, kPageMirror = 3 };
+
+// The kinds of key filter of the dialog's fields.
+enum class Keys { Letters, Signed, Unsigned, Digit };
+
+char LocaleSeparator()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? '.' : point.at(0).toLatin1();
+}
+
+bool ParseLocale(const QString& text, double& value)
+{
+    bool ok = false;
+    const double v = QLocale().toDouble(text.trimmed(), &ok);
+    if (ok)
+        value = v;
+    return ok;
+}
+
+std::string Local8(const QString& s) { return utf16ToCp1252(s.toStdU16String()); }
+QString FromLocal8(const std::string& s) { return QString::fromStdU16String(cp1252ToUtf16(s)); }
+
+// Comma-separated items; a missing item reads as an empty text.
+std::vector<std::string> SplitItems(const std::string& text)
+{
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        items.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return items;
+}
+
+std::string Item(const std::vector<std::string>& items, std::size_t i) { return i < items.size() ? items[i] : std::string(); }
+
+int ItemIndex(const std::vector<std::string>& items, std::size_t i, int count)
+{
+    int v = 0;
+    if (!ParseWholeInt(Item(items, i), v) || v < 0 || v >= count)
+        return 0;
+    return v;
+}
+
+// A message of several pieces: the UI texts when the table holds the first.
+std::string Pieces(std::initializer_list<std::pair<int, const char*>> pieces)
+{
+    const bool translated = HasLangText(pieces.begin()->first);
+    std::string text;
+    for (const auto& [n, english] : pieces)
+        text += translated ? GetLangText(n) : english;
+    return text;
+}
+
+class KeyFilter : public QObject {
+public:
+    KeyFilter(Keys kind, std::vector<QLineEdit*> letterFields, QObject* parent)
+        : QObject(parent), kind_(kind), letterFields_(std::move(letterFields))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        const QString text = key->text();
+        if (text.isEmpty() || text.at(0) < QChar(' ') || key->key() == Qt::Key_Backspace)
+            return false; // editing and navigation keys pass
+        const QChar c = text.at(0);
+        const QChar separator = QLocale().decimalPoint().isEmpty() ? QChar('.') : QLocale().decimalPoint().at(0);
+        switch (kind_) {
+        case Keys::Letters: {
+            if (!c.isLetter() || c.unicode() > 127)
+                return true;
+            const QChar upper = c.toUpper();
+            for (QLineEdit* field : letterFields_)
+                if (field->text().toUpper().contains(upper))
+                    return true;
+            auto* field = qobject_cast<QLineEdit*>(watched);
+            if (field && field->text().size() < field->maxLength())
+                field->insert(QString(upper));
+            return true;
+        }
+        case Keys::Signed: return !(c.isDigit() || c == '+' || c == '-' || c == separator);
+        case Keys::Unsigned: return !(c.isDigit() || c == '+' || c == separator);
+        case Keys::Digit: return !c.isDigit();
+        }
+        return false;
+    }
+
+private:
+    Keys kind_;
+    std::vector<QLineEdit*> letterFields_;
+};
+
+void FillCombo(QComboBox* box, const char* const* items, int n)
+{
+    for (int i = 0; i < n; ++i)
+        box->addItem(QString::fromLatin1(items[i]));
+}
+
+}  // namespace
+
+TAdjust::TAdjust(TMDIChild& child, AdjustFrame frame, QWidget* owner)
+    : QDialog(owner), child_(child), frame_(std::move(frame))
+{
+    Build();
+    if (LangLoaded())
+        Translate();
+}
+
+TAdjust::~TAdjust() = default;
+
+void TAdjust::Build()
+{
+    setObjectName(QStringLiteral("Adjust"));
+    setWindowTitle(QStringLiteral("Transform / Rotate / Feeds & Speeds / Rotate"));
+    auto* outer = new QVBoxLayout(this);
+    pageControlAdjust = new QTabWidget(this);
+    pageControlAdjust->setObjectName(QStringLiteral("pageControlAdjust"));
+    outer->addWidget(pageControlAdjust);
+    auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+
+    // Transform.
+    tabXform = named(new QWidget, "tabXform");
+    auto* xg = new QGridLayout(tabXform);
+    lblAxis = new QLabel(QStringLiteral("Letter Address(es)"));
+    lblOp = new QLabel(QStringLiteral("Operation(s)"));
+    lblAmount = new QLabel(QStringLiteral("Adjustment Amount"));
+    lblDecPosOut = new QLabel(QStringLiteral("Dec Positions"));
+    xg->addWidget(lblAxis, 0, 0);
+    xg->addWidget(lblOp, 0, 1);
+    xg->addWidget(lblAmount, 0, 2);
+    xg->addWidget(lblDecPosOut, 0, 3);
+    static const char* const ops[] = {"+", "-", "*", "/"};
+    static const char* const decs[] = {"Auto", "0", "1", "2", "3", "4", "5", "6", "7"};
+    QLineEdit** axes[] = {&txtAxis1, &txtAxis2, &txtAxis3};
+    QComboBox** opBoxes[] = {&comboOp1, &comboOp2, &comboOp3};
+    QLineEdit** amounts[] = {&txtAmount1, &txtAmount2, &txtAmount3};
+    QComboBox** decBoxes[] = {&comboDec1, &comboDec2, &comboDec3};
+    for (int k = 0; k < 3; ++k) {
+        const QString n = QString::number(k + 1);
+        *axes[k] = new QLineEdit;
+        (*axes[k])->setObjectName(QStringLiteral("txtAxis") + n);
+        (*axes[k])->setMaxLength(9);
+        *opBoxes[k] = new QComboBox;
+        (*opBoxes[k])->setObjectName(QStringLiteral("comboOp") + n);
+        FillCombo(*opBoxes[k], ops, 4);
+        *amounts[k] = new QLineEdit;
+        (*amounts[k])->setObjectName(QStringLiteral("txtAmount") + n);
+        *decBoxes[k] = new QComboBox;
+        (*decBoxes[k])->setObjectName(QStringLiteral("comboDec") + n);
+        FillCombo(*decBoxes[k], decs, 9);
+        xg->addWidget(*axes[k], k + 1, 0);
+        xg->addWidget(*opBoxes[k], k + 1, 1);
+        xg->addWidget(*amounts[k], k + 1, 2);
+        xg->addWidget(*decBoxes[k], k + 1, 3);
+    }
+    lblDAss = new QLabel(QStringLiteral("Decimals to assume if input has no decimal point:"));
+    txtDAss = new QLineEdit(QStringLiteral("0"));
+    named(txtDAss, "txtDAss");
+    txtDAss->setMaxLength(1);
+    cmdTransClear = new QPushButton(QStringLiteral("Clear"));
+    named(cmdTransClear, "cmdTransClear");
+    xg->addWidget(lblDAss, 4, 0, 1, 2);
+    xg->addWidget(txtDAss, 4, 2);
+    xg->addWidget(cmdTransClear, 4, 3);
+    pageControlAdjust->addTab(tabXform, QStringLiteral("Transform"));
+
+    // Rotate XY.
+    tabRotate = named(new QWidget, "tabRotate");
+    auto* rg = new QGridLayout(tabRotate);
+    lblAngle = new QLabel(QStringLiteral("Degrees to rotate:"));
+    txtAngle = new QLineEdit(QStringLiteral("0"));
+    named(txtAngle, "txtAngle");
+    lblRotatePt = new QLabel(QStringLiteral("Rotate about point:"));
+    txtXPoint = new QLineEdit(QStringLiteral("0"));
+    named(txtXPoint, "txtXPoint");
+    txtYPoint = new QLineEdit(QStringLiteral("0"));
+    named(txtYPoint, "txtYPoint");
+    for (QLineEdit* e : {txtAngle, txtXPoint, txtYPoint})
+        e->setMaxLength(10);
+    lblDAssRotate = new QLabel(QStringLiteral("Decimals to assume if input has no decimal point:"));
+    txtDAssRotate = new QLineEdit(QStringLiteral("0"));
+    named(txtDAssRotate, "txtDAssRotate");
+    lblDOutRotate = new QLabel(QStringLiteral("Decimal positions to create in output (minimum):"));
+    txtDOutRotate = new QLineEdit(QStringLiteral("0"));
+    named(txtDOutRotate, "txtDOutRotate");
+    for (QLineEdit* e : {txtDAssRotate, txtDOutRotate})
+        e->setMaxLength(1);
+    cbIJNotModal = new QCheckBox(QStringLiteral("I and J are NOT modal (Assume zero value if not in block):"));
+    named(cbIJNotModal, "cbIJNotModal");
+    rg->addWidget(lblAngle, 0, 0);
+    rg->addWidget(txtAngle, 0, 1);
+    rg->addWidget(lblRotatePt, 1, 0);
+    rg->addWidget(new QLabel(QStringLiteral("X")), 1, 1);
+    rg->addWidget(txtXPoint, 1, 2);
+    rg->addWidget(new QLabel(QStringLiteral("Y")), 1, 3);
+    rg->addWidget(txtYPoint, 1, 4);
+    rg->addWidget(lblDAssRotate, 2, 0);
+    rg->addWidget(txtDAssRotate, 2, 1);
+    rg->addWidget(lblDOutRotate, 3, 0);
+    rg->addWidget(txtDOutRotate, 3, 1);
+    rg->addWidget(cbIJNotModal, 4, 0, 1, 5);
+    pageControlAdjust->addTab(tabRotate, QStringLiteral("Rotate XY"));
+
+    // Feeds & Speeds.
+    tabFands = named(new QWidget, "tabFands");
+    auto* fg = new QGridLayout(tabFands);
+    btnAdjustFeed = new QToolButton;
+    named(btnAdjustFeed, "btnAdjustFeed");
+    btnAdjustFeed->setText(QStringLiteral("Feed Rate"));
+    btnAdjustSpeed = new QToolButton;
+    named(btnAdjustSpeed, "btnAdjustSpeed");
+    btnAdjustSpeed->setText(QStringLiteral("Spindle Speed"));
+    auto* kinds = new QButtonGroup(this);
+    for (QToolButton* b : {btnAdjustFeed, btnAdjustSpeed}) {
+        b->setCheckable(true);
+        kinds->addButton(b);
+    }
+    btnAdjustFeed->setChecked(true);
+    lblCurrMin = new QLabel(QStringLiteral("Current Minimum:"));
+    lblCurrMax = new QLabel(QStringLiteral("Current Maximum:"));
+    lblCurrMinOut = new QLabel(QStringLiteral("    "));
+    named(lblCurrMinOut, "lblCurrMinOut");
+    lblCurrMaxOut = new QLabel(QStringLiteral("    "));
+    named(lblCurrMaxOut, "lblCurrMaxOut");
+    lblAdjustFandsPct = new QLabel(QStringLiteral("Percent of current:"));
+    txtAdjustFandsPct = new QLineEdit(QStringLiteral("100"));
+    named(txtAdjustFandsPct, "txtAdjustFandsPct");
+    udFandsUp = new QToolButton;
+    udFandsUp->setArrowType(Qt::UpArrow);
+    udFandsDown = new QToolButton;
+    udFandsDown->setArrowType(Qt::DownArrow);
+    lblMin = new QLabel(QStringLiteral("Minimum result:"));
+    txtMinValue = new QLineEdit(QStringLiteral("1"));
+    named(txtMinValue, "txtMinValue");
+    lblMax = new QLabel(QStringLiteral("Maximum result:"));
+    txtMaxValue = new QLineEdit(QStringLiteral("99"));
+    named(txtMaxValue, "txtMaxValue");
+    fg->addWidget(btnAdjustFeed, 0, 0);
+    fg->addWidget(btnAdjustSpeed, 0, 1);
+    fg->addWidget(lblCurrMin, 1, 0);
+    fg->addWidget(lblCurrMinOut, 1, 1);
+    fg->addWidget(lblCurrMax, 2, 0);
+    fg->addWidget(lblCurrMaxOut, 2, 1);
+    fg->addWidget(lblAdjustFandsPct, 3, 0);
+    fg->addWidget(txtAdjustFandsPct, 3, 1);
+    auto* ud = new QVBoxLayout;
+    ud->setSpacing(0);
+    ud->addWidget(udFandsUp);
+    ud->addWidget(udFandsDown);
+    fg->addLayout(ud, 3, 2);
+    fg->addWidget(lblMin, 4, 0);
+    fg->addWidget(txtMinValue, 4, 1);
+    fg->addWidget(lblMax, 5, 0);
+    fg->addWidget(txtMaxValue, 5, 1);
+    pageControlAdjust->addTab(tabFands, QStringLiteral("Feeds && Speeds"));
+
+    // Mirror.
+    tabMirror = named(new QWidget, "tabMirror");
+    auto* mv = new QVBoxLayout(tabMirror);
+    auto* axesBox = new QGroupBox;
+    auto* ab = new QVBoxLayout(axesBox);
+    optMirX = new QRadioButton(QStringLiteral("Mirror about X axis"));
+    named(optMirX, "optMirX");
+    optMirY = new QRadioButton(QStringLiteral("Mirror about Y axis"));
+    named(optMirY, "optMirY");
+    optMirZ = new QRadioButton(QStringLiteral("Mirror about Z axis (Lathe)"));
+    named(optMirZ, "optMirZ");
+    for (QRadioButton* b : {optMirX, optMirY, optMirZ})
+        ab->addWidget(b);
+    optMirX->setChecked(true);
+    auto* outBox = new QGroupBox;
+    auto* ob = new QVBoxLayout(outBox);
+    optReplace = new QRadioButton(QStringLiteral("Replace input with mirrored output"));
+    named(optReplace, "optReplace");
+    optClipboard = new QRadioButton(QStringLiteral("Copy mirrored output to clipboard for pasting"));
+    named(optClipboard, "optClipboard");
+    ob->addWidget(optReplace);
+    ob->addWidget(optClipboard);
+    optReplace->setChecked(true);
+    mv->addWidget(axesBox);
+    mv->addWidget(outBox);
+    pageControlAdjust->addTab(tabMirror, QStringLiteral("Mirror"));
+
+    // Buttons.
+    ckSelectedOnly = new QCheckBox(QStringLiteral("Selected Blocks Only"));
+    named(ckSelectedOnly, "ckSelectedOnly");
+    ckSelectedOnly->setEnabled(false);
+    cmdOK = new QPushButton(QStringLiteral("Start"));
+    named(cmdOK, "cmdOK");
+    cmdOK->setEnabled(false);
+    cmdOK->setAutoDefault(false);
+    cmdClose = new QPushButton(QStringLiteral("Close"));
+    named(cmdClose, "cmdClose");
+    cmdClose->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ckSelectedOnly);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdClose);
+    outer->addLayout(buttons);
+
+    // Key filters.
+    const std::vector<QLineEdit*> letterFields{txtAxis1, txtAxis2, txtAxis3};
+    auto* letters = new KeyFilter(Keys::Letters, letterFields, this);
+    for (QLineEdit* e : letterFields)
+        e->installEventFilter(letters);
+    auto* signedKeys = new KeyFilter(Keys::Signed, {}, this);
+    for (QLineEdit* e : {txtAmount1, txtAmount2, txtAmount3, txtAngle, txtXPoint, txtYPoint})
+        e->installEventFilter(signedKeys);
+    auto* unsignedKeys = new KeyFilter(Keys::Unsigned, {}, this);
+    for (QLineEdit* e : {txtAdjustFandsPct, txtMinValue, txtMaxValue})
+        e->installEventFilter(unsignedKeys);
+    auto* digit = new KeyFilter(Keys::Digit, {}, this);
+    for (QLineEdit* e : {txtDAss, txtDAssRotate, txtDOutRotate}) {
+        e->installEventFilter(digit);
+        e->installEventFilter(this); // a click selects the whole text
+    }
+
+    // Start rules and handlers.
+    for (QLineEdit* e : {txtAxis1, txtAxis2, txtAxis3, txtAmount1, txtAmount2, txtAmount3})
+        connect(e, &QLineEdit::textChanged, this, &TAdjust::txtAxis1Change);
+    for (QLineEdit* e : {txtAngle, txtXPoint, txtYPoint})
+        connect(e, &QLineEdit::textChanged, this, &TAdjust::txtAngleChange);
+    for (QLineEdit* e : {txtAdjustFandsPct, txtMinValue, txtMaxValue})
+        connect(e, &QLineEdit::textChanged, this, &TAdjust::txtAdjustFandsPctChange);
+    auto step = [this](int by) {
+        int v = 0;
+        if (!ParseWholeInt(txtAdjustFandsPct->text().trimmed().toStdString(), v))
+            v = 100;
+        txtAdjustFandsPct->setText(QString::number(std::clamp(v + by, 1, 300)));
+    };
+    connect(udFandsUp, &QToolButton::clicked, this, [step] { step(1); });
+    connect(udFandsDown, &QToolButton::clicked, this, [step] { step(-1); });
+    connect(btnAdjustFeed, &QToolButton::clicked, this, &TAdjust::btnAdjustFeedClick);
+    connect(btnAdjustSpeed, &QToolButton::clicked, this, &TAdjust::btnAdjustSpeedClick);
+    connect(cmdTransClear, &QPushButton::clicked, this, &TAdjust::cmdTransClearClick);
+    connect(pageControlAdjust, &QTabWidget::currentChanged, this, [this] {
+        if (shown_)
+            pageControlAdjustChange();
+    });
+    connect(cmdOK, &QPushButton::clicked, this, &TAdjust::cmdOKClick);
+    connect(cmdClose, &QPushButton::clicked, this, &TAdjust::cmdCloseClick);
+}
+
+void TAdjust::Translate()
+{
+    TranslateControlText(this, 114);
+    TranslateControlText(cmdOK, 310);
+    TranslateControlText(cmdClose, 300);
+    TranslateControlText(ckSelectedOnly, 155);
+    TranslateControlText(lblAxis, 151);
+    TranslateControlText(lblOp, 196);
+    TranslateControlText(lblDAss, 179);
+    TranslateControlText(lblDAssRotate, 179);
+    TranslateControlText(lblAmount, 152);
+    TranslateControlText(btnAdjustFeed, 687);
+    TranslateControlText(btnAdjustSpeed, 688);
+    TranslateControlText(lblCurrMin, 689);
+    TranslateControlText(lblCurrMax, 690);
+    TranslateControlText(lblAdjustFandsPct, 694);
+    TranslateControlText(lblMin, 691);
+    TranslateControlText(lblMax, 692);
+    TranslateControlText(lblCurrMinOut, 280);
+    TranslateControlText(lblCurrMaxOut, 280);
+    TranslateControlText(lblAngle, 676);
+    TranslateControlText(lblRotatePt, 677);
+    const int tabs[] = {695, 696, 141, 890};
+    for (int i = 0; i < 4; ++i)
+        if (HasLangText(tabs[i]))
+            pageControlAdjust->setTabText(i, LangTextOrQ(tabs[i], pageControlAdjust->tabText(i)));
+    TranslateControlText(lblDecPosOut, 698);
+    TranslateControlText(cmdTransClear, 314);
+    TranslateControlText(lblDOutRotate, 139);
+    TranslateControlText(cbIJNotModal, 625);
+    TranslateControlText(optMirX, 891);
+    TranslateControlText(optMirY, 892);
+    TranslateControlText(optMirZ, 893);
+    TranslateControlText(optReplace, 894);
+    TranslateControlText(optClipboard, 895);
+}
+
+void TAdjust::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!shown_)
+        FormShow();
+}
+
+void TAdjust::FormShow()
+{
+    if (frame_.dialogPos && (*frame_.dialogPos)[0] != kNotPlaced)
+        move((*frame_.dialogPos)[0], (*frame_.dialogPos)[1]);
+    for (QComboBox* box : {comboOp1, comboOp2, comboOp3, comboDec1, comboDec2, comboDec3})
+        box->setCurrentIndex(0);
+    const bool selection = child_.text1View->HasSelection();
+    ckSelectedOnly->setEnabled(selection);
+    ckSelectedOnly->setChecked(selection);
+    const int tab = frame_.adjustTab ? *frame_.adjustTab : 0;
+    if (tab != 0) {
+        if (tab >= 1 && tab <= 4) {
+            const QSignalBlocker block(pageControlAdjust);
+            pageControlAdjust->setCurrentIndex(tab - 1);
+        }
+        pageControlAdjustChange();
+        *frame_.adjustTab = 0;
+    }
+    LoadPresets();
+    shown_ = true;
+}
+
+std::string TAdjust::KeyPath() const { return child_.host().regData().GetKeyPath(); }
+
+void TAdjust::LoadPresets()
+{
+    RegData& reg = child_.host().regData();
+    platform::Registry& registry = reg.GetRegistry();
+    const std::string key = KeyPath();
+    const bool open = registry.KeyExists(key);
+    auto text = [&](const char* name, const char* def) {
+        std::optional<std::string> v = open ? registry.ReadString(key, name) : std::nullopt;
+        return (!v || v->empty()) ? std::string(def) : *v;
+    };
+    const char sep = LocaleSeparator();
+    const std::vector<std::string> fands = SplitItems(text("AdjustFands", "1,99,125"));
+    txtMinValue->setText(FromLocal8(DotToLocaleDecimal(Item(fands, 0), sep)));
+    txtMaxValue->setText(FromLocal8(DotToLocaleDecimal(Item(fands, 1), sep)));
+    txtAdjustFandsPct->setText(FromLocal8(DotToLocaleDecimal(Item(fands, 2), sep)));
+    const std::vector<std::string> trans1 = SplitItems(text("AdjustTrans1", ",,,,,,0"));
+    txtAxis1->setText(FromLocal8(Item(trans1, 0)));
+    txtAxis2->setText(FromLocal8(Item(trans1, 1)));
+    txtAxis3->setText(FromLocal8(Item(trans1, 2)));
+    txtAmount1->setText(FromLocal8(DotToLocaleDecimal(Item(trans1, 3), sep)));
+    txtAmount2->setText(FromLocal8(DotToLocaleDecimal(Item(trans1, 4), sep)));
+    txtAmount3->setText(FromLocal8(DotToLocaleDecimal(Item(trans1, 5), sep)));
+    txtDAss->setText(FromLocal8(Item(trans1, 6)));
+    const std::vector<std::string> trans2 = SplitItems(text("AdjustTrans2", "0,0,0,0,0,0"));
+    QComboBox* boxes[] = {comboOp1, comboOp2, comboOp3, comboDec1, comboDec2, comboDec3};
+    for (int i = 0; i < 6; ++i)
+        boxes[i]->setCurrentIndex(ItemIndex(trans2, static_cast<std::size_t>(i), boxes[i]->count()));
+    const std::vector<std::string> rotate1 = SplitItems(text("AdjustRotate1", "4,4"));
+    txtDAssRotate->setText(FromLocal8(Item(rotate1, 0)));
+    txtDOutRotate->setText(FromLocal8(Item(rotate1, 1)));
+    int32_t rotate2 = open ? registry.ReadDword(key, "AdjustRotate2").value_or(0) : 0;
+    if (std::optional<std::string> section = reg.Ebo().SectionFor(&child_))
+        rotate2 = reg.Ebo().Ini().ReadInteger(*section, "AdjustRotate2", rotate2);
+    cbIJNotModal->setChecked(rotate2 & 1);
+    if (open && registry.ReadDword(key, "AdjustMirror").value_or(0) != 0)
+        optClipboard->setChecked(true);
+}
+
+void TAdjust::SavePresets()
+{
+    RegData& reg = child_.host().regData();
+    platform::Registry& registry = reg.GetRegistry();
+    const std::string key = KeyPath();
+    if (!registry.OpenKey(key, false))
+        return;
+    const char sep = LocaleSeparator();
+    auto dot = [sep](QLineEdit* e) { return LocaleCommaToDot(Local8(e->text()), sep); };
+    registry.WriteString(key, "AdjustFands", dot(txtMinValue) + "," + dot(txtMaxValue) + "," + dot(txtAdjustFandsPct));
+    registry.WriteString(key, "AdjustTrans1",
+                         Local8(txtAxis1->text()) + "," + Local8(txtAxis2->text()) + "," + Local8(txtAxis3->text()) +
+                             "," + dot(txtAmount1) + "," + dot(txtAmount2) + "," + dot(txtAmount3) + "," +
+                             Local8(txtDAss->text()));
+    std::string trans2;
+    for (QComboBox* box : {comboOp1, comboOp2, comboOp3, comboDec1, comboDec2, comboDec3})
+        trans2 += (trans2.empty() ? "" : ",") + std::to_string(box->currentIndex());
+    registry.WriteString(key, "AdjustTrans2", trans2);
+    registry.WriteString(key, "AdjustRotate1", Local8(txtDAssRotate->text()) + "," + Local8(txtDOutRotate->text()));
+    registry.WriteDword(key, "AdjustMirror", optClipboard->isChecked() ? 1 : 0);
+    const int32_t rotate2 = cbIJNotModal->isChecked() ? 1 : 0;
+    if (std::optional<std::string> section = reg.Ebo().SectionFor(&child_))
+        reg.Ebo().Ini().WriteInteger(*section, "AdjustRotate2", rotate2);
+    else
+        registry.WriteDword(key, "AdjustRotate2", rotate2);
+}
+
+void TAdjust::done(int result)
+{
+    if (running_)
+        return;
+    if (child_.text1View->HasSelection()) {
+        int line = 0, column = 0;
+        GetCaretPos(*child_.text1View, &column);
+        line = GetCaretPos(*child_.text1View);
+        SetCaretPos(*child_.text1View, line, column);
+    }
+    if (frame_.dialogPos)
+        *frame_.dialogPos = {static_cast<int32_t>(x()), static_cast<int32_t>(y())};
+    SavePresets();
+    QDialog::done(result);
+}
+
+void TAdjust::closeEvent(QCloseEvent* e)
+{
+    if (running_) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void TAdjust::keyPressEvent(QKeyEvent* e)
+{
+    if (running_ && e->key() == Qt::Key_Escape)
+        return; // Escape stops the run (the frame's progress watches it), not the dialog
+    QDialog::keyPressEvent(e);
+}
+
+bool TAdjust::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonRelease)
+        if (auto* field = qobject_cast<QLineEdit*>(watched))
+            field->selectAll();
+    return QDialog::eventFilter(watched, e);
+}
+
+void TAdjust::cmdCloseClick() { accept(); }
+
+// ---- Start rules
+
+void TAdjust::txtAxis1Change()
+{
+    const bool any = (!txtAxis1->text().isEmpty() && !txtAmount1->text().isEmpty()) ||
+                     (!txtAxis2->text().isEmpty() && !txtAmount2->text().isEmpty()) ||
+                     (!txtAxis3->text().isEmpty() && !txtAmount3->text().isEmpty());
+    cmdOK->setEnabled(any);
+}
+
+void TAdjust::txtAngleChange()
+{
+    double v = 0.0;
+    bool ok = ParseLocale(txtAngle->text(), v);
+    for (QLineEdit* e : {txtXPoint, txtYPoint})
+        ok = ok && (e->text().isEmpty() || ParseLocale(e->text(), v));
+    cmdOK->setEnabled(ok);
+}
+
+void TAdjust::txtAdjustFandsPctChange()
+{
+    double pct = 0.0, min = 0.0, max = 0.0;
+    const bool parsed = ParseLocale(txtAdjustFandsPct->text(), pct) && ParseLocale(txtMinValue->text(), min) &&
+                        ParseLocale(txtMaxValue->text(), max);
+    const std::array<double, 2>& range = btnAdjustFeed->isChecked() ? feedRange : speedRange;
+    cmdOK->setEnabled(parsed && min < max && range[0] != kEmptyRange);
+}
+
+void TAdjust::pageControlAdjustChange()
+{
+    const int page = pageControlAdjust->currentIndex();
+    if (page == kPageFands) {
+        if (!rangeScanned)
+            ShowFeedSpeedRange();
+        cmdOK->setEnabled(feedRange[0] != kEmptyRange);
+    } else if (page == kPageMirror) {
+        MirrorOptions();
+    }
+}
+
+void TAdjust::MirrorOptions()
+{
+    const std::string text = GetDocumentText(*child_.text1Doc);
+    const int axes = AxisLettersPresent(text, child_.WordContext());
+    optMirX->setEnabled(axes & 2);
+    optMirZ->setEnabled((axes & 1) && !(axes & 2));
+    optMirY->setEnabled(!optMirZ->isEnabled());
+    if (!optMirX->isEnabled())
+        optMirY->setChecked(true);
+    if (!optMirY->isEnabled())
+        optMirZ->setChecked(true);
+    cmdOK->setEnabled(axes != 0);
+}
+
+// ---- Feeds and speeds range
+
+int TAdjust::ScanFeedSpeedRange(bool selectedOnly, double& feedMin, double& feedMax, double& speedMin,
+                                double& speedMax)
+{
+    feedMin = speedMin = kEmptyRange;
+    feedMax = speedMax = std::numeric_limits<double>::min();
+    adjust::LineRange range;
+    if (selectedOnly) {
+        int l1 = 0, l2 = 0;
+        if (GetSelectionRange(*child_.text1View, l1, nullptr, l2, nullptr))
+            range = {l1, l2};
+    }
+    const RegData& reg = child_.host().regData();
+    const std::string text = GetDocumentText(*child_.text1Doc);
+    const NcWordContext context = child_.WordContext();
+    int found = 0;
+    const adjust::ValueRange feeds =
+        adjust::ScanLetterRange(text, range, static_cast<char>(reg.GetChangeLetter(1, &child_)), context);
+    if (feeds.found) {
+        found |= 1;
+        feedMin = feeds.minimum;
+        feedMax = feeds.maximum;
+    }
+    const adjust::ValueRange speeds =
+        adjust::ScanLetterRange(text, range, static_cast<char>(reg.GetChangeLetter(2, &child_)), context);
+    if (speeds.found) {
+        found |= 2;
+        speedMin = speeds.minimum;
+        speedMax = speeds.maximum;
+    }
+    return found;
+}
+
+void TAdjust::ShowRange(const std::array<double, 2>& range)
+{
+    const char sep = LocaleSeparator();
+    QLabel* labels[] = {lblCurrMinOut, lblCurrMaxOut};
+    for (int i = 0; i < 2; ++i) {
+        std::string s = adjust::FormatFixed(range[i], 3);
+        if (s.size() < 5)
+            s.insert(0, 5 - s.size(), ' ');
+        DotToLocaleInPlace(s, sep);
+        labels[i]->setText(QString::fromStdString(s));
+    }
+}
+
+void TAdjust::ShowFeedSpeedRange()
+{
+    double fmin, fmax, smin, smax;
+    const int found = ScanFeedSpeedRange(ckSelectedOnly->isChecked(), fmin, fmax, smin, smax);
+    feedRange = {kEmptyRange, kEmptyRange};
+    speedRange = {kEmptyRange, kEmptyRange};
+    if (found & 1)
+        feedRange = {fmin, fmax};
+    if (found & 2)
+        speedRange = {smin, smax};
+    rangeScanned = true;
+    if (btnAdjustFeed->isChecked() && (found & 1))
+        ShowRange(feedRange);
+    else if (btnAdjustSpeed->isChecked() && (found & 2))
+        ShowRange(speedRange);
+}
+
+void TAdjust::btnAdjustFeedClick()
+{
+    if (feedRange[0] != kEmptyRange) {
+        ShowRange(feedRange);
+    } else {
+        lblCurrMinOut->setText(LangTextOrQ(280, QStringLiteral("None")));
+        lblCurrMaxOut->setText(LangTextOrQ(280, QStringLiteral("None")));
+    }
+    txtAdjustFandsPctChange();
+}
+
+void TAdjust::btnAdjustSpeedClick()
+{
+    if (speedRange[0] != kEmptyRange) {
+        ShowRange(speedRange);
+    } else {
+        lblCurrMinOut->setText(LangTextOrQ(280, QStringLiteral("None")));
+        lblCurrMaxOut->setText(LangTextOrQ(280, QStringLiteral("None")));
+    }
+    txtAdjustFandsPctChange();
+}
+
+void TAdjust::cmdTransClearClick()
+{
+    for (QComboBox* box : {comboOp1, comboOp2, comboOp3, comboDec1, comboDec2, comboDec3})
+        box->setCurrentIndex(0);
+    for (QLineEdit* e : {txtAmount1, txtAmount2, txtAmount3, txtAxis1, txtAxis2, txtAxis3})
+        e->clear();
+    txtDAss->setText(QStringLiteral("0"));
+}
+
+// ---- Start
+
+void TAdjust::cmdOKClick()
+{
+    if (running_)
+        return;
+    Run(pageControlAdjust->currentIndex());
+}
+
+bool TAdjust::LoadResult(const std::string& path)
+{
+    std::string bytes, error;
+    const bool read = platform::readWorkFile(path, bytes, &error);
+    std::remove(path.c_str());
+    if (!read) {
+        platform::prompter().message({child_.host().msgCaption(),
+                                      LangTextOr(904, "Can not open workfile.") + "\n" + error,
+                                      platform::Icon::Error});
+        return false;
+    }
+    child_.text1Doc->SetText(adjust::FinishedText(bytes));
+    return true;
+}
+
+void TAdjust::Run(int page)
+{
+    RegData& reg = child_.host().regData();
+    const int32_t warn = reg.GetWarnInfo();
+    const char sep = LocaleSeparator();
+    const std::string caption = child_.host().msgCaption();
+
+    // 1. Inputs.
+    TransformRequest transform;
+    RotateRequest rotate;
+    MirrorRequest mirror;
+    char fandsLetter = 0;
+    if (page == kPageFands) {
+        double min = kNoBound, max = kNoBound, pct = 0.0;
+        if (!txtMinValue->text().trimmed().isEmpty() && !ParseLocale(txtMinValue->text(), min)) {
+            txtMinValue->setFocus();
+            return;
+        }
+        if (!txtMaxValue->text().trimmed().isEmpty() && !ParseLocale(txtMaxValue->text(), max)) {
+            txtMaxValue->setFocus();
+            return;
+        }
+        if (!ParseLocale(txtAdjustFandsPct->text(), pct)) {
+            txtAdjustFandsPct->setFocus();
+            return;
+        }
+        fandsLetter = static_cast<char>(reg.GetChangeLetter(btnAdjustFeed->isChecked() ? 1 : 2, &child_));
+        transform.letters[0] = std::string(1, fandsLetter);
+        transform.amounts[0] = pct * 0.01;
+        transform.operations[0] = kOpMultiply;
+        int decimals = 0;
+        if (min != kNoBound)
+            decimals = CountDecimals(Local8(txtMinValue->text().trimmed()), sep);
+        if (max != kNoBound)
+            decimals = std::max(decimals, CountDecimals(Local8(txtMaxValue->text().trimmed()), sep));
+        transform.decimalsCodes[0] = decimals;
+        transform.minimum = min;
+        transform.maximum = max;
+        transform.mode = 1;
+    } else if (page == kPageRotate) {
+        double angle = 0.0;
+        if (!ParseLocale(txtAngle->text(), angle)) {
+            txtAngle->setFocus();
+            return;
+        }
+        while (angle < 0)
+            angle += 360.0;
+        rotate.angle = angle;
+        if (!ParseLocale(txtXPoint->text(), rotate.centreX))
+            rotate.centreX = 0.0;
+        if (!ParseLocale(txtYPoint->text(), rotate.centreY))
+            rotate.centreY = 0.0;
+        int v = 0;
+        rotate.assumedDecimals = ParseWholeInt(txtDAssRotate->text().trimmed().toStdString(), v) ? v : 0;
+        v = 0;
+        rotate.minimumDecimals = ParseWholeInt(txtDOutRotate->text().trimmed().toStdString(), v) ? v : 0;
+        rotate.options = cbIJNotModal->isChecked() ? kRotateIJNotModal : 0;
+    } else if (page == kPageTransform) {
+        QLineEdit* axes[] = {txtAxis1, txtAxis2, txtAxis3};
+        QLineEdit* amounts[] = {txtAmount1, txtAmount2, txtAmount3};
+        QComboBox* ops[] = {comboOp1, comboOp2, comboOp3};
+        QComboBox* decs[] = {comboDec1, comboDec2, comboDec3};
+        for (int k = 0; k < 3; ++k) {
+            if (axes[k]->text().isEmpty())
+                continue;
+            double amount = 0.0;
+            if (!ParseLocale(amounts[k]->text(), amount)) {
+                amounts[k]->setFocus();
+                return;
+            }
+            transform.letters[k] = Local8(axes[k]->text().toUpper());
+            transform.amounts[k] = amount;
+            transform.operations[k] = ops[k]->currentIndex() + 1;
+            const int d = decs[k]->currentIndex();
+            transform.decimalsCodes[k] = d == 0 ? CountDecimals(Local8(amounts[k]->text().trimmed()), sep) : d - 1 - 10;
+        }
+        int v = 0;
+        transform.assumedDecimals = ParseWholeInt(txtDAss->text().trimmed().toStdString(), v) ? v : 0;
+    } else if (page == kPageMirror) {
+        mirror.mode = optMirX->isChecked() ? 1 : 2;
+        if (optClipboard->isChecked())
+            mirror.mode += 10;
+    } else {
+        return;
+    }
+
+    // 2. The save question.
+    if ((page == kPageFands || page == kPageTransform) && (warn & kWarnSaveFirst) && !ConfirmSaveBeforeChange(child_))
+        return;
+    if (page == kPageTransform && txtAxis1->text().isEmpty() && txtAxis2->text().isEmpty() &&
+        txtAxis3->text().isEmpty())
+        return;
+
+    // 3-5. Range, view and the text copy.
+    EditView& view = *child_.text1View;
+    adjust::LineRange range;
+    int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+    const bool selectedOnly = ckSelectedOnly->isChecked() && GetSelectionRange(view, l1, &c1, l2, &c2);
+    if (selectedOnly)
+        range = {l1, (c2 == 0 && l2 > l1) ? l2 - 1 : l2};
+    WaitCursorScope wait;
+    const int top = view.TopLine();
+    view.SuspendRepaint();
+    const std::string text = GetDocumentText(*child_.text1Doc);
+    const NcWordContext context = child_.WordContext();
+    transform.documentType = rotate.documentType = mirror.documentType = child_.docType;
+    transform.range = rotate.range = mirror.range = range;
+
+    // 6. The worker; Start and Close wait for it.
+    running_ = true;
+    cmdOK->setEnabled(false);
+    cmdClose->setEnabled(false);
+    if (frame_.busy)
+        frame_.busy(true);
+    std::string clipboard;
+    adjust::WorkResult result;
+    int planeWarning = 0;
+    if (page == kPageRotate) {
+        RotateResult r = RotateProgramXY(rotate, text, context, frame_.progress);
+        planeWarning = r.planeWarning;
+        result = std::move(r);
+    } else if (page == kPageMirror) {
+        result = MirrorProgram(mirror, text, context, frame_.progress, &clipboard);
+    } else {
+        result = TransformProgramWords(transform, text, context, frame_.progress);
+    }
+    if (frame_.endProgress)
+        frame_.endProgress();
+    if (frame_.busy)
+        frame_.busy(false);
+    running_ = false;
+    cmdOK->setEnabled(true);
+    cmdClose->setEnabled(true);
+
+    // 7. The result over the document.
+    bool failed = result.stopped;
+    if (!result.path.empty()) {
+        failed = !LoadResult(result.path);
+    } else if (!result.stopped && page == kPageMirror && mirror.mode > 10) {
+        QGuiApplication::clipboard()->setText(QString::fromStdU16String(cp1252ToUtf16(clipboard)));
+        SetCaretPos(view, 0, 0);
+    } else if (!result.stopped) {
+        failed = true;
+        platform::prompter().message(
+            {caption, LangTextOr(904, "Can not open workfile.") + "\n" + result.error, platform::Icon::Error});
+    }
+
+    // 8. The view as it was.
+    view.SetTopLine(top);
+    view.ResumeRepaint();
+
+    if (!failed) {
+        // 9. A new feed or speed range.
+        if (page == kPageFands && result.changes > 0) {
+            rangeScanned = false;
+            ShowFeedSpeedRange();
+        }
+        // 10. The result.
+        const std::string count = std::to_string(result.changes);
+        const std::string none = LangTextOr(70, "No changes were made.");
+        std::string message;
+        if (page == kPageFands) {
+            message = result.changes ? count + " " + std::string(1, fandsLetter) +
+                                           LangTextOr(693, " words were changed.")
+                                     : none;
+        } else if (page == kPageRotate) {
+            const std::string plane = Pieces({{682, " IMPORTANT: G18 or G19 commands were encountered. "},
+                                              {683, "Arcs in the non-XY planes will be incorrect."}});
+            message = result.changes ? count + Pieces({{678, " coordinates were changed. Review the changes"},
+                                                       {679, " carefully, especially transitions into and out of"},
+                                                       {680, " the rotated code. Most angles for rotary axes, if"},
+                                                       {681, " present, will not be correct."}})
+                                     : none;
+            if (result.changes && planeWarning)
+                message += plane;
+            if (!(warn & kWarnShowResult) && result.changes && planeWarning)
+                platform::prompter().message({caption,
+                                              Pieces({{682, "IMPORTANT: G18 or G19 commands were encountered. "},
+                                                      {683, "Arcs in the non-XY planes will be incorrect."}}),
+                                              platform::Icon::Error});
+        } else if (page == kPageTransform) {
+            message = result.changes
+                          ? count + Pieces({{66, " coordinates were changed. Please consider possible changes needed to other words"},
+                                            {67, " as a result. For example, I and J in G2/G3 commands may need changing if X and Y"},
+                                            {68, " are changed. In some cases, X may be used for several purposes, such as in dwell"},
+                                            {69, "  (Often G4) commands. These may have been changed unintentionally."}})
+                          : none;
+        } else {
+            if (!result.changes)
+                message = none;
+            else if (HasLangText(896))
+                message = count + GetLangText(896) + (HasLangText(897) ? GetLangText(897) : std::string());
+            else
+                message = count + " coordinates were changed. Review the changes" +
+                          " carefully, especially transitions into and out of" +
+                          " the mirrored code. Toolpath direction may need to" +
+                          " be changed manually to maintain surface finish.";
+        }
+        if (warn & kWarnShowResult)
+            platform::prompter().message({caption, message, platform::Icon::Information});
+    }
+
+    // 11. The selection as it was.
+    if (selectedOnly)
+        SelectRange(view, l1, c1, l2, c2, false);
+}
+
+void ShowAdjustDialog(TMDIChild& child, AdjustFrame frame, QWidget* owner)
+{
+    if (child.text1Doc->LineCount() < 2 || (child.docType != 0 && child.docType != 3))
+        return;
+    TAdjust dialog(child, std::move(frame), owner);
+    dialog.exec();
+}

@@ -1,0 +1,101 @@
+// The Mirror worker: signs turned in place, G2/G3, G41/G42 and the
+// conversational direction words swapped.
+#include "analysis/MirrorWorker.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Run(int type, int mode, std::string_view text, int* changes = nullptr, adjust::LineRange range = {})
+{
+    NcWordContext c;
+    c.kind = type == 3 ? ProgramKind::Conversational : ProgramKind::GCode;
+    MirrorRequest r{type, mode, range};
+    std::string out;
+    int n = 0;
+    EXPECT_TRUE(MirrorProgramText(r, text, c, out, n));
+    if (changes)
+        *changes = n;
+    return std::string(mode > 10 ? std::string_view(out) : adjust::FinishedText(out));
+}
+
+TEST(MirrorWorker, FlipSignInWord)
+{
+    bool changed = false;
+    EXPECT_EQ(FlipSignInWord("X+10", "X", changed), "X-10");
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(FlipSignInWord("IX10", "X", changed), "IX-10");
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(FlipSignInWord("DR-", "", changed), "DR+");
+    EXPECT_EQ(FlipSignInWord("DR", "", changed), "DR");
+    EXPECT_FALSE(changed);
+}
+
+TEST(MirrorWorker, GCodeSignsAndDirectionWords)
+{
+    struct Case {
+        int mode;
+        const char* in;
+        const char* out;
+        int changes;
+    } cases[] = {
+        {2, "G0 X0 Y0\r\nG2 X10. Y5. I5. J0.", "G0 X0 Y0\r\nG3 X-10. Y5. I-5. J0.", 2},
+        {2, "G1 X-5\r\nG02 X1\r\nG002\r\nG 2 X 10.", "G1 X+5\r\nG03 X-1\r\nG003\r\nG 3 X -10.", 3},
+        {2, "G1 X-[#1+2] X#5 X[#3]", "G1 X+[#1+2] X-#5 X-[#3]", 3},
+        {1, "G1 G41 D1 N41 X42. Y1\r\nG041\r\nG 41\r\nG42", "G1 G42 D1 N41 X42. Y-1\r\nG042\r\nG 42\r\nG41", 1},
+        {1, "G18 G1 X1\r\nG2 Z1 X1", "G18 G1 X1\r\nG2 Z1 X1", 0},  // about X in G18 keeps the arc direction
+        {2, "G18 G1 X1\r\nG2 Z1 X1", "G18 G1 X-1\r\nG3 Z1 X-1", 2},
+        {2, "X10. G2 Y5.", "X10. G3 Y5.", 0},                      // before the first G0-G3: not mirrored
+        {2, "G1 X1\r\nX10. G2 Y5.", "G1 X-1\r\nX-10. G3 Y5.", 2}, // the swap at its shifted position
+        {2, "G1 X1 (X2) Y1", "G1 X-1 (X2) Y1", 1},
+    };
+    for (const Case& c : cases) {
+        int changes = -1;
+        EXPECT_EQ(Run(0, c.mode, c.in, &changes), c.out) << c.in;
+        EXPECT_EQ(changes, c.changes) << c.in;
+    }
+}
+
+TEST(MirrorWorker, ConversationalWords)
+{
+    struct Case {
+        int mode;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {2, "L X+10 Y+5 RL F200", "L X-10 Y+5 RR F200"},
+        {2, "CC X+20 Y+0", "CC X-20 Y+0"},
+        {2, "C X+0 Y+10 DR+", "C X+0 Y+10 DR-"},
+        {2, "L X +10", "L X-10"},
+        {1, "LP PR+10 PA+30", "LP PR-10 PA-30"},
+        {2, "LP PR+10 PA+30", "LP PR-10 PA-30"},
+        {2, "L IX+10 R+ ; X+5 RL", "L IX-10 R- ; X+5 RR"},
+        {2, "TOOL CALL 1 Y S500\r\nC X+1 Y+1 DR+", "TOOL CALL 1 Y S500\r\nC X-1 Y+1 DR-"},
+        {1, "TOOL CALL 1 Y S500\r\nC X+1 Y+1 DR+", "TOOL CALL 1 Y S500\r\nC X+1 Y-1 DR+"}, // plane XZ, about X
+        {2, "; L X+1", "; L X+1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Run(3, c.mode, c.in), c.out) << c.in;
+}
+
+TEST(MirrorWorker, ClipboardModeGivesOnlyTheRange)
+{
+    const char* text = "G1 X1\r\nX2\r\nX3\r\nX4\r\nX5\r\n";
+    int changes = 0;
+    EXPECT_EQ(Run(0, 12, text, &changes, {1, 3}), "X-2\r\nX-3\r\nX-4\r\n");
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(Run(3, 12, "L X+1\r\nL X+2\r\nL X+3", nullptr, {1, 1}), "L X-2\r\n");
+    MirrorRequest r{0, 12, {1, 3}};
+    std::string clip;
+    adjust::WorkResult result = MirrorProgram(r, text, NcWordContext{}, nullptr, &clip);
+    EXPECT_TRUE(result.path.empty());
+    EXPECT_EQ(clip, "X-2\r\nX-3\r\nX-4\r\n");
+}
+
+TEST(MirrorWorker, RangeAndLineEndsKept)
+{
+    EXPECT_EQ(Run(0, 2, "G1 X1\r\nX2\r\nX3\r\n", nullptr, {1, 1}), "G1 X1\r\nX-2\r\nX3\r\n");
+    EXPECT_EQ(Run(3, 2, "L  X+1 ,\r\nL X+2", nullptr, {1, 1}), "L  X+1 ,\r\nL X-2");
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// The Transform and Feeds & Speeds worker on G-code and conversational text.
+#include "analysis/TransformWorker.h"
+
+#include "platform/Progress.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+NcWordContext Context(ProgramKind kind = ProgramKind::GCode)
+{
+    NcWordContext c;
+    c.kind = kind;
+    return c;
+}
+
+// One transform row: letters, operation, amount, decimals code.
+TransformRequest Row(std::string letters, int op, double amount, int code = 0, int assumed = 0)
+{
+    TransformRequest r;
+    r.letters[0] = std::move(letters);
+    r.operations[0] = op;
+    r.amounts[0] = amount;
+    r.decimalsCodes[0] = code;
+    r.assumedDecimals = assumed;
+    return r;
+}
+
+std::string Run(const TransformRequest& r, std::string_view text, int* changes = nullptr)
+{
+    std::string out;
+    int n = 0;
+    EXPECT_TRUE(TransformProgramText(r, text, Context(r.documentType == 3 ? ProgramKind::Conversational : ProgramKind::GCode),
+                                     out, n));
+    if (changes)
+        *changes = n;
+    return std::string(adjust::FinishedText(out));
+}
+
+struct Case {
+    const char* in;
+    TransformRequest request;
+    const char* out;
+};
+
+TEST(TransformWorker, RewritesTheNumbersOfTheRowsLetters)
+{
+    const Case cases[] = {
+        {"X10.", Row("X", kOpAdd, 5), "X15."},
+        {"X1.250", Row("X", kOpAdd, 1), "X2.250"},
+        {"X1000", Row("X", kOpAdd, 1, 0, 3), "X1001"},        // word and amount in thousandths
+        {"X1000", Row("X", kOpAdd, 1.0, 1, 3), "X2.0"},       // an amount with a decimal is used as it is
+        {"X1", Row("X", kOpAdd, 0.5, 2 - 10), "X1.50"},       // fixed 2 decimals
+        {"X1.5", Row("X", kOpMultiply, 2, -10), "X3"},        // fixed 0 decimals
+        {"X5.", Row("X", kOpDivide, 0), "X5."},               // dividing by 0 keeps the value
+        {"X1.123456", Row("X", kOpAdd, 1, 2 - 10), "X2.12"},  // fixed decimals win over the word's
+        {"x10 Y10", Row("X", kOpSubtract, 15), "x-5 Y10"},    // lower case matches, keeps its case
+        {"G1 X10 (CUT)", Row("X", kOpAdd, 5), "G1 X15(CUT)"},
+        {"G1   X10    Y1", Row("XY", kOpAdd, 1), "G1 X11 Y2"},
+        {"X#101 #101=5", Row("X#", kOpAdd, 1), "X#101 #101=5"},
+        {"X[#1+2] X-[#3]", Row("X", kOpAdd, 1), "X[#1+2] X-[#3]"}, // expressions stay
+        {"N10G1X1.Y2.", Row("XY", kOpMultiply, 2), "N10G1X2.Y4."},
+        {"X0.5", Row("X", kOpSubtract, 1), "X-0.5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Run(c.request, c.in), c.out) << c.in;
+}
+
+TEST(TransformWorker, CountsEveryRewrittenWordAndKeepsTheRest)
+{
+    int changes = 0;
+    TransformRequest r = Row("X", kOpAdd, 0);
+    r.letters[1] = "Y";
+    r.operations[1] = kOpMultiply;
+    r.amounts[1] = 2;
+    EXPECT_EQ(Run(r, "G0 X1 Y2 Z3\r\nX4", &changes), "G0 X1 Y4 Z3\r\nX4");
+    EXPECT_EQ(changes, 3); // operation 0 still counts
+}
+
+TEST(TransformWorker, FeedsAndSpeedsClampWithNoBoundForMinus999)
+{
+    auto feeds = [](double pct, double min, double max) {
+        TransformRequest r = Row("F", kOpMultiply, pct * 0.01);
+        r.mode = 1;
+        r.minimum = min;
+        r.maximum = max;
+        return r;
+    };
+    EXPECT_EQ(Run(feeds(150, 1, 99999), "G1 X1 F100"), "G1 X1 F150");
+    EXPECT_EQ(Run(feeds(150, 1, kNoBound), "G1 X1 F100"), "G1 X1 F150");
+    EXPECT_EQ(Run(feeds(50, 80, 99999), "G1 X1 F100"), "G1 X1 F80");
+    EXPECT_EQ(Run(feeds(200, kNoBound, 150), "F100"), "F150");
+    EXPECT_EQ(Run(feeds(10, kNoBound, kNoBound), "F100"), "F10");
+}
+
+TEST(TransformWorker, RangeLeavesOtherLinesByteIdentical)
+{
+    const char* text = "G0  X1 (a)\r\nX1\r\nX1\r\nX1\r\nX1\r\nX1\r\nX1\r\nX1  (b)\r\nX1\r\n";
+    TransformRequest r = Row("X", kOpAdd, 1);
+    r.range = {5, 7};
+    EXPECT_EQ(Run(r, text), "G0  X1 (a)\r\nX1\r\nX1\r\nX1\r\nX1\r\nX2\r\nX2\r\nX2(b)\r\nX1\r\n");
+    r.documentType = 3;
+    EXPECT_EQ(Run(r, "L X+1\r\nL X+1  \r\nL X+1"), "L X+1\r\nL X+1  \r\nL X+1"); // all out of range
+}
+
+TEST(TransformWorker, KeepsLineCountAndFinalLineEnd)
+{
+    for (const char* text : {"X1\r\nX2", "X1\r\nX2\r\n", "", "\r\n\r\nX1\r\n\r\n"}) {
+        const std::string once = Run(Row("X", kOpAdd, 0), text);
+        EXPECT_EQ(Run(Row("X", kOpAdd, 0), once), once);
+        EXPECT_EQ(once, text);
+    }
+}
+
+TEST(TransformWorker, LongBlocksLoseNoCharacter)
+{
+    std::string block = "G1";
+    for (int i = 0; i < 100; ++i)
+        block += " A" + std::to_string(i);
+    std::string comment(700, 'c');
+    block += " X1 (" + comment + ")";
+    std::string expected = block;
+    // Words past the tokenizer's last slot are carried over as they are.
+    EXPECT_EQ(Run(Row("X", kOpAdd, 1), block), expected);
+    const std::string shortBlock = "X1 (" + comment + ")";
+    EXPECT_EQ(Run(Row("X", kOpAdd, 1), shortBlock), "X2(" + comment + ")");
+}
+
+TEST(TransformWorker, ConversationalWordsAndComments)
+{
+    TransformRequest r = Row("X", kOpAdd, 5);
+    r.documentType = 3;
+    int changes = 0;
+    EXPECT_EQ(Run(r, "L IX+10 Y+20 R0 FMAX", &changes), "L IX15 Y+20 R0 FMAX ");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Run(r, "L X+1.5 ; X+1"), "L X6.5 ; X+1 ");
+    EXPECT_EQ(Run(r, "; X+1 only a comment"), "; X+1 only a comment ");
+}
+
+TEST(TransformWorker, OtherDocumentTypesGiveAnEmptyResult)
+{
+    TransformRequest r = Row("X", kOpAdd, 5);
+    r.documentType = 1;
+    std::string out = "x";
+    int changes = 7;
+    EXPECT_TRUE(TransformProgramText(r, "X1\r\n", Context(), out, changes));
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(changes, 0);
+}
+
+class StopAt : public platform::ProgressSink {
+public:
+    explicit StopAt(int at) : at_(at) {}
+    bool Report(int percent) override
+    {
+        reports.push_back(percent);
+        return percent < at_;
+    }
+    std::vector<int> reports;
+
+private:
+    int at_;
+};
+
+TEST(TransformWorker, ReportsInStepsAndStopsWhenAsked)
+{
+    std::string text;
+    for (int i = 0; i < 1000; ++i)
+        text += "G1 X1 Y2\r\n";
+    StopAt never(1000);
+    adjust::WorkResult done = TransformProgramWords(Row("X", kOpAdd, 1), text, Context(), &never);
+    ASSERT_FALSE(done.path.empty()) << done.error;
+    ASSERT_GE(never.reports.size(), 10u);
+    EXPECT_EQ(never.reports.front(), 0);
+    for (std::size_t k = 1; k < never.reports.size(); ++k)
+        EXPECT_GT(never.reports[k], never.reports[k - 1] + 5);
+    std::ifstream in(done.path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(done.changes, 1000);
+    EXPECT_EQ(written.substr(0, 10), "G1 X2 Y2\r\n");
+    EXPECT_NE(done.path.find("vxk"), std::string::npos);
+    std::remove(done.path.c_str());
+
+    StopAt half(50);
+    adjust::WorkResult stopped = TransformProgramWords(Row("X", kOpAdd, 1), text, Context(), &half);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_TRUE(stopped.path.empty());
+}
+
+}  // namespace
