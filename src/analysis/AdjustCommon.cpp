@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ncwords/NcNumber.h"
 #include "platform/WorkFile.h"
 
 namespace adjust {
@@ -118,7 +119,7 @@ inline bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.' || 
 }  // namespace
 
 BlockSpans::BlockSpans(const BlockWordRecord& record, std::string_view block, const NcWordContext& context)
-    : record_(record), block_(block), ends_(static_cast<std::size_t>(record.count) + 2, 0)
+    : record_(record), block_(block)
 {
     const int count = record.count;
     const int size = static_cast<int>(block.size());
@@ -174,6 +175,42 @@ std::string_view BlockSpans::Comment() const
     if (!record_.hasComment || record_.count < 1)
         return {};
     return block_.substr(static_cast<std::size_t>(record_.pos[record_.count]) + 1);
+}
+
+bool WordNumber(const BlockWordRecord& record, const BlockSpans& spans, int i, unsigned char nulSubstitute,
+                std::string& scratch, std::string_view& number, double& value)
+{
+    const std::string_view raw = spans.Number(i);
+    bool plain = raw.size() <= BlockWordRecord::kTextChars, digit = false;
+    int points = 0;
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        const char c = raw[k];
+        if (c == ' ' || static_cast<unsigned char>(c) == nulSubstitute) {
+            plain = false;
+            continue;
+        }
+        if (!IsNumberChar(c))
+            return false;
+        digit = digit || (c >= '0' && c <= '9');
+        points += c == '.';
+        if ((c == '+' || c == '-') && k > 0)
+            plain = false;
+    }
+    plain = plain && points <= 1;
+    if (!digit)
+        return false;
+    if (plain) {
+        // The tokenizer read the same characters.
+        number = raw;
+        value = record.value[i];
+        return true;
+    }
+    scratch.clear();
+    for (char c : raw)
+        if (c != ' ' && static_cast<unsigned char>(c) != nulSubstitute)
+            scratch += c;
+    number = scratch;
+    return ParseWholeNumber(scratch, value);
 }
 
 bool NumberAfterLetter(std::string_view block, int letterPos, int& start, int& end, unsigned char nulSubstitute)

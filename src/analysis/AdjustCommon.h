@@ -85,12 +85,18 @@ struct BlockSpans {
 private:
     const BlockWordRecord& record_;
     std::string_view block_;
-    std::vector<int> ends_;
+    int ends_[BlockWordRecord::kSlots + 1];
     std::string_view tail_;
 };
 
 // The number after an address letter at block[pos]: blanks skipped, then the
 // digits, signs and points. [start, end) into *start/*end; false when no digit.
+
+// The number of word i of a tokenized block: its characters (blanks and NUL
+// substitutes left out, into scratch when there are any) and value; false when
+// it holds no digit or does not parse.
+bool WordNumber(const BlockWordRecord& record, const BlockSpans& spans, int i, unsigned char nulSubstitute,
+                std::string& scratch, std::string_view& number, double& value);
 bool NumberAfterLetter(std::string_view block, int letterPos, int& start, int& end, unsigned char nulSubstitute);
 
 }  // namespace adjust

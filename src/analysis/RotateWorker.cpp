@@ -32,29 +32,15 @@ struct Turn {
 
 double Tolerance(int decimals) { return std::max(0.5 / adjust::PowerOfTen(decimals), 5e-6); }
 
+// An incremental move of this size writes as zero at these decimals.
+bool WritesAsZero(double v, int decimals) { return std::fabs(v) < 0.5 / adjust::PowerOfTen(decimals); }
+
 // Decimals a coordinate word asks for: those after its point, the assumed
 // decimals when it has no point.
 int WordDecimals(std::string_view number, bool point, int assumed)
 {
     const int d = adjust::DecimalsAfterPoint(number);
     return (d == 0 && !point) ? assumed : d;
-}
-
-// The number of a word (blanks and NUL substitutes left out); false without a
-// digit or when it does not parse.
-bool ReadNumber(std::string_view raw, unsigned char nul, std::string& number, double& value)
-{
-    number.clear();
-    bool digit = false;
-    for (char c : raw) {
-        if (c == ' ' || static_cast<unsigned char>(c) == nul)
-            continue;
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+'))
-            return false;
-        digit = digit || (c >= '0' && c <= '9');
-        number += c;
-    }
-    return digit && ParseWholeNumber(number, value);
 }
 
 class GCodeRotator {
@@ -90,13 +76,13 @@ public:
             ownI = 0.0, ownJ = 0.0;
             arcI_ = arcJ_ = 0.0;
         }
-        std::string number;
+        std::string_view number;
         for (int i = 1; i <= words; ++i) {
             if (b.letter[i] == 1)
                 continue;
             const char letter = Upper(static_cast<char>(b.letter[i]));
             double v = 0.0;
-            if (!ReadNumber(spans.Number(i), context_.nulSubstitute, number, v))
+            if (!adjust::WordNumber(b, spans, i, context_.nulSubstitute, scratch_, number, v))
                 continue;
             if (letter == 'G') {
                 if (v == 91)
@@ -116,7 +102,7 @@ public:
                 hasR = true;
             if (letter != 'X' && letter != 'Y' && letter != 'I' && letter != 'J')
                 continue;
-            const bool point = number.find('.') != std::string::npos;
+            const bool point = number.find('.') != std::string_view::npos;
             if (!point)
                 v /= scale;
             // The block's finest coordinate word decides the decimals written.
@@ -163,7 +149,7 @@ public:
             const char letter = Upper(static_cast<char>(code));
             const bool blank = i > 1 && (spacing_ || (b.flags[i] & kGlobalWordBlankBefore));
             double v = 0.0;
-            const bool numeric = ReadNumber(spans.Number(i), context_.nulSubstitute, number, v);
+            const bool numeric = adjust::WordNumber(b, spans, i, context_.nulSubstitute, scratch_, number, v);
             if (letter == 'G' && numeric) {
                 if (v == 18 || v == 19)
                     planeWarning_ |= 1;
@@ -204,8 +190,7 @@ public:
                 }
                 continue;
             }
-            if (blank && !(b.flags[i] & kGlobalWordHash))
-                Blank(true, blockStart);
+            Blank(blank, blockStart);
             out_ += spans.Raw(i);
         }
         if (rawCoordinates)
@@ -254,11 +239,11 @@ private:
             x += r_.centreX, y += r_.centreY;
         bool wrote = false;
         auto differs = [t](double v, const std::optional<double>& last) { return !last || std::fabs(v - *last) > t; };
-        if (incremental_ ? x != 0.0 : (differs(x, lastX_) || (referenceReturn && hasX))) {
+        if (incremental_ ? !WritesAsZero(x, decimals_) : (differs(x, lastX_) || (referenceReturn && hasX))) {
             Put('X', x, lastX_, blockStart);
             wrote = true;
         }
-        if (incremental_ ? y != 0.0 : (differs(y, lastY_) || (referenceReturn && hasY))) {
+        if (incremental_ ? !WritesAsZero(y, decimals_) : (differs(y, lastY_) || (referenceReturn && hasY))) {
             Put('Y', y, lastY_, blockStart);
             wrote = true;
         }
@@ -302,6 +287,7 @@ private:
     std::optional<double> lastX_, lastY_, lastI_, lastJ_;
     bool ijSeen_ = false;
     bool spacing_ = false;
+    std::string scratch_;
 };
 
 bool IsPathKeyword(std::string_view w) { return w == "L" || w == "CC" || w == "C" || w == "CR"; }
@@ -396,7 +382,7 @@ void RotateConversational(const RotateRequest& r, const NcWordContext& context, 
                 auto differs = [t](double value, const std::optional<double>& last) {
                     return !last || std::fabs(value - *last) > t;
                 };
-                if (incremental ? x != 0.0 : differs(x, lastX)) {
+                if (incremental ? !WritesAsZero(x, decimals) : differs(x, lastX)) {
                     out += incremental ? "IX" : "X";
                     adjust::AppendSignedFixed(out, x, decimals);
                     out += ' ';
@@ -404,7 +390,7 @@ void RotateConversational(const RotateRequest& r, const NcWordContext& context, 
                         lastX = x;
                     ++changes;
                 }
-                if (incremental ? y != 0.0 : differs(y, lastY)) {
+                if (incremental ? !WritesAsZero(y, decimals) : differs(y, lastY)) {
                     out += incremental ? "IY" : "Y";
                     adjust::AppendSignedFixed(out, y, decimals);
                     out += ' ';

@@ -92,30 +92,14 @@ private:
     int rowOf_[256] = {};
 };
 
-// The number characters of a word (digits, signs, points), blanks and NUL
-// substitutes left out; false when it holds no digit or does not parse.
-bool ReadWordNumber(std::string_view raw, unsigned char nulSubstitute, std::string& number, double& value)
-{
-    number.clear();
-    bool digit = false;
-    for (char c : raw) {
-        if (c == ' ' || static_cast<unsigned char>(c) == nulSubstitute)
-            continue;
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+'))
-            return false;
-        digit = digit || (c >= '0' && c <= '9');
-        number += c;
-    }
-    return digit && ParseWholeNumber(number, value);
-}
-
 void TransformGCode(const TransformRequest& r, const Rewriter& rw, std::string_view text, const NcWordContext& context,
                     std::string& out, int& changes, platform::ProgressSteps& steps)
 {
     auto record = std::make_unique<BlockWordRecord>();
     adjust::LineWalker walker(text);
     std::string_view line;
-    std::string number;
+    std::string scratch;
+    std::string_view number;
     for (int index = 0; walker.Next(line); ++index) {
         if (!steps.Step(walker.Position()))
             return;
@@ -138,15 +122,15 @@ void TransformGCode(const TransformRequest& r, const Rewriter& rw, std::string_v
             const bool hash = b.flags[i] & (kGlobalWordHash | kGlobalWordHashAfter);
             const int row = hash ? -1 : rw.RowOf(static_cast<char>(letter));
             double value = 0.0;
-            if (row >= 0 && ReadWordNumber(spans.Number(i), context.nulSubstitute, number, value)) {
+            if (row >= 0 && adjust::WordNumber(b, spans, i, context.nulSubstitute, scratch, number, value)) {
                 if (blank)
                     out += ' ';
                 out += static_cast<char>(letter);
-                rw.Append(out, row, value, number.find('.') != std::string::npos, number);
+                rw.Append(out, row, value, number.find('.') != std::string_view::npos, number);
                 ++changes;
                 continue;
             }
-            if (blank && !(b.flags[i] & kGlobalWordHash))
+            if (blank)
                 out += ' ';
             out += spans.Raw(i);
         }

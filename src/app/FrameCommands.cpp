@@ -114,7 +114,7 @@ const ItemDef kItems[] = {
 
 // Items whose tool window is not part of the program yet: present, disabled.
 const char* const kNotYetBuilt[] = {"mnuELAbsInc", "mnuOEditor",    "mnuGReseq",       "mnuGFormat",
-                                    "mnuGTransform", "mnuGConvert", "mnuGCNCFormat",   "mnuFExtractSubs",
+                                    "mnuGConvert", "mnuGCNCFormat",   "mnuFExtractSubs",
                                     "mnuFMergeSubs", "mnuAGeneral", "mnuFSearchInFiles", "mnuHelpReference"};
 
 // Translation entries: control name, caption text, hint text (0: none).
@@ -494,9 +494,22 @@ void FrameCommands::ConnectToolbars()
 
 void FrameCommands::RouteTo(const char* name, std::function<void()> handler)
 {
+    // Items still listed as not built are already wired to their route (see
+    // ConnectHandlers); a built item gets its trigger here, once.
+    bool wired = false;
+    for (const char* n : kNotYetBuilt)
+        wired = wired || std::string_view(n) == name;
+    const bool first = Routes().count(name) == 0;
     Routes()[name] = std::move(handler);
-    if (QAction* a = Item(name))
+    if (QAction* a = Item(name)) {
         a->setEnabled(true);
+        if (!wired && first)
+            connect(a, &QAction::triggered, this, [key = std::string(name)] {
+                auto it = Routes().find(key);
+                if (it != Routes().end() && it->second)
+                    it->second();
+            });
+    }
 }
 
 // ------------------------------------------------------------------ active window

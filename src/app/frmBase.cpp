@@ -6,6 +6,7 @@
 #include "app/FrameDocumentHost.h"
 #include "app/FrameCommands.h"
 #include "app/FrameProgress.h"
+#include "app/AdjustCommand.h"
 #include "app/CompareCommand.h"
 #include "app/MacroExecutorCommand.h"
 #include "app/HandOver.h"
@@ -181,6 +182,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     InstallBackplotCommand(*this);
     InstallMacroExecutorCommand(*this);
     InstallCompareCommand(*this);
+    InstallAdjustCommand(*this);
     BuildToolbars();
     BuildStatusBar();
     filelocktimer = new QTimer(this);

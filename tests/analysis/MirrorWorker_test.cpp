@@ -6,10 +6,11 @@
 
 namespace {
 
-std::string Run(int type, int mode, std::string_view text, int* changes = nullptr, adjust::LineRange range = {})
+std::string Mirrored(int type, int mode, std::string_view text, int* changes = nullptr, adjust::LineRange range = {})
 {
     NcWordContext c;
     c.kind = type == 3 ? ProgramKind::Conversational : ProgramKind::GCode;
+    c.comments = "(%;"; // brackets are expressions here, not comments
     MirrorRequest r{type, mode, range};
     std::string out;
     int n = 0;
@@ -51,7 +52,7 @@ TEST(MirrorWorker, GCodeSignsAndDirectionWords)
     };
     for (const Case& c : cases) {
         int changes = -1;
-        EXPECT_EQ(Run(0, c.mode, c.in, &changes), c.out) << c.in;
+        EXPECT_EQ(Mirrored(0, c.mode, c.in, &changes), c.out) << c.in;
         EXPECT_EQ(changes, c.changes) << c.in;
     }
 }
@@ -75,16 +76,16 @@ TEST(MirrorWorker, ConversationalWords)
         {2, "; L X+1", "; L X+1"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Run(3, c.mode, c.in), c.out) << c.in;
+        EXPECT_EQ(Mirrored(3, c.mode, c.in), c.out) << c.in;
 }
 
 TEST(MirrorWorker, ClipboardModeGivesOnlyTheRange)
 {
     const char* text = "G1 X1\r\nX2\r\nX3\r\nX4\r\nX5\r\n";
     int changes = 0;
-    EXPECT_EQ(Run(0, 12, text, &changes, {1, 3}), "X-2\r\nX-3\r\nX-4\r\n");
+    EXPECT_EQ(Mirrored(0, 12, text, &changes, {1, 3}), "X-2\r\nX-3\r\nX-4\r\n");
     EXPECT_EQ(changes, 3);
-    EXPECT_EQ(Run(3, 12, "L X+1\r\nL X+2\r\nL X+3", nullptr, {1, 1}), "L X-2\r\n");
+    EXPECT_EQ(Mirrored(3, 12, "L X+1\r\nL X+2\r\nL X+3", nullptr, {1, 1}), "L X-2\r\n");
     MirrorRequest r{0, 12, {1, 3}};
     std::string clip;
     adjust::WorkResult result = MirrorProgram(r, text, NcWordContext{}, nullptr, &clip);
@@ -94,8 +95,8 @@ TEST(MirrorWorker, ClipboardModeGivesOnlyTheRange)
 
 TEST(MirrorWorker, RangeAndLineEndsKept)
 {
-    EXPECT_EQ(Run(0, 2, "G1 X1\r\nX2\r\nX3\r\n", nullptr, {1, 1}), "G1 X1\r\nX-2\r\nX3\r\n");
-    EXPECT_EQ(Run(3, 2, "L  X+1 ,\r\nL X+2", nullptr, {1, 1}), "L  X+1 ,\r\nL X-2");
+    EXPECT_EQ(Mirrored(0, 2, "G1 X1\r\nX2\r\nX3\r\n", nullptr, {1, 1}), "G1 X1\r\nX-2\r\nX3\r\n");
+    EXPECT_EQ(Mirrored(3, 2, "L  X+1 ,\r\nL X+2", nullptr, {1, 1}), "L  X+1 ,\r\nL X-2");
 }
 
 }  // namespace

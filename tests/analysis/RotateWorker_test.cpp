@@ -16,7 +16,7 @@ RotateRequest Turn(double angle, double cx = 0, double cy = 0, int minDecimals =
     return r;
 }
 
-std::string Run(const RotateRequest& r, std::string_view text, int* changes = nullptr, int* warning = nullptr,
+std::string Rotated(const RotateRequest& r, std::string_view text, int* changes = nullptr, int* warning = nullptr,
                 bool absoluteCentres = false)
 {
     NcWordContext c;
@@ -50,33 +50,33 @@ TEST(RotateWorker, GCodeMoves)
         {Turn(90), "G0 X0 Y0\r\nG2 X10. Y0. R5.", "G0 X0.000 Y0.000\r\nG2 Y10.000 R5."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Run(c.r, c.in), c.out) << c.in;
+        EXPECT_EQ(Rotated(c.r, c.in), c.out) << c.in;
 }
 
 TEST(RotateWorker, ArcCentres)
 {
     // Relative centres turn as vectors; an arc whose words all repeat still gets I and J.
-    EXPECT_EQ(Run(Turn(90), "G0 X0. Y0.\r\nG2 X10. Y0. I5. J0.\r\nG2 X10. Y0. I5. J0."),
+    EXPECT_EQ(Rotated(Turn(90), "G0 X0. Y0.\r\nG2 X10. Y0. I5. J0.\r\nG2 X10. Y0. I5. J0."),
               "G0 X0.000 Y0.000\r\nG2 Y10.000 I0.000 J5.000\r\nI0.000 J5.000");
     // I and J not modal: a missing J is 0.
     RotateRequest r = Turn(90);
     r.options = kRotateIJNotModal;
-    EXPECT_EQ(Run(r, "G0 X0. Y0.\r\nG2 X10. Y0. I5. J3.\r\nG2 X0. Y0. I-5."),
+    EXPECT_EQ(Rotated(r, "G0 X0. Y0.\r\nG2 X10. Y0. I5. J3.\r\nG2 X0. Y0. I-5."),
               "G0 X0.000 Y0.000\r\nG2 Y10.000 I-3.000 J5.000\r\nY0.000 I0.000 J-5.000");
     // Absolute centres move with a shifted centre.
-    EXPECT_EQ(Run(Turn(180, 5, 0), "G0 X0. Y0.\r\nG2 X10. Y0. I5. J0.", nullptr, nullptr, true),
+    EXPECT_EQ(Rotated(Turn(180, 5, 0), "G0 X0. Y0.\r\nG2 X10. Y0. I5. J0.", nullptr, nullptr, true),
               "G0 X10.000 Y0.000\r\nG2 X0.000 I5.000 J0.000");
 }
 
 TEST(RotateWorker, CountsPlaneWarningAndRange)
 {
     int changes = 0, warning = 0;
-    EXPECT_EQ(Run(Turn(90), "G18 G0 X1. Y0.", &changes, &warning), "G18 G0 X0.000 Y1.000");
+    EXPECT_EQ(Rotated(Turn(90), "G18 G0 X1. Y0.", &changes, &warning), "G18 G0 X0.000 Y1.000");
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(warning, 1);
     RotateRequest r = Turn(90);
     r.range = {1, 1};
-    EXPECT_EQ(Run(r, "G01  X1. Y0.\r\nX2.\r\nG01  X3.", &changes, &warning),
+    EXPECT_EQ(Rotated(r, "G01  X1. Y0.\r\nX2.\r\nG01  X3.", &changes, &warning),
               "G01  X1. Y0.\r\nX0.000 Y2.000\r\nG01  X3.");
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(warning, 0);
@@ -86,20 +86,20 @@ TEST(RotateWorker, AssumedDecimalsAndOutputDecimals)
 {
     RotateRequest r = Turn(90, 0, 0, 0);
     r.assumedDecimals = 3;
-    EXPECT_EQ(Run(r, "G1 X10000 Y0"), "G1 X0.000 Y10.000");
-    EXPECT_EQ(Run(Turn(90, 0, 0, 2), "G1 X1.2345 Y0."), "G1 X0.0000 Y1.2345");
+    EXPECT_EQ(Rotated(r, "G1 X10000 Y0"), "G1 X0.000 Y10.000");
+    EXPECT_EQ(Rotated(Turn(90, 0, 0, 2), "G1 X1.2345 Y0."), "G1 X0.0000 Y1.2345");
 }
 
 TEST(RotateWorker, Conversational)
 {
-    EXPECT_EQ(Run(Turn(90, 0, 0, 3, 3), "L X+10 Y+0 R0 FMAX"), "L X+0.000 Y+10.000 R0 FMAX ");
-    EXPECT_EQ(Run(Turn(90, 0, 0, 3, 3), "L IX+10 IY+0"), "L IY+10.000 ");
-    EXPECT_EQ(Run(Turn(90, 0, 0, 3, 3), "CC X+10 Y+0\r\nC X+0 Y+10 DR+\r\n; L X+1"),
+    EXPECT_EQ(Rotated(Turn(90, 0, 0, 3, 3), "L X+10 Y+0 R0 FMAX"), "L X+0.000 Y+10.000 R0 FMAX ");
+    EXPECT_EQ(Rotated(Turn(90, 0, 0, 3, 3), "L IX+10 IY+0"), "L IY+10.000 ");
+    EXPECT_EQ(Rotated(Turn(90, 0, 0, 3, 3), "CC X+10 Y+0\r\nC X+0 Y+10 DR+\r\n; L X+1"),
               "CC X+0.000 Y+10.000 \r\nC X-10.000 Y+0.000 DR+ \r\n; L X+1");
     // A range starts from the position of the lines before it.
     RotateRequest r = Turn(90, 0, 0, 3, 3);
     r.range = {1, 1};
-    EXPECT_EQ(Run(r, "L X+10 Y+0\r\nL X+20"), "L X+10 Y+0\r\nL X+0.000 Y+20.000 ");
+    EXPECT_EQ(Rotated(r, "L X+10 Y+0\r\nL X+20"), "L X+10 Y+0\r\nL X+0.000 Y+20.000 ");
 }
 
 }  // namespace

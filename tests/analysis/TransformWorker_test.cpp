@@ -14,6 +14,7 @@ NcWordContext Context(ProgramKind kind = ProgramKind::GCode)
 {
     NcWordContext c;
     c.kind = kind;
+    c.comments = "(%;"; // brackets are expressions here, not comments
     return c;
 }
 
@@ -29,7 +30,7 @@ TransformRequest Row(std::string letters, int op, double amount, int code = 0, i
     return r;
 }
 
-std::string Run(const TransformRequest& r, std::string_view text, int* changes = nullptr)
+std::string Transformed(const TransformRequest& r, std::string_view text, int* changes = nullptr)
 {
     std::string out;
     int n = 0;
@@ -66,7 +67,7 @@ TEST(TransformWorker, RewritesTheNumbersOfTheRowsLetters)
         {"X0.5", Row("X", kOpSubtract, 1), "X-0.5"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Run(c.request, c.in), c.out) << c.in;
+        EXPECT_EQ(Transformed(c.request, c.in), c.out) << c.in;
 }
 
 TEST(TransformWorker, CountsEveryRewrittenWordAndKeepsTheRest)
@@ -76,7 +77,7 @@ TEST(TransformWorker, CountsEveryRewrittenWordAndKeepsTheRest)
     r.letters[1] = "Y";
     r.operations[1] = kOpMultiply;
     r.amounts[1] = 2;
-    EXPECT_EQ(Run(r, "G0 X1 Y2 Z3\r\nX4", &changes), "G0 X1 Y4 Z3\r\nX4");
+    EXPECT_EQ(Transformed(r, "G0 X1 Y2 Z3\r\nX4", &changes), "G0 X1 Y4 Z3\r\nX4");
     EXPECT_EQ(changes, 3); // operation 0 still counts
 }
 
@@ -89,11 +90,11 @@ TEST(TransformWorker, FeedsAndSpeedsClampWithNoBoundForMinus999)
         r.maximum = max;
         return r;
     };
-    EXPECT_EQ(Run(feeds(150, 1, 99999), "G1 X1 F100"), "G1 X1 F150");
-    EXPECT_EQ(Run(feeds(150, 1, kNoBound), "G1 X1 F100"), "G1 X1 F150");
-    EXPECT_EQ(Run(feeds(50, 80, 99999), "G1 X1 F100"), "G1 X1 F80");
-    EXPECT_EQ(Run(feeds(200, kNoBound, 150), "F100"), "F150");
-    EXPECT_EQ(Run(feeds(10, kNoBound, kNoBound), "F100"), "F10");
+    EXPECT_EQ(Transformed(feeds(150, 1, 99999), "G1 X1 F100"), "G1 X1 F150");
+    EXPECT_EQ(Transformed(feeds(150, 1, kNoBound), "G1 X1 F100"), "G1 X1 F150");
+    EXPECT_EQ(Transformed(feeds(50, 80, 99999), "G1 X1 F100"), "G1 X1 F80");
+    EXPECT_EQ(Transformed(feeds(200, kNoBound, 150), "F100"), "F150");
+    EXPECT_EQ(Transformed(feeds(10, kNoBound, kNoBound), "F100"), "F10");
 }
 
 TEST(TransformWorker, RangeLeavesOtherLinesByteIdentical)
@@ -101,16 +102,16 @@ TEST(TransformWorker, RangeLeavesOtherLinesByteIdentical)
     const char* text = "G0  X1 (a)\r\nX1\r\nX1\r\nX1\r\nX1\r\nX1\r\nX1\r\nX1  (b)\r\nX1\r\n";
     TransformRequest r = Row("X", kOpAdd, 1);
     r.range = {5, 7};
-    EXPECT_EQ(Run(r, text), "G0  X1 (a)\r\nX1\r\nX1\r\nX1\r\nX1\r\nX2\r\nX2\r\nX2(b)\r\nX1\r\n");
+    EXPECT_EQ(Transformed(r, text), "G0  X1 (a)\r\nX1\r\nX1\r\nX1\r\nX1\r\nX2\r\nX2\r\nX2(b)\r\nX1\r\n");
     r.documentType = 3;
-    EXPECT_EQ(Run(r, "L X+1\r\nL X+1  \r\nL X+1"), "L X+1\r\nL X+1  \r\nL X+1"); // all out of range
+    EXPECT_EQ(Transformed(r, "L X+1\r\nL X+1  \r\nL X+1"), "L X+1\r\nL X+1  \r\nL X+1"); // all out of range
 }
 
 TEST(TransformWorker, KeepsLineCountAndFinalLineEnd)
 {
     for (const char* text : {"X1\r\nX2", "X1\r\nX2\r\n", "", "\r\n\r\nX1\r\n\r\n"}) {
-        const std::string once = Run(Row("X", kOpAdd, 0), text);
-        EXPECT_EQ(Run(Row("X", kOpAdd, 0), once), once);
+        const std::string once = Transformed(Row("X", kOpAdd, 0), text);
+        EXPECT_EQ(Transformed(Row("X", kOpAdd, 0), once), once);
         EXPECT_EQ(once, text);
     }
 }
@@ -124,9 +125,9 @@ TEST(TransformWorker, LongBlocksLoseNoCharacter)
     block += " X1 (" + comment + ")";
     std::string expected = block;
     // Words past the tokenizer's last slot are carried over as they are.
-    EXPECT_EQ(Run(Row("X", kOpAdd, 1), block), expected);
+    EXPECT_EQ(Transformed(Row("X", kOpAdd, 1), block), expected);
     const std::string shortBlock = "X1 (" + comment + ")";
-    EXPECT_EQ(Run(Row("X", kOpAdd, 1), shortBlock), "X2(" + comment + ")");
+    EXPECT_EQ(Transformed(Row("X", kOpAdd, 1), shortBlock), "X2(" + comment + ")");
 }
 
 TEST(TransformWorker, ConversationalWordsAndComments)
@@ -134,10 +135,10 @@ TEST(TransformWorker, ConversationalWordsAndComments)
     TransformRequest r = Row("X", kOpAdd, 5);
     r.documentType = 3;
     int changes = 0;
-    EXPECT_EQ(Run(r, "L IX+10 Y+20 R0 FMAX", &changes), "L IX15 Y+20 R0 FMAX ");
+    EXPECT_EQ(Transformed(r, "L IX+10 Y+20 R0 FMAX", &changes), "L IX15 Y+20 R0 FMAX ");
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(Run(r, "L X+1.5 ; X+1"), "L X6.5 ; X+1 ");
-    EXPECT_EQ(Run(r, "; X+1 only a comment"), "; X+1 only a comment ");
+    EXPECT_EQ(Transformed(r, "L X+1.5 ; X+1"), "L X6.5 ; X+1 ");
+    EXPECT_EQ(Transformed(r, "; X+1 only a comment"), "; X+1 only a comment ");
 }
 
 TEST(TransformWorker, OtherDocumentTypesGiveAnEmptyResult)

@@ -28,7 +28,9 @@
 #include "analysis/RotateWorker.h"
 #include "analysis/TransformWorker.h"
 #include "editor/DocumentCommands.h"
+#include "editor/DocumentHost.h"
 #include "editor/frmChild.h"
+#include "ncwords/NcNumber.h"
 #include "ncwords/WordTests.h"
 #include "platform/Cp1252.h"
 #include "platform/LangText.h"
@@ -67,8 +69,8 @@ bool ParseLocale(const QString& text, double& value)
     return ok;
 }
 
-std::string Local8(const QString& s) { return utf16ToCp1252(s.toStdU16String()); }
-QString FromLocal8(const std::string& s) { return QString::fromStdU16String(cp1252ToUtf16(s)); }
+std::string Local8(const QString& s) { return platform::utf16ToCp1252(s.toStdU16String()); }
+QString FromLocal8(const std::string& s) { return QString::fromStdU16String(platform::cp1252ToUtf16(s)); }
 
 // Comma-separated items; a missing item reads as an empty text.
 std::vector<std::string> SplitItems(const std::string& text)
@@ -890,7 +892,7 @@ void TAdjust::Run(int page)
     if (!result.path.empty()) {
         failed = !LoadResult(result.path);
     } else if (!result.stopped && page == kPageMirror && mirror.mode > 10) {
-        QGuiApplication::clipboard()->setText(QString::fromStdU16String(cp1252ToUtf16(clipboard)));
+        QGuiApplication::clipboard()->setText(QString::fromStdU16String(platform::cp1252ToUtf16(clipboard)));
         SetCaretPos(view, 0, 0);
     } else if (!result.stopped) {
         failed = true;
@@ -953,8 +955,8 @@ void TAdjust::Run(int page)
             platform::prompter().message({caption, message, platform::Icon::Information});
     }
 
-    // 11. The selection as it was.
-    if (selectedOnly)
+    // 11. The selection as it was (a copy to the clipboard leaves the caret at the start).
+    if (selectedOnly && !(page == kPageMirror && mirror.mode > 10))
         SelectRange(view, l1, c1, l2, c2, false);
 }
 

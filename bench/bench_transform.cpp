@@ -1,0 +1,188 @@
+// The Adjust dialog's workers on a big program: transform (three rows), feeds
+// at 150 %, rotate 30 degrees about (5, 5) and mirror about Y, each over the
+// whole text; the feed-range scan; and a whole Start of the dialog (text copy,
+// worker, work file, one-undo-step replacement, repaint) in a document window.
+//
+//   bench_transform [FILE] [-n LINES] [-o OUT]
+// FILE: a program to work on (else a generated one of LINES lines, default
+// 1,000,000); OUT: the transformed text is written there.
+// Run offscreen or under xvfb-run.
+#include "BenchHost.h"
+#include "analysis/AdjustCommon.h"
+#include "analysis/MirrorWorker.h"
+#include "analysis/RotateWorker.h"
+#include "analysis/TransformWorker.h"
+#include "analysis/qt/frmAdjust.h"
+#include "editor/frmChild.h"
+#include "platform/Progress.h"
+#include "syntaxedit/EditDocument.h"
+#include "syntaxedit/EditView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string Generate(long lines)
+{
+    std::string s;
+    s.reserve(static_cast<std::size_t>(lines) * 28);
+    char buf[128];
+    s += "%\r\nO1000 (BENCH PROGRAM)\r\nG90 G17 G21\r\n";
+    for (long i = 0; i < lines - 4; ++i) {
+        if (i % 5000 == 0)
+            std::snprintf(buf, sizeof buf, "N%ld T%ld M6 (TOOL %ld)\r\n", i, i % 20 + 1, i % 20 + 1);
+        else if (i % 7 == 0)
+            std::snprintf(buf, sizeof buf, "N%ld G2 X%.3f Y%.3f I5. J0. F%ld\r\n", i, (i % 997) * 0.125,
+                          (i % 463) * 0.25, 100 + i % 400);
+        else
+            std::snprintf(buf, sizeof buf, "N%ld G1 X%.3f Y%.3f F%ld\r\n", i, (i % 997) * 0.125, (i % 463) * 0.25,
+                          100 + i % 400);
+        s += buf;
+    }
+    s += "M30\r\n";
+    return s;
+}
+
+double Ms(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+// Counts the reports a run makes, as the frame's progress bar would see them.
+class CountingSink : public platform::ProgressSink {
+public:
+    bool Report(int) override
+    {
+        ++reports;
+        QApplication::processEvents();
+        return true;
+    }
+    int reports = 0;
+};
+
+void Done(const char* what, QElapsedTimer& t, const adjust::WorkResult& r, const CountingSink& sink)
+{
+    std::printf("%-32s %8.1f ms  %9d changes  %2d progress reports%s\n", what, Ms(t), r.changes, sink.reports,
+                r.path.empty() ? "  (NO WORK FILE)" : "");
+    if (!r.path.empty())
+        std::remove(r.path.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    std::string file, outPath;
+    long lines = 1000000;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
+            outPath = argv[++i];
+        else if (!std::strcmp(argv[i], "-n") && i + 1 < argc)
+            lines = std::atol(argv[++i]);
+        else
+            file = argv[i];
+    }
+    std::string text;
+    if (!file.empty()) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "cannot read %s\n", file.c_str());
+            return 1;
+        }
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        text = Generate(lines);
+    }
+    std::printf("program: %.1f MB\n", static_cast<double>(text.size()) / 1e6);
+    NcWordContext context;
+    QElapsedTimer t;
+
+    TransformRequest transform;
+    transform.letters = {"X", "Y", "Z"};
+    transform.operations = {kOpAdd, kOpMultiply, kOpSubtract};
+    transform.amounts = {1.5, 2.0, 0.25};
+    transform.decimalsCodes = {1, 0, 2};
+    {
+        CountingSink sink;
+        t.start();
+        adjust::WorkResult r = TransformProgramWords(transform, text, context, &sink);
+        Done("transform, three rows", t, r, sink);
+        if (!outPath.empty() && !r.path.empty()) {
+            std::filesystem::copy_file(r.path, outPath, std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+    {
+        TransformRequest feeds;
+        feeds.letters[0] = "F";
+        feeds.operations[0] = kOpMultiply;
+        feeds.amounts[0] = 1.5;
+        feeds.mode = 1;
+        feeds.minimum = 1;
+        feeds.maximum = 99999;
+        CountingSink sink;
+        t.start();
+        Done("feeds 150 %", t, TransformProgramWords(feeds, text, context, &sink), sink);
+    }
+    {
+        RotateRequest rotate;
+        rotate.angle = 30;
+        rotate.centreX = rotate.centreY = 5;
+        rotate.minimumDecimals = 3;
+        CountingSink sink;
+        t.start();
+        Done("rotate 30 deg about (5, 5)", t, RotateProgramXY(rotate, text, context, &sink), sink);
+    }
+    {
+        MirrorRequest mirror{0, 2, {}};
+        CountingSink sink;
+        t.start();
+        Done("mirror about Y", t, MirrorProgram(mirror, text, context, &sink), sink);
+    }
+    t.start();
+    const adjust::ValueRange feeds = adjust::ScanLetterRange(text, {}, 'F', context);
+    std::printf("%-32s %8.1f ms  F %.0f to %.0f\n", "feed-range scan", Ms(t), feeds.minimum, feeds.maximum);
+
+    // A whole Start of the dialog in a document window.
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tessik_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    BenchHost host((dir / "registry").string());
+    host.settings.SetWarnInfo(0);
+    TMDIChild child(host);
+    child.resize(1000, 800);
+    child.docType = 0;
+    child.text1Doc->SetText(text);
+    child.show();
+    app.processEvents();
+    CountingSink sink;
+    int tab = 0;
+    AdjustFrame frame;
+    frame.adjustTab = &tab;
+    frame.progress = &sink;
+    TAdjust dialog(child, frame);
+    dialog.show();
+    app.processEvents();
+    dialog.pageControlAdjust->setCurrentWidget(dialog.tabXform);
+    dialog.txtAxis1->setText("X");
+    dialog.txtAmount1->setText("1.5");
+    t.start();
+    dialog.cmdOK->click();
+    child.text1View->grab();
+    std::printf("%-32s %8.1f ms  %2d progress reports, %d lines\n", "whole Start (transform)", Ms(t), sink.reports,
+                child.text1Doc->LineCount());
+    dialog.cmdClose->click();
+    fs::remove_all(dir);
+    return 0;
+}
