@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/Progress.h"
 #include "interp/CommaText.h"
 #include "ncwords/CharClass.h"
 #include "interp/StatementText.h"
@@ -52,7 +53,15 @@ AptReadResult AptReader::Run(int& outFlags) {
   outFlags = 0;
   if (in_.source) {
     const int count = in_.source->LineCount();
-    for (int i = 0; i < count && !stopped_; ++i) ReadLine(i);
+    platform::ProgressSteps steps(in_.progress, static_cast<uint64_t>(count));
+    for (int i = 0; i < count && !stopped_; ++i) {
+      if (in_.progress && (i & 0x3FF) == 0 && !steps.Step(static_cast<uint64_t>(i))) {
+        result_.status = AptReadStatus::Stopped;
+        result_.line = i;
+        break;
+      }
+      ReadLine(i);
+    }
   }
   outFlags = outFlags_;
   return result_;

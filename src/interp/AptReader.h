@@ -20,6 +20,10 @@
 #include "interp/LineSource.h"
 #include "interp/RecordSink.h"
 
+namespace platform {
+class ProgressSink;
+}
+
 namespace interp {
 
 namespace aptf {
@@ -30,12 +34,14 @@ enum class AptReadStatus {
   Ok = 0,
   BadField = 1,     // a directly read field is missing or not a number
   RecordLimit = 2,  // maxRecords were appended; the rest of the text is not read
+  Stopped = 3,      // the progress sink asked to stop; the records so far stay
 };
 
 struct AptReadInput {
   LineSource* source = nullptr;  // the document (required)
   int flags = 0;                 // aptf bits
   long long maxRecords = 3'000'000;
+  platform::ProgressSink* progress = nullptr;  // told the line now and then; false stops
 };
 
 struct AptReadResult {

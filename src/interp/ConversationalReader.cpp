@@ -1,5 +1,6 @@
 #include "interp/ConversationalReader.h"
 
+#include "platform/Progress.h"
 #include "interp/CommaText.h"
 #include "interp/ReaderGeometry.h"
 #include "interp/StatementText.h"
@@ -55,7 +56,12 @@ int ConversationalReader::Run(int& outFlags) {
   if (follow_) ScanLabelCalls(lines_, labels_);
 
   int i = 0;
+  platform::ProgressSteps steps(in_.progress, static_cast<uint64_t>(lineCount_));
   while (i < lineCount_ && !stopped_) {
+    if (in_.progress && (visits_ & 0x3FF) == 0 && !steps.Step(static_cast<uint64_t>(i))) {
+      result_ = -1;
+      break;
+    }
     if (++visits_ > in_.maxLineVisits) {
       line_ = i;
       Message("Reading stopped: more than " + std::to_string(in_.maxLineVisits) +

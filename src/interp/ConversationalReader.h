@@ -22,6 +22,10 @@
 #include "interp/ReaderTexts.h"
 #include "interp/RecordStream.h"
 
+namespace platform {
+class ProgressSink;
+}
+
 namespace interp {
 
 namespace convf {
@@ -36,6 +40,8 @@ struct ConvReadInput {
   ReaderTexts texts;
   long long maxLineVisits = 25'000'000;  // lines read, counting lines read again
   long long maxRecords = 3'000'000;
+  // Told the line now and then; a false answer ends the read (result -1).
+  platform::ProgressSink* progress = nullptr;
 };
 
 int ReadHeidenhainProgram(const ConvReadInput& in, RecordStream& out, int& outFlags);

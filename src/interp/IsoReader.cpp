@@ -9,6 +9,7 @@
 #include "interp/PeckGrooveThread.h"
 #include "interp/RotateRecords.h"
 #include "interp/TurningCycles.h"
+#include "platform/Progress.h"
 
 namespace interp {
 
@@ -79,7 +80,7 @@ int IsoReader::SetUp() {
     if (int r = ReadKorvHeader(); r != 0) return r;
   }
 
-  if (flags_ != rf::Conversion) {
+  if (!OnePass()) {
     auto ask = [this] { return Ask(Text(1538, "Possible infinite loop dectected. Continue?")); };
     if (!table_.Build(lines_, flags_, set_.words, ask, set_.loopQuestionSeconds)) return -4;
     tableBuilt_ = true;
@@ -222,8 +223,13 @@ void IsoReader::SetCallStatus(neutralformatRec& rec) const {
 int IsoReader::OwnBlockNo(int line) const { return set_.korvMode ? blockCounter_ : line + 1; }
 
 void IsoReader::BlockLoop() {
+  platform::ProgressSteps steps(set_.progress, lines_.size());
   while (lineIndex_ < static_cast<int>(lines_.size())) {
     if (!CheckWorkLimits()) return;
+    if (set_.progress && (blocksVisited_ & 0x3FF) == 0 && !steps.Step(static_cast<uint64_t>(lineIndex_))) {
+      result_ = -1;
+      return;
+    }
     int line = lineIndex_;
     if (line != prevLine_) repeatTaken_ = false;
     prevLine_ = line;
@@ -303,7 +309,7 @@ bool IsoReader::ReadBlock(int line) {
 
   const bool ends = (rec_.mCodes & (mc::M30 | mc::M2)) ||
                     ((rec_.mCodes & mc::Percent) && rec_.blockNo >= 11);
-  if (ends && !ConversionExact()) lineIndex_ = static_cast<int>(lines_.size());
+  if (ends && !OnePass()) lineIndex_ = static_cast<int>(lines_.size());
   return true;
 }
 

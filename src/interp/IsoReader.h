@@ -104,7 +104,9 @@ class IsoReader {
 
   bool Lathe() const { return (flags_ & (rf::Lathe | rf::CAxisLathe)) != 0; }
   bool CAxisLathe() const { return (flags_ & rf::CAxisLathe) != 0; }
-  bool ConversionExact() const { return flags_ == rf::Conversion; }
+  // The converter's read: every line once, in order; no call, jump or loop is
+  // followed and no end code ends it.
+  bool OnePass() const { return (flags_ & rf::Conversion) != 0; }
 
   const IsoReadInput& in_;
   const IsoReaderSettings& set_;

@@ -7,6 +7,10 @@
 #include "interp/ReaderTexts.h"
 #include "ncwords/NcWordContext.h"
 
+namespace platform {
+class ProgressSink;
+}
+
 namespace interp {
 
 struct IsoReaderSettings {
@@ -16,6 +20,9 @@ struct IsoReaderSettings {
   // Read a Korv output document: "KORVHEADERSTART" header, "n:" block numbers.
   bool korvMode = false;
   ReaderTexts texts;
+  // Told the read position now and then; a false answer ends the read as a
+  // stop by the user (result -1, the records so far kept).
+  platform::ProgressSink* progress = nullptr;
 
   // Limits. Reaching a soft limit asks whether to go on; "Yes" doubles the
   // limit once; past twice the limit (or with "No", or without prompts) the

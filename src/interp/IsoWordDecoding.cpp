@@ -280,7 +280,7 @@ void IsoReader::DecodeWords(int line) {
       if (rec_.gCodes & (gc::G2 | gc::G3)) {
         arcRadius_ = v;
         radiusMode_ = true;
-      } else if (drilling_ && !repeatTaken_) {
+      } else if (drilling_ && !repeatTaken_ && !OnePass()) {
         int n = 0;
         if (v > 1) {
           if (TruncToInt(v, n)) {

@@ -71,38 +71,32 @@ double VectorAngle(double dx, double dy) {
 
 bool ArcCentreFromRadius(double x1, double y1, double x2, double y2, double r, double& cx, double& cy) {
   const double ar = std::fabs(r);
-  const double halfChord = std::hypot(x2 - x1, y2 - y1) / 2;
-  if (x1 == x2 && std::fabs(halfChord - ar) < 0.0015) {
-    cx = (x1 + x2) / 2;
-    cy = (y1 + y2) / 2;
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double chord = std::hypot(dx, dy);
+  const double halfChord = chord / 2;
+  const double mx = x1 + dx / 2, my = y1 + dy / 2;
+  // Start and end (nearly) the same point: no chord to stand on.
+  if (x1 == x2 && std::fabs(dy) <= 0.00001) {
+    cx = x2;
+    cy = my;
     return true;
   }
-  const double t = ar < 0.009 ? 0.1 * ar : 0.003;
-  double cand[2][2];
-  if (std::fabs(x1 - x2) < t && std::fabs(y1 - y2) > 0.00001) {
-    const double my = (y1 + y2) / 2;
-    const double w = std::sqrt(std::fabs(r * r - Sq((y2 - y1) / 2)));
-    cand[0][0] = x1 - w, cand[0][1] = my;
-    cand[1][0] = x1 + w, cand[1][1] = my;
-  } else {
-    if (x2 == x1) {  // same point: no chord line
-      cx = x2;
-      cy = y1 + (y2 - y1) / 2;
+  // A radius shorter than half the chord: the midpoint when it misses by a
+  // rounding of the program's numbers, else no centre.
+  if (ar <= halfChord) {
+    if (halfChord - ar < 0.0015) {
+      cx = mx;
+      cy = my;
       return true;
     }
-    double J, L, ya, yb;
-    if (!ChordCircleRoots(x1, y1, x2, y2, r, J, L, ya, yb)) {
-      if (std::fabs(halfChord - ar) < 0.0015) {
-        cx = (x1 + x2) / 2;
-        cy = (y1 + y2) / 2;
-        return true;
-      }
-      cx = cy = 0;
-      return false;
-    }
-    cand[0][0] = J * ya + L, cand[0][1] = ya;
-    cand[1][0] = J * yb + L, cand[1][1] = yb;
+    cx = cy = 0;
+    return false;
   }
+  // The two centres lie on the chord's perpendicular bisector, at w from its
+  // midpoint; (ar - h)(ar + h) keeps w exact for short chords and long radii.
+  const double w = std::sqrt((ar - halfChord) * (ar + halfChord));
+  const double nx = -dy / chord, ny = dx / chord;
+  double cand[2][2] = {{mx + w * nx, my + w * ny}, {mx - w * nx, my - w * ny}};
   double sweep[2];
   for (int i = 0; i < 2; ++i) {
     const double s = VectorAngle(x1 - cand[i][0], y1 - cand[i][1]);

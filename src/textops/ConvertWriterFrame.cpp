@@ -1,0 +1,81 @@
+#include "textops/ConvertWriterFrame.h"
+
+#include <charconv>
+
+#include "platform/Progress.h"
+
+namespace textops {
+
+int RecordLine(const interp::neutralformatRec& rec) { return rec.blockNo > 0 ? rec.blockNo - 1 : 0; }
+
+ConvertWriterFrame::ConvertWriterFrame(const interp::RecordStream& records,
+                                       const interp::LineSource& source,
+                                       const ConvertSettings& settings)
+    : records_(records), source_(source), set_(settings) {}
+
+std::string_view ConvertWriterFrame::SourceLine(int line) const {
+  if (line < 0 || line >= source_.LineCount()) return {};
+  return source_.Line(line);
+}
+
+void ConvertWriterFrame::Echo(std::string_view line) {
+  out_ += set_.markers.inputBlock;
+  out_ += line;
+  out_ += " )\r\n";
+}
+
+ConvertResult ConvertWriterFrame::Run() {
+  result_ = ConvertResult{};
+  result_.docType = DocType();
+  out_.clear();
+  const size_t count = records_.Count();
+  // About one output line per record.
+  out_.reserve(count * 32 + 256);
+  platform::ProgressSteps steps(set_.progress, count);
+  if (!steps.Step(0)) {
+    result_.stopped = true;
+    return result_;
+  }
+  Header();
+  for (size_t i = 0; i < count; ++i) {
+    const interp::neutralformatRec& rec = records_[i];
+    const int line = RecordLine(rec);
+    if (set_.echo) {
+      const int last = std::min(line, source_.LineCount() - 1);
+      for (int k = lastEchoed_ + 1; k <= last; ++k) {
+        std::string_view text = source_.Line(k);
+        if (!text.empty()) Echo(text);
+      }
+      if (last > lastEchoed_) lastEchoed_ = last;
+    }
+    Record(i, rec, line);
+    if ((i & 0x3FF) == 0x3FF && !steps.Step(i + 1)) {
+      result_.stopped = true;
+      out_.clear();
+      result_.text.clear();
+      return result_;
+    }
+  }
+  Trailer();
+  steps.Step(count);
+  result_.converted = true;
+  result_.text = std::move(out_);
+  out_.clear();
+  return result_;
+}
+
+void ConvertWriterFrame::AppendFixed(std::string& to, double v, int decimals) {
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed,
+                               decimals < 0 ? 6 : decimals);
+  if (r.ec == std::errc()) to.append(buf, r.ptr);
+}
+
+void ConvertWriterFrame::AppendWord(std::string& to, char letter, double v, int decimals) {
+  if (interp::IsVacant(v)) return;
+  to += letter;
+  AppendFixed(to, v, decimals);
+  to += ' ';
+}
+
+}  // namespace textops

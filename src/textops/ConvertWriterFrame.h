@@ -1,0 +1,64 @@
+#pragma once
+// The frame every converter writer shares: the header naming the source, the
+// record loop with its input echo and progress, and the trailer. A writer
+// fills in its format through the virtual steps; the whole output is built
+// in memory and handed over in one piece.
+
+#include <string>
+#include <string_view>
+
+#include "interp/LineSource.h"
+#include "interp/RecordStream.h"
+#include "textops/ConvertSettings.h"
+
+namespace textops {
+
+class ConvertWriterFrame {
+ public:
+  ConvertWriterFrame(const interp::RecordStream& records, const interp::LineSource& source,
+                     const ConvertSettings& settings);
+  virtual ~ConvertWriterFrame() = default;
+
+  // Header, every record in order, trailer. Stopped through the progress
+  // sink: the result carries no text and stopped is set.
+  ConvertResult Run();
+
+ protected:
+  virtual int DocType() const = 0;
+  virtual void Header() = 0;
+  // One record; line is its source line (0-based), or -1 when the record
+  // names none.
+  virtual void Record(size_t index, const interp::neutralformatRec& rec, int line) = 0;
+  // After the last record.
+  virtual void Trailer() {}
+  // One echoed source line in the writer's comment form.
+  virtual void Echo(std::string_view line);
+
+  // The source line (empty when it does not exist).
+  std::string_view SourceLine(int line) const;
+  void Put(std::string_view text) { out_ += text; }
+  void PutLine(std::string_view text) {
+    out_ += text;
+    out_ += "\r\n";
+  }
+  // Fixed-point text of v with the given decimals ("%.*f"; decimals < 0
+  // takes 6), no locale.
+  static void AppendFixed(std::string& to, double v, int decimals);
+  // letter + fixed text + blank; nothing for the vacant value.
+  static void AppendWord(std::string& to, char letter, double v, int decimals);
+
+  const interp::RecordStream& records_;
+  const interp::LineSource& source_;
+  const ConvertSettings& set_;
+  std::string out_;
+  ConvertResult result_;
+
+ private:
+  int lastEchoed_ = 0;
+};
+
+// The source line a record came from: its block number less one, 0 when that
+// is negative.
+int RecordLine(const interp::neutralformatRec& rec);
+
+}  // namespace textops

@@ -1,0 +1,530 @@
+#include "textops/GCodeWriter.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "ncwords/Geometry.h"
+#include "ncwords/NcNumber.h"
+#include "ncwords/WordTests.h"
+#include "textops/ConvertWriterFrame.h"
+
+namespace textops {
+
+using interp::IsVacant;
+using interp::kVacant;
+using interp::neutralformatRec;
+namespace gc = interp::gc;
+namespace gc2 = interp::gc2;
+namespace lt = interp::lt;
+
+namespace {
+
+// Record bits the writer reads beyond the named ones.
+constexpr uint32_t kStatusAptText = 0x20, kStatusAuxFun = 0x40, kStatusPreFun = 0x80;
+constexpr uint32_t kStatusHWithG43 = 0x8, kStatusDWithG41 = 0x10, kStatusComment = 0x4;
+constexpr uint32_t kStatusClearance = 0x80000008;
+constexpr uint32_t kErrNotConverted = 0x200, kErrPartial = 0x400;
+constexpr uint32_t kM3 = 0x8, kM4 = 0x10, kM5 = 0x20, kM6 = 0x40, kM7 = 0x80, kM8 = 0x100,
+                   kM9 = 0x200, kM19 = 0x400, kM20 = 0x800, kM25 = 0x1000, kM26 = 0x2000,
+                   kM13 = 0x80000, kM14 = 0x100000;
+constexpr uint32_t kIncrementalLetters = 0x8000000 | 0x10000000 | 0x20000000;  // IX, IY, IZ
+constexpr uint32_t kCycleBits = gc::G70_79 | gc::G81_89;
+
+bool Has(const neutralformatRec& r, char letter) { return (r.letters & lt::Bit(letter)) != 0; }
+bool Differs(double a, double b) { return a != b; }
+
+// G and M codes whose words the writer writes itself; a rewritten arc block
+// drops them from the source words it keeps.
+bool WriterGCode(double v) {
+  static constexpr int kCodes[] = {0,  1,  2,  3,  4,  17, 18, 19, 20, 21, 28, 40, 41, 42, 53,
+                                   54, 55, 56, 57, 58, 59, 70, 71, 72, 73, 74, 75, 76, 77, 78,
+                                   79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 98, 99};
+  for (int c : kCodes)
+    if (v == c) return true;
+  return false;
+}
+bool WriterMCode(double v) {
+  static constexpr int kCodes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  13,
+                                   14, 19, 20, 25, 26, 30, 97, 98, 99, 198};
+  for (int c : kCodes)
+    if (v == c) return true;
+  return false;
+}
+bool IsAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+class GCodeWriter : public ConvertWriterFrame {
+ public:
+  GCodeWriter(const interp::RecordStream& records, const interp::LineSource& source,
+              const ConvertSettings& settings, InputKind input)
+      : ConvertWriterFrame(records, source, settings), input_(input), d_(settings.outputDecimals) {}
+
+ protected:
+  int DocType() const override { return kDocGCode; }
+  void Header() override {
+    Put("( ");
+    Put(set_.markers.convertedFrom);
+    PutLine(set_.sourceName);
+  }
+  void Record(size_t index, const neutralformatRec& rec, int line) override;
+  void Trailer() override {
+    if (input_ == InputKind::GCode) CopyLinesTo(source_.LineCount() - 1);
+  }
+
+ private:
+  bool GCodeIn() const { return input_ == InputKind::GCode; }
+  bool AptIn() const { return input_ == InputKind::AptCl; }
+  bool ConvIn() const { return input_ == InputKind::Conversational; }
+  void Word(std::string& to, char letter, double v, int decimals) { AppendWord(to, letter, v, decimals); }
+  void Code(std::string& to, char letter, int code) {
+    to += letter;
+    to += std::to_string(code);
+    to += ' ';
+  }
+  void LinearMove(const neutralformatRec& rec);
+  void Arc(const neutralformatRec& rec, int line);
+  void IncrementalRule(const neutralformatRec& rec);
+  double AxisValue(int axis) const {
+    return outInc_ || inInc_ ? cur_[axis] - prev_[axis] : cur_[axis];
+  }
+  void CopyLinesTo(int last) {
+    for (int k = lastCopied_ + 1; k <= last && k < source_.LineCount(); ++k) PutLine(source_.Line(k));
+    if (last > lastCopied_) lastCopied_ = last;
+  }
+  void KeptSourceWords(std::string_view line, std::string& to) const;
+  void EndBlock(const neutralformatRec& rec, int line);
+
+  const InputKind input_;
+  const int d_;
+
+  double motion_ = 1;
+  double lastMotion_ = kVacant;
+  int plane_ = 17;
+  bool inInc_ = false, outInc_ = false;
+  bool inCycle_ = false;
+  double cycleCode_ = kVacant, lastCycleCode_ = kVacant;
+  double cycleZ_ = kVacant, lastCycleZ_ = kVacant;
+  double cur_[6] = {0, 0, 0, 0, 0, 0};   // X Y Z I J K of the last move record
+  double prev_[3] = {0, 0, 0};           // the point the current move starts from
+  double last_[6] = {0, 0, 0, 0, 0, 0};  // as last written
+  double lastF_ = kVacant, lastR_ = kVacant, lastQ_ = kVacant, lastL_ = kVacant, lastP_ = kVacant;
+  double pendingH_ = kVacant;
+  double clearanceZ_ = 0;
+  double progNo_ = kVacant;
+  bool arcWritten_ = false;
+  int lastCopied_ = -1;
+
+  // The block being built.
+  std::string block_;
+  std::string comment_;
+  uint32_t letters_ = 0;
+};
+
+void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
+  block_.clear();
+  comment_.clear();
+  letters_ = rec.letters;
+
+  // APT text records: PPRINT becomes a comment, INSERT goes over as it is.
+  if (AptIn() && (rec.status & kStatusAptText)) {
+    const char* word = rec.offsetNo == 1.0 ? "PPRINT" : rec.offsetNo == 2.0 ? "INSERT" : nullptr;
+    std::string text(SourceLine(line));
+    const size_t at = word ? text.find(word) : std::string::npos;
+    if (at != std::string::npos) {
+      text.erase(at, std::min<size_t>(text.size() - at, 7));
+      if (rec.offsetNo == 1.0) {
+        NcWordContext out = set_.outputWords;
+        out.kind = ProgramKind::GCode;
+        if (!IsCommentBlock(text, " ", out)) text.insert(0, "(");
+      }
+      PutLine(text);
+      return;
+    }
+  }
+  if (AptIn()) {
+    if (rec.status & kStatusAuxFun) Word(block_, 'M', rec.offsetNo, 0);
+    if (rec.status & kStatusPreFun) Word(block_, 'G', rec.offsetNo, 0);
+  }
+
+  bool move = interp::IsMotionRecord(rec, motion_);
+  const uint32_t g = rec.gCodes;
+
+  if (g & gc::G90) {
+    inInc_ = false;
+    if (!ConvIn()) block_ += "G90 ";
+  }
+  if (g & gc::G91) {
+    inInc_ = true;
+    if (!ConvIn()) block_ += "G91 ";
+  }
+  for (int p : {17, 18, 19}) {
+    const uint32_t bit = p == 17 ? gc::G17 : p == 18 ? gc::G18 : gc::G19;
+    if ((g & bit) && plane_ != p) {
+      Code(block_, 'G', p);
+      plane_ = p;
+    }
+  }
+  if (g & gc::G80) {
+    inCycle_ = false;
+    lastMotion_ = cycleCode_ = lastCycleCode_ = kVacant;
+    for (double& v : last_) v = kVacant;
+    block_ += "G80 ";
+    move = false;
+  }
+  if (g & gc::G98) block_ += "G98 ";
+  if (g & gc::G99) block_ += "G99 ";
+  if (rec.gCodes2 & gc2::G20) block_ += "G20 ";
+  if (rec.gCodes2 & gc2::G21) block_ += "G21 ";
+  if (g & gc::G54_59) {
+    if (g & gc::G53) block_ += "G53 ";
+    else if (rec.fixture >= 301 && rec.fixture <= 306) Code(block_, 'G', rec.fixture - 247);
+  }
+  if (g & kCycleBits) {
+    if (!inCycle_ && !ConvIn()) {
+      lastF_ = lastL_ = lastQ_ = lastP_ = kVacant;
+      for (double& v : last_) v = 0;
+    }
+    inCycle_ = true;
+    for (int c = 81; c <= 89; ++c)
+      if (rec.cycleCodes & (interp::cc::G81 << (c - 81))) cycleCode_ = c;
+    for (int c = 70; c <= 79; ++c)
+      if (rec.cycleCodes & (1u << (c - 70))) cycleCode_ = c;
+    cycleZ_ = rec.cycleZ;
+    if (!IsVacant(cycleCode_) && cycleCode_ != lastCycleCode_) {
+      Code(block_, 'G', static_cast<int>(cycleCode_));
+      lastCycleCode_ = cycleCode_;
+    }
+  }
+  auto homeWords = [&](const char* code) {
+    block_ += code;
+    if (Has(rec, 'X')) Word(block_, 'X', rec.X, d_);
+    if (Has(rec, 'Y')) Word(block_, 'Y', rec.Y, d_);
+    if (Has(rec, 'Z')) Word(block_, 'Z', rec.Z, d_);
+    last_[0] = rec.X, last_[1] = rec.Y, last_[2] = rec.Z;
+    move = false;
+  };
+  if ((g & gc::G28) && AptIn()) homeWords("G28 ");
+  if (g & gc::G92) {
+    if (AptIn()) homeWords("G92 ");
+    else block_ += "G92 ";
+  }
+  if (ConvIn() && (IsVacant(rec.X) || IsVacant(rec.Y) || IsVacant(rec.Z))) return;
+
+  if (move) {
+    prev_[0] = cur_[0], prev_[1] = cur_[1], prev_[2] = cur_[2];
+    cur_[0] = rec.X, cur_[1] = rec.Y, cur_[2] = rec.Z;
+    cur_[3] = rec.I, cur_[4] = rec.J, cur_[5] = rec.K;
+    if (g & gc::G0) motion_ = 0;
+    else if (g & gc::G1) motion_ = 1;
+    else if (g & gc::G2) motion_ = 2;
+    else if (g & gc::G3) motion_ = 3;
+  }
+  if (ConvIn() && move && (motion_ == 0 || motion_ == 1)) {
+    if ((rec.status & kStatusClearance) == kStatusClearance && rec.Z != clearanceZ_) {
+      Word(block_, 'G', 1, 0);
+      Word(block_, 'Z', rec.Z, d_);
+      clearanceZ_ = rec.Z;
+      move = false;
+    } else if (index + 1 < records_.Count() && NextRecordCallsCycle(records_, index)) {
+      move = false;
+    }
+  }
+  if (move) {
+    if (motion_ == 0 || motion_ == 1) LinearMove(rec);
+    else Arc(rec, line);
+  }
+
+  // Cycle words.
+  if (inCycle_) {
+    const bool cycleRecord = (g & kCycleBits) != 0;
+    if (Has(rec, 'R') && (cycleRecord || rec.R != lastR_)) {
+      Word(block_, 'R', rec.R, d_);
+      lastR_ = rec.R;
+    }
+    auto cycleWord = [&](char letter, double v, double& last, int decimals) {
+      if (Has(rec, letter) && cycleRecord && !IsVacant(v) && v != last) {
+        Word(block_, letter, v, decimals);
+        last = v;
+      }
+    };
+    cycleWord('Q', rec.Q, lastQ_, d_);
+    cycleWord('L', rec.repeatMark, lastL_, 0);
+    cycleWord('P', rec.P, lastP_, d_);
+  }
+  if ((g & gc::G4) && !IsVacant(rec.P)) {
+    block_ += "G4 ";
+    Word(block_, 'P', rec.P, 0);
+  }
+  if (g & gc::G40) block_ += "G40 ";
+  if (g & (gc::G41 | gc::G42)) {
+    block_ += (g & gc::G41) ? "G41 " : "G42 ";
+    if (rec.status & kStatusDWithG41) Word(block_, 'D', rec.offsetNo, 0);
+  }
+  const uint32_t m = rec.mCodes;
+  if (m & kM8) block_ += "M8 ";
+  if (m & kM9) block_ += "M9 ";
+  if (m & kM13) block_ += "M13 ";
+  if (m & kM14) block_ += "M14 ";
+  if (Has(rec, 'T')) Word(block_, 'T', rec.T, 0);
+  if (m & kM6) {
+    block_ += "M6 ";
+    if (AptIn() && (rec.status & kStatusHWithG43)) pendingH_ = rec.offsetNo;
+  }
+  if (m & kM3) block_ += "M3 ";
+  if (m & kM4) block_ += "M4 ";
+  if (m & kM5) block_ += "M5 ";
+  if (m & interp::mc::M98) {
+    block_ += "M98 ";
+    if (Has(rec, 'P')) {
+      if (IsVacant(rec.P)) block_ += "P";
+      else Word(block_, 'P', rec.P, 0);
+    }
+    if (Has(rec, 'L')) {
+      if (IsVacant(rec.repeatMark)) block_ += "L";
+      else Word(block_, 'L', rec.repeatMark, 0);
+    }
+  }
+  static constexpr struct { uint32_t bit; const char* text; } kMCodes[] = {
+      {interp::mc::M0, "M0 "},   {interp::mc::M1, "M1 "},     {interp::mc::M2, "M2 "},
+      {kM7, "M7 "},              {kM19, "M19 "},              {kM20, "M20 "},
+      {kM25, "M25 "},            {kM26, "M26 "},              {interp::mc::M97, "M97 "},
+      {interp::mc::M198, "M198 "}, {interp::mc::M99, "M99 "}, {interp::mc::M30, "M30 "}};
+  for (const auto& mcode : kMCodes)
+    if (m & mcode.bit) block_ += mcode.text;
+  if (Has(rec, 'S') && !IsVacant(rec.S)) {
+    block_ += 'S';
+    AppendFixed(block_, rec.S, 0);
+  }
+  if (!IsVacant(rec.F) && rec.F != lastF_) {
+    Word(block_, 'F', rec.F, d_ - 1);
+    lastF_ = rec.F;
+  }
+  if (Has(rec, 'O')) {
+    std::string o;
+    if (GCodeIn()) {
+      Word(o, 'O', rec.seqNo, 0);
+    } else if (!IsVacant(rec.progNo) && rec.progNo != progNo_) {
+      Word(o, 'O', rec.progNo, 0);
+      progNo_ = rec.progNo;
+      letters_ &= ~lt::Bit('N');
+    }
+    block_.insert(0, o);
+  }
+  if (GCodeIn() && (rec.status & kStatusComment)) {
+    const std::string_view text = SourceLine(line);
+    const size_t open = text.find('(');
+    if (open != std::string_view::npos) comment_ = std::string(text.substr(open));
+  }
+  if (!GCodeIn()) {
+    if (rec.errors & kErrNotConverted) {
+      block_ = "( " + set_.markers.notConverted + std::string(SourceLine(line)) + " ***********)";
+    } else if (rec.errors & kErrPartial) {
+      block_ += "(( " + set_.markers.notConverted + std::string(SourceLine(line)) + " ***********)";
+    }
+  }
+  EndBlock(rec, line);
+}
+
+void GCodeWriter::IncrementalRule(const neutralformatRec& rec) {
+  if (!ConvIn()) {
+    outInc_ = false;
+    return;
+  }
+  const bool changed = cur_[0] != last_[0] || cur_[1] != last_[1] || cur_[2] != last_[2];
+  if ((rec.letters & kIncrementalLetters) && changed) {
+    if (!outInc_) block_ += "G91 ";
+    outInc_ = true;
+  } else if (outInc_) {
+    block_ += "G90 ";
+    outInc_ = false;
+  }
+}
+
+void GCodeWriter::LinearMove(const neutralformatRec& rec) {
+  IncrementalRule(rec);
+  std::string axes;
+  bool axisWritten = false;
+  for (int a = 0; a < 2; ++a) {
+    if (Differs(cur_[a], last_[a])) {
+      Word(axes, static_cast<char>('X' + a), AxisValue(a), d_);
+      if (!inCycle_) axisWritten = true;
+    }
+  }
+  bool g43 = false;
+  if (inCycle_) {
+    if (cycleZ_ != lastCycleZ_) {
+      Word(axes, 'Z', cycleZ_, d_);
+      lastCycleZ_ = cycleZ_;
+    }
+  } else if (Differs(cur_[2], last_[2])) {
+    Word(axes, 'Z', AxisValue(2), d_);
+    axisWritten = true;
+    if (!IsVacant(pendingH_)) {
+      Word(axes, 'H', pendingH_, 0);
+      pendingH_ = kVacant;
+      g43 = true;
+    }
+  }
+  if (motion_ != lastMotion_ && axisWritten && !inCycle_)
+    block_.insert(0, motion_ == 0 ? "G0 " : "G1 ");
+  lastMotion_ = motion_;
+  if (g43) block_ += "G43 ";
+  block_ += axes;
+  last_[0] = cur_[0], last_[1] = cur_[1], last_[2] = cur_[2];
+}
+
+void GCodeWriter::Arc(const neutralformatRec& rec, int line) {
+  // The in-plane axes, and the centre letters by plane.
+  const int a = plane_ == 19 ? 1 : 0;
+  const int b = plane_ == 17 ? 1 : 2;
+  const bool full = std::fabs(cur_[a] - prev_[a]) < 1e-9 && std::fabs(cur_[b] - prev_[b]) < 1e-9;
+  if (motion_ != lastMotion_) {
+    block_ += motion_ == 2 ? "G2 " : "G3 ";
+    lastMotion_ = motion_;
+  }
+  IncrementalRule(rec);
+  for (int k = 0; k < 3; ++k)
+    if (Differs(cur_[k], last_[k])) Word(block_, static_cast<char>('X' + k), AxisValue(k), d_);
+
+  const int type = set_.outputType;
+  if (type == kOutGCodeRelative || type == kOutGCodeAbsolute || full) {
+    const bool relative = type == kOutGCodeRelative || (full && type != kOutGCodeAbsolute);
+    for (int k = 0; k < 3; ++k) {
+      const bool inPlane = (k == 0 && plane_ != 19) || (k == 1 && plane_ != 18) || (k == 2 && plane_ != 17);
+      if (!inPlane) continue;
+      const double v = relative ? cur_[3 + k] - prev_[k] : cur_[3 + k];
+      // A full circle in R style names its whole centre: the R arcs before
+      // it leave the reader's modal centre words unknown.
+      if (v != last_[3 + k] || set_.ijkNotModalOut || (full && type == kOutGCodeRadius)) {
+        Word(block_, static_cast<char>('I' + k), v, d_);
+        last_[3 + k] = v;
+      }
+    }
+  } else {
+    const double ca = cur_[3 + a], cb = cur_[3 + b];
+    double radius = std::hypot(cur_[a] - ca, cur_[b] - cb);
+    const double s = VectorAngle(prev_[a] - ca, prev_[b] - cb);
+    const double e = VectorAngle(cur_[a] - ca, cur_[b] - cb);
+    double sweep = motion_ == 2 ? s - e : e - s;
+    if (sweep <= 0) sweep += 360;
+    if (!std::isfinite(radius) || IsVacant(ca) || IsVacant(cb)) {
+      if (result_.radiusErrorLine < 0) {
+        result_.radiusErrorLine = line;
+        result_.radiusErrorBlock = std::string(SourceLine(line));
+      }
+    } else {
+      if (sweep > 180) radius = -radius;
+      if (plane_ == 18) radius = -radius;
+      Word(block_, 'R', radius, d_);
+    }
+  }
+  last_[0] = cur_[0], last_[1] = cur_[1], last_[2] = cur_[2];
+  arcWritten_ = true;
+}
+
+// The words of a source arc block that the writer does not write itself, in
+// their own text: A, B, C, E, H, macro words... The centre and radius words
+// go, and so do the block number, the comment and every code the writer
+// writes (or leaves out because it is modal).
+void GCodeWriter::KeptSourceWords(std::string_view line, std::string& to) const {
+  uint32_t written = 0;
+  for (size_t k = 0; k < block_.size(); ++k)
+    if ((k == 0 || block_[k - 1] == ' ') && block_[k] >= 'A' && block_[k] <= 'Z')
+      written |= lt::Bit(block_[k]);
+  size_t i = 0;
+  const size_t n = line.size();
+  while (i < n) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t' || c == '/') {
+      ++i;
+      continue;
+    }
+    if (c == '(' || c == ';') break;  // the comment goes at the end
+    // One word: its letter and everything up to the next word's letter
+    // (brackets of expressions kept whole).
+    const size_t start = i++;
+    int depth = 0;
+    while (i < n) {
+      const char x = line[i];
+      if (x == '[') ++depth;
+      else if (x == ']' && depth > 0) --depth;
+      else if (depth == 0 && (x == ' ' || x == '\t' || x == '(' || x == ';' || IsAlpha(x))) break;
+      ++i;
+    }
+    const std::string_view word = line.substr(start, i - start);
+    if (!IsAlpha(c)) {
+      to += word;
+      to += ' ';
+      continue;
+    }
+    const char L = Upper(c);
+    double v = 0;
+    const bool number = ParseWholeNumber(word.substr(1), v);
+    bool drop = false;
+    switch (L) {
+      case 'N': case 'O': case 'X': case 'Y': case 'Z': case 'I': case 'J': case 'K':
+      case 'R': case 'F': case 'S': case 'T':
+        drop = true;
+        break;
+      case 'G': drop = number && WriterGCode(v); break;
+      case 'M': drop = number && WriterMCode(v); break;
+      default: drop = (written & lt::Bit(L)) != 0; break;
+    }
+    if (!drop) {
+      to += word;
+      to += ' ';
+    }
+  }
+}
+
+void GCodeWriter::EndBlock(const neutralformatRec& rec, int line) {
+  if (GCodeIn()) {
+    if (arcWritten_) {
+      arcWritten_ = false;
+      // A line is replaced once; records after the first from the same line
+      // (corner roundings) leave it as it is.
+      if (line > lastCopied_) {
+        CopyLinesTo(line - 1);
+        std::string text;
+        if (rec.letters & lt::BlockSkip) text += '/';
+        if (letters_ & lt::Bit('N')) Word(text, 'N', rec.seqNo, 0);
+        text += block_;
+        KeptSourceWords(SourceLine(line), text);
+        text += comment_;
+        PutLine(text);
+        lastCopied_ = line;
+      }
+    } else {
+      CopyLinesTo(line);
+    }
+    return;
+  }
+  if (block_.empty()) return;
+  std::string text;
+  if (rec.letters & lt::BlockSkip) text += '/';
+  if (letters_ & lt::Bit('N')) Word(text, 'N', rec.seqNo, 0);
+  text += block_;
+  PutLine(text);
+}
+
+}  // namespace
+
+bool NextRecordCallsCycle(const interp::RecordStream& records, size_t index) {
+  const int32_t block = records[index].blockNo;
+  for (size_t j = index + 1; j < records.Count(); ++j) {
+    const neutralformatRec& r = records[j];
+    const double d = r.offsetNo;
+    if ((r.gCodes & gc::G81_89) && (d == 1 || d == 2 || (d >= 200 && d <= 208))) return true;
+    if (r.blockNo != block - 1) return false;
+  }
+  return false;
+}
+
+ConvertResult WriteGCode(const interp::RecordStream& records, const interp::LineSource& source,
+                         const ConvertSettings& settings, InputKind input) {
+  GCodeWriter writer(records, source, settings, input);
+  return writer.Run();
+}
+
+}  // namespace textops

@@ -1,0 +1,144 @@
+#pragma once
+// The tool path of a record stream, for comparing a program with its
+// conversion: every move (rapid, feed, clockwise, counter-clockwise) with its
+// end point, and for arcs the centre in the arc's plane. Records that do not
+// move and moves of zero length are left out; a full circle stays.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "interp/AptReader.h"
+#include "interp/ConversationalReader.h"
+#include "interp/IsoReader.h"
+#include "interp/MacroVariables.h"
+#include "interp/RecordStream.h"
+#include "interp/TextLineSource.h"
+
+namespace pathtest {
+
+struct Move {
+  int kind = 0;  // 0 rapid, 1 feed, 2 clockwise, 3 counter-clockwise
+  double end[3] = {0, 0, 0};
+  double centre[3] = {0, 0, 0};
+  int plane = 17;
+  int block = 0;
+};
+
+inline std::vector<Move> ToolPath(const interp::RecordStream& records) {
+  using namespace interp;
+  std::vector<Move> path;
+  double motion = kVacant;
+  int plane = 17;
+  double at[3] = {0, 0, 0};
+  for (const neutralformatRec& r : records.Records()) {
+    if (r.gCodes & gc::G17) plane = 17;
+    if (r.gCodes & gc::G18) plane = 18;
+    if (r.gCodes & gc::G19) plane = 19;
+    const bool moves = IsMotionRecord(r, motion);
+    if (r.gCodes & gc::G0) motion = 0;
+    else if (r.gCodes & gc::G1) motion = 1;
+    else if (r.gCodes & gc::G2) motion = 2;
+    else if (r.gCodes & gc::G3) motion = 3;
+    if (!moves || IsVacant(motion) || (r.gCodes & (gc::G80 | gc::G81_89 | gc::G70_79 | gc::G28 | gc::G92)))
+      continue;
+    Move m;
+    m.kind = static_cast<int>(motion);
+    m.end[0] = r.X, m.end[1] = r.Y, m.end[2] = r.Z;
+    m.centre[0] = r.I, m.centre[1] = r.J, m.centre[2] = r.K;
+    m.plane = plane;
+    m.block = r.blockNo;
+    const bool still = std::fabs(at[0] - r.X) < 1e-9 && std::fabs(at[1] - r.Y) < 1e-9 && std::fabs(at[2] - r.Z) < 1e-9;
+    at[0] = r.X, at[1] = r.Y, at[2] = r.Z;
+    if (m.kind < 2 && still) continue;
+    path.push_back(m);
+  }
+  return path;
+}
+
+inline std::string Describe(const Move& m) {
+  std::ostringstream s;
+  s << "block " << m.block << " G" << m.kind << " to (" << m.end[0] << ", " << m.end[1] << ", " << m.end[2] << ")";
+  if (m.kind >= 2) s << " centre (" << m.centre[0] << ", " << m.centre[1] << ", " << m.centre[2] << ") G" << m.plane;
+  return s.str();
+}
+
+// Equal when the moves match one for one: kind, end point and, for arcs,
+// plane and in-plane centre within tol.
+inline ::testing::AssertionResult SamePath(const std::vector<Move>& want, const std::vector<Move>& got, double tol) {
+  if (want.size() != got.size())
+    return ::testing::AssertionFailure() << want.size() << " moves expected, " << got.size() << " found";
+  for (size_t i = 0; i < want.size(); ++i) {
+    const Move& a = want[i];
+    const Move& b = got[i];
+    bool same = a.kind == b.kind;
+    for (int k = 0; k < 3; ++k) same = same && std::fabs(a.end[k] - b.end[k]) <= tol;
+    if (a.kind >= 2) {
+      same = same && a.plane == b.plane;
+      for (int k = 0; k < 3; ++k) {
+        const bool inPlane = (k == 0 && a.plane != 19) || (k == 1 && a.plane != 18) || (k == 2 && a.plane != 17);
+        if (inPlane) same = same && std::fabs(a.centre[k] - b.centre[k]) <= tol;
+      }
+    }
+    if (!same)
+      return ::testing::AssertionFailure() << "move " << i << ": expected " << Describe(a) << ", found " << Describe(b);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+inline interp::RecordStream ReadIso(const std::string& text, int flags, int axisDecimals = 4) {
+  interp::TextLineSource source(text);
+  interp::MacroVariables vars;
+  interp::IsoReadInput in;
+  in.source = &source;
+  in.variables = &vars;
+  in.flags = flags;
+  in.axisDecimals = axisDecimals;
+  interp::RecordStream out;
+  int outFlags = 0;
+  interp::ReadISOProgram(in, out, outFlags);
+  return out;
+}
+
+inline interp::RecordStream ReadApt(const std::string& text) {
+  interp::TextLineSource source(text);
+  interp::AptReadInput in;
+  in.source = &source;
+  in.flags = interp::aptf::Conversion;
+  interp::RecordStream out;
+  int outFlags = 0;
+  interp::ReadAPTProgram(in, out, outFlags);
+  return out;
+}
+
+inline interp::RecordStream ReadConversational(const std::string& text) {
+  interp::TextLineSource source(text);
+  interp::ConvReadInput in;
+  in.source = &source;
+  in.flags = interp::convf::CallsNotFollowed;
+  interp::RecordStream out;
+  int outFlags = 0;
+  interp::ReadHeidenhainProgram(in, out, outFlags);
+  return out;
+}
+
+// Lines joined with CR LF, each ended.
+inline std::string Program(std::initializer_list<const char*> lines) {
+  std::string s;
+  for (const char* l : lines) {
+    s += l;
+    s += "\r\n";
+  }
+  return s;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  interp::TextLineSource s(text);
+  for (int i = 0; i < s.LineCount(); ++i) out.emplace_back(s.Line(i));
+  return out;
+}
+
+}  // namespace pathtest
