@@ -8,6 +8,7 @@
 #include "app/FrameProgress.h"
 #include "app/AdjustCommand.h"
 #include "app/CompareCommand.h"
+#include "app/ConvertCommand.h"
 #include "app/MacroExecutorCommand.h"
 #include "app/HandOver.h"
 #include "app/MacroBridge.h"
@@ -183,6 +184,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     InstallMacroExecutorCommand(*this);
     InstallCompareCommand(*this);
     InstallAdjustCommand(*this);
+    InstallConvertCommand(*this);
     BuildToolbars();
     BuildStatusBar();
     filelocktimer = new QTimer(this);

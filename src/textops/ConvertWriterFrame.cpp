@@ -61,7 +61,7 @@ ConvertResult ConvertWriterFrame::Run() {
   result_.converted = true;
   result_.text = std::move(out_);
   out_.clear();
-  return result_;
+  return std::move(result_);
 }
 
 void ConvertWriterFrame::AppendFixed(std::string& to, double v, int decimals) {

@@ -8,6 +8,7 @@
 #include "ncwords/NcNumber.h"
 #include "ncwords/WordTests.h"
 #include "textops/ConvertWriterFrame.h"
+#include "textops/RecordBits.h"
 
 namespace textops {
 
@@ -20,18 +21,6 @@ namespace lt = interp::lt;
 
 namespace {
 
-// Record bits the writer reads beyond the named ones.
-constexpr uint32_t kStatusAptText = 0x20, kStatusAuxFun = 0x40, kStatusPreFun = 0x80;
-constexpr uint32_t kStatusHWithG43 = 0x8, kStatusDWithG41 = 0x10, kStatusComment = 0x4;
-constexpr uint32_t kStatusClearance = 0x80000008;
-constexpr uint32_t kErrNotConverted = 0x200, kErrPartial = 0x400;
-constexpr uint32_t kM3 = 0x8, kM4 = 0x10, kM5 = 0x20, kM6 = 0x40, kM7 = 0x80, kM8 = 0x100,
-                   kM9 = 0x200, kM19 = 0x400, kM20 = 0x800, kM25 = 0x1000, kM26 = 0x2000,
-                   kM13 = 0x80000, kM14 = 0x100000;
-constexpr uint32_t kIncrementalLetters = 0x8000000 | 0x10000000 | 0x20000000;  // IX, IY, IZ
-constexpr uint32_t kCycleBits = gc::G70_79 | gc::G81_89;
-
-bool Has(const neutralformatRec& r, char letter) { return (r.letters & lt::Bit(letter)) != 0; }
 bool Differs(double a, double b) { return a != b; }
 
 // G and M codes whose words the writer writes itself; a rewritten arc block
@@ -127,7 +116,7 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   letters_ = rec.letters;
 
   // APT text records: PPRINT becomes a comment, INSERT goes over as it is.
-  if (AptIn() && (rec.status & kStatusAptText)) {
+  if (AptIn() && (rec.status & rb::AptText)) {
     const char* word = rec.offsetNo == 1.0 ? "PPRINT" : rec.offsetNo == 2.0 ? "INSERT" : nullptr;
     std::string text(SourceLine(line));
     const size_t at = word ? text.find(word) : std::string::npos;
@@ -143,8 +132,8 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     }
   }
   if (AptIn()) {
-    if (rec.status & kStatusAuxFun) Word(block_, 'M', rec.offsetNo, 0);
-    if (rec.status & kStatusPreFun) Word(block_, 'G', rec.offsetNo, 0);
+    if (rec.status & rb::AuxFun) Word(block_, 'M', rec.offsetNo, 0);
+    if (rec.status & rb::PreFun) Word(block_, 'G', rec.offsetNo, 0);
   }
 
   bool move = interp::IsMotionRecord(rec, motion_);
@@ -180,7 +169,7 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     if (g & gc::G53) block_ += "G53 ";
     else if (rec.fixture >= 301 && rec.fixture <= 306) Code(block_, 'G', rec.fixture - 247);
   }
-  if (g & kCycleBits) {
+  if (g & rb::CycleBits) {
     if (!inCycle_ && !ConvIn()) {
       lastF_ = lastL_ = lastQ_ = lastP_ = kVacant;
       for (double& v : last_) v = 0;
@@ -198,9 +187,9 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   }
   auto homeWords = [&](const char* code) {
     block_ += code;
-    if (Has(rec, 'X')) Word(block_, 'X', rec.X, d_);
-    if (Has(rec, 'Y')) Word(block_, 'Y', rec.Y, d_);
-    if (Has(rec, 'Z')) Word(block_, 'Z', rec.Z, d_);
+    if (rb::Has(rec, 'X')) Word(block_, 'X', rec.X, d_);
+    if (rb::Has(rec, 'Y')) Word(block_, 'Y', rec.Y, d_);
+    if (rb::Has(rec, 'Z')) Word(block_, 'Z', rec.Z, d_);
     last_[0] = rec.X, last_[1] = rec.Y, last_[2] = rec.Z;
     move = false;
   };
@@ -221,7 +210,7 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     else if (g & gc::G3) motion_ = 3;
   }
   if (ConvIn() && move && (motion_ == 0 || motion_ == 1)) {
-    if ((rec.status & kStatusClearance) == kStatusClearance && rec.Z != clearanceZ_) {
+    if ((rec.status & rb::Clearance) == rb::Clearance && rec.Z != clearanceZ_) {
       Word(block_, 'G', 1, 0);
       Word(block_, 'Z', rec.Z, d_);
       clearanceZ_ = rec.Z;
@@ -237,13 +226,13 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
 
   // Cycle words.
   if (inCycle_) {
-    const bool cycleRecord = (g & kCycleBits) != 0;
-    if (Has(rec, 'R') && (cycleRecord || rec.R != lastR_)) {
+    const bool cycleRecord = (g & rb::CycleBits) != 0;
+    if (rb::Has(rec, 'R') && (cycleRecord || rec.R != lastR_)) {
       Word(block_, 'R', rec.R, d_);
       lastR_ = rec.R;
     }
     auto cycleWord = [&](char letter, double v, double& last, int decimals) {
-      if (Has(rec, letter) && cycleRecord && !IsVacant(v) && v != last) {
+      if (rb::Has(rec, letter) && cycleRecord && !IsVacant(v) && v != last) {
         Word(block_, letter, v, decimals);
         last = v;
       }
@@ -259,40 +248,40 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   if (g & gc::G40) block_ += "G40 ";
   if (g & (gc::G41 | gc::G42)) {
     block_ += (g & gc::G41) ? "G41 " : "G42 ";
-    if (rec.status & kStatusDWithG41) Word(block_, 'D', rec.offsetNo, 0);
+    if (rec.status & rb::DWithG41) Word(block_, 'D', rec.offsetNo, 0);
   }
   const uint32_t m = rec.mCodes;
-  if (m & kM8) block_ += "M8 ";
-  if (m & kM9) block_ += "M9 ";
-  if (m & kM13) block_ += "M13 ";
-  if (m & kM14) block_ += "M14 ";
-  if (Has(rec, 'T')) Word(block_, 'T', rec.T, 0);
-  if (m & kM6) {
+  if (m & rb::M8) block_ += "M8 ";
+  if (m & rb::M9) block_ += "M9 ";
+  if (m & rb::M13) block_ += "M13 ";
+  if (m & rb::M14) block_ += "M14 ";
+  if (rb::Has(rec, 'T')) Word(block_, 'T', rec.T, 0);
+  if (m & rb::M6) {
     block_ += "M6 ";
-    if (AptIn() && (rec.status & kStatusHWithG43)) pendingH_ = rec.offsetNo;
+    if (AptIn() && (rec.status & rb::HWithG43)) pendingH_ = rec.offsetNo;
   }
-  if (m & kM3) block_ += "M3 ";
-  if (m & kM4) block_ += "M4 ";
-  if (m & kM5) block_ += "M5 ";
+  if (m & rb::M3) block_ += "M3 ";
+  if (m & rb::M4) block_ += "M4 ";
+  if (m & rb::M5) block_ += "M5 ";
   if (m & interp::mc::M98) {
     block_ += "M98 ";
-    if (Has(rec, 'P')) {
+    if (rb::Has(rec, 'P')) {
       if (IsVacant(rec.P)) block_ += "P";
       else Word(block_, 'P', rec.P, 0);
     }
-    if (Has(rec, 'L')) {
+    if (rb::Has(rec, 'L')) {
       if (IsVacant(rec.repeatMark)) block_ += "L";
       else Word(block_, 'L', rec.repeatMark, 0);
     }
   }
   static constexpr struct { uint32_t bit; const char* text; } kMCodes[] = {
       {interp::mc::M0, "M0 "},   {interp::mc::M1, "M1 "},     {interp::mc::M2, "M2 "},
-      {kM7, "M7 "},              {kM19, "M19 "},              {kM20, "M20 "},
-      {kM25, "M25 "},            {kM26, "M26 "},              {interp::mc::M97, "M97 "},
+      {rb::M7, "M7 "},              {rb::M19, "M19 "},              {rb::M20, "M20 "},
+      {rb::M25, "M25 "},            {rb::M26, "M26 "},              {interp::mc::M97, "M97 "},
       {interp::mc::M198, "M198 "}, {interp::mc::M99, "M99 "}, {interp::mc::M30, "M30 "}};
   for (const auto& mcode : kMCodes)
     if (m & mcode.bit) block_ += mcode.text;
-  if (Has(rec, 'S') && !IsVacant(rec.S)) {
+  if (rb::Has(rec, 'S') && !IsVacant(rec.S)) {
     block_ += 'S';
     AppendFixed(block_, rec.S, 0);
   }
@@ -300,7 +289,7 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     Word(block_, 'F', rec.F, d_ - 1);
     lastF_ = rec.F;
   }
-  if (Has(rec, 'O')) {
+  if (rb::Has(rec, 'O')) {
     std::string o;
     if (GCodeIn()) {
       Word(o, 'O', rec.seqNo, 0);
@@ -311,15 +300,15 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     }
     block_.insert(0, o);
   }
-  if (GCodeIn() && (rec.status & kStatusComment)) {
+  if (GCodeIn() && (rec.status & rb::Comment)) {
     const std::string_view text = SourceLine(line);
     const size_t open = text.find('(');
     if (open != std::string_view::npos) comment_ = std::string(text.substr(open));
   }
   if (!GCodeIn()) {
-    if (rec.errors & kErrNotConverted) {
+    if (rec.errors & rb::NotConverted) {
       block_ = "( " + set_.markers.notConverted + std::string(SourceLine(line)) + " ***********)";
-    } else if (rec.errors & kErrPartial) {
+    } else if (rec.errors & rb::Partial) {
       block_ += "(( " + set_.markers.notConverted + std::string(SourceLine(line)) + " ***********)";
     }
   }
@@ -332,7 +321,7 @@ void GCodeWriter::IncrementalRule(const neutralformatRec& rec) {
     return;
   }
   const bool changed = cur_[0] != last_[0] || cur_[1] != last_[1] || cur_[2] != last_[2];
-  if ((rec.letters & kIncrementalLetters) && changed) {
+  if ((rec.letters & rb::IncrementalLetters) && changed) {
     if (!outInc_) block_ += "G91 ";
     outInc_ = true;
   } else if (outInc_) {
@@ -389,7 +378,9 @@ void GCodeWriter::Arc(const neutralformatRec& rec, int line) {
 
   const int type = set_.outputType;
   if (type == kOutGCodeRelative || type == kOutGCodeAbsolute || full) {
-    const bool relative = type == kOutGCodeRelative || (full && type != kOutGCodeAbsolute);
+    // In incremental mode a control takes I, J, K from the start point
+    // whatever the style, so they are written that way.
+    const bool relative = inInc_ || type == kOutGCodeRelative || (full && type != kOutGCodeAbsolute);
     for (int k = 0; k < 3; ++k) {
       const bool inPlane = (k == 0 && plane_ != 19) || (k == 1 && plane_ != 18) || (k == 2 && plane_ != 17);
       if (!inPlane) continue;

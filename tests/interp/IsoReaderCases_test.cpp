@@ -147,9 +147,11 @@ const Case kCases[] = {
      [](const ReadResult& r) { EXPECT_EQ(r.recs.size(), 11u); }},
     {"ConversionModeReadsOn", Program({"GOTO 10", "M30", "N10 G1 X1."}), rf::Conversion, 0,
      [](const ReadResult& r) { EXPECT_EQ(Blocks(r), (std::vector<int>{1, 2, 3})); }},
-    {"ConversionWithConventionFollows", Program({"GOTO 10", "M30", "N10 G1 X1."}),
-     rf::Conversion | rf::IjkRelative, 0,
-     [](const ReadResult& r) { EXPECT_EQ(Blocks(r), (std::vector<int>{1, 3})); }},
+    {"ConversionWithArcConventionReadsOn", Program({"GOTO 10", "M30", "N10 G1 X1."}),
+     rf::Conversion | rf::IjkRelative | rf::IjkNotModal, 0,
+     [](const ReadResult& r) { EXPECT_EQ(Blocks(r), (std::vector<int>{1, 2, 3})); }},
+    {"ConversionReadsACycleRepeatOnce", Program({"G81 Z-1. R1. L5", "G80"}), rf::Conversion, 0,
+     [](const ReadResult& r) { EXPECT_EQ(Blocks(r), (std::vector<int>{1, 2})); }},
     {"SkippedSlashBlock", Program({"/N10 X5.", "X6."}), rf::SkipSlash, 0,
      [](const ReadResult& r) {
        EXPECT_EQ(r.recs.size(), 1u);

@@ -61,9 +61,20 @@ TEST(Geometry, ArcCentreFromRadius) {
   ASSERT_TRUE(ArcCentreFromRadius(3, 0, 3, 8, 4, cx, cy));
   EXPECT_EQ(cx, 3);
   EXPECT_EQ(cy, 4);
-  // Nearly vertical chord takes the direct branch.
-  ASSERT_TRUE(ArcCentreFromRadius(0, 0, 0.001, 10, 10, cx, cy));
-  EXPECT_NEAR(std::fabs(cx), 8.660254, 1e-5);
+  // Nearly vertical chords: the centre stays on the perpendicular bisector,
+  // as far from the end as from the start.
+  struct Near { double x2, y2, r; };
+  for (const Near& n : {Near{0.002, 1, 50}, Near{0.002, 1, -50}, Near{0.0029, 0.1, -5}, Near{0.0029, 0.1, 5},
+                        Near{0.001, 10, 10}}) {
+    ASSERT_TRUE(ArcCentreFromRadius(0, 0, n.x2, n.y2, n.r, cx, cy));
+    EXPECT_NEAR(std::hypot(cx, cy), std::fabs(n.r), 1e-9) << n.x2 << " " << n.r;
+    EXPECT_NEAR(std::hypot(n.x2 - cx, n.y2 - cy), std::fabs(n.r), 1e-9) << n.x2 << " " << n.r;
+  }
+  // G3 X0.002 Y1. R50. from the origin (the reader passes -50 for a
+  // counter-clockwise arc in G17): the centre a control computes.
+  ASSERT_TRUE(ArcCentreFromRadius(0, 0, 0.002, 1, -50, cx, cy));
+  EXPECT_NEAR(cx, -49.9964, 1e-4);
+  EXPECT_NEAR(cy, 0.6000, 1e-4);
 }
 
 TEST(Geometry, ArcCentreIsEquidistantProperty) {

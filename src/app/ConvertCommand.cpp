@@ -1,0 +1,57 @@
+#include "app/ConvertCommand.h"
+
+#include "app/ChildDocWindow.h"
+#include "app/FrameProgress.h"
+#include "app/frmBase.h"
+#include "editor/frmChild.h"
+#include "platform/TraceCodes.h"
+#include "syntaxedit/EditDocument.h"
+#include "textops/qt/frmConvert.h"
+
+#include <QAction>
+
+#include <algorithm>
+#include <vector>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+TMDIChild* ActiveChild(TMainForm& frame)
+{
+    QMdiSubWindow* sub = frame.mdiArea()->currentSubWindow();
+    return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
+}
+
+} // namespace
+
+void mnuGConvertClick(TMainForm& frame)
+{
+    TMDIChild* active = ActiveChild(frame);
+    if (!active || !active->text1Doc || active->text1Doc->LineCount() < 2)
+        return;
+    ConvertFrameHooks hooks;
+    hooks.newWindow = [&frame]() -> TMDIChild* {
+        const std::vector<DocWindow*> before = frame.DocWindows();
+        frame.mnuFNewClick();
+        for (DocWindow* w : frame.DocWindows()) {
+            if (std::find(before.begin(), before.end(), w) != before.end())
+                continue;
+            frame.mdiArea()->setActiveSubWindow(w->Window());
+            if (auto* child = dynamic_cast<ChildDocWindow*>(w))
+                return &child->Child();
+        }
+        return nullptr;
+    };
+    hooks.progress = &frame.progressSink();
+    hooks.endProgress = [&frame] { frame.SetProgress(-1); };
+    hooks.msgCaption = frame.msgCaption;
+    TConvert convert(active, std::move(hooks), &frame);
+    convert.exec();
+}
+
+void InstallConvertCommand(TMainForm& frame)
+{
+    if (QAction* item = frame.Action("mnuGConvert"))
+        QObject::connect(item, &QAction::triggered, &frame, [&frame] { mnuGConvertClick(frame); });
+}

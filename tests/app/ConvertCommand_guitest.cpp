@@ -1,0 +1,280 @@
+// Global > Conversions...: the converter dialog from the frame's menu item,
+// its options and disclaimer, and the output window it opens.
+#include "FrameFixture.h"
+
+#include "app/ChildDocWindow.h"
+#include "app/FrameProgress.h"
+#include "editor/frmChild.h"
+#include "settings/RegData.h"
+#include "syntaxedit/EditView.h"
+#include "textops/qt/frmConvert.h"
+#include "textops/qt/frmConvertOptions.h"
+#include "textops/qt/frmDisclaim.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+void Key(QWidget* w, int key, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+}
+
+const char* const kProgram = "G0 X0 Y10 Z0\r\nG2 X10 Y0 I0 J-10\r\n";
+
+class ConvertCommand : public FrameFixture {
+protected:
+    static TMDIChild* Active(TMainForm& f)
+    {
+        DocWindow* w = f.ActiveDocWindow();
+        return w ? &dynamic_cast<ChildDocWindow&>(*w).Child() : nullptr;
+    }
+    TMainForm* Open(const std::string& name, const std::string& text)
+    {
+        TMainForm* f = frame({write(name, text)});
+        f->FormShow();
+        return f;
+    }
+    // Triggers the menu item; inDialog runs on the converter once it shows.
+    // False when no converter showed.
+    static bool Run(TMainForm& f, const std::function<void(TConvert&)>& inDialog)
+    {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* d = qobject_cast<TConvert*>(QApplication::activeModalWidget())) {
+                shown = true;
+                inDialog(*d);
+                if (d->isVisible())
+                    d->cmdCancel->click();
+            }
+        });
+        f.Action("mnuGConvert")->trigger();
+        QCoreApplication::processEvents();
+        return shown;
+    }
+    // Presses Process; a disclaimer that shows is closed (ticking "Don't
+    // show this again" when noShow). Answers whether it showed.
+    static bool Process(TConvert& d, bool noShow = false)
+    {
+        bool disclaimer = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* w = qobject_cast<TDisclaim*>(QApplication::activeModalWidget())) {
+                disclaimer = true;
+                EXPECT_TRUE(w->lblInfo->text().startsWith("This CONVERT function aids"));
+                w->optNoShow->setChecked(noShow);
+                w->cmdClose->click();
+            }
+        });
+        d.cmdProcess->click();
+        QCoreApplication::processEvents();
+        return disclaimer;
+    }
+};
+
+TEST_F(ConvertCommand, ProcessOpensAnUntitledGCodeWindowWithTheOutput)
+{
+    const std::string path = write("part.nc", kProgram);
+    TMainForm* f = frame({path});
+    f->FormShow();
+    TMDIChild* source = Active(*f);
+    ASSERT_NE(source, nullptr);
+    const size_t before = f->DocWindows().size();
+    TMDIChild* output = nullptr;
+    ASSERT_TRUE(Run(*f, [&](TConvert& d) {
+        EXPECT_TRUE(d.cmdOptions->isEnabled());
+        EXPECT_EQ(d.lblAssumedInputFormat->text(), "G-Code, circle centers relative to circle start point");
+        d.comboOutputFormat->setCurrentIndex(2);
+        d.txtDAss->setText("0");
+        d.txtDOut->setText("4");
+        EXPECT_TRUE(Process(d));
+        EXPECT_FALSE(d.isVisible());
+        output = d.outputWindow();
+    }));
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(f->DocWindows().size(), before + 1);
+    EXPECT_EQ(output->Caption().rfind("Untitled:", 0), 0u) << output->Caption();
+    EXPECT_EQ(output->docType, 0);
+    EXPECT_EQ(output->text1Doc->Text(),
+              "( Converted from: " + path + "\r\nG0 X0 Y10 Z0\r\nG2 X10.0000 Y0.0000 R10.0000 \r\n");
+    EXPECT_EQ(output->text1View->CaretLine(), 0);
+    EXPECT_FALSE(output->text1Doc->CanUndo());
+
+    // The choices stay with the source window, not the output window.
+    const RegData::ConvertDlgValues kept = f->regData->GetConvertDlg(source);
+    EXPECT_EQ(kept.outputDecimals, 4);
+    f->mdiArea()->setActiveSubWindow(f->DocWindows()[0]->Window());
+    ASSERT_TRUE(Run(*f, [](TConvert& d) {
+        d.txtDOut->setText("3");
+        d.ckComments->setChecked(true);
+    }));
+    EXPECT_EQ(f->regData->GetConvertDlg(source).outputDecimals, 3);
+    EXPECT_TRUE(f->regData->GetConvertDlg(source).sourceAsComments);
+    ASSERT_TRUE(Run(*f, [](TConvert& d) {
+        EXPECT_EQ(d.txtDOut->text(), "3");
+        EXPECT_TRUE(d.ckComments->isChecked());
+    }));
+}
+
+TEST_F(ConvertCommand, DisclaimerStaysAwayUntilItsBitIsCleared)
+{
+    TMainForm* f = Open("part.nc", kProgram);
+    bool shown = false;
+    Run(*f, [&](TConvert& d) { shown = Process(d, true); });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(f->regData->GetWarnInhibit() & 1, 1);
+    f->mdiArea()->setActiveSubWindow(f->DocWindows()[0]->Window());
+    Run(*f, [&](TConvert& d) { shown = Process(d); });
+    EXPECT_FALSE(shown);
+    f->regData->SetWarnInhibit(0);
+    f->mdiArea()->setActiveSubWindow(f->DocWindows()[0]->Window());
+    Run(*f, [&](TConvert& d) { shown = Process(d); });
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(ConvertCommand, OneLineDocumentOpensNoDialog)
+{
+    TMainForm* f = Open("one.nc", "G1 X1.");
+    EXPECT_FALSE(Run(*f, [](TConvert&) {}));
+}
+
+TEST_F(ConvertCommand, PlainTextCannotBeConverted)
+{
+    TMainForm* f = Open("notes.txt", "Shopping list\r\nmilk and bread\r\n");
+    ASSERT_EQ(Active(*f)->docType, 1);
+    ASSERT_TRUE(Run(*f, [](TConvert& d) {
+        EXPECT_EQ(d.lblAssumedInputFormat->text(), "Unknown input format. Can not convert this file.");
+        EXPECT_FALSE(d.cmdProcess->isEnabled());
+        EXPECT_FALSE(d.cmdOptions->isEnabled());
+        ASSERT_EQ(d.comboOutputFormat->count(), 6);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(d.comboOutputFormat->itemData(i, Qt::ForegroundRole).isValid(), i <= 4) << i;
+    }));
+}
+
+TEST_F(ConvertCommand, AptClToAptClClosesWithoutAWindow)
+{
+    TMainForm* f = Open("part.apt", "PARTNO TEST\r\nGOTO/1,2,3\r\nGOTO/4,5,6\r\nFINI\r\n");
+    ASSERT_EQ(Active(*f)->docType, 2);
+    f->regData->SetWarnInhibit(1);
+    const size_t before = f->DocWindows().size();
+    ASSERT_TRUE(Run(*f, [](TConvert& d) {
+        EXPECT_EQ(d.lblAssumedInputFormat->text(), "APT CL format");
+        EXPECT_FALSE(d.cmdOptions->isEnabled());
+        EXPECT_EQ(d.comboOutputFormat->itemData(3, Qt::ForegroundRole).isValid(), true);
+        d.comboOutputFormat->setCurrentIndex(3);
+        Process(d);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.outputWindow(), nullptr);
+    }));
+    EXPECT_EQ(f->DocWindows().size(), before);
+}
+
+TEST_F(ConvertCommand, DecimalBoxesTakeDigitsOnlyAndDxfHasNoOutputDecimals)
+{
+    TMainForm* f = Open("part.nc", kProgram);
+    ASSERT_TRUE(Run(*f, [](TConvert& d) {
+        d.comboOutputFormat->setCurrentIndex(4);
+        EXPECT_FALSE(d.txtDOut->isEnabled());
+        EXPECT_FALSE(d.lblDOut->isEnabled());
+        d.comboOutputFormat->setCurrentIndex(0);
+        EXPECT_TRUE(d.txtDOut->isEnabled());
+        EXPECT_TRUE(d.lblDOut->isEnabled());
+        d.txtDAss->clear();
+        Key(d.txtDAss, Qt::Key_A, "a");
+        EXPECT_EQ(d.txtDAss->text(), "");
+        Key(d.txtDAss, Qt::Key_7, "7");
+        EXPECT_EQ(d.txtDAss->text(), "7");
+        Key(d.txtDAss, Qt::Key_Backspace);
+        EXPECT_EQ(d.txtDAss->text(), "");
+        d.txtDAss->setText("4");
+    }));
+}
+
+TEST_F(ConvertCommand, UntitledSourceIsNamedByItsCaptionAndLineZeroIsNotEchoed)
+{
+    TMainForm* f = frame();
+    f->FormShow();
+    f->mnuFNewClick();
+    TMDIChild* source = Active(*f);
+    ASSERT_NE(source, nullptr);
+    source->text1Doc->SetText("O1\r\nG1 X1. F10.\r\n");
+    source->SetDocType(0);
+    source->SetCaption("Untitled:3 *");
+    f->regData->SetWarnInhibit(1);
+    TMDIChild* output = nullptr;
+    ASSERT_TRUE(Run(*f, [&](TConvert& d) {
+        d.ckComments->setChecked(true);
+        Process(d);
+        output = d.outputWindow();
+    }));
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->text1Doc->Text(),
+              "( Converted from: Untitled:3\r\nO1\r\n  (INPUT BLOCK: G1 X1. F10. )\r\nG1 X1. F10.\r\n");
+}
+
+TEST_F(ConvertCommand, OptionsCancelKeepsAndOkTakesTheValues)
+{
+    TMainForm* f = Open("part.nc", kProgram);
+    ASSERT_TRUE(Run(*f, [](TConvert& d) {
+        const QString label = d.lblAssumedInputFormat->text();
+        QTimer::singleShot(0, [] {
+            auto* o = qobject_cast<TConvertOptions*>(QApplication::activeModalWidget());
+            ASSERT_NE(o, nullptr);
+            o->listArcOverride->setCurrentIndex(2);
+            o->cbIJKNotModalOut->setChecked(true);
+            o->cmdCancel->click();
+        });
+        d.cmdOptions->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.arcCenterMode, 0);
+        EXPECT_FALSE(d.ijkNotModalOut);
+        EXPECT_EQ(d.lblAssumedInputFormat->text(), label);
+
+        QTimer::singleShot(0, [] {
+            auto* o = qobject_cast<TConvertOptions*>(QApplication::activeModalWidget());
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(o->windowTitle(), "Options - G-Code Files");
+            o->listArcOverride->setCurrentIndex(3);
+            o->cbIJKNotModalIn->setChecked(true);
+            o->cmdOk->click();
+        });
+        d.cmdOptions->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.arcCenterMode, 3);
+        EXPECT_TRUE(d.ijkNotModalIn);
+        EXPECT_EQ(d.lblAssumedInputFormat->text(), "G-Code, circle centers relative to circle start point ( +/- )");
+    }));
+    EXPECT_EQ(f->regData->GetConvertDlg(Active(*f)).arcStyle, 3);
+}
+
+TEST_F(ConvertCommand, EscapeStopsTheConversionAndLeavesNoWindow)
+{
+    std::string big;
+    for (int i = 0; i < 5000; ++i)
+        big += i % 2 ? "G1 X1. Y2.\r\n" : "G2 X3. Y4. I1. J1.\r\n";
+    TMainForm* f = Open("big.nc", big);
+    f->regData->SetWarnInhibit(1);
+    const size_t before = f->DocWindows().size();
+    ASSERT_TRUE(Run(*f, [&](TConvert& d) {
+        QCoreApplication::postEvent(f, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        Process(d);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.outputWindow(), nullptr);
+    }));
+    EXPECT_EQ(f->DocWindows().size(), before);
+    EXPECT_FALSE(f->progressSink().stopRequested());
+}
+
+} // namespace
