@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev qt6-serialport-dev libqscintilla2-qt6-dev
   libosmesa6-dev libglu1-mesa-dev libgl-dev
   xvfb xauth socat lrzsz poppler-utils
+  python3-ezdxf
   locales
 )
 # Screenshots (scripts/screenshot.sh) also need ImageMagick.

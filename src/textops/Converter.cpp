@@ -5,6 +5,8 @@
 #include "interp/IsoReader.h"
 #include "interp/MacroVariables.h"
 #include "platform/Progress.h"
+#include "textops/AptWriter.h"
+#include "textops/DxfWriter.h"
 #include "textops/GCodeWriter.h"
 
 namespace textops {
@@ -112,6 +114,8 @@ ConvertResult WriteConversion(int docType, const interp::RecordStream& records,
     case kOutGCodeRelative:
     case kOutGCodeAbsolute:
     case kOutGCodeRadius: return WriteGCode(records, source, settings, input);
+    case kOutAptCl: return WriteApt(records, source, settings, input);
+    case kOutDxf: return WriteDxf(records, source, settings);
     default: return ConvertResult{};
   }
 }

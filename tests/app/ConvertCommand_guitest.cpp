@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -275,6 +276,25 @@ TEST_F(ConvertCommand, EscapeStopsTheConversionAndLeavesNoWindow)
     }));
     EXPECT_EQ(f->DocWindows().size(), before);
     EXPECT_FALSE(f->progressSink().stopRequested());
+}
+
+TEST_F(ConvertCommand, AptClAndDxfOutputOpenWindowsOfTheirTypes)
+{
+    TMainForm* f = Open("part.nc", kProgram);
+    f->regData->SetWarnInhibit(1);
+    for (const auto& [type, docType, start] :
+         {std::tuple{3, 2, std::string("PARTNO Converted from: ")}, std::tuple{4, 1, std::string("0\r\nSECTION\r\n")}}) {
+        f->mdiArea()->setActiveSubWindow(f->DocWindows()[0]->Window());
+        TMDIChild* output = nullptr;
+        ASSERT_TRUE(Run(*f, [&](TConvert& d) {
+            d.comboOutputFormat->setCurrentIndex(type);
+            Process(d);
+            output = d.outputWindow();
+        }));
+        ASSERT_NE(output, nullptr) << type;
+        EXPECT_EQ(output->docType, docType);
+        EXPECT_EQ(output->text1Doc->Text().rfind(start, 0), 0u) << output->text1Doc->Text();
+    }
 }
 
 } // namespace

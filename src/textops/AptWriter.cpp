@@ -1,0 +1,320 @@
+#include "textops/AptWriter.h"
+
+#include <cmath>
+#include <string>
+
+#include "textops/ConvertWriterFrame.h"
+#include "textops/RecordBits.h"
+
+namespace textops {
+
+using interp::IsVacant;
+using interp::kVacant;
+using interp::neutralformatRec;
+namespace gc = interp::gc;
+namespace gc2 = interp::gc2;
+namespace lt = interp::lt;
+namespace mc = interp::mc;
+
+namespace {
+
+class AptWriter : public ConvertWriterFrame {
+ public:
+  AptWriter(const interp::RecordStream& records, const interp::LineSource& source, const ConvertSettings& settings,
+            InputKind input)
+      : ConvertWriterFrame(records, source, settings), input_(input), d_(settings.outputDecimals) {}
+
+ protected:
+  int DocType() const override { return kDocAptCl; }
+  void Header() override {
+    Put("PARTNO ");
+    Put(set_.markers.convertedFrom);
+    PutLine(set_.sourceName);
+  }
+  void Echo(std::string_view line) override {
+    Put("$$");
+    Put(set_.markers.inputBlock);
+    Put(line);
+    PutLine(" )");
+  }
+  void Record(size_t index, const neutralformatRec& rec, int line) override;
+  void Trailer() override { PutLine("FINI"); }
+
+ private:
+  // ", value" with d decimals.
+  void Field(std::string& to, double v, int decimals) {
+    to += ", ";
+    AppendFixed(to, v, decimals);
+  }
+  std::string Mark(const char* opening, int line) const {
+    return std::string(opening) + set_.markers.notConverted + std::string(SourceLine(line)) + " ***********)\r\n";
+  }
+  void Spindle(std::string& text, double speed, uint32_t m);
+
+  const InputKind input_;
+  const int d_;
+  double motion_ = 1;
+  int plane_ = 17;
+  bool incremental_ = false;
+  bool blockSkip_ = false;
+  bool inCycle_ = false;
+  std::string cycleName_;
+  double cur_[6] = {0, 0, 0, 0, 0, 0};
+  double lastF_ = kVacant, lastS_ = kVacant, lastProgram_ = kVacant;
+};
+
+void AptWriter::Spindle(std::string& text, double speed, uint32_t m) {
+  text += "SPINDL/ ";
+  // Before any speed the direction goes alone, never a number standing for "none".
+  if (!IsVacant(speed)) {
+    AppendFixed(text, speed, 0);
+    if (m & (rb::M3 | rb::M4)) text += ", ";
+  }
+  if (m & rb::M3) text += "CLW";
+  else if (m & rb::M4) text += "CCLW";
+  text += "\r\n";
+}
+
+void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
+  std::string text;
+  const bool move = interp::IsMotionRecord(rec, motion_);
+  const uint32_t g = rec.gCodes, m = rec.mCodes;
+  bool isMove = move;
+
+  const bool skip = (rec.letters & lt::BlockSkip) != 0;
+  if (skip && !blockSkip_) {
+    text += "OPSKIP/ ON\r\n";
+    blockSkip_ = true;
+  } else if (!skip && blockSkip_) {
+    text += "OPSKIP/ OFF\r\n";
+    blockSkip_ = false;
+  }
+  if (rec.status & rb::Comment) {
+    const std::string_view src = SourceLine(line);
+    const size_t open = src.find('(');
+    if (open != std::string_view::npos) text += "PPRINT " + std::string(src.substr(open)) + "\r\n";
+  }
+  if ((g & gc::G90) && incremental_) {
+    text += "MODE/ ABSOL\r\n";
+    incremental_ = false;
+  }
+  if ((g & gc::G91) && !incremental_) {
+    text += "MODE/ INCR\r\n";
+    incremental_ = true;
+  }
+  static constexpr struct { uint32_t bit; int plane; const char* text; } kPlanes[] = {
+      {gc::G17, 17, "MODE/ XYPLAN\r\n"}, {gc::G18, 18, "MODE/ ZXPLAN\r\n"}, {gc::G19, 19, "MODE/ YZPLAN\r\n"}};
+  for (const auto& p : kPlanes)
+    if ((g & p.bit) && plane_ != p.plane) {
+      text += p.text;
+      plane_ = p.plane;
+    }
+  if (g & gc::G80) {
+    text += "CYCLE/ OFF\r\n";
+    inCycle_ = false;
+    isMove = false;
+  }
+  if (g & rb::CycleBits) {
+    inCycle_ = true;
+    static constexpr struct { int code; const char* name; } kNames[] = {
+        {81, "DRILL"}, {82, "CBORE"}, {83, "DEEP"},   {84, "TAP"},   {85, "BORE"},
+        {86, "BORE6"}, {87, "BRKCHP"}, {88, "FINBOR"}, {89, "BORE9"}, {79, "PULBOR"}};
+    for (const auto& n : kNames) {
+      const uint32_t bit = n.code >= 81 ? interp::cc::G81 << (n.code - 81) : 1u << (n.code - 70);
+      if (rec.cycleCodes & bit) cycleName_ = n.name;
+    }
+    text += "CYCLE/ " + cycleName_;
+    if (!IsVacant(rec.cycleZ)) {
+      text += ", DEPTH";
+      Field(text, std::fabs(rec.cycleZ - cur_[2]), d_);
+    }
+    if (rb::Has(rec, 'R') && !IsVacant(rec.R)) {
+      text += ", CLEAR";
+      Field(text, rec.R, d_);
+    }
+    if (rb::Has(rec, 'F') && !IsVacant(rec.F)) {
+      text += ", FEEDR";
+      Field(text, rec.F, d_);
+    }
+    if (rb::Has(rec, 'P') && !IsVacant(rec.P)) {
+      text += ", DWELL";
+      Field(text, rec.P, d_);
+    }
+    if (rb::Has(rec, 'Q') && !IsVacant(rec.Q)) {
+      text += ", STEP";
+      Field(text, rec.Q, d_);
+    }
+    if (rb::Has(rec, 'L') && !IsVacant(rec.repeatMark) && rec.repeatMark != 1) {
+      text += ", REPEAT";
+      Field(text, rec.repeatMark, d_);
+    }
+    if (g & gc::G99) text += ", RETURN";
+    text += "\r\n";
+  }
+  if (m & mc::M98) {
+    text += "CALSUB/ ";
+    if (rb::Has(rec, 'P')) {
+      if (IsVacant(rec.P)) {
+        text += Mark("(( ", line);
+      } else {
+        AppendFixed(text, rec.P, 0);
+        text += ' ';
+      }
+    }
+    if (rb::Has(rec, 'L') && !IsVacant(rec.repeatMark)) {
+      text += ',';
+      AppendFixed(text, rec.repeatMark, 0);
+      text += ' ';
+    }
+    text += "\r\n";
+  }
+  if (m & mc::M99) text += "ENDSUB\r\n";
+  if (rb::Has(rec, 'O')) {
+    const double number = input_ == InputKind::GCode ? rec.seqNo : rec.progNo;
+    if (!IsVacant(number) && number != lastProgram_) {
+      text += !IsVacant(lastProgram_) || index > 0 ? "DEFSUB/ " : "PARTNO ";
+      AppendFixed(text, number, 0);
+      text += " \r\n";
+      lastProgram_ = number;
+    }
+  }
+  if ((g & gc::G4) && !IsVacant(rec.P)) {
+    text += "DELAY/ ";
+    AppendFixed(text, rec.P * 0.001, 3);
+    text += " \r\n";
+  }
+  if (g & gc::G40) text += "CUTCOM/ OFF\r\n";
+  if (g & (gc::G41 | gc::G42)) {
+    text += (g & gc::G41) ? "CUTCOM/ LEFT" : "CUTCOM/ RIGHT";
+    if ((rec.status & rb::DWithG41) && !IsVacant(rec.offsetNo)) Field(text, rec.offsetNo, 0), text += ' ';
+    text += "\r\n";
+  }
+  if (rb::Has(rec, 'T') && !IsVacant(rec.T)) {
+    if (m & rb::M6) {
+      text += "LOADTL/ ";
+      AppendFixed(text, rec.T, 0);
+      text += ' ';
+      const double offset = FindToolOffsetNumber(records_, index);
+      if (offset >= 0) {
+        text += ", OSETNO, ";
+        AppendFixed(text, offset, 0);
+        text += ' ';
+      }
+    } else {
+      text += "SELCTL/ ";
+      AppendFixed(text, rec.T, 0);
+      text += ' ';
+    }
+    text += "\r\n";
+  }
+  if (rec.gCodes2 & gc2::G20) text += "UNITS/ INCHES\r\n";
+  if (rec.gCodes2 & gc2::G21) text += "UNITS/ MM\r\n";
+  if (g & gc::G53) {
+    text = "ORIGIN/ FIXTUR, OFF\r\n";
+  } else if ((g & gc::G54_59) && rec.fixture >= 301 && rec.fixture <= 306) {
+    text = "ORIGIN/ FIXTURE, " + std::to_string(rec.fixture - 247) + " \r\n";
+  }
+  if (g & gc::G92) {
+    text += "ORIGIN/ DATUM ";
+    for (char a : {'X', 'Y', 'Z'}) {
+      const double v = a == 'X' ? rec.X : a == 'Y' ? rec.Y : rec.Z;
+      if (rb::Has(rec, a) && !IsVacant(v)) {
+        Field(text, v, d_);
+        text += ' ';
+      }
+    }
+    text += "\r\n";
+  }
+  if (g & gc::G28) {
+    std::string home = "GOHOME";
+    const bool any = rb::Has(rec, 'X') || rb::Has(rec, 'Y') || rb::Has(rec, 'Z');
+    if (any) home += "/";
+    if (rb::Has(rec, 'X') && !IsVacant(rec.X)) home += ",XAXIS", Field(home, rec.X, d_), home += ' ';
+    if (rb::Has(rec, 'Y') && !IsVacant(rec.Y)) home += ",YAXIS", Field(home, rec.Y, d_), home += ' ';
+    if (rb::Has(rec, 'Z') && !IsVacant(rec.Z))
+      home += ",ZAXIS", Field(home, incremental_ ? rec.Z - cur_[2] : rec.Z, d_), home += ' ';
+    const size_t slash = home.find("/,");
+    if (slash != std::string::npos) home[slash + 1] = ' ';
+    text += home + "\r\n";
+  }
+  if (!IsVacant(rec.F) && rec.F != lastF_) {
+    text += "FEDRAT/ ";
+    AppendFixed(text, rec.F, d_);
+    text += " \r\n";
+    lastF_ = rec.F;
+  }
+  if (rb::Has(rec, 'S') && !IsVacant(rec.S)) {
+    Spindle(text, rec.S, m);
+    lastS_ = rec.S;
+  }
+  if (isMove) {
+    if (g & gc::G0) motion_ = 0;
+    else if (g & gc::G1) motion_ = 1;
+    else if (g & gc::G2) motion_ = 2;
+    else if (g & gc::G3) motion_ = 3;
+    const bool placed = !IsVacant(rec.X) && !IsVacant(rec.Y) && !IsVacant(rec.Z);
+    if (placed) {
+      cur_[0] = rec.X, cur_[1] = rec.Y, cur_[2] = rec.Z;
+      cur_[3] = rec.I, cur_[4] = rec.J, cur_[5] = rec.K;
+      auto gotoPoint = [&] {
+        text += "GOTO/  ";
+        AppendFixed(text, cur_[0], d_);
+        Field(text, cur_[1], d_);
+        Field(text, cur_[2], d_);
+        text += "\r\n";
+      };
+      if (motion_ == 0 || motion_ == 1) {
+        if (motion_ == 0 && !inCycle_) text += "RAPID\r\n";
+        gotoPoint();
+      } else if (!IsVacant(cur_[3]) && !IsVacant(cur_[4])) {
+        const double k = IsVacant(cur_[5]) ? cur_[2] : cur_[5];
+        const double s = motion_ == 2 ? -1.0 : 1.0;
+        const double axis[3] = {plane_ == 19 ? s : 0.0, plane_ == 18 ? s : 0.0, plane_ == 17 ? s : 0.0};
+        const double r = std::sqrt((cur_[0] - cur_[3]) * (cur_[0] - cur_[3]) +
+                                   (cur_[1] - cur_[4]) * (cur_[1] - cur_[4]) + (cur_[2] - k) * (cur_[2] - k));
+        text += "CIRCLE/  ";
+        AppendFixed(text, cur_[3], d_);
+        Field(text, cur_[4], d_);
+        Field(text, k, d_);
+        for (double a : axis) Field(text, a, d_);
+        Field(text, r, d_);
+        text += "\r\n";
+        gotoPoint();
+      } else {
+        text += Mark("(( ", line);
+      }
+    }
+  }
+  if (m & rb::M8) text += "COOLNT/ ON\r\n";
+  if (m & rb::M9) text += "COOLNT/ OFF\r\n";
+  if (m & rb::M13) text += "SPINDL/ ON\r\nCOOLNT/ ON\r\n";
+  if ((m & (rb::M3 | rb::M4)) && !rb::Has(rec, 'S')) Spindle(text, lastS_, m);
+  if (m & rb::M5) text += "SPINDL/ OFF\r\n";
+  if (m & mc::M0) text = "STOP\r\n";
+  if (m & mc::M1) text = "OPSTOP\r\n";
+  if (m & (mc::M30 | mc::M2)) text += "END\r\n";
+  // Marks of records that could not be read end their line, so the next
+  // statement keeps a line of its own.
+  if (rec.errors & rb::NotConverted) text += Mark("( ", line);
+  else if (rec.errors & rb::Partial) text += Mark("(( ", line);
+  Put(text);
+}
+
+}  // namespace
+
+double FindToolOffsetNumber(const interp::RecordStream& records, size_t index) {
+  for (size_t j = index + 1; j < records.Count(); ++j) {
+    const neutralformatRec& r = records[j];
+    if (r.mCodes & rb::M6) return -1;
+    if ((r.gCodes & gc::G43) && rb::Has(r, 'H') && (r.status & rb::HWithG43)) return r.offsetNo;
+  }
+  return -1;
+}
+
+ConvertResult WriteApt(const interp::RecordStream& records, const interp::LineSource& source,
+                       const ConvertSettings& settings, InputKind input) {
+  AptWriter writer(records, source, settings, input);
+  return writer.Run();
+}
+
+}  // namespace textops

@@ -1,0 +1,169 @@
+#include "textops/DxfWriter.h"
+
+#include <cmath>
+#include <string>
+
+#include "ncwords/Geometry.h"
+#include "textops/ConvertWriterFrame.h"
+#include "textops/RecordBits.h"
+
+namespace textops {
+
+using interp::IsVacant;
+using interp::kVacant;
+using interp::neutralformatRec;
+namespace gc = interp::gc;
+
+namespace {
+
+class DxfWriter : public ConvertWriterFrame {
+ public:
+  using ConvertWriterFrame::ConvertWriterFrame;
+
+ protected:
+  int DocType() const override { return kDocText; }
+  void Header() override {
+    Put("0\r\nSECTION\r\n2\r\nENTITIES\r\n999\r\n");
+    Put(set_.markers.convertedFrom);
+    PutLine(set_.sourceName);
+  }
+  void Echo(std::string_view line) override {
+    Put("999\r\n");
+    PutLine(TrimEnd(line));
+  }
+  void Record(size_t index, const neutralformatRec& rec, int line) override;
+  void Trailer() override { Put("0\r\nENDSEC\r\n0\r\nEOF\r\n"); }
+
+ private:
+  static std::string_view TrimEnd(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    return s;
+  }
+  void Value(int code, double v) {
+    out_ += std::to_string(code);
+    out_ += "\r\n";
+    AppendFixed(out_, v, 4);
+    out_ += "\r\n";
+  }
+  void Layer(const neutralformatRec& rec) {
+    out_ += "8\r\n";
+    if (IsVacant(rec.T)) out_ += "1";
+    else AppendFixed(out_, rec.T, 0);
+    out_ += "\r\n";
+  }
+  void Line(const neutralformatRec& rec, const double* from, const double* to) {
+    Put("0\r\nLINE\r\n");
+    Layer(rec);
+    Value(10, from[0]), Value(20, from[1]), Value(30, from[2]);
+    Value(11, to[0]), Value(21, to[1]), Value(31, to[2]);
+  }
+  // A point that cannot be drawn: a comment names the block instead.
+  bool Placed(const double* p, int line) {
+    if (!IsVacant(p[0]) && !IsVacant(p[1]) && !IsVacant(p[2])) return true;
+    Put("999\r\nNot drawn: ");
+    PutLine(TrimEnd(SourceLine(line)));
+    return false;
+  }
+  void Arc(const neutralformatRec& rec, int line);
+
+  double motion_ = kVacant;
+  int plane_ = 17;
+  bool inCycle_ = false;
+  bool first_ = true;
+  double cur_[6] = {0, 0, 0, 0, 0, 0};
+  double axis_[3] = {kVacant, kVacant, kVacant};
+  double last_[3] = {0, 0, 0};
+  double lastAxis_[3] = {kVacant, kVacant, kVacant};
+};
+
+void DxfWriter::Record(size_t, const neutralformatRec& rec, int line) {
+  const bool move = interp::IsMotionRecord(rec, motion_);
+  const uint32_t g = rec.gCodes;
+  if (g & gc::G17) plane_ = 17;
+  if (g & gc::G18) plane_ = 18;
+  if (g & gc::G19) plane_ = 19;
+  if (g & rb::CycleBits) inCycle_ = true;
+  if (g & gc::G80) inCycle_ = false;
+  if (move) {
+    cur_[0] = rec.X, cur_[1] = rec.Y, cur_[2] = rec.Z;
+    cur_[3] = rec.I, cur_[4] = rec.J, cur_[5] = rec.K;
+    const double tool[3] = {rec.U, rec.V, rec.W};
+    for (int k = 0; k < 3; ++k)
+      axis_[k] = IsVacant(tool[k]) || IsVacant(cur_[k]) ? kVacant : cur_[k] + tool[k];
+    if (g & gc::G0) motion_ = 0;
+    else if (g & gc::G1) motion_ = 1;
+    else if (g & gc::G2) motion_ = 2;
+    else if (g & gc::G3) motion_ = 3;
+  }
+  if ((motion_ == 2 || motion_ == 3) && move) {
+    Arc(rec, line);
+    return;
+  }
+  if (motion_ != 0 && motion_ != 1) return;
+  if (!move) return;
+  if (first_ || motion_ == 0) {
+    for (int k = 0; k < 3; ++k) last_[k] = cur_[k], lastAxis_[k] = axis_[k];
+    first_ = false;
+  } else if (Placed(cur_, line) && Placed(last_, line)) {
+    Line(rec, last_, cur_);
+    const bool axes = !IsVacant(axis_[0]) && !IsVacant(axis_[1]) && !IsVacant(axis_[2]) &&
+                      !IsVacant(lastAxis_[0]) && !IsVacant(lastAxis_[1]) && !IsVacant(lastAxis_[2]);
+    if (axes) {
+      Put("999\r\nUVW (Tool axis)\r\n");
+      Line(rec, cur_, axis_);
+      Line(rec, lastAxis_, axis_);
+      Put("999\r\nEnd UVW\r\n");
+      for (int k = 0; k < 3; ++k) lastAxis_[k] = axis_[k];
+    }
+    for (int k = 0; k < 3; ++k) last_[k] = cur_[k];
+  }
+  if (inCycle_ && Placed(cur_, line)) {
+    Put("0\r\nPOINT\r\n8\r\nCYCLE\r\n");
+    Value(10, cur_[0]), Value(20, cur_[1]), Value(30, cur_[2]);
+  }
+}
+
+void DxfWriter::Arc(const neutralformatRec& rec, int line) {
+  // In-plane axes (a, b) and the axis normal to the plane.
+  const int a = plane_ == 19 ? 1 : 0;
+  const int b = plane_ == 17 ? 1 : 2;
+  const double ca = cur_[3 + a], cb = cur_[3 + b];
+  if (!Placed(cur_, line) || !Placed(last_, line) || IsVacant(ca) || IsVacant(cb)) {
+    if (IsVacant(ca) || IsVacant(cb)) {
+      Put("999\r\nNot drawn: ");
+      PutLine(TrimEnd(SourceLine(line)));
+    }
+    for (int k = 0; k < 3; ++k) last_[k] = cur_[k];
+    return;
+  }
+  if (plane_ == 18) Put("999\r\nG18 PLANE\r\n");
+  if (plane_ == 19) Put("999\r\nG19 PLANE\r\n");
+  Put("0\r\nARC\r\n");
+  Layer(rec);
+  // The centre in the entity's own coordinates: for G18 the extrusion is
+  // -Y (its x is X, its y is Z, its z is -Y); for G19 it is +X (x is Y, y is Z).
+  if (plane_ == 17) Value(10, ca), Value(20, cb), Value(30, cur_[2]);
+  else if (plane_ == 18) Value(10, ca), Value(20, cb), Value(30, -cur_[1]);
+  else Value(10, ca), Value(20, cb), Value(30, cur_[0]);
+  Value(40, std::hypot(cur_[a] - ca, cur_[b] - cb));
+  double s = VectorAngle(last_[a] - ca, last_[b] - cb);
+  double e = VectorAngle(cur_[a] - ca, cur_[b] - cb);
+  if (s == kNoDirection) s = 0;
+  if (e == kNoDirection) e = 0;
+  if (plane_ == 18) std::swap(s, e);
+  if (motion_ == 3) Value(50, s), Value(51, e);
+  else Value(50, e), Value(51, s);
+  if (plane_ == 18) Value(210, 0), Value(220, -1), Value(230, 0);
+  if (plane_ == 19) Value(210, 1), Value(220, 0), Value(230, 0);
+  for (int k = 0; k < 3; ++k) last_[k] = cur_[k];
+}
+
+}  // namespace
+
+ConvertResult WriteDxf(const interp::RecordStream& records, const interp::LineSource& source,
+                       const ConvertSettings& settings) {
+  DxfWriter writer(records, source, settings);
+  return writer.Run();
+}
+
+}  // namespace textops

@@ -1,0 +1,92 @@
+// The APT CL writer of the converter: its statements, and round trips
+// through the project's APT CL reader.
+#include <gtest/gtest.h>
+
+#include "ToolPath.h"
+#include "textops/AptWriter.h"
+#include "textops/Converter.h"
+
+using namespace pathtest;
+using namespace textops;
+
+namespace {
+
+ConvertResult ToApt(const std::string& text, int docType = kDocGCode, int assumedDecimals = 4) {
+  interp::TextLineSource source(text);
+  ConvertSettings s;
+  s.outputType = kOutAptCl;
+  s.assumedDecimals = assumedDecimals;
+  s.sourceName = "a.nc";
+  return Convert(docType, source, s);
+}
+
+bool HasLine(const ConvertResult& r, const std::string& line) {
+  for (const std::string& l : Lines(r.text))
+    if (l == line) return true;
+  return false;
+}
+
+TEST(AptWriter, Golden) {
+  const ConvertResult r = ToApt(Program({"G0 X0 Y10 Z0", "G2 X10 Y0 I0 J-10"}), kDocGCode, 0);
+  EXPECT_EQ(r.docType, kDocAptCl);
+  EXPECT_EQ(r.text,
+            "PARTNO Converted from: a.nc\r\nRAPID\r\nGOTO/  0.0000, 10.0000, 0.0000\r\n"
+            "CIRCLE/  0.0000, 0.0000, 0.0000, 0.0000, 0.0000, -1.0000, 10.0000\r\n"
+            "GOTO/  10.0000, 0.0000, 0.0000\r\nFINI\r\n");
+}
+
+TEST(AptWriter, Statements) {
+  const ConvertResult r = ToApt(Program({"O1234", "G21 G90 G54", "T5 M6", "G43 H5 G0 X1. Y2. Z3.", "G0 X4.",
+                                         "G91 G1 X1. F100.", "G90", "M3", "S1200 M3", "O2000", "M30"}));
+  const std::vector<std::string> lines = Lines(r.text);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "PARTNO 1234 ");
+  EXPECT_TRUE(HasLine(r, "ORIGIN/ FIXTURE, 54 ")) << r.text;
+  EXPECT_FALSE(HasLine(r, "UNITS/ MM")) << "the ORIGIN statement replaces what came before in its block";
+  EXPECT_TRUE(HasLine(r, "LOADTL/ 5 , OSETNO, 5 ")) << r.text;
+  // Every rapid its own RAPID; GOTO stays absolute after MODE/ INCR.
+  int rapids = 0;
+  for (const std::string& l : lines) rapids += l == "RAPID";
+  EXPECT_EQ(rapids, 2);
+  EXPECT_TRUE(HasLine(r, "MODE/ INCR"));
+  EXPECT_TRUE(HasLine(r, "GOTO/  5.0000, 2.0000, 3.0000")) << r.text;
+  // M3 before any S: the direction alone, never the vacant number.
+  EXPECT_TRUE(HasLine(r, "SPINDL/ CLW")) << r.text;
+  EXPECT_TRUE(HasLine(r, "SPINDL/ 1200, CLW")) << r.text;
+  EXPECT_TRUE(HasLine(r, "DEFSUB/ 2000 ")) << r.text;
+  EXPECT_EQ(lines.back(), "FINI");
+}
+
+TEST(AptWriter, NotConvertedMarksEndTheirLine) {
+  // A record the reader could not read is marked on a line of its own; the
+  // next statement stays readable.
+  const std::string text = Program({"G1 X1. Y1. Z1. F100.", "G1 X2."});
+  interp::RecordStream recs = ReadIso(text, interp::rf::Conversion);
+  ASSERT_EQ(recs.Count(), 2u);
+  recs[0].errors |= 0x200;
+  interp::TextLineSource src(text);
+  ConvertSettings s;
+  const ConvertResult r = WriteApt(recs, src, s, InputKind::Conversational);
+  EXPECT_NE(r.text.find("GOTO/  1.0000, 1.0000, 1.0000\r\n( Not converted: G1 X1. Y1. Z1. F100. ***********)\r\n"
+                        "GOTO/  2.0000, 1.0000, 1.0000\r\n"),
+            std::string::npos)
+      << r.text;
+}
+
+TEST(AptWriter, RoundTripThroughTheAptReader) {
+  const std::string program = Program({"G21 G90 G17", "G0 X0 Y0 Z5.", "G1 Z-1. F200.", "G1 X20. Y5.",
+                                       "G2 X30. Y15. I0 J10.", "G3 X20. Y25. I-10. J0", "G2 X20. Y25. I0 J-5.",
+                                       "G1 X0 Y0", "G0 Z5.", "M30"});
+  const ConvertResult r = ToApt(program);
+  ASSERT_TRUE(r.converted);
+  EXPECT_TRUE(SamePath(ToolPath(ReadIso(program, interp::rf::Conversion)), ToolPath(ReadApt(r.text)), 1e-4)) << r.text;
+}
+
+TEST(AptWriter, ToolOffsetLooksNoFurtherThanTheNextToolChange) {
+  const interp::RecordStream recs = ReadIso(Program({"T1 M6", "T2 M6", "G43 H2 Z1."}), interp::rf::Conversion);
+  ASSERT_EQ(recs.Count(), 3u);
+  EXPECT_EQ(FindToolOffsetNumber(recs, 0), -1);
+  EXPECT_EQ(FindToolOffsetNumber(recs, 1), 2);
+}
+
+}  // namespace

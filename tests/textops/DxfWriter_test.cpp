@@ -1,0 +1,183 @@
+// The DXF writer of the converter, and its output read back by an
+// independent DXF reader (Debian's python3-ezdxf, through
+// tests/textops/dxf_entities.py).
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <array>
+
+#include "ToolPath.h"
+#include "textops/Converter.h"
+
+extern char** environ;
+
+using namespace pathtest;
+using namespace textops;
+
+namespace {
+
+ConvertResult ToDxf(const std::string& text, int docType = kDocGCode) {
+  interp::TextLineSource source(text);
+  ConvertSettings s;
+  s.outputType = kOutDxf;
+  s.sourceName = "a.nc";
+  return Convert(docType, source, s);
+}
+
+// The group values of every entity of a kind, in order: code -> value text.
+std::vector<std::vector<std::pair<std::string, std::string>>> Entities(const std::string& dxf, const std::string& kind) {
+  const std::vector<std::string> l = Lines(dxf);
+  std::vector<std::vector<std::pair<std::string, std::string>>> out;
+  for (size_t i = 0; i + 1 < l.size(); i += 2) {
+    if (l[i] == "0") {
+      if (l[i + 1] == kind) out.emplace_back();
+      else if (!out.empty() && out.back().empty()) out.pop_back();
+      else if (!out.empty()) out.emplace_back(), out.pop_back();
+      continue;
+    }
+    if (!out.empty()) out.back().emplace_back(l[i], l[i + 1]);
+  }
+  return out;
+}
+
+std::string Group(const std::vector<std::pair<std::string, std::string>>& e, const std::string& code) {
+  for (const auto& [c, v] : e)
+    if (c == code) return v;
+  return "(none)";
+}
+
+TEST(DxfWriter, RapidsOnlyGiveAnEmptySection) {
+  const ConvertResult r = ToDxf(Program({"G0 X1. Y1.", "G0 X5. Y5.", "M30"}));
+  EXPECT_EQ(r.docType, kDocText);
+  EXPECT_EQ(r.text, "0\r\nSECTION\r\n2\r\nENTITIES\r\n999\r\nConverted from: a.nc\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n");
+}
+
+TEST(DxfWriter, QuarterArcAnglesLayersAndNoTrailingBlanks) {
+  const ConvertResult r = ToDxf(Program({"G0 X0 Y10.", "T5 G1 X0 Y10. F100.", "G2 X10. Y0 I0 J-10."}));
+  const auto arcs = Entities(r.text, "ARC");
+  ASSERT_EQ(arcs.size(), 1u) << r.text;
+  EXPECT_EQ(Group(arcs[0], "50"), "0.0000");
+  EXPECT_EQ(Group(arcs[0], "51"), "90.0000");
+  EXPECT_EQ(Group(arcs[0], "40"), "10.0000");
+  EXPECT_EQ(Group(arcs[0], "8"), "5");
+  EXPECT_EQ(Entities(ToDxf(Program({"G0 X0 Y0", "G1 X1.", "G1 X2."})).text, "LINE").at(0).at(0).second, "1");
+  for (const std::string& line : Lines(r.text)) EXPECT_TRUE(line.empty() || line.back() != ' ') << line;
+}
+
+TEST(DxfWriter, FiveAxisAptDrawsPathAndToolAxisLines) {
+  const std::string apt = "GOTO/0,0,0,0,0,1\r\nFEDRAT/100\r\nGOTO/10,0,0,0,0.6,0.8\r\nGOTO/20,0,0,0,0,1\r\nFINI\r\n";
+  const ConvertResult r = ToDxf(apt, kDocAptCl);
+  EXPECT_EQ(Entities(r.text, "LINE").size(), 6u) << r.text;
+  EXPECT_NE(r.text.find("999\r\nUVW (Tool axis)\r\n"), std::string::npos);
+}
+
+// Runs the ezdxf script on a file; its output lines.
+std::vector<std::string> ReadWithEzdxf(const std::string& path, int& status) {
+  const std::string script = std::string(TESSIK_TEST_DATA) + "/../textops/dxf_entities.py";
+  int pipeFd[2];
+  if (pipe(pipeFd) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFd[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipeFd[0]);
+  const char* argv[] = {"/usr/bin/python3", script.c_str(), path.c_str(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFd[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(pipeFd[0]);
+  status = -1;
+  if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) status = WEXITSTATUS(status);
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+bool Near3(const double* a, const double* b) {
+  return std::fabs(a[0] - b[0]) <= 1e-4 && std::fabs(a[1] - b[1]) <= 1e-4 && std::fabs(a[2] - b[2]) <= 1e-4;
+}
+
+TEST(DxfWriter, AnIndependentReaderSeesThePath) {
+  const std::string program = Program({"G21 G90 G17", "G0 X0 Y0 Z0", "G1 X10. F100.", "G2 X20. Y10. I0 J10.",
+                                       "G3 X10. Y20. I-10. J0", "G18 G1 X10. Y20. Z5.", "G2 X20. Z15. I0 K10.",
+                                       "G3 X30. Z5. I10. K0", "G19 G1 Y15. Z5.", "G2 Y25. Z15. J0 K10.",
+                                       "G3 Y35. Z5. J10. K0", "G17 G0 Z10.", "G81 X50. Y50. Z-5. R2. F50.",
+                                       "X60.", "G80", "M30"});
+  const ConvertResult r = ToDxf(program);
+  ASSERT_TRUE(r.converted);
+  char name[] = "/tmp/tessik_dxf_XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, r.text.data(), r.text.size()), static_cast<ssize_t>(r.text.size()));
+  close(fd);
+  int status = -1;
+  const std::vector<std::string> seen = ReadWithEzdxf(name, status);
+  unlink(name);
+  ASSERT_EQ(status, 0) << "ezdxf (python3-ezdxf, see scripts/setup.sh) could not read the output";
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0], "VERSION AC1009");
+
+  // The program's feed moves and holes, from the G-code reader.
+  std::vector<Move> feeds;
+  for (const Move& m : ToolPath(ReadIso(program, interp::rf::Conversion)))
+    if (m.kind != 0) feeds.push_back(m);
+  std::vector<std::array<double, 3>> starts;  // the start of each feed move
+  {
+    double at[3] = {0, 0, 0};
+    for (const Move& m : ToolPath(ReadIso(program, interp::rf::Conversion))) {
+      if (m.kind != 0) starts.push_back({at[0], at[1], at[2]});
+      at[0] = m.end[0], at[1] = m.end[1], at[2] = m.end[2];
+    }
+  }
+  size_t lines = 0, arcs = 0, points = 0, next = 0;
+  for (size_t i = 1; i < seen.size(); ++i) {
+    std::istringstream in(seen[i]);
+    std::string kind, layer;
+    in >> kind >> layer;
+    std::vector<double> v;
+    for (double d; in >> d;) v.push_back(d);
+    if (kind == "POINT") {
+      ++points;
+      EXPECT_EQ(layer, "CYCLE");
+      const double hole = points == 1 ? 50.0 : 60.0;
+      EXPECT_NEAR(v.at(0), hole, 1e-4);
+      EXPECT_NEAR(v.at(1), 50.0, 1e-4);
+      continue;
+    }
+    ASSERT_LT(next, feeds.size()) << seen[i];
+    const Move& m = feeds[next];
+    const double* from = starts[next].data();
+    ++next;
+    if (kind == "LINE") {
+      ++lines;
+      EXPECT_LT(m.kind, 2) << seen[i];
+      EXPECT_TRUE(Near3(v.data(), from) && Near3(v.data() + 3, m.end)) << seen[i] << " for " << Describe(m);
+    } else if (kind == "ARC") {
+      ++arcs;
+      EXPECT_GE(m.kind, 2) << seen[i];
+      // ezdxf's start is the counter-clockwise start about the extrusion:
+      // either end of the program's arc.
+      const double* s = v.data() + 4;
+      const double* e = v.data() + 7;
+      EXPECT_TRUE((Near3(s, from) && Near3(e, m.end)) || (Near3(s, m.end) && Near3(e, from)))
+          << seen[i] << " for " << Describe(m);
+    }
+  }
+  EXPECT_EQ(next, feeds.size());
+  EXPECT_EQ(lines, 3u);
+  EXPECT_EQ(arcs, 6u);
+  EXPECT_EQ(points, 2u);
+}
+
+}  // namespace
