@@ -6,6 +6,7 @@
 #include "interp/MacroVariables.h"
 #include "platform/Progress.h"
 #include "textops/AptWriter.h"
+#include "textops/ConversationalWriter.h"
 #include "textops/DxfWriter.h"
 #include "textops/GCodeWriter.h"
 
@@ -116,6 +117,7 @@ ConvertResult WriteConversion(int docType, const interp::RecordStream& records,
     case kOutGCodeRadius: return WriteGCode(records, source, settings, input);
     case kOutAptCl: return WriteApt(records, source, settings, input);
     case kOutDxf: return WriteDxf(records, source, settings);
+    case kOutConversational: return WriteConversational(records, source, settings, input);
     default: return ConvertResult{};
   }
 }

@@ -278,12 +278,13 @@ TEST_F(ConvertCommand, EscapeStopsTheConversionAndLeavesNoWindow)
     EXPECT_FALSE(f->progressSink().stopRequested());
 }
 
-TEST_F(ConvertCommand, AptClAndDxfOutputOpenWindowsOfTheirTypes)
+TEST_F(ConvertCommand, AptClDxfAndConversationalOutputOpenWindowsOfTheirTypes)
 {
     TMainForm* f = Open("part.nc", kProgram);
     f->regData->SetWarnInhibit(1);
     for (const auto& [type, docType, start] :
-         {std::tuple{3, 2, std::string("PARTNO Converted from: ")}, std::tuple{4, 1, std::string("0\r\nSECTION\r\n")}}) {
+         {std::tuple{3, 2, std::string("PARTNO Converted from: ")}, std::tuple{4, 1, std::string("0\r\nSECTION\r\n")},
+          std::tuple{5, 3, std::string("0 BEGIN PGM X \r\n1  ; Converted from: ")}}) {
         f->mdiArea()->setActiveSubWindow(f->DocWindows()[0]->Window());
         TMDIChild* output = nullptr;
         ASSERT_TRUE(Run(*f, [&](TConvert& d) {

@@ -1,0 +1,356 @@
+#include "textops/ConversationalWriter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "textops/ConvertWriterFrame.h"
+#include "textops/RecordBits.h"
+
+namespace textops {
+
+using interp::IsVacant;
+using interp::kVacant;
+using interp::neutralformatRec;
+namespace gc = interp::gc;
+namespace gc2 = interp::gc2;
+namespace lt = interp::lt;
+namespace mc = interp::mc;
+
+namespace {
+
+class ConversationalWriter : public ConvertWriterFrame {
+ public:
+  ConversationalWriter(const interp::RecordStream& records, const interp::LineSource& source,
+                       const ConvertSettings& settings, InputKind input)
+      : ConvertWriterFrame(records, source, settings), input_(input), d_(settings.outputDecimals) {}
+
+ protected:
+  int DocType() const override { return kDocConversational; }
+  void Header() override {
+    Lines("BEGIN PGM X \r\n");
+    Lines(" ; " + set_.markers.convertedFrom + set_.sourceName + "\r\n");
+  }
+  void Echo(std::string_view line) override {
+    Lines("  ;" + set_.markers.inputBlock + std::string(line) + " )\r\n");
+  }
+  void Record(size_t index, const neutralformatRec& rec, int line) override;
+  void Trailer() override { Lines("END PGM\r\n"); }
+
+ private:
+  void Lines(const std::string& text) { InsertNumberedLines(text, block_, out_); }
+  std::string Source(int line) const { return std::string(SourceLine(line)); }
+  // Appends to the first output line.
+  void FirstLine(const std::function<void(std::string&)>& edit) {
+    const size_t end = out_.find("\r\n");
+    std::string first = out_.substr(0, end);
+    edit(first);
+    out_.replace(0, end, first);
+  }
+  void Signed(std::string& to, const char* prefix, double v) {
+    to += prefix;
+    if (!(v < 0)) to += '+';
+    AppendFixed(to, v, d_);
+    to += ' ';
+  }
+  // The coordinate words of the axes that changed; true when one was written.
+  bool Coordinates(std::string& to, int first, int last, bool zAbsolute);
+  void Linear(std::string& text, int line);
+  void Arc(std::string& text, const neutralformatRec& rec, int line);
+  void EndLine(std::string& text) {
+    if (!text.empty() && text.back() != '\n') text += "\r\n";
+  }
+
+  const InputKind input_;
+  const int d_;
+  int block_ = 0;
+  double motion_ = 1;
+  int plane_ = 17;
+  bool incremental_ = false;
+  int comp_ = -1;  // none yet
+  bool compChanged_ = false;
+  double cur_[6] = {0, 0, 0, 0, 0, 0};
+  double last_[6] = {0, 0, 0, 0, 0, 0};
+  double lastF_ = kVacant;
+  double lastProgram_ = kVacant;
+  bool unitsWritten_ = false;
+  double feed_ = kVacant;  // the record's F
+};
+
+bool ConversationalWriter::Coordinates(std::string& to, int first, int last, bool zAbsolute) {
+  bool any = false;
+  static const char* kAbs[] = {" X", " Y", " Z"};
+  static const char* kInc[] = {" IX", " IY", " IZ"};
+  for (int k = first; k <= last; ++k) {
+    if (IsVacant(cur_[k]) || cur_[k] == last_[k]) continue;
+    if (incremental_ && !(zAbsolute && k == 2) && !IsVacant(last_[k])) Signed(to, kInc[k], cur_[k] - last_[k]);
+    else Signed(to, kAbs[k], cur_[k]);
+    any = true;
+  }
+  return any;
+}
+
+void ConversationalWriter::Linear(std::string& text, int line) {
+  std::string l = "L";
+  const bool any = Coordinates(l, 0, 2, false);
+  if (compChanged_) {
+    l += comp_ == 1 ? " RL" : comp_ == 2 ? " RR" : " R0";
+    compChanged_ = false;
+  }
+  if (motion_ == 0) {
+    // A rapid stays a rapid; a new feed goes with the next feed move.
+    l += " FMAX";
+  } else if (!IsVacant(feed_) && feed_ != lastF_) {
+    l += " F";
+    AppendFixed(l, feed_, 3);
+    l += ' ';
+    lastF_ = feed_;
+  }
+  if (!any) l += "   ; " + set_.markers.partial + Source(line) + " ***********)";
+  EndLine(text);
+  text += l;
+  last_[0] = cur_[0], last_[1] = cur_[1], last_[2] = cur_[2];
+}
+
+void ConversationalWriter::Arc(std::string& text, const neutralformatRec& rec, int line) {
+  std::string cc = "CC";
+  static const char* kAbs[] = {" X", " Y", " Z"};
+  static const char* kInc[] = {" IX", " IY", " IZ"};
+  for (int k = 0; k < 3; ++k) {
+    const bool inPlane = (k == 0 && plane_ != 19) || (k == 1 && plane_ != 18) || (k == 2 && plane_ != 17);
+    const double c = cur_[3 + k];
+    if (IsVacant(c)) continue;
+    if (!inPlane && c == last_[3 + k]) continue;
+    if (incremental_ && !IsVacant(last_[k])) Signed(cc, kInc[k], c - last_[k]);
+    else Signed(cc, kAbs[k], c);
+  }
+  EndLine(text);
+  text += cc + "\r\n";
+  text += (rec.letters & lt::BlockSkip) ? "/C" : "C";
+  const int normal = plane_ == 17 ? 2 : plane_ == 18 ? 1 : 0;
+  const double lastNormal = last_[normal];
+  Coordinates(text, 0, 1, false);
+  if (!IsVacant(cur_[2]) && cur_[2] != last_[2]) Signed(text, " Z", cur_[2]);
+  text += motion_ == 2 ? " DR-" : " DR+";
+  if (!IsVacant(cur_[normal]) && cur_[normal] != lastNormal)
+    text += "(( " + set_.markers.notConverted + Source(line) + " ***********)";
+  for (int k = 0; k < 6; ++k) last_[k] = cur_[k];
+}
+
+void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int line) {
+  std::string text;
+  bool move = interp::IsMotionRecord(rec, motion_);
+  const uint32_t g = rec.gCodes, m = rec.mCodes;
+  feed_ = rec.F;
+
+  if (input_ == InputKind::GCode && (rec.status & rb::Comment)) {
+    const std::string src = Source(line);
+    const size_t open = src.find('(');
+    if (open != std::string::npos) Lines("; " + src.substr(open) + "\r\n");
+  }
+  if (input_ == InputKind::AptCl) {
+    if ((rec.status & rb::AptText) && rec.offsetNo == 1.0) {
+      std::string src = Source(line);
+      const size_t at = src.find("PPRINT");
+      if (at != std::string::npos) src.erase(at, std::min<size_t>(7, src.size() - at));
+      Lines("; " + src + "\r\n");
+      return;
+    }
+    if (((rec.status & rb::AptText) && rec.offsetNo == 2.0) || (rec.status & (rb::AuxFun | rb::PreFun))) {
+      Lines("; " + set_.markers.notConverted + Source(line) + " ***********)\r\n");
+      return;
+    }
+  }
+  if (g & gc::G90) incremental_ = false;
+  if (g & gc::G91) incremental_ = true;
+  if (g & gc::G17) plane_ = 17;
+  if (g & gc::G18) plane_ = 18;
+  if (g & gc::G19) plane_ = 19;
+  if (g & gc::G80) {
+    for (double& v : last_) v = kVacant;
+    move = false;
+  }
+  const std::string manual = "; " + set_.markers.cycleParameters + " ***********\r\n";
+  if (g & rb::CycleBits) {
+    static constexpr struct { int code; const char* name; } kCycles[] = {
+        {81, "201 REAMING"}, {83, "200 DRILLING"}, {84, "206 TAPPING NEW"},
+        {85, "202 BORING"},  {86, "208 BORE MILLING"}, {87, "204 BACK BORING"}};
+    const char* name = "XXX";
+    for (const auto& c : kCycles)
+      if (rec.cycleCodes & (interp::cc::G81 << (c.code - 81))) {
+        name = c.name;
+        break;
+      }
+    text += manual + "CYCL DEF " + name + "  ; " + set_.markers.inputBlockPlain + Source(line) + "\r\n";
+    auto q = [&](int n, char letter, double v) {
+      text += "Q" + std::to_string(n) + " =";
+      if (letter && rb::Has(rec, letter) && !IsVacant(v)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, " %.5f", v);
+        text += buf;
+      } else if (n == 211) {
+        text += ' ';
+      }
+      text += "\r\n";
+    };
+    for (int n = 200; n <= 211; ++n)
+      q(n, n == 202 ? 'Q' : n == 206 ? 'F' : n == 211 ? 'P' : 0,
+        n == 202 ? rec.Q : n == 206 ? rec.F : rec.P);
+  }
+  if (m & mc::M98) {
+    text += "CALL LBL ";
+    if (rb::Has(rec, 'P')) {
+      if (IsVacant(rec.P)) text += "(( " + set_.markers.notConverted + Source(line) + " ***********)";
+      else AppendFixed(text, rec.P, 0), text += ' ';
+    }
+    if (rb::Has(rec, 'L') && !IsVacant(rec.repeatMark)) text += " REP ", AppendFixed(text, rec.repeatMark, 0);
+    text += "\r\n";
+  }
+  if (m & mc::M99) text += "LBL 0\r\n";
+  if (rb::Has(rec, 'O')) {
+    const double number = input_ == InputKind::GCode ? rec.seqNo : rec.progNo;
+    if (!IsVacant(number) && number != lastProgram_) {
+      if (!IsVacant(lastProgram_) || index > 0) {
+        text += "LBL ";
+        AppendFixed(text, number, 0);
+        text += " \r\n";
+      } else {
+        // The first block names the program.
+        FirstLine([&](std::string& first) {
+          const size_t x = first.find('X');
+          if (x != std::string::npos) first.erase(x, 1);
+          char buf[64];
+          std::snprintf(buf, sizeof buf, "%.15g", number);
+          first += buf;
+        });
+      }
+      lastProgram_ = number;
+    }
+  }
+  if ((g & gc::G4) && !IsVacant(rec.P)) {
+    text += "CYCL DEF 9.0 DWELL TIME\r\nCYCL DEF 9.1 DWELL ";
+    AppendFixed(text, rec.P * 0.001, 3);
+    text += " \r\n";
+  }
+  const int comp = (g & gc::G40) ? 0 : (g & gc::G41) ? 1 : (g & gc::G42) ? 2 : -1;
+  if (comp >= 0 && comp != comp_) {
+    comp_ = comp;
+    compChanged_ = true;
+  }
+  if (m & rb::M6) {
+    if (!IsVacant(rec.T)) {
+      text += "TOOL CALL ";
+      AppendFixed(text, rec.T, 0);
+      text += plane_ == 17 ? " Z" : plane_ == 18 ? " Y" : " X";
+      const double speed = FindToolSpeed(records_, index);
+      if (speed != -1) text += " S", AppendFixed(text, speed, 0);
+      text += "\r\n";
+    } else {
+      text = "M06\r\n";
+    }
+  }
+  if (!unitsWritten_ && (rec.gCodes2 & (gc2::G20 | gc2::G21))) {
+    const bool inch = (rec.gCodes2 & gc2::G20) != 0;
+    FirstLine([inch](std::string& first) { first += inch ? " INCH" : " MM"; });
+    unitsWritten_ = true;
+  }
+  if (g & (gc::G53 | gc::G54_59))
+    text += manual + "CYCL DEF 7.0 DATUM SHIFT\r\nCYCL DEF 7.1 #XXX  ; " + set_.markers.inputBlockPlain + Source(line) +
+            "\r\n\r\n";
+  if (g & gc::G92) {
+    text += "CYCL DEF 7.0 DATUM SHIFT\r\n";
+    const double v[3] = {rec.X, rec.Y, rec.Z};
+    for (int k = 0; k < 3; ++k) {
+      if (!rb::Has(rec, static_cast<char>('X' + k)) || IsVacant(v[k])) continue;
+      text += "CYCL DEF 7." + std::to_string(k + 1) + " " + static_cast<char>('X' + k);
+      if (!(v[k] < 0)) text += '+';
+      AppendFixed(text, v[k], d_);
+      text += "\r\n";
+      last_[k] = kVacant;
+    }
+    move = false;
+  }
+  if (g & gc::G28) {
+    text += ";( " + set_.markers.notConverted + Source(line) + " ***********)";
+    move = false;
+  }
+  if (move) {
+    cur_[0] = rec.X, cur_[1] = rec.Y, cur_[2] = rec.Z;
+    cur_[3] = rec.I, cur_[4] = rec.J, cur_[5] = rec.K;
+    if (g & gc::G0) motion_ = 0;
+    else if (g & gc::G1) motion_ = 1;
+    else if (g & gc::G2) motion_ = 2;
+    else if (g & gc::G3) motion_ = 3;
+    if (motion_ == 0 || motion_ == 1) Linear(text, line);
+    else Arc(text, rec, line);
+  }
+  // M functions go on lines of their own after the move.
+  static constexpr struct { uint32_t bit; const char* text; } kM[] = {
+      {mc::M0, "M00"}, {mc::M1, "M01"}, {mc::M30 | mc::M2, "M02"}, {rb::M3, "M03"},
+      {rb::M4, "M04"}, {rb::M5, "M05"}, {rb::M8, "M08"},           {rb::M9, "M09"}};
+  for (const auto& mcode : kM)
+    if (m & mcode.bit) {
+      EndLine(text);
+      text += mcode.text;
+      text += "\r\n";
+    }
+  if (rec.errors & rb::NotConverted) {
+    EndLine(text);
+    text += ";( " + set_.markers.notConverted + Source(line) + " ***********)";
+  } else if (rec.errors & rb::Partial) {
+    EndLine(text);
+    text += ";(( " + set_.markers.partial + Source(line) + " ***********)";
+  }
+  if (text.empty()) return;
+  if (rec.letters & lt::BlockSkip) text.insert(0, "/");
+  text += "\r\n";
+  Lines(text);
+}
+
+}  // namespace
+
+void InsertNumberedLines(std::string_view text, int& blockNumber, std::string& out) {
+  if (!text.empty() && text.front() == '/') {
+    out += '/';
+    text.remove_prefix(1);
+  }
+  while (!text.empty()) {
+    const size_t lf = text.find('\n');
+    const std::string_view line = lf == std::string_view::npos ? text : text.substr(0, lf + 1);
+    text.remove_prefix(line.size());
+    if (line == "\r\n") continue;
+    if (line.front() == 'Q') {
+      out += "     ";
+      out += line;
+      continue;
+    }
+    if (line.front() == '/') {
+      out += '/';
+      out += std::to_string(blockNumber++);
+      out += ' ';
+      out += line.substr(1);
+    } else {
+      out += std::to_string(blockNumber++);
+      out += ' ';
+      out += line;
+    }
+  }
+}
+
+double FindToolSpeed(const interp::RecordStream& records, size_t index) {
+  for (size_t j = index + 1; j < records.Count(); ++j) {
+    const neutralformatRec& r = records[j];
+    if (r.mCodes & rb::M6) return -1;
+    if (rb::Has(r, 'S')) return r.S;
+  }
+  return -1;
+}
+
+ConvertResult WriteConversational(const interp::RecordStream& records, const interp::LineSource& source,
+                                  const ConvertSettings& settings, InputKind input) {
+  ConversationalWriter writer(records, source, settings, input);
+  return writer.Run();
+}
+
+}  // namespace textops

@@ -1,0 +1,111 @@
+// The conversational writer of the converter, and round trips between the
+// three program kinds through the project's own readers.
+#include <gtest/gtest.h>
+
+#include "ToolPath.h"
+#include "textops/ConversationalWriter.h"
+#include "textops/Converter.h"
+
+using namespace pathtest;
+using namespace textops;
+
+namespace {
+
+ConvertResult Conv(const std::string& text, int docType, int outputType) {
+  interp::TextLineSource source(text);
+  ConvertSettings s;
+  s.outputType = outputType;
+  s.sourceName = "a.nc";
+  return Convert(docType, source, s);
+}
+
+TEST(ConversationalWriter, HeaderProgramNumberAndUnits) {
+  const ConvertResult plain = Conv(Program({"G1 X1. Y1. Z1. F100.", "M30"}), kDocGCode, kOutConversational);
+  EXPECT_EQ(plain.docType, kDocConversational);
+  const std::vector<std::string> lines = Lines(plain.text);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "0 BEGIN PGM X ");
+  EXPECT_EQ(lines[1], "1  ; Converted from: a.nc");
+  EXPECT_EQ(lines.back(), std::to_string(lines.size() - 1) + " END PGM");
+  const ConvertResult named = Conv(Program({"O1234 G21", "G1 X1. Y1. Z1. F100."}), kDocGCode, kOutConversational);
+  EXPECT_EQ(Lines(named.text)[0], "0 BEGIN PGM  1234 MM");
+}
+
+TEST(ConversationalWriter, SkeletonsMovesAndMCodes) {
+  const ConvertResult r = Conv(Program({"G0 X10. Y10. Z5.", "G1 Z-1. F200. M3", "G0 X5. F300.", "G1 X6.",
+                                        "G81 X20. Y20. Z-5. R2. Q1. F50.", "G80", "G92 X0", "G1 X3."}),
+                               kDocGCode, kOutConversational);
+  const std::string& t = r.text;
+  // The first move writes no coordinate that is 0, a rapid ends in FMAX.
+  EXPECT_NE(t.find("2 L X+10.0000  Y+10.0000  Z+5.0000  FMAX\r\n"), std::string::npos) << t;
+  // A move with M3 keeps the move; M03 follows on its own line.
+  EXPECT_NE(t.find("3 L Z-1.0000  F200.000 \r\n4 M03\r\n"), std::string::npos) << t;
+  // A rapid with a new feed stays a rapid; the feed goes with the next feed move.
+  EXPECT_NE(t.find("5 L X+5.0000  FMAX\r\n6 L X+6.0000  F300.000 \r\n"), std::string::npos) << t;
+  // Q lines of the cycle skeleton: indented, no number.
+  EXPECT_NE(t.find("CYCL DEF 201 REAMING  ; Input block: G81 X20. Y20. Z-5. R2. Q1. F50.\r\n     Q200 =\r\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("     Q202 = 1.00000\r\n"), std::string::npos);
+  // G92 X: X is written again by the next move.
+  EXPECT_NE(t.find("CYCL DEF 7.1 X+0.0000\r\n"), std::string::npos);
+  EXPECT_NE(t.find("L X+3.0000"), std::string::npos) << t;
+}
+
+TEST(ConversationalWriter, NumberedLines) {
+  std::string out;
+  int n = 7;
+  InsertNumberedLines("/L X+1\r\n\r\nQ200 =\r\nM03\r\n", n, out);
+  EXPECT_EQ(out, "/7 L X+1\r\n     Q200 =\r\n8 M03\r\n");
+  EXPECT_EQ(n, 9);
+}
+
+TEST(ConversationalWriter, ToolCallTakesTheSpeedOfItsOwnTool) {
+  const ConvertResult r = Conv(Program({"T5 M6", "S1200 M3", "T6 M6", "G1 X1."}), kDocGCode, kOutConversational);
+  EXPECT_NE(r.text.find("TOOL CALL 5 Z S1200\r\n"), std::string::npos) << r.text;
+  EXPECT_NE(r.text.find("TOOL CALL 6 Z\r\n"), std::string::npos) << r.text;
+}
+
+const char* const kMilling[] = {"G21 G90 G17", "G0 X10. Y10. Z5.", "G1 Z-1. F200.", "G1 X20. Y15.",
+                                "G2 X30. Y25. I0 J10.", "G3 X20. Y35. I-10. J0", "G2 X20. Y35. I0 J-5.",
+                                "G1 X12. Y11.", "G0 Z5.", "M30"};
+
+std::string Milling() {
+  std::string s;
+  for (const char* l : kMilling) s += std::string(l) + "\r\n";
+  return s;
+}
+
+TEST(ConvertRoundTrip, GCodeToConversationalAndApt) {
+  const std::vector<Move> want = ToolPath(ReadIso(Milling(), interp::rf::Conversion));
+  const ConvertResult conv = Conv(Milling(), kDocGCode, kOutConversational);
+  EXPECT_TRUE(SamePath(want, ToolPath(ReadConversational(conv.text)), 1e-4)) << conv.text;
+  const ConvertResult apt = Conv(Milling(), kDocGCode, kOutAptCl);
+  EXPECT_TRUE(SamePath(want, ToolPath(ReadApt(apt.text)), 1e-4)) << apt.text;
+}
+
+TEST(ConvertRoundTrip, AptAndConversationalToGCode) {
+  const std::string apt = "PARTNO TEST\r\nUNITS/MM\r\nRAPID\r\nGOTO/10,10,5\r\nFEDRAT/200\r\nGOTO/10,10,-1\r\n"
+                          "GOTO/20,15,-1\r\nCIRCLE/20,25,-1,0,0,-1,10\r\nGOTO/30,25,-1\r\n"
+                          "CIRCLE/20,25,-1,0,0,1,10\r\nGOTO/20,15,-1\r\nGOTO/30,40,-1\r\nFINI\r\n";
+  const std::string conv = "0 BEGIN PGM 1 MM\r\n1 L X+10 Y+10 Z+5 R0 FMAX\r\n2 L Z-1 F200\r\n3 L X+20 Y+15\r\n"
+                           "4 CC X+20 Y+25\r\n5 C X+30 Y+25 DR-\r\n6 L IX+5 IY-5\r\n7 CC X+35 Y+10\r\n"
+                           "8 C X+25 Y+10 DR+\r\n9 END PGM 1 MM\r\n";
+  struct Source {
+    std::string text;
+    int docType;
+    interp::RecordStream records;
+  };
+  const Source sources[] = {{apt, kDocAptCl, ReadApt(apt)}, {conv, kDocConversational, ReadConversational(conv)}};
+  for (const Source& src : sources) {
+    for (int type : {0, 1, 2}) {
+      const ConvertResult g = Conv(src.text, src.docType, type);
+      const int flags =
+          interp::rf::Conversion | (type == 0 ? interp::rf::IjkRelative : type == 1 ? interp::rf::IjkAbsolute : 0);
+      EXPECT_TRUE(SamePath(ToolPath(src.records), ToolPath(ReadIso(g.text, flags)), 1e-4))
+          << "type " << type << "\n" << g.text;
+    }
+  }
+}
+
+}  // namespace
