@@ -26,6 +26,7 @@ class AptWriter : public ConvertWriterFrame {
 
  protected:
   int DocType() const override { return kDocAptCl; }
+  size_t BytesPerRecord() const override { return 72; }
   void Header() override {
     Put("PARTNO ");
     Put(set_.markers.convertedFrom);
@@ -61,6 +62,7 @@ class AptWriter : public ConvertWriterFrame {
   std::string cycleName_;
   double cur_[6] = {0, 0, 0, 0, 0, 0};
   double lastF_ = kVacant, lastS_ = kVacant, lastProgram_ = kVacant;
+  std::string text_;  // the record's statements (its room kept from record to record)
 };
 
 void AptWriter::Spindle(std::string& text, double speed, uint32_t m) {
@@ -76,7 +78,8 @@ void AptWriter::Spindle(std::string& text, double speed, uint32_t m) {
 }
 
 void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
-  std::string text;
+  std::string& text = text_;
+  text.clear();
   const bool move = interp::IsMotionRecord(rec, motion_);
   const uint32_t g = rec.gCodes, m = rec.mCodes;
   bool isMove = move;

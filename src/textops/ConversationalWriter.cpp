@@ -28,6 +28,7 @@ class ConversationalWriter : public ConvertWriterFrame {
 
  protected:
   int DocType() const override { return kDocConversational; }
+  size_t BytesPerRecord() const override { return 44; }
   void Header() override {
     Lines("BEGIN PGM X \r\n");
     Lines(" ; " + set_.markers.convertedFrom + set_.sourceName + "\r\n");

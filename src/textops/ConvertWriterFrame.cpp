@@ -29,8 +29,7 @@ ConvertResult ConvertWriterFrame::Run() {
   result_.docType = DocType();
   out_.clear();
   const size_t count = records_.Count();
-  // About one output line per record.
-  out_.reserve(count * 32 + 256);
+  out_.reserve(count * BytesPerRecord() + 256);
   platform::ProgressSteps steps(set_.progress, count);
   if (!steps.Step(0)) {
     result_.stopped = true;

@@ -25,6 +25,8 @@ class ConvertWriterFrame {
 
  protected:
   virtual int DocType() const = 0;
+  // About how many output bytes a record gives (room is made at the start).
+  virtual size_t BytesPerRecord() const { return 32; }
   virtual void Header() = 0;
   // One record; line is its source line (0-based), or -1 when the record
   // names none.

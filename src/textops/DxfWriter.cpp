@@ -22,6 +22,7 @@ class DxfWriter : public ConvertWriterFrame {
 
  protected:
   int DocType() const override { return kDocText; }
+  size_t BytesPerRecord() const override { return 96; }
   void Header() override {
     Put("0\r\nSECTION\r\n2\r\nENTITIES\r\n999\r\n");
     Put(set_.markers.convertedFrom);
@@ -39,8 +40,8 @@ class DxfWriter : public ConvertWriterFrame {
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
     return s;
   }
-  void Value(int code, double v) {
-    out_ += std::to_string(code);
+  void Value(const char* code, double v) {
+    out_ += code;
     out_ += "\r\n";
     AppendFixed(out_, v, 4);
     out_ += "\r\n";
@@ -54,8 +55,8 @@ class DxfWriter : public ConvertWriterFrame {
   void Line(const neutralformatRec& rec, const double* from, const double* to) {
     Put("0\r\nLINE\r\n");
     Layer(rec);
-    Value(10, from[0]), Value(20, from[1]), Value(30, from[2]);
-    Value(11, to[0]), Value(21, to[1]), Value(31, to[2]);
+    Value("10", from[0]), Value("20", from[1]), Value("30", from[2]);
+    Value("11", to[0]), Value("21", to[1]), Value("31", to[2]);
   }
   // A point that cannot be drawn: a comment names the block instead.
   bool Placed(const double* p, int line) {
@@ -119,7 +120,7 @@ void DxfWriter::Record(size_t, const neutralformatRec& rec, int line) {
   }
   if (inCycle_ && Placed(cur_, line)) {
     Put("0\r\nPOINT\r\n8\r\nCYCLE\r\n");
-    Value(10, cur_[0]), Value(20, cur_[1]), Value(30, cur_[2]);
+    Value("10", cur_[0]), Value("20", cur_[1]), Value("30", cur_[2]);
   }
 }
 
@@ -142,19 +143,19 @@ void DxfWriter::Arc(const neutralformatRec& rec, int line) {
   Layer(rec);
   // The centre in the entity's own coordinates: for G18 the extrusion is
   // -Y (its x is X, its y is Z, its z is -Y); for G19 it is +X (x is Y, y is Z).
-  if (plane_ == 17) Value(10, ca), Value(20, cb), Value(30, cur_[2]);
-  else if (plane_ == 18) Value(10, ca), Value(20, cb), Value(30, -cur_[1]);
-  else Value(10, ca), Value(20, cb), Value(30, cur_[0]);
-  Value(40, std::hypot(cur_[a] - ca, cur_[b] - cb));
+  if (plane_ == 17) Value("10", ca), Value("20", cb), Value("30", cur_[2]);
+  else if (plane_ == 18) Value("10", ca), Value("20", cb), Value("30", -cur_[1]);
+  else Value("10", ca), Value("20", cb), Value("30", cur_[0]);
+  Value("40", std::hypot(cur_[a] - ca, cur_[b] - cb));
   double s = VectorAngle(last_[a] - ca, last_[b] - cb);
   double e = VectorAngle(cur_[a] - ca, cur_[b] - cb);
   if (s == kNoDirection) s = 0;
   if (e == kNoDirection) e = 0;
   if (plane_ == 18) std::swap(s, e);
-  if (motion_ == 3) Value(50, s), Value(51, e);
-  else Value(50, e), Value(51, s);
-  if (plane_ == 18) Value(210, 0), Value(220, -1), Value(230, 0);
-  if (plane_ == 19) Value(210, 1), Value(220, 0), Value(230, 0);
+  if (motion_ == 3) Value("50", s), Value("51", e);
+  else Value("50", e), Value("51", s);
+  if (plane_ == 18) Value("210", 0), Value("220", -1), Value("230", 0);
+  if (plane_ == 19) Value("210", 1), Value("220", 0), Value("230", 0);
   for (int k = 0; k < 3; ++k) last_[k] = cur_[k];
 }
 
