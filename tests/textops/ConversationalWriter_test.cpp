@@ -32,12 +32,12 @@ TEST(ConversationalWriter, HeaderProgramNumberAndUnits) {
 }
 
 TEST(ConversationalWriter, SkeletonsMovesAndMCodes) {
-  const ConvertResult r = Conv(Program({"G0 X10. Y10. Z5.", "G1 Z-1. F200. M3", "G0 X5. F300.", "G1 X6.",
+  const ConvertResult r = Conv(Program({"G0 X10. Y0 Z5.", "G1 Z-1. F200. M3", "G0 X5. F300.", "G1 X6.",
                                         "G81 X20. Y20. Z-5. R2. Q1. F50.", "G80", "G92 X0", "G1 X3."}),
                                kDocGCode, kOutConversational);
   const std::string& t = r.text;
   // The first move writes no coordinate that is 0, a rapid ends in FMAX.
-  EXPECT_NE(t.find("2 L X+10.0000  Y+10.0000  Z+5.0000  FMAX\r\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("2 L X+10.0000  Z+5.0000  FMAX\r\n"), std::string::npos) << t;
   // A move with M3 keeps the move; M03 follows on its own line.
   EXPECT_NE(t.find("3 L Z-1.0000  F200.000 \r\n4 M03\r\n"), std::string::npos) << t;
   // A rapid with a new feed stays a rapid; the feed goes with the next feed move.
