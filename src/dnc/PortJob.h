@@ -37,7 +37,8 @@ class PortJob {
   // Once, before anything else.
   virtual void Start(PortJobContext& port, Clock::time_point now) = 0;
   // True while the job takes the received bytes itself (they then do not
-  // go to the port's input buffer; triggers still see them).
+  // go to the port's input buffer; triggers still see them). Such a job gets
+  // what waits in the input buffer first, right after Start.
   virtual bool TakesInput() const = 0;
   virtual void Received(PortJobContext& port, const uint8_t* data, size_t size, Clock::time_point now) = 0;
   // Does what is due; returns when it wants to be called again (nullopt:

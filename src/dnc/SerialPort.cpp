@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
+#include <pthread.h>
+#include <time.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <vector>
@@ -278,6 +280,14 @@ std::chrono::microseconds SerialPort::CharTime() const {
   const int bits = 1 + line_.dataBits + (line_.parity ? 1 : 0) + line_.stopBits;
   const long baud = std::max<long>(line_.baud, 1);
   return std::chrono::microseconds(std::max<long>(1, 1000000L * bits / baud));
+}
+
+double SerialPort::IoThreadCpuSeconds() {
+  if (!thread_.joinable()) return 0;
+  clockid_t clock;
+  timespec ts{};
+  if (pthread_getcpuclockid(thread_.native_handle(), &clock) != 0 || clock_gettime(clock, &ts) != 0) return 0;
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 size_t SerialPort::DriverChunk() const {
@@ -557,6 +567,16 @@ void SerialPort::Run() {
     if (starting) {
       job_ = std::move(starting);
       job_->Start(ctx, now);
+      // A receive takes over what arrived before it started.
+      if (!job_->Done() && job_->TakesInput()) {
+        std::vector<uint8_t> waiting;
+        {
+          std::lock_guard<std::mutex> g(m_);
+          waiting.assign(in_.begin(), in_.end());
+          in_.clear();
+        }
+        if (!waiting.empty()) job_->Received(ctx, waiting.data(), waiting.size(), now);
+      }
     }
     if (cancel) {
       job_->Abort(ctx, PortJob::AbortReason::Cancel);

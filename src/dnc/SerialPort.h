@@ -178,6 +178,9 @@ class SerialPort {
   // waits, at most a second, until it has.
   void CancelJob();
 
+  // CPU time the I/O thread has used in this opening (0 when closed).
+  double IoThreadCpuSeconds();
+
   // Time one character takes on the line at the current settings.
   std::chrono::microseconds CharTime() const;
 

@@ -186,9 +186,11 @@ TEST_F(AsciiOverPty, CharacterAndLineDelaysReachThePeer) {
 TEST_F(AsciiOverPty, StatusEveryIntervalThenEndOfFileTimeout) {
   PeerEnd peer(pair.B());
   protocol.fileMask = file;
+  // What came before the start (the receive starts on the first character) belongs to the file.
+  peer.Write("G01 X1\r\n");
+  for (int i = 0; i < 200 && port.InBuffUsed() < 8; ++i) usleep(5000);
   ASSERT_TRUE(protocol.StartReceive());
   const auto started = std::chrono::steady_clock::now();
-  peer.Write("G01 X1\r\n");
   usleep(120000);
   peer.Write("M30\r\n");
   const auto lastData = std::chrono::steady_clock::now();
