@@ -1,0 +1,170 @@
+#include "analysis/ArcCenters.h"
+
+#include <cmath>
+
+#include "ncwords/BlockWordGlobals.h"
+#include "ncwords/Geometry.h"
+
+namespace analysis {
+namespace {
+
+constexpr int kMaxVotes = 26;
+constexpr double kVacantMotion = -1e300;
+
+class ArcCentreScan {
+ public:
+  ArcCentreScan(bool diameterMode, std::vector<int>* zeroRadius, std::vector<int>* longChord)
+      : diameter_(diameterMode), plane_(diameterMode ? 18 : 17), zero_(zeroRadius), chord_(longChord) {}
+
+  // False when the scan is to end here.
+  bool Block(const BlockWordRecord& r, int lineNo);
+  int Result() const;
+
+ private:
+  bool ArcFromRadius(int lineNo);
+
+  bool diameter_;
+  int plane_;
+  std::vector<int>* zero_;
+  std::vector<int>* chord_;
+  double motion_ = kVacantMotion;
+  bool incremental_ = false;
+  double pos_[3] = {0, 0, 0};
+  double start_[3] = {0, 0, 0};
+  double centre_[3] = {0, 0, 0};  // I, J, K as last written
+  double radius_ = 0;
+  bool radiusSeen_ = false;
+  bool centreSeen_ = false;
+  int vote_ = 0;
+  int votesTaken_ = 0;
+};
+
+bool IsArcMode(double m) { return m == 2 || m == 3; }
+
+bool ArcCentreScan::Block(const BlockWordRecord& r, int lineNo) {
+  bool motionBlock = false;
+  for (int k = 1; k <= r.count; ++k) {
+    const double v = r.value[k];
+    const int letter = r.letter[k] >= 'a' && r.letter[k] <= 'z' ? r.letter[k] - 32 : r.letter[k];
+    switch (letter) {
+      case 'G':
+        if (v <= 3) {
+          motion_ = v;
+          motionBlock = true;
+        } else if (v == 90) {
+          incremental_ = false;
+        } else if (v == 91) {
+          incremental_ = true;
+        } else if (v >= 17 && v <= 19) {
+          plane_ = static_cast<int>(v);
+        }
+        break;
+      case 'X': case 'Y': case 'Z': {
+        const int axis = letter - 'X';
+        const double value = axis == 0 && diameter_ ? v / 2 : v;
+        pos_[axis] = incremental_ ? pos_[axis] + value : value;
+        motionBlock = true;
+        break;
+      }
+      case 'I': case 'J': case 'K':
+        if (IsArcMode(motion_)) {
+          const int axis = letter - 'I';
+          centre_[axis] = axis == 0 && diameter_ ? v / 2 : v;
+          centreSeen_ = true;
+          motionBlock = true;
+        }
+        break;
+      case 'R': case 'L':
+        if (IsArcMode(motion_)) {
+          radius_ = v;
+          radiusSeen_ = true;
+          // CR=value: the radius is the '=' word's number.
+          if (radius_ == 0 && k > 1 && k < r.count && (r.letter[k - 1] | 0x20) == 'c' &&
+              r.letter[k + 1] == '=')
+            radius_ = r.value[k + 1];
+          if (radius_ == 0 && zero_) {
+            if (static_cast<int>(zero_->size()) >= kArcListLimit) k = r.count;  // list full: rest of block skipped
+            else zero_->push_back(lineNo);
+          }
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (!motionBlock) return true;
+  if (motion_ == kVacantMotion) motion_ = 1;
+  if (motion_ <= 1) {
+    for (int a = 0; a < 3; ++a) start_[a] = pos_[a];
+  } else if (IsArcMode(motion_)) {
+    if (!radiusSeen_ && votesTaken_ < kMaxVotes) {
+      ++votesTaken_;
+      const int fit = CheckArcRadius(start_, pos_, centre_, plane_);
+      if (fit == 1) ++vote_;
+      else if (fit == 0) --vote_;
+    }
+    if (radiusSeen_ && !ArcFromRadius(lineNo)) return false;
+    for (int a = 0; a < 3; ++a) start_[a] = pos_[a];
+  }
+  return true;
+}
+
+// Works the arc out from the last R value; false when the long-chord list is
+// full and the scan ends.
+bool ArcCentreScan::ArcFromRadius(int lineNo) {
+  // The plane's two axes: XY below 18, XZ for 18, YZ above.
+  const int a = plane_ <= 18 ? 0 : 1;
+  const int b = plane_ < 18 ? 1 : 2;
+  const bool cw = motion_ == 2;
+  double r = radius_;
+  if ((plane_ < 18 && !cw) || (plane_ == 18 && cw) || (plane_ > 18 && !cw)) r = -r;
+  double ca = 0, cb = 0;
+  if (ArcCentreFromRadius(start_[a], start_[b], pos_[a], pos_[b], r, ca, cb)) {
+    centre_[a] = ca;
+    centre_[b] = cb;
+    if (vote_ >= 0)
+      for (int i = 0; i < 3; ++i) centre_[i] -= start_[i];
+  }
+  if (r != 0 && chord_) {
+    if (static_cast<int>(chord_->size()) >= kArcListLimit) return false;
+    const double chord = std::hypot(pos_[a] - start_[a], pos_[b] - start_[b]);
+    if (chord - 2 * std::fabs(r) > 1e-7) chord_->push_back(lineNo);
+  }
+  return true;
+}
+
+int ArcCentreScan::Result() const {
+  int bits = 0;
+  if (centreSeen_) {
+    bits |= kArcsWithCentreWords;
+    if (vote_ < 0) bits |= kArcCentresAbsolute;
+    else if (vote_ > 0) bits |= kArcCentresRelative;
+  }
+  if (radiusSeen_) bits |= kArcsByRadius;
+  return bits;
+}
+
+}  // namespace
+
+int AnalyseArcCenters(std::string_view text, bool diameterMode, std::vector<int>* zeroRadius,
+                      std::vector<int>* longChord, const NcWordContext& context) {
+  if (zeroRadius) zeroRadius->clear();
+  if (longChord) longChord->clear();
+  ArcCentreScan scan(diameterMode, zeroRadius, longChord);
+  BlockWordRecord record;
+  const size_t n = text.size();
+  size_t lineStart = 0;
+  int lineNo = 0;
+  while (lineStart < n) {
+    size_t end = lineStart;
+    while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+    ++lineNo;
+    TokenizeBlockToRecord(record, text, static_cast<int>(lineStart), context);
+    if (!scan.Block(record, lineNo)) break;
+    if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ++end;
+    lineStart = end + 1;
+  }
+  return scan.Result();
+}
+
+}  // namespace analysis

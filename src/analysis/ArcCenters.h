@@ -1,0 +1,33 @@
+#pragma once
+// How a G-code program gives the centres of its G2/G3 arcs, and its suspicious
+// arc blocks. The General Analysis reports the method and the blocks; the
+// rotate worker needs the method to know whether I/J move with the centre.
+
+#include <string_view>
+#include <vector>
+
+#include "ncwords/NcWordContext.h"
+
+namespace analysis {
+
+// Result bits.
+inline constexpr int kArcsWithCentreWords = 0x1;  // an arc carried I, J or K
+inline constexpr int kArcCentresAbsolute = 0x2;   // the arcs' votes: I/J/K are the centre itself
+inline constexpr int kArcCentresRelative = 0x4;   // the arcs' votes: I/J/K are offsets from the start
+inline constexpr int kArcsByRadius = 0x8;         // an arc carried an R (or L) word
+
+// Entries each list takes at most.
+inline constexpr int kArcListLimit = 21;
+
+// text: the whole program; CR LF, CR or LF end a line, and a last line without
+// a line break counts too. Lines are numbered from 1. diameterMode: X and I are
+// diameters (halved) and the plane starts as G18. zeroRadius receives the lines
+// of arcs whose R comes out 0; longChord those of R arcs whose start and end
+// lie further apart than the diameter (by more than 1e-7). Both lists are
+// emptied first and may be null. Up to 26 arcs vote with CheckArcRadius until
+// the first R word; a vote of exactly 0 gives bit 1 alone. Once the long-chord
+// list is full the scan ends at the next R arc.
+int AnalyseArcCenters(std::string_view text, bool diameterMode, std::vector<int>* zeroRadius,
+                      std::vector<int>* longChord, const NcWordContext& context = {});
+
+}  // namespace analysis

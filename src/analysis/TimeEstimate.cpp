@@ -1,0 +1,479 @@
+#include "analysis/TimeEstimate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "analysis/NumberText.h"
+#include "ncwords/Geometry.h"
+#include "ncwords/Tokenizer.h"
+
+namespace analysis {
+
+using interp::IsVacant;
+using interp::kVacant;
+using interp::neutralformatRec;
+
+namespace {
+
+constexpr double kPi = 3.1415926;
+constexpr double kDegToRad = 0.01745329;
+constexpr double kLowest = -std::numeric_limits<double>::max();
+constexpr double kNoneYet = std::numeric_limits<double>::min();  // running maximum without a value
+
+bool Usable(double feed) { return std::isfinite(feed) && feed != 0 && !IsVacant(feed); }
+
+}  // namespace
+
+void PathExtents::Reset() {
+  for (int a = 0; a < 3; ++a) {
+    min[a] = kVacant;
+    max[a] = kLowest;
+  }
+}
+
+double Distance3D(double x1, double y1, double z1, double x2, double y2, double z2) {
+  for (double v : {x1, y1, z1, x2, y2, z2})
+    if (IsVacant(v)) return 0;
+  const double d = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1) + (z2 - z1) * (z2 - z1));
+  return std::isfinite(d) ? d : 0;
+}
+
+double CycleTime(const neutralformatRec& rec, double rapid, double z0, double cycle, bool perRev) {
+  const double feed = perRev ? rec.F * rec.S : rec.F;
+  if (!Usable(feed)) return -2;
+  if (rapid == 0 || !std::isfinite(rapid)) return -1;
+  if (IsVacant(rec.cycleZ)) return -3;
+  double repeat = 1;
+  if ((rec.letters & interp::lt::Bit('L')) && !IsVacant(rec.repeatMark)) repeat = rec.repeatMark;
+  const double zc = rec.cycleZ;
+  const bool haveR = !IsVacant(rec.R);
+  const double r = haveR ? rec.R : z0;
+  double t = haveR && !IsVacant(z0) ? std::fabs(r - z0) / rapid : 0;
+  const int n = static_cast<int>(std::lround(cycle));
+  const double depth = std::fabs(zc - r);
+  switch (n) {
+    case 74: case 84: case 85: case 89:
+      t += 2 * depth / feed;
+      break;
+    case 76: case 81: case 82: case 86: case 87: case 88:
+      t += depth / feed;
+      break;
+    case 73: case 83: {
+      t += depth / feed;
+      if (n == 83 && depth > 0) {
+        // Each peck k rapids out to R and back in (2 k peck), less one way
+        // out: n pecks of depth / n add n * n * peck = n * depth.
+        const double q = IsVacant(rec.Q) || rec.Q == 0 ? depth : std::fabs(rec.Q);
+        const double pecks = std::ceil(depth / q);
+        t += pecks * depth / rapid;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (!IsVacant(z0)) t += std::fabs(zc - z0) / rapid;
+  return t * repeat;
+}
+
+double LatheMoveTime(const neutralformatRec& rec, double sx, double sz, double ex, double ez, double maxRpm,
+                     double rpmRange[2], bool perRev, int& errors, bool metric) {
+  rpmRange[0] = rpmRange[1] = -1;
+  if (IsVacant(maxRpm)) {
+    errors |= te::NoMaxRpm;
+    return 0;
+  }
+  const double k = metric ? 318.31 : 3.8197;
+  const double s = rec.S;
+  const double xa = std::max(sx, ex), xb = std::min(sx, ex);
+  const double length = std::hypot(xa - xb, ez - sz);
+  if (length == 0 || !std::isfinite(length)) return 0;
+  const double xLow = xb == 0 ? 0.00001 : xb;
+  double rpmLow = k * s / xLow;
+  double c = rpmLow < 0 ? -maxRpm : maxRpm;
+  if (std::fabs(rpmLow) > std::fabs(c)) rpmLow = c;
+  double dLim = k * s / rpmLow;
+  if (std::fabs(xb - dLim) < 0.00001) dLim = xb;
+  double f = 0;
+  if (xa >= dLim && xb >= dLim) f = 1;
+  else if (xa > dLim || xb > dLim) f = (xa - dLim) / xa;
+  const double partA = length * f, partB = length - partA;
+  const bool feedGiven = !IsVacant(rec.F);
+  double t = 0;
+  if (partA != 0) {
+    double rpm = k * s / ((xa + dLim) * 0.5);
+    if (std::fabs(rpm) > std::fabs(c)) rpm = c;
+    const double feed = perRev ? std::fabs(rec.F * rpm) : rec.F;
+    if (feedGiven && feed > 0 && std::isfinite(feed)) t += partA / feed;
+    else errors |= te::BadFeed;
+  }
+  if (partB != 0) {
+    const double feed = perRev ? std::fabs(rec.F * c) : rec.F;
+    if (feedGiven && feed > 0 && std::isfinite(feed)) t += partB / feed;
+    else errors |= te::BadFeed;
+  }
+  c = std::fabs(c);
+  double lo = kVacant, hi = -1;
+  for (double x : {xa, xb}) {
+    if (x == 0) continue;
+    const double rpm = std::min(std::fabs(k * s / x), c);
+    lo = std::min(lo, rpm);
+    hi = std::max(hi, rpm);
+  }
+  if (lo > 0 && !IsVacant(lo)) rpmRange[0] = lo;
+  if (hi > 0) rpmRange[1] = hi;
+  return t;
+}
+
+namespace {
+
+class Estimator {
+ public:
+  Estimator(const EstimateInput& in, ToolList& tools, PathExtents* extents,
+            const std::function<std::string_view(int)>& lineText, const NcWordContext& words)
+      : in_(in), tools_(tools), extents_(extents), lineText_(lineText), words_(words) {
+    r_.lathe = in.lathe;
+    plane_ = in.lathe ? 18 : 17;
+    r_.maxRpm = in.maxRpmOverride ? in.maxRpm : kVacant;
+    rapid_ = in.rapidRate.value_or(0);
+    if (!in.rapidRate) r_.errors |= te::BadRapid;
+    if (!in.toolChangeSeconds) r_.errors |= te::BadToolChangeTime;
+    if (extents_) extents_->Reset();
+  }
+
+  // False when the scan ends after this record.
+  bool Record(const neutralformatRec& rec);
+  EstimateResult Finish();
+
+ private:
+  void ToolEntry(const neutralformatRec& rec);
+  void OffsetWords(const neutralformatRec& rec);
+  void AddOffset(char letter, int number);
+  void LinearMove(const neutralformatRec& rec, bool moving);
+  void Arc(const neutralformatRec& rec);
+  void ArcExtremes(const double c[2], double r, double sweep, const double s[2], const double e[2], bool cw,
+                   int block);
+  void Widen(const double range[2]);
+  void FeedError(const neutralformatRec& rec) {
+    r_.errors |= te::BadFeed;
+    r_.errorBlock = rec.blockNo;
+  }
+  void ToolTime(double minutes) { AddToolTime(tools_, tool_, minutes); }
+
+  const EstimateInput& in_;
+  ToolList& tools_;
+  PathExtents* extents_;
+  const std::function<std::string_view(int)>& lineText_;
+  const NcWordContext& words_;
+  EstimateResult r_;
+  double rapid_ = 0;
+  double pos_[3] = {0, 0, 0};
+  double target_[6] = {0, 0, 0, 0, 0, 0};
+  double motion_ = kVacant;
+  int plane_ = 17;
+  bool incremental_ = false;
+  bool perRev_ = false;
+  bool css_ = false;
+  bool returnToInitial_ = true;
+  double cycle_ = 0;
+  double initialLevel_ = 0;
+  bool newCycle_ = true;
+  bool firstMove_ = true;
+  int tool_ = kNoTool;
+  int lastH_ = 0, lastD_ = 0;
+  parseBlockEx words_table_;
+};
+
+void Estimator::ToolEntry(const neutralformatRec& rec) {
+  tool_ = kNoTool;
+  const int block = rec.blockNo - 1;
+  // The entries are in program order: the first one of the block.
+  auto it = std::lower_bound(tools_.begin(), tools_.end(), block,
+                             [](const ToolData& t, int b) { return t.Block < b; });
+  if (it != tools_.end() && it->Block == block) tool_ = static_cast<int>(it - tools_.begin());
+}
+
+void Estimator::AddOffset(char letter, int number) {
+  ToolData& entry = tools_[static_cast<size_t>(tool_)];
+  std::string text = entry.Offsets;
+  if (!text.empty()) text += ',';
+  const std::string word = letter + std::to_string(number);
+  if (text.find(word + ',') == std::string::npos) entry.Offsets = text + word;
+}
+
+void Estimator::OffsetWords(const neutralformatRec& rec) {
+  const bool h = rec.letters & interp::lt::Bit('H'), d = rec.letters & interp::lt::Bit('D');
+  if ((!h && !d) || tool_ == kNoTool || static_cast<size_t>(tool_) >= tools_.size() || !lineText_) return;
+  const std::string_view line = lineText_(rec.blockNo - 1);
+  TokenizeBlock(words_table_, line, 0, words_);
+  for (int k = 1; k <= words_table_.count; ++k) {
+    const double v = words_table_.value[k];
+    if (!std::isfinite(v) || std::fabs(v) > 2e9) continue;
+    if (words_table_.letter[k] == 'H') lastH_ = static_cast<int>(v);
+    else if (words_table_.letter[k] == 'D') lastD_ = static_cast<int>(v);
+  }
+  if (h) AddOffset('H', lastH_);
+  if (d) AddOffset('D', lastD_);
+}
+
+void Estimator::Widen(const double range[2]) {
+  if (r_.errors & te::BadFeed) return;
+  if (range[0] > 0 && range[0] < r_.rpmMin) r_.rpmMin = range[0];
+  if (range[1] > 0 && range[1] > r_.rpmMax) r_.rpmMax = range[1];
+}
+
+bool Estimator::Record(const neutralformatRec& rec) {
+  using namespace interp;
+  const uint32_t g = rec.gCodes;
+  if (rec.cycleCodes & cc::ToolChange) ToolEntry(rec);
+  OffsetWords(rec);
+  bool moving = IsMotionRecord(rec, motion_);
+  if (in_.lathe && (rec.letters & (lt::Bit('U') | lt::Bit('V') | lt::Bit('W')))) moving = true;
+  if (in_.lathe) {
+    if (in_.forceIpr) perRev_ = true;
+    if (in_.forceCss) css_ = true;
+  }
+  if (g & gc::G17) plane_ = 17;
+  if (g & gc::G18) plane_ = 18;
+  if (g & gc::G19) plane_ = 19;
+  if (g & gc::G91) incremental_ = true;
+  if (g & gc::G90) incremental_ = false;
+  if (!in_.lathe) {
+    if (g & gc::G94) perRev_ = false;
+    if (g & gc::G95) perRev_ = true;
+  } else {
+    if (g & gc::G96) css_ = true;
+    if (g & gc::G97) css_ = false;
+    if (g & gc::G98) perRev_ = false;
+    if (g & gc::G99) perRev_ = true;
+  }
+  if (!in_.lathe) {
+    if (g & gc::G98) returnToInitial_ = true;
+    if (g & gc::G99) returnToInitial_ = false;
+  }
+  if (in_.lathe && (rec.cycleCodes & cc::SpeedLimit) && !in_.maxRpmOverride) r_.maxRpm = rec.S;
+  if ((g & (gc::G70_79 | gc::G81_89)) && (in_.lathe || !(rec.cycleCodes & (cc::G70 | cc::G71 | cc::G72)))) {
+    for (int bit = 0; bit < 19; ++bit)
+      if (rec.cycleCodes & (1u << bit)) {
+        cycle_ = bit < 10 ? 70 + bit : 81 + (bit - 10);
+        break;
+      }
+    initialLevel_ = pos_[2];
+  }
+  if ((g & gc::G4) && (rec.letters & lt::Bit('P')) && !IsVacant(rec.P)) {
+    const double minutes = rec.P / 60;
+    (in_.lathe ? r_.linearTime : r_.cycleTime) += minutes;
+    ToolTime(minutes);
+  }
+  if ((g & (gc::G80 | gc::G0 | gc::G1 | gc::G2 | gc::G3)) && cycle_ != 0) {
+    pos_[2] = initialLevel_;
+    cycle_ = 0;
+    newCycle_ = true;
+  }
+  if (moving) {
+    const double t[6] = {rec.X, rec.Y, rec.Z, rec.I, rec.J, rec.K};
+    std::copy(t, t + 6, target_);
+    if (g & gc::G0) motion_ = 0;
+    if (g & gc::G1) motion_ = 1;
+    if (g & gc::G2) motion_ = 2;
+    if (g & gc::G3) motion_ = 3;
+    if (firstMove_) {
+      std::copy(target_, target_ + 3, pos_);
+      firstMove_ = false;
+      return r_.errors == 0;
+    }
+  }
+  if (motion_ == 0 || motion_ == 1) {
+    if (moving) LinearMove(rec, moving);
+  } else if ((motion_ == 2 || motion_ == 3) && moving) {
+    Arc(rec);
+  }
+  return r_.errors == 0;
+}
+
+void Estimator::LinearMove(const neutralformatRec& rec, bool) {
+  const double d = Distance3D(pos_[0], pos_[1], pos_[2], target_[0], target_[1], target_[2]);
+  if (motion_ == 0) {
+    r_.rapidDist += d;
+    if (rapid_ == 0 || !std::isfinite(rapid_)) r_.errors |= te::BadRapid;
+    else r_.rapidTime += d / rapid_;
+  } else if (!css_) {
+    r_.linearDist += d;
+    if (IsVacant(rec.F)) {
+      FeedError(rec);
+    } else {
+      const double feed = perRev_ ? rec.F * rec.S : rec.F;
+      if (!Usable(feed)) {
+        FeedError(rec);
+      } else {
+        r_.linearTime += d / feed;
+        ToolTime(d / feed);
+      }
+    }
+  } else {
+    r_.linearDist += d;
+    double range[2];
+    const int before = r_.errors;
+    const double t = LatheMoveTime(rec, pos_[0], pos_[2], target_[0], target_[2], r_.maxRpm, range, perRev_,
+                                   r_.errors, in_.metric);
+    if ((r_.errors & te::BadFeed) && !(before & te::BadFeed)) r_.errorBlock = rec.blockNo;
+    r_.linearTime += t;
+    ToolTime(t);
+    Widen(range);
+  }
+  if (cycle_ != 0) {
+    if (!newCycle_ && !returnToInitial_) initialLevel_ = rec.R;
+    newCycle_ = false;
+    const double t = CycleTime(rec, rapid_, initialLevel_, cycle_, perRev_);
+    if (t >= 0) {
+      r_.cycleTime += t;
+      ToolTime(t);
+    } else if (t == -1) {
+      r_.errors |= te::BadRapid;
+    } else if (t == -2) {
+      FeedError(rec);
+    }
+  }
+  std::copy(target_, target_ + 3, pos_);
+}
+
+void Estimator::Arc(const neutralformatRec& rec) {
+  int ia = 0, ib = 1, ic = 0, jc = 1;  // position and centre axes in target_
+  if (plane_ == 18) ib = 2, ic = 3, jc = 5;
+  else if (plane_ == 19) ia = 1, ib = 2, ic = 4, jc = 5;
+  else ic = 3, jc = 4;
+  const double c[2] = {target_[ic], target_[jc]};
+  const double s[2] = {pos_[ia], pos_[ib]};
+  const double e[2] = {target_[ia], target_[ib]};
+  const bool cw = motion_ == 2;
+  const double r = std::hypot(e[0] - c[0], e[1] - c[1]);
+  double a1 = VectorAngle(s[0] - c[0], s[1] - c[1]);
+  double a2 = VectorAngle(e[0] - c[0], e[1] - c[1]);
+  if (plane_ == 18) std::swap(a1, a2);
+  if (a1 == 360) a1 = 0;
+  if (a2 == 360) a2 = 0;
+  double sweep = cw ? a1 - a2 : a2 - a1;
+  if (sweep <= 0) sweep += 360;
+  if (extents_) ArcExtremes(c, r, sweep, s, e, cw, rec.blockNo);
+  const double length = std::isfinite(r) ? sweep * (1.0 / 360) * (2 * r * kPi) : 0;
+  r_.arcDist += length;
+  if (!css_) {
+    if (IsVacant(rec.F)) {
+      FeedError(rec);
+    } else {
+      const double feed = perRev_ ? rec.F * rec.S : rec.F;
+      if (!Usable(feed)) {
+        FeedError(rec);
+      } else {
+        r_.arcTime += length / feed;
+        ToolTime(length / feed);
+      }
+    }
+  } else if (sweep != 0) {
+    if (IsVacant(rec.F)) {
+      FeedError(rec);
+    } else {
+      double step = 1;
+      if (sweep < step) step = 0.2 * sweep;
+      const int n = static_cast<int>(sweep / step - 1);
+      // The walk runs counter-clockwise over the arc itself: from the start
+      // of a counter-clockwise arc, from the end of a clockwise one.
+      double angle = (cw ? a2 : a1) * kDegToRad;
+      const double full = 360 * kDegToRad, delta = step * kDegToRad;
+      for (int i = 0; i < n; ++i) {
+        const double p1[2] = {c[0] + r * std::cos(angle), c[1] + r * std::sin(angle)};
+        angle += delta;
+        if (angle > full) angle -= full;
+        if (angle < 0) angle += full;
+        const double p2[2] = {c[0] + r * std::cos(angle), c[1] + r * std::sin(angle)};
+        double range[2];
+        const int before = r_.errors;
+        const double t =
+            LatheMoveTime(rec, p1[0], p1[1], p2[0], p2[1], r_.maxRpm, range, perRev_, r_.errors, in_.metric);
+        if ((r_.errors & te::BadFeed) && !(before & te::BadFeed)) r_.errorBlock = rec.blockNo;
+        r_.arcTime += t;
+        ToolTime(t);
+        Widen(range);
+        if (r_.errors & te::NoMaxRpm) break;
+      }
+    }
+  }
+  std::copy(target_, target_ + 3, pos_);
+}
+
+void Estimator::ArcExtremes(const double c[2], double r, double sweep, const double s[2], const double e[2],
+                            bool cw, int block) {
+  bool mark[8];
+  std::fill(mark, mark + 8, sweep >= 360);
+  int o1 = PointOctant(c, s), o2 = PointOctant(c, e);
+  if (o1 == o2 && (o1 & 1)) return;
+  if (cw) {
+    if (o1 & 1) o1 -= 1;
+    if (o2 & 1) o2 += 1;
+  } else {
+    if (o1 & 1) o1 += 1;
+    if (o2 & 1) o2 -= 1;
+  }
+  o1 &= 7;
+  o2 &= 7;
+  mark[o1] = mark[o2] = true;
+  for (int o = o1; o != o2; o = cw ? (o + 7) & 7 : (o + 1) & 7) mark[o] = true;
+  if (incremental_ || !std::isfinite(r)) return;
+  int axA = 0, axB = 1;
+  if (plane_ == 18) axB = 2;
+  else if (plane_ == 19) axA = 1, axB = 2;
+  auto lower = [&](int axis, double v) {
+    if (v < extents_->min[axis]) extents_->min[axis] = v, r_.extentBlocks[axis * 2] = block;
+  };
+  auto raise = [&](int axis, double v) {
+    if (v > extents_->max[axis]) extents_->max[axis] = v, r_.extentBlocks[axis * 2 + 1] = block;
+  };
+  if (mark[0]) raise(axA, c[0] + r);
+  if (mark[2]) raise(axB, c[1] + r);
+  if (mark[4]) lower(axA, c[0] - r);
+  if (mark[6]) lower(axB, c[1] - r);
+}
+
+EstimateResult Estimator::Finish() {
+  r_.toolChangeTime = in_.toolChangeSeconds.value_or(0) * (1.0 / 60) * in_.toolChangeCount;
+  return r_;
+}
+
+}  // namespace
+
+EstimateResult EstimateTime(const interp::RecordStream& records, const EstimateInput& in, ToolList& tools,
+                            PathExtents* extents, const std::function<std::string_view(int)>& lineText,
+                            const NcWordContext& words) {
+  Estimator e(in, tools, extents, lineText, words);
+  for (size_t i = 0; i < records.Count(); ++i)
+    if (!e.Record(records[i])) break;
+  return e.Finish();
+}
+
+TimePageTexts TimeTexts(const EstimateResult& r, int toolChangeCount, char sep, const std::string& caption,
+                        const std::string& minText, const std::string& secText) {
+  TimePageTexts t;
+  t.latheTotal = TotalText(r.LatheTotal(), sep, minText, secText);
+  t.latheArcDist = Fixed("%9.3f", r.arcDist, sep);
+  t.latheArcTime = Fixed("%9.3f", r.arcTime, sep);
+  t.latheRapidDist = Fixed("%9.3f", r.rapidDist, sep);
+  t.latheRapidTime = Fixed("%9.3f", r.rapidTime, sep);
+  t.latheLinearDist = Fixed("%9.3f", r.linearDist, sep);
+  t.latheLinearTime = Fixed("%9.3f", r.linearTime, sep);
+  if (!IsVacant(r.rpmMin) && r.rpmMax != kNoneYet)
+    t.speedRange = Fixed("%.0f", r.rpmMin, sep) + "-" + Fixed("%.0f", r.rpmMax, sep);
+  t.rapidDist = Fixed("%9.3f", r.rapidDist, sep);
+  t.linearDist = Fixed("%9.3f", r.linearDist, sep);
+  t.arcDist = Fixed("%9.3f", r.arcDist, sep);
+  t.rapidTime = Fixed("%9.1f", r.rapidTime, sep);
+  t.linearTime = Fixed("%9.1f", r.linearTime, sep);
+  t.arcTime = Fixed("%9.1f", r.arcTime, sep);
+  t.cycleTime = Fixed("%9.1f", r.cycleTime, sep);
+  t.toolChangeTime = Fixed("%0.1f", r.toolChangeTime, sep);
+  t.toolChanges = std::to_string(toolChangeCount) + " " + caption;
+  t.millTotal = TotalText(r.MillTotal(), sep, minText, secText);
+  return t;
+}
+
+}  // namespace analysis
