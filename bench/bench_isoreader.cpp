@@ -14,48 +14,13 @@
 #include <algorithm>
 #include <string>
 
+#include "BigProgram.h"
 #include "interp/IsoReader.h"
 #include "interp/TextLineSource.h"
 
 namespace {
 
-std::string Generate(const std::string& kind, long n) {
-  std::string s;
-  s.reserve(static_cast<size_t>(n) * 24);
-  char buf[128];
-  if (kind == "plain") {
-    s += "G90 G17 G21\r\n";
-    for (long i = 0; i < n; ++i) {
-      std::snprintf(buf, sizeof buf, "N%ld G1 X%.3f Y%.3f F500.\r\n", i, (i % 1000) * 0.1,
-                    (i % 777) * 0.2);
-      s += buf;
-    }
-  } else if (kind == "arcs") {
-    s += "G90 G17\r\nG0 X0. Y0.\r\n";
-    for (long i = 0; i < n; ++i)
-      s += (i % 2 == 0) ? "G2 X10. Y0. I5. J0.\r\n" : "G3 X0. Y0. R5.\r\n";
-  } else if (kind == "loop") {
-    std::snprintf(buf, sizeof buf, "#1=0\r\nWHILE[#1LT%ld]DO1\r\n", n / 3);
-    s += buf;
-    s += "G1 X[#1*0.01] Y#1\r\n#1=#1+1\r\nEND1\r\nM30\r\n";
-  } else if (kind == "calls") {
-    const long calls = n / 100 > 0 ? n / 100 : 1;
-    s += "O1\r\n";
-    for (long c = 0; c < calls; ++c) {
-      std::snprintf(buf, sizeof buf, "M98 P%ld\r\n", 1000 + c);
-      s += buf;
-      for (int k = 0; k < 80; ++k) s += "G1 X1. Y2.\r\n";
-    }
-    s += "M30\r\n";
-    for (long c = 0; c < calls; ++c) {
-      std::snprintf(buf, sizeof buf, "O%ld\r\n", 1000 + c);
-      s += buf;
-      for (int k = 0; k < 17; ++k) s += "G1 X3. Y4.\r\n";
-      s += "M99\r\n";
-    }
-  }
-  return s;
-}
+std::string Generate(const std::string& kind, long n) { return bench::GenerateProgram(kind, n); }
 
 long PeakMegabytes() {
   rusage u{};

@@ -160,6 +160,17 @@ class Estimator {
     r_.errorBlock = rec.blockNo;
   }
   void ToolTime(double minutes) { AddToolTime(tools_, tool_, minutes); }
+  // A move of the given length at the record's feed (per minute, or per
+  // revolution times S): its time goes to total and to the current tool.
+  void FeedMove(const neutralformatRec& rec, double length, double& total) {
+    const double feed = perRev_ ? rec.F * rec.S : rec.F;
+    if (IsVacant(rec.F) || !Usable(feed)) {
+      FeedError(rec);
+      return;
+    }
+    total += length / feed;
+    ToolTime(length / feed);
+  }
 
   const EstimateInput& in_;
   ToolList& tools_;
@@ -300,17 +311,7 @@ void Estimator::LinearMove(const neutralformatRec& rec, bool) {
     else r_.rapidTime += d / rapid_;
   } else if (!css_) {
     r_.linearDist += d;
-    if (IsVacant(rec.F)) {
-      FeedError(rec);
-    } else {
-      const double feed = perRev_ ? rec.F * rec.S : rec.F;
-      if (!Usable(feed)) {
-        FeedError(rec);
-      } else {
-        r_.linearTime += d / feed;
-        ToolTime(d / feed);
-      }
-    }
+    FeedMove(rec, d, r_.linearTime);
   } else {
     r_.linearDist += d;
     double range[2];
@@ -359,17 +360,7 @@ void Estimator::Arc(const neutralformatRec& rec) {
   const double length = std::isfinite(r) ? sweep * (1.0 / 360) * (2 * r * kPi) : 0;
   r_.arcDist += length;
   if (!css_) {
-    if (IsVacant(rec.F)) {
-      FeedError(rec);
-    } else {
-      const double feed = perRev_ ? rec.F * rec.S : rec.F;
-      if (!Usable(feed)) {
-        FeedError(rec);
-      } else {
-        r_.arcTime += length / feed;
-        ToolTime(length / feed);
-      }
-    }
+    FeedMove(rec, length, r_.arcTime);
   } else if (sweep != 0) {
     if (IsVacant(rec.F)) {
       FeedError(rec);

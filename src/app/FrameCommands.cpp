@@ -115,7 +115,7 @@ const ItemDef kItems[] = {
 // Items whose tool window is not part of the program yet: present, disabled.
 const char* const kNotYetBuilt[] = {"mnuELAbsInc", "mnuOEditor",    "mnuGReseq",       "mnuGFormat",
                                     "mnuGCNCFormat",   "mnuFExtractSubs",
-                                    "mnuFMergeSubs", "mnuAGeneral", "mnuFSearchInFiles", "mnuHelpReference"};
+                                    "mnuFMergeSubs", "mnuFSearchInFiles", "mnuHelpReference"};
 
 // Translation entries: control name, caption text, hint text (0: none).
 struct LangEntry {

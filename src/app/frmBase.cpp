@@ -1,6 +1,7 @@
 #include "app/PathParts.h"
 #include "app/frmBase.h"
 
+#include "app/AnalysisCommand.h"
 #include "app/BackplotCommand.h"
 #include "app/ChildDocWindow.h"
 #include "app/FrameDocumentHost.h"
@@ -185,6 +186,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     InstallCompareCommand(*this);
     InstallAdjustCommand(*this);
     InstallConvertCommand(*this);
+    InstallAnalysisCommand(*this);
     BuildToolbars();
     BuildStatusBar();
     filelocktimer = new QTimer(this);

@@ -1,0 +1,208 @@
+#include "analysis/TimeEstimate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/NumberText.h"
+#include "interp/IsoReader.h"
+#include "interp/TextLineSource.h"
+
+using namespace analysis;
+using interp::kVacant;
+using interp::neutralformatRec;
+
+namespace {
+
+neutralformatRec Blank() {
+  neutralformatRec r{};
+  for (double* d = &r.seqNo; d <= &r.cycle6; ++d) *d = kVacant;
+  return r;
+}
+
+// Reads a milling program and estimates it with rapid 100 and 10 s tool changes.
+struct Estimated {
+  EstimateResult result;
+  ToolList tools;
+  PathExtents extents;
+};
+
+Estimated Estimate(const std::string& text, ToolList tools = {}, bool lathe = false, int flags = 0x10000) {
+  interp::TextLineSource src(text);
+  interp::MacroVariables vars;
+  interp::IsoReadInput in;
+  in.source = &src;
+  in.variables = &vars;
+  in.flags = flags;
+  interp::RecordStream records;
+  int outFlags = 0;
+  interp::ReadISOProgram(in, records, outFlags);
+  EstimateInput e;
+  e.lathe = lathe;
+  e.rapidRate = 100;
+  e.toolChangeSeconds = 10;
+  e.toolChangeCount = static_cast<int>(tools.size());
+  Estimated out;
+  out.tools = tools;
+  out.result = EstimateTime(records, e, out.tools, &out.extents, [&src](int i) { return src.Line(i); }, {});
+  return out;
+}
+
+TEST(TimeEstimate, LinearMoveAddsToLinearTimeAndTool) {
+  const Estimated e = Estimate("T1 M6\r\nG0 X0 Y0 Z0\r\nG1 X10 F20\r\nG0 X20\r\n", {{0, "", "T1", "", 0}});
+  EXPECT_DOUBLE_EQ(e.result.linearDist, 10);
+  EXPECT_DOUBLE_EQ(e.result.linearTime, 0.5);
+  EXPECT_DOUBLE_EQ(e.result.rapidTime, 0.1);
+  EXPECT_DOUBLE_EQ(e.tools[0].Minutes, 0.5);  // rapid and tool change time go to no tool
+  EXPECT_NEAR(e.result.toolChangeTime, 10.0 / 60, 1e-12);
+}
+
+TEST(TimeEstimate, FeedMoveWithoutFeedStopsTheScan) {
+  const Estimated e = Estimate("G0 X0 Y0 Z0\r\nG1 X10\r\nG1 X20 F10\r\n");
+  EXPECT_EQ(e.result.errors, te::BadFeed);
+  EXPECT_EQ(e.result.errorBlock, 2);
+  EXPECT_DOUBLE_EQ(e.result.linearTime, 0);
+}
+
+TEST(TimeEstimate, ArcSweepsByDirection) {
+  const Estimated cw = Estimate("G0 X1 Y0 Z0\r\nG2 X0 Y1 I0 J0 F1\r\n", {}, false, 0x10002);
+  EXPECT_NEAR(cw.result.arcDist, 270.0 / 360 * 2 * 3.1415926, 1e-9);
+  const Estimated ccw = Estimate("G0 X1 Y0 Z0\r\nG3 X0 Y1 I0 J0 F1\r\n", {}, false, 0x10002);
+  EXPECT_NEAR(ccw.result.arcDist, 1.5707963, 1e-7);
+  EXPECT_NEAR(ccw.result.arcTime, 1.5707963, 1e-7);
+  // The clockwise arc bulges to the minimum X and Y and the maximum X of the
+  // circle; the short one reaches no extreme besides its ends.
+  EXPECT_DOUBLE_EQ(cw.extents.min[0], -1);
+  EXPECT_DOUBLE_EQ(cw.extents.min[1], -1);
+  EXPECT_EQ(cw.result.extentBlocks[0], 2);
+  EXPECT_GT(ccw.extents.min[0], 1e300);
+}
+
+TEST(TimeEstimate, DwellAndOffsets) {
+  const Estimated e = Estimate(
+      "T1 M6\r\nG0 X0 Y0 Z0\r\nG43 H1 Z1\r\nG41 D1 X1\r\nG43 H1 Z2\r\nG43 H2 Z3\r\nG4 P2.0\r\n",
+      {{0, "", "T1", "", 0}});
+  EXPECT_NEAR(e.result.cycleTime, 2.0 / 60, 1e-12);
+  EXPECT_EQ(e.tools[0].Offsets, "H1,D1,H2");
+  EXPECT_NEAR(e.tools[0].Minutes, 2.0 / 60, 1e-12);
+}
+
+TEST(TimeEstimate, TotalTexts) {
+  EXPECT_EQ(TotalText(2.5, '.'), "    2.500 (2 min 30.0 sec)");
+  EXPECT_EQ(TotalText(0.25, '.'), "    0.250 (15.0 sec)");
+  EXPECT_EQ(TotalText(1.0, ','), "    1,000 (1 min 0,0 sec)");
+}
+
+TEST(TimeEstimate, Distance3DNeedsEveryCoordinate) {
+  EXPECT_DOUBLE_EQ(Distance3D(0, 0, 0, 3, 4, 0), 5);
+  EXPECT_EQ(Distance3D(0, 0, kVacant, 3, 4, 0), 0);
+}
+
+struct CycleCase {
+  const char* name;
+  double cycle, z0, r, zc, q, f, rapid;
+  double repeat;  // the record's repeat marker with an L word; vacant: no L word
+  double minutes;
+};
+
+class CycleTimes : public testing::TestWithParam<CycleCase> {};
+
+TEST_P(CycleTimes, Minutes) {
+  const CycleCase& c = GetParam();
+  neutralformatRec rec = Blank();
+  rec.R = c.r;
+  rec.cycleZ = c.zc;
+  rec.Q = c.q;
+  rec.F = c.f;
+  if (c.repeat != kVacant) {
+    rec.letters |= interp::lt::Bit('L');
+    rec.repeatMark = c.repeat;
+  }
+  EXPECT_NEAR(CycleTime(rec, c.rapid, c.z0, c.cycle, false), c.minutes, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cycles, CycleTimes,
+    testing::Values(CycleCase{"G81", 81, 1.0, 0.1, -0.5, kVacant, 10, 100, kVacant, 0.084},
+                    CycleCase{"G84FeedsInAndOut", 84, 1.0, 0.1, -0.5, kVacant, 10, 100, kVacant, 0.144},
+                    CycleCase{"G81SecondHoleFromR", 81, 0.1, 0.1, -0.5, kVacant, 10, 100, kVacant, 0.066},
+                    CycleCase{"G83Pecks", 83, 0, 0, -1.0, 0.3, 10, 100, kVacant, 0.1 + 4.0 / 100 + 0.01},
+                    CycleCase{"G73NoRapidPecks", 73, 0, 0, -1.0, 0.3, 10, 100, kVacant, 0.1 + 0.01},
+                    CycleCase{"G83TinyPeckInClosedForm", 83, 0, 0, -1.0, 1e-9, 10, 100, kVacant,
+                              0.1 + 1e9 / 100 + 0.01},
+                    CycleCase{"RepeatZero", 81, 1.0, 0.1, -0.5, kVacant, 10, 100, 0.0, 0},
+                    CycleCase{"RepeatThree", 81, 1.0, 0.1, -0.5, kVacant, 10, 100, 3.0, 0.252},
+                    CycleCase{"NoFeed", 81, 1.0, 0.1, -0.5, kVacant, 0, 100, kVacant, -2},
+                    CycleCase{"NoRapid", 81, 1.0, 0.1, -0.5, kVacant, 10, 0, kVacant, -1},
+                    CycleCase{"NoHoleBottom", 81, 1.0, 0.1, kVacant, kVacant, 10, 100, kVacant, -3}),
+    [](const testing::TestParamInfo<CycleCase>& i) { return std::string(i.param.name); });
+
+struct LatheCase {
+  const char* name;
+  double sx, ex, limit;
+  double minutes, rpmLow, rpmHigh;
+};
+
+class LatheMoves : public testing::TestWithParam<LatheCase> {};
+
+TEST_P(LatheMoves, SurfaceSpeed) {
+  const LatheCase& c = GetParam();
+  neutralformatRec rec = Blank();
+  rec.S = 200;
+  rec.F = 0.01;
+  double range[2];
+  int errors = 0;
+  EXPECT_NEAR(LatheMoveTime(rec, c.sx, 0, c.ex, 0, c.limit, range, true, errors, false), c.minutes, 1e-5);
+  EXPECT_EQ(errors, 0);
+  EXPECT_NEAR(range[0], c.rpmLow, 0.01);
+  EXPECT_NEAR(range[1], c.rpmHigh, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, LatheMoves,
+    testing::Values(LatheCase{"FacingInward", 2.0, 1.0, 3000, 0.19635, 381.97, 763.94},
+                    LatheCase{"FacingOutward", 1.0, 2.0, 3000, 0.19635, 381.97, 763.94},
+                    // 0.36338 of the move at 2333.9 rpm, the rest at the limit.
+                    LatheCase{"ReachesTheLimit", 0.4, 0.2, 3000,
+                              0.2 * 0.36338 / (0.01 * 2333.9) + 0.2 * (1 - 0.36338) / (0.01 * 3000), 1909.85,
+                              3000}),
+    [](const testing::TestParamInfo<LatheCase>& i) { return std::string(i.param.name); });
+
+TEST(TimeEstimate, LatheMoveWithoutLimitOrFeed) {
+  neutralformatRec rec = Blank();
+  rec.S = 200;
+  double range[2];
+  int errors = 0;
+  EXPECT_EQ(LatheMoveTime(rec, 2, 0, 1, 0, kVacant, range, true, errors, false), 0);
+  EXPECT_EQ(errors, te::NoMaxRpm);
+  errors = 0;
+  LatheMoveTime(rec, 2, 0, 1, 0, 3000, range, true, errors, false);  // F unset
+  EXPECT_EQ(errors, te::BadFeed);
+}
+
+TEST(TimeEstimate, TurningFacingCutShowsSpeedRange) {
+  for (const char* cut : {"G1 X1.0 F0.01\r\n", "G1 X2.0 F0.01\r\n"}) {
+    const std::string start = std::string(cut).find("X1.0") != std::string::npos ? "G0 X2.0 Z0\r\n" : "G0 X1.0 Z0\r\n";
+    const std::string text = "G50 S3000\r\nG96 S200 G99\r\n" + start + cut;
+    const Estimated e = Estimate(text, {}, true, 0x430);
+    EXPECT_NEAR(e.result.linearTime, 0.19635, 1e-5) << cut;
+    EXPECT_EQ(TimeTexts(e.result, 0, '.').speedRange, "382-764") << cut;
+  }
+}
+
+TEST(TimeEstimate, SurfaceSpeedArcChordsLieOnTheArc) {
+  // A quarter circle of radius 10 across the 0 degree direction of the XZ
+  // plane: its chords run between X 7.07 and X 10, never near the spindle
+  // axis, where the spindle would run at its limit.
+  const std::string arc = "G50 S3000\r\nG96 S200 G99\r\nG0 X7.0710678 Z-7.0710678\r\n"
+                          "G2 X7.0710678 Z7.0710678 I0 K0 F0.01\r\n";
+  const Estimated e = Estimate(arc, {}, true, 0x430 | 0x2);
+  EXPECT_NEAR(e.result.arcDist, 2 * 3.1415926 * 10 / 4, 1e-6);
+  EXPECT_EQ(e.result.errors, 0);
+  EXPECT_GT(e.result.arcTime, 0);
+  EXPECT_GT(e.result.rpmMin, 3.8197 * 200 / 10.0 - 0.5);
+  EXPECT_LT(e.result.rpmMax, 3.8197 * 200 / 7.0 + 0.5);
+}
+
+}  // namespace
