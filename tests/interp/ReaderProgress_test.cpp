@@ -8,6 +8,7 @@
 #include "interp/ConversationalReader.h"
 #include "interp/IsoReader.h"
 #include "interp/TextLineSource.h"
+#include "platform/Progress.h"
 
 namespace {
 
