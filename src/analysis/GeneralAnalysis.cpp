@@ -249,6 +249,7 @@ void GeneralAnalysis::ToolWords(const AnalysisInput& in) {
 
 bool GeneralAnalysis::Read(const AnalysisInput& in) {
   records_.Clear();
+  records_.Reserve(starts_.size() + starts_.size() / 8 + 16);  // one record a block, and room for expansions
   readerMessages_.clear();
   interp::TextLineSource source(text_);
   ScaledSink sink(in.progress, conversational_ ? 0 : 60, conversational_ ? 100 : 40);
