@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "BigProgram.h"
@@ -29,6 +30,15 @@ using namespace textops;
 namespace {
 
 double Ms(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+// CPU time of this thread in ms: on a busy machine it shows the work apart
+// from the waits for a core.
+double CpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 int Usage()
 {
@@ -51,8 +61,10 @@ bool Run(const std::string& text, int docType, int type, const std::string& name
     ReadForConversion(docType, source, s, records);
     const double read = Ms(t);
     t.restart();
+    const double cpu0 = CpuMs();
     ConvertResult r = WriteConversion(docType, records, source, s);
     const double write = Ms(t);
+    const double writeCpu = CpuMs() - cpu0;
     double fill = 0;
     if (doc && r.converted) {
         t.restart();
@@ -61,8 +73,8 @@ bool Run(const std::string& text, int docType, int type, const std::string& name
         doc->SetUndoCollection(true);
         fill = Ms(t);
     }
-    std::fprintf(stderr, "%-24s type %d: %zu records, %zu bytes out; read %.0f ms, writer %.0f ms, fill %.0f ms, total %.0f ms%s\n",
-                 name.c_str(), type, records.Count(), r.text.size(), read, write, fill, Ms(all),
+    std::fprintf(stderr, "%-24s type %d: %zu records, %zu bytes out; read %.0f ms, writer %.0f ms (cpu %.0f ms), fill %.0f ms, total %.0f ms%s\n",
+                 name.c_str(), type, records.Count(), r.text.size(), read, write, writeCpu, fill, Ms(all),
                  r.converted ? "" : " (not converted)");
     if (output)
         *output = std::move(r.text);

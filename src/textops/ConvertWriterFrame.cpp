@@ -70,6 +70,11 @@ void ConvertWriterFrame::AppendFixed(std::string& to, double v, int decimals) {
   if (r.ec == std::errc()) to.append(buf, r.ptr);
 }
 
+char* ConvertWriterFrame::FixedTo(char* at, double v, int decimals) {
+  const auto r = std::to_chars(at, at + 330, v, std::chars_format::fixed, decimals < 0 ? 6 : decimals);
+  return r.ec == std::errc() ? r.ptr : at;
+}
+
 void ConvertWriterFrame::AppendWord(std::string& to, char letter, double v, int decimals) {
   if (interp::IsVacant(v)) return;
   to += letter;

@@ -46,6 +46,8 @@ class ConvertWriterFrame {
   // Fixed-point text of v with the given decimals ("%.*f"; decimals < 0
   // takes 6), no locale.
   static void AppendFixed(std::string& to, double v, int decimals);
+  // The same into a buffer with room for it (at least 330 bytes); returns the end.
+  static char* FixedTo(char* at, double v, int decimals);
   // letter + fixed text + blank; nothing for the vacant value.
   static void AppendWord(std::string& to, char letter, double v, int decimals);
 

@@ -1,6 +1,7 @@
 #include "textops/DxfWriter.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "ncwords/Geometry.h"
@@ -55,8 +56,19 @@ class DxfWriter : public ConvertWriterFrame {
   void Line(const neutralformatRec& rec, const double* from, const double* to) {
     Put("0\r\nLINE\r\n");
     Layer(rec);
-    Value("10", from[0]), Value("20", from[1]), Value("30", from[2]);
-    Value("11", to[0]), Value("21", to[1]), Value("31", to[2]);
+    // One append per entity: the six coordinates are formatted in place
+    // (a line's points are never vacant, and any double fits 340 bytes).
+    static const char* const kCodes[] = {"10\r\n", "20\r\n", "30\r\n", "11\r\n", "21\r\n", "31\r\n"};
+    char buf[6 * 340];
+    char* p = buf;
+    for (int k = 0; k < 6; ++k) {
+      const double v = k < 3 ? from[k] : to[k - 3];
+      std::memcpy(p, kCodes[k], 4);
+      p = FixedTo(p + 4, v, 4);
+      *p++ = '\r';
+      *p++ = '\n';
+    }
+    out_.append(buf, p);
   }
   // A point that cannot be drawn: a comment names the block instead.
   bool Placed(const double* p, int line) {
