@@ -54,6 +54,7 @@ int ReadDocument(const PlotDocument& doc, int flags, const PlotSettings& setting
       in.source = doc.source;
       in.flags = 0;
       in.messages = messages;
+      in.prompts = doc.prompts;
       in.texts = doc.reader.texts;
       return ReadHeidenhainProgram(in, stream, outFlags);
     }

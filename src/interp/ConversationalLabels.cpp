@@ -66,7 +66,10 @@ bool ScanLabelCalls(std::vector<std::string>& lines, std::deque<SubCallMatchBloc
 
 void ConversationalReader::LabelWord(size_t j) {
   if (callSeen_) {
-    LabelCall(j);
+    // A call line makes one call: a second LBL word on it would call again
+    // (or end the repeat it just began) on every visit.
+    if (!callMade_) LabelCall(j);
+    callMade_ = true;
     return;
   }
   if (j + 1 >= words_.size()) return;
@@ -93,6 +96,22 @@ void ConversationalReader::LabelDefinition(double label) {
   rec_.letters |= lt::Bit('O');
   rec_.progNo = label;
   write_ = true;
+}
+
+// Jumps to a line. Every jump back counts toward the loop question; "Yes"
+// starts the count afresh, "No" (or no one to ask) ends the read.
+bool ConversationalReader::JumpTo(int line) {
+  next_ = line;
+  jumped_ = true;
+  if (line > line_ || ++backwardJumps_ <= in_.backwardJumpQuestion) return true;
+  if (in_.prompts &&
+      in_.prompts->AskContinue(in_.texts.Get(1538, "Possible infinite loop dectected. Continue?"))) {
+    backwardJumps_ = 0;
+    return true;
+  }
+  result_ = -1;
+  stopped_ = true;
+  return false;
 }
 
 void ConversationalReader::LabelCall(size_t j) {
@@ -149,17 +168,17 @@ void ConversationalReader::LabelCall(size_t j) {
         return;
       }
       repeats_.push_back({line_ + 1, count, e->line});
-      next_ = e->line;
+      JumpTo(e->line);
     } else {
       SubReturnBlock& top = repeats_.back();
       if (--top.count <= 0) {
-        next_ = top.returnLine;
+        const int back = top.returnLine;
         repeats_.pop_back();
+        JumpTo(back);
       } else {
-        next_ = top.labelLine;
+        JumpTo(top.labelLine);
       }
     }
-    jumped_ = true;
     return;
   }
   if (label == currentLabel_) {
@@ -170,9 +189,8 @@ void ConversationalReader::LabelCall(size_t j) {
     write_ = true;
   } else if (const SubCallMatchBlock* e = definition()) {
     calls_.push_back({line_ + 1, 1, e->line});
-    next_ = e->line;
-    jumped_ = true;
     currentLabel_ = label;
+    JumpTo(e->line);
   } else {
     rec_.errors |= 0x2;
     write_ = true;

@@ -89,7 +89,7 @@ void ConversationalReader::ReadLine(int i) {
   rec_.status = 0;
   rec_.errors = 0;
   for (double& e : end_) e = kVacant;
-  write_ = incUsed_ = toolSeen_ = callSeen_ = apprDep_ = jumped_ = false;
+  write_ = incUsed_ = toolSeen_ = callSeen_ = apprDep_ = jumped_ = callMade_ = false;
   cornerHere_ = lMoveHere_ = false;
 
   std::string& line = lines_[static_cast<size_t>(i)];

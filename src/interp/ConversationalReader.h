@@ -10,8 +10,11 @@
 // cycles and geometry are errors bits of the block's record; a corner that
 // cannot be rounded or chamfered stays sharp and its reason goes to the block
 // messages. Result 0 when every line was read, -1 when a work limit ended the
-// read (the records so far are kept; a block message says which). Numbers
-// always use '.'. outFlags bit 0: a block-skip slash was met.
+// read (the records so far are kept; a block message says which) or the user
+// answered No to the loop question (asked after backwardJumpQuestion jumps
+// back by label calls and repeats, as the G-code reader does; without prompts
+// the answer is No). Numbers always use '.'. outFlags bit 0: a block-skip
+// slash was met.
 
 #include <deque>
 #include <string>
@@ -19,6 +22,7 @@
 
 #include "interp/BlockMessageSink.h"
 #include "interp/LineSource.h"
+#include "interp/ReaderPrompts.h"
 #include "interp/ReaderTexts.h"
 #include "interp/RecordStream.h"
 
@@ -37,7 +41,9 @@ struct ConvReadInput {
   LineSource* source = nullptr;          // the document (required)
   int flags = 0;                         // exactly CallsNotFollowed, or anything else
   BlockMessageSink* messages = nullptr;  // block messages; none drops them
+  ReaderPrompts* prompts = nullptr;      // the loop question; none answers "No"
   ReaderTexts texts;
+  int backwardJumpQuestion = 4500;       // jumps back before the loop question
   long long maxLineVisits = 25'000'000;  // lines read, counting lines read again
   long long maxRecords = 3'000'000;
   // Told the line now and then; a false answer ends the read (result -1).
@@ -88,6 +94,7 @@ class ConversationalReader {
   void LabelWord(size_t j);
   void LabelDefinition(double label);
   void LabelCall(size_t j);
+  bool JumpTo(int line);  // false: the user stopped at the loop question
 
   // Cycles and Q parameters.
   void QAssignment(size_t j, double n);
@@ -145,6 +152,7 @@ class ConversationalReader {
   // Per-line flags.
   bool write_ = false, incUsed_ = false, toolSeen_ = false, callSeen_ = false, apprDep_ = false,
        jumped_ = false;
+  bool callMade_ = false;  // the line's call (one per line) was taken
   bool modalCycleCall_ = false;
 
   // Labels.
@@ -158,6 +166,7 @@ class ConversationalReader {
   std::deque<SubCallMatchBlock> labels_;
   std::vector<SubReturnBlock> calls_;
   std::vector<SubReturnBlock> repeats_;
+  int backwardJumps_ = 0;
 
   // Cycles.
   static constexpr int kQCount = 410;

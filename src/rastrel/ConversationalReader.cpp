@@ -97,13 +97,15 @@ public:
     {
     }
 
-    void Run()
+    // False when label calls or repeats went past the work limit.
+    bool Run()
     {
         labels_.Scan(lines_);
         std::size_t visits = 0;
         while (s_.lineIndex < lines_.size() && visits++ < ConversationalReader::kMaxLineVisits &&
-               s_.records.size() < kMaxRecords)
+               s_.records.size() < kMaxRecords && !labels_.Stopped())
             ReadLine();
+        return !labels_.Stopped();
     }
 
 private:
@@ -113,7 +115,7 @@ private:
         s_.rec.blockNumber = static_cast<int32_t>(s_.lineIndex + 1);
         s_.rec.gCodes = s_.rec.mCodes = s_.rec.letters = 0;
         s_.progEnd.fill(kUnset);
-        s_.recordDue = s_.toolCall = s_.labelCall = s_.approachOrDeparture = false;
+        s_.recordDue = s_.toolCall = s_.labelCall = s_.callMade = s_.approachOrDeparture = false;
         s_.incrementalResolved = s_.jumped = s_.endLine = false;
 
         const std::size_t semi = line.find(';');
@@ -542,13 +544,13 @@ private:
 
 }  // namespace
 
-void ConversationalReader::ReadHeidenhainProgram(std::string_view text, RecordList& records,
+bool ConversationalReader::ReadHeidenhainProgram(std::string_view text, RecordList& records,
                                                  int mode)
 {
     (void)mode;
     records.reserve(std::min(records.size() + text.size() / 10 + 50, kMaxRecords));
     std::vector<std::string> lines = SplitProgramLines(text);
-    LineReader(records, lines).Run();
+    return LineReader(records, lines).Run();
 }
 
 }  // namespace rastrel

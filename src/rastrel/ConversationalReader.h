@@ -3,7 +3,10 @@
 // CYCL CALL, LBL and CALL LBL with their address words. One record per line
 // that draws or changes something, a few more for cycle calls and datum
 // shifts; label calls and repeats are followed in place. Numbers always use
-// '.'. Nothing is reported: what cannot be carried out is passed over.
+// '.'. What cannot be carried out is passed over; the one thing reported is a
+// read stopped by its work limit: more than kMaxBackwardJumps jumps back by
+// label calls and repeats, as the G-code reader of the editor stops where no
+// one answers its loop question.
 #pragma once
 
 #include "rastrel/MotionRecord.h"
@@ -21,8 +24,9 @@ std::vector<std::string> SplitProgramLines(std::string_view text);
 class ConversationalReader {
 public:
     // Appends the records of the program to `records` (never clears it).
-    // Mode 0 follows label calls and repeats (the only mode used).
-    void ReadHeidenhainProgram(std::string_view text, RecordList& records, int mode);
+    // Mode 0 follows label calls and repeats (the only mode used). False when
+    // the work limit stopped the read (the records so far are kept).
+    bool ReadHeidenhainProgram(std::string_view text, RecordList& records, int mode);
 
     // Bound on the lines read, counting every visit of a repeated section.
     static constexpr std::size_t kMaxLineVisits = 2'000'000;

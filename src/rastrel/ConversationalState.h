@@ -41,6 +41,7 @@ struct ConversationalState {
     bool recordDue = false;
     bool toolCall = false;
     bool labelCall = false;
+    bool callMade = false;  // the line's one call was taken
     bool approachOrDeparture = false;
     bool incrementalResolved = false;
     bool jumped = false;

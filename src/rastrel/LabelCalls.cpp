@@ -71,13 +71,28 @@ const SubCallMatchBlock* LabelCalls::Find(double label, bool needLine) const
 
 void LabelCalls::Label(ConversationalState& s, std::size_t at, std::size_t lineCount)
 {
-    if (s.labelCall)
-        Call(s, at, lineCount);
-    else
+    if (s.labelCall) {
+        // One call per line: a second LBL word would call again, or end the
+        // repeat the first one began, on every visit of the line.
+        if (!s.callMade)
+            Call(s, at, lineCount);
+        s.callMade = true;
+    } else
         Definition(s, at);
 }
 
-// LBL 0 ends a called section: back to the line after the call.
+// Moves the read to a line; past kMaxBackwardJumps jumps back the read stops.
+void LabelCalls::Jump(ConversationalState& s, int32_t line)
+{
+    const bool back = static_cast<std::size_t>(line) <= s.lineIndex;
+    s.lineIndex = static_cast<std::size_t>(line);
+    s.jumped = true;
+    if (back && ++backwardJumps_ > kMaxBackwardJumps)
+        stopped_ = true;
+}
+
+// LBL 0 ends a called section: back to the line after the call, in the
+// section that made it.
 void LabelCalls::Definition(ConversationalState& s, std::size_t at)
 {
     if (at + 1 >= s.words.size())
@@ -90,8 +105,8 @@ void LabelCalls::Definition(ConversationalState& s, std::size_t at)
         return;
     s.lineIndex = static_cast<std::size_t>(calls_.back().returnLine);
     s.jumped = true;
+    executing_ = calls_.back().caller;
     calls_.pop_back();
-    executing_ = kUnset;
 }
 
 // A call that cannot be followed records its line without a move.
@@ -124,18 +139,17 @@ void LabelCalls::Call(ConversationalState& s, std::size_t at, std::size_t lineCo
             if (!e || lastRepeat_ < 1)
                 return;  // a count below 1 repeats nothing
             repeats_.push_back({here + 1, lastRepeat_, e->line});
-            s.lineIndex = static_cast<std::size_t>(e->line);
-            s.jumped = true;
+            Jump(s, e->line);
             return;
         }
         SubReturnBlock& top = repeats_.back();
         if (--top.passes <= 0) {
-            s.lineIndex = static_cast<std::size_t>(top.returnLine);
+            const int32_t back = top.returnLine;
             repeats_.pop_back();
+            Jump(s, back);
         } else {
-            s.lineIndex = static_cast<std::size_t>(top.target);
+            Jump(s, top.target);
         }
-        s.jumped = true;
         return;
     }
 
@@ -145,10 +159,9 @@ void LabelCalls::Call(ConversationalState& s, std::size_t at, std::size_t lineCo
         s.recordDue = true;
         return;
     }
-    calls_.push_back({here + 1, 1, e->line});
-    s.lineIndex = static_cast<std::size_t>(e->line);
-    s.jumped = true;
+    calls_.push_back({here + 1, 1, e->line, executing_});
     executing_ = n;
+    Jump(s, e->line);
 }
 
 }  // namespace rastrel

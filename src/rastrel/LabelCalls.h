@@ -30,6 +30,8 @@ void ScanLabelCalls(std::vector<std::string>& lines, std::vector<SubCallMatchBlo
 class LabelCalls {
 public:
     static constexpr std::size_t kMaxOpenCalls = 8;
+    // Jumps back (repeats, calls to an earlier line) before the read stops.
+    static constexpr int kMaxBackwardJumps = 4500;
 
     void Scan(std::vector<std::string>& lines) { ScanLabelCalls(lines, table_); }
 
@@ -37,15 +39,20 @@ public:
     // number of program lines.
     void Label(ConversationalState& s, std::size_t at, std::size_t lineCount);
 
+    // The work limit ended the read.
+    bool Stopped() const { return stopped_; }
+
 private:
     struct SubReturnBlock {
         int32_t returnLine;
         int32_t passes;
         int32_t target;
+        double caller = kUnset;  // the section that made the call
     };
     void Definition(ConversationalState& s, std::size_t at);
     void Call(ConversationalState& s, std::size_t at, std::size_t lineCount);
     const SubCallMatchBlock* Find(double label, bool needLine) const;
+    void Jump(ConversationalState& s, int32_t line);
 
     std::vector<SubCallMatchBlock> table_;
     std::vector<SubReturnBlock> calls_;
@@ -53,6 +60,8 @@ private:
     double executing_ = kUnset;
     double lastLabel_ = kUnset;
     int lastRepeat_ = 1;
+    int backwardJumps_ = 0;
+    bool stopped_ = false;
 };
 
 }  // namespace rastrel

@@ -40,6 +40,8 @@ int PreviewRenderer::CNCToBMP(const char* ncPath, const char* bmpPath, int width
     renderer.InitRenderState(colors, viewAngles);
     ToolpathBuilder builder(state);
     builder.BuildToolpath(text, fileKind, 0);
+    if (state.readStopped)
+        return -4;
     if (!state.extentsSet)
         builder.BuildToolpath(text, fileKind, 1);
     if (!state.ySeen) {

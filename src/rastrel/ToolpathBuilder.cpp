@@ -34,7 +34,10 @@ void ToolpathBuilder::ReadRecords(std::string_view text, int fileKind)
             .ReadGCodeProgram(text, records_, static_cast<uint32_t>(state_.readerOptions) << 8);
         break;
     case kKindApt: AptReader().ReadAPTProgram(text, records_); break;
-    case kKindConversational: ConversationalReader().ReadHeidenhainProgram(text, records_, 0); break;
+    case kKindConversational:
+        if (!ConversationalReader().ReadHeidenhainProgram(text, records_, 0))
+            state_.readStopped = true;
+        break;
     default: break;
     }
 }

@@ -36,6 +36,7 @@ struct PreviewState {
     bool ySeen = false;       // a drawn record carried a Y word
     bool lathe = false;       // lathe re-read: default plane G18, cycles drawn with L 0
     int32_t readerOptions = 0;
+    bool readStopped = false;  // a reader's work limit ended the read
 };
 
 struct Extents {

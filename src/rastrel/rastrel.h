@@ -16,7 +16,8 @@ extern "C" {
 // 0x00BBGGRR, null for white, blue, red. viewAngles: degrees about X, Y, Z,
 // null for (0, 0, 0). fileKind: 0 ISO G-code, 2 APT/CL, 3 conversational.
 // Result: 0 written, -1 no memory, -2 NC file not readable, -3 BMP not
-// rendered or written, -5 size out of range. Safe to call any number of times
+// rendered or written, -4 the program's label calls or repeats ran past the
+// reader's work limit (nothing written), -5 size out of range. Safe to call any number of times
 // in one load; not re-entrant across threads sharing one OSMesa context.
 int CNCToBMP(const char* ncPath, const char* bmpPath, int width, int height,
              const uint32_t* colors, const double* viewAngles, int fileKind);

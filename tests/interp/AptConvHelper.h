@@ -43,6 +43,8 @@ struct ConvOptions {
   int caret = -1, selFirst = -1, selLast = -1;
   long long maxLineVisits = 25'000'000;
   long long maxRecords = 3'000'000;
+  ReaderPrompts* prompts = nullptr;
+  int backwardJumpQuestion = 4500;
 };
 
 inline ConvResult ReadConv(const std::string& text, ConvOptions o = {}) {
@@ -56,6 +58,8 @@ inline ConvResult ReadConv(const std::string& text, ConvOptions o = {}) {
   in.messages = &msgs;
   in.maxLineVisits = o.maxLineVisits;
   in.maxRecords = o.maxRecords;
+  in.prompts = o.prompts;
+  in.backwardJumpQuestion = o.backwardJumpQuestion;
   RecordStream out;
   ConvResult r;
   r.rc = ReadHeidenhainProgram(in, out, r.outFlags);

@@ -434,12 +434,76 @@ TEST(ConversationalLimits, LineVisitsAndRecordsAreBounded) {
   EXPECT_EQ(s.recs.size(), 5u);
 }
 
+TEST(ConversationalLimits, ACallLineMakesOneCall) {
+  // The second LBL word used to end the repeat the first began, and begin it
+  // again on the next visit: the read ran to the record limit. Now the line
+  // repeats once, as asked: the section runs twice per call (the program runs
+  // on past M30 into the section, which calls again).
+  auto r = ReadConv(Lines({"CALL LBL 1", "M30", "LBL 1", "L X+1", "3 CALL LBL 1 LBL 1 REP 1", "LBL 0"}));
+  EXPECT_EQ(r.rc, 0);
+  std::vector<double> xs;
+  for (const auto& rec : r.recs)
+    if (rec.gCodes & kG1) xs.push_back(rec.X);
+  EXPECT_EQ(xs, (std::vector<double>{1, 1, 1, 1, 1}));
+  // The converter's mode writes the first call only.
+  ConvOptions o;
+  o.flags = convf::CallsNotFollowed;
+  r = ReadConv(Lines({"CALL LBL 2 LBL 3", "M30"}), o);
+  ASSERT_EQ(r.recs.size(), 2u);
+  EXPECT_EQ(r.recs[0].P, 2);
+}
+
+TEST(ConversationalLimits, RepeatsAskTheLoopQuestion) {
+  // Every jump back counts: after 4500 of them the G-code reader's question.
+  const std::string text = Lines({"LBL 1", "L X+1", "CALL LBL 1 REP 5000000", "M30"});
+  FixedPrompts no(false), yes(true);
+  struct Case {
+    const char* name;
+    FixedPrompts* prompts;
+    long long maxRecords;
+    size_t records;
+    int questions;
+    size_t messages;
+  } cases[] = {
+      {"no one to ask", nullptr, 3'000'000, 4501, 0, 0},
+      {"No", &no, 3'000'000, 4501, 1, 0},
+      {"Yes until the record limit", &yes, 10'000, 10'000, 2, 1},
+  };
+  for (const Case& c : cases) {
+    ConvOptions o;
+    o.prompts = c.prompts;
+    o.maxRecords = c.maxRecords;
+    auto r = ReadConv(text, o);
+    EXPECT_EQ(r.rc, -1) << c.name;
+    EXPECT_EQ(r.recs.size(), c.records) << c.name;
+    EXPECT_EQ(r.msgs.size(), c.messages) << c.name;
+    if (!c.prompts) continue;
+    EXPECT_EQ(c.prompts->questions, c.questions) << c.name;
+    EXPECT_EQ(c.prompts->lastQuestion, "Possible infinite loop dectected. Continue?") << c.name;
+  }
+  // Calls forward and their returns ask nothing.
+  FixedPrompts asked(false);
+  ConvOptions o;
+  o.prompts = &asked;
+  std::vector<const char*> lines;
+  for (int i = 0; i < 5000; ++i) lines.push_back("CALL LBL 9");
+  std::string prog;
+  for (const char* l : lines) prog += std::string(l) + "\r\n";
+  prog += Lines({"M30", "LBL 9", "L X+1", "LBL 0"});
+  auto r = ReadConv(prog, o);
+  EXPECT_EQ(r.rc, 0);
+  EXPECT_EQ(asked.questions, 0);
+}
+
 TEST(ConversationalFuzz, RandomAndTruncatedProgramsReturn) {
   static const char* kPieces[] = {"L ", "X+", "IY-", "Z", "CC ", "C ", "CP ", "CR ", "CT ", "LP ", "PA+", "IPA+",
                                   "PR", "DR+ ", "DR- ", "RND ", "CHF ", "R", "F", "FMAX ", "M89 ", "M99 ", "CALL ",
                                   "LBL ", "REP ", "CYCL ", "DEF ", "7.1 ", "1.3 ", "200 ", "Q201", "=", "TOOL ",
                                   "APPR ", "DEP ", "BEGIN PGM 1 MM", ";", "/", "\"", ",", "1", "0", "-7.5",
-                                  "1e300", "720", "6000", " ", "\r\n", "\n", "\r"};
+                                  "1e300", "720", "6000", " ", "\r\n", "\n", "\r",
+                                  // label calls that once ran away
+                                  "CALL LBL 1 LBL 1 REP 1\n", "CALL LBL 1 REP 500\n", "LBL 2\n",
+                                  "CALL LBL 2\nCALL LBL 1\nCALL LBL 1 REP 3\nLBL 0\n"};
   std::mt19937 rng(815);
   for (int n = 0; n < 300; ++n) {
     std::string p;
@@ -455,6 +519,7 @@ TEST(ConversationalFuzz, RandomAndTruncatedProgramsReturn) {
       o.flags = n % 3 == 0 ? convf::CallsNotFollowed : 0;
       o.maxLineVisits = 20000;
       o.maxRecords = 5000;
+      o.backwardJumpQuestion = 200;
       auto r = ReadConv(p.substr(0, cut), o);
       EXPECT_LE(r.recs.size(), 5000u);
     }

@@ -1,4 +1,5 @@
 #include "rastrel/ConversationalReader.h"
+#include "rastrel/LabelCalls.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -286,4 +287,35 @@ TEST(ConversationalReader, EndlessRepeatsAreBounded)
     // Two sections repeating each other forever still end.
     const auto r = Read("LBL 1\nL X+1\nCALL LBL 2 REP 5\nCALL LBL 1 REP 5\nLBL 2\nL X+2\nCALL LBL 1\nCALL LBL 2 REP 3\nLBL 0");
     EXPECT_LE(r.size(), kMaxRecords);
+}
+
+TEST(ConversationalReader, LabelCallsEndOnHostilePrograms)
+{
+    // Each program ran for seconds or minutes before: two calls on one line,
+    // nested sections calling their parent (a return forgot the caller, so a
+    // REP became a new call), and a repeat count in the millions. The last two
+    // stop at the work limit.
+    struct Case {
+        const char* name;
+        const char* text;
+        bool completes;
+    } cases[] = {
+        {"two calls on a line", "CALL LBL 1\nM30\nLBL 1\nL X+1\n3 CALL LBL 1 LBL 1 REP 1\nLBL 0\n", true},
+        {"nested sections calling their parent",
+         "LBL 1\nLBL 2\nCALL LBL 2\nCALL LBL 1\nCALL LBL 1 REP 3\nLBL 0\nL X+1\n", false},
+        {"huge repeat count", "LBL 1\nL X+1\nCALL LBL 1 REP 5000000\nM30\n", false},
+    };
+    for (const Case& c : cases) {
+        RecordList list;
+        EXPECT_EQ(ConversationalReader().ReadHeidenhainProgram(c.text, list, 0), c.completes)
+            << c.name;
+        EXPECT_LE(list.size(), 10 * std::size_t(LabelCalls::kMaxBackwardJumps)) << c.name;
+    }
+    // The call line repeats once, as asked: the section runs twice per call
+    // (the program runs on past M30 into the section, which calls again).
+    EXPECT_EQ(MoveXs(Read(cases[0].text)), (std::vector<double>{1, 1, 1, 1, 1}));
+    // Back from a nested call the REP repeats the section it stands in.
+    EXPECT_EQ(MoveXs(Read("0 CALL LBL 1\n1 M30\n2 LBL 1\n3 L X+1\n4 CALL LBL 2\n5 CALL LBL 1 REP 2\n"
+                          "6 LBL 0\n7 LBL 2\n8 L X+2\n9 LBL 0\n")),
+              (std::vector<double>{1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 2}));
 }

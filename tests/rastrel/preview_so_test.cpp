@@ -77,6 +77,10 @@ TEST_F(PreviewSo, FailuresGiveTheirCodes)
     EXPECT_EQ(Render(dir_.Path(), dir_.File("x.bmp")), -2);  // a folder is no NC file
     EXPECT_EQ(Render(nc, dir_.File("no/such/folder/x.bmp")), -3);
     EXPECT_EQ(Render(nc, ""), -3);
+    // Label repeats past the conversational reader's work limit.
+    const std::string endless = dir_.Write("r.h", "LBL 1\nL X+1\nCALL LBL 1 REP 5000000\nM30\n");
+    EXPECT_EQ(Render(endless, dir_.File("r.bmp"), 300, 200, kTop, 3), -4);
+    EXPECT_FALSE(FileExists(dir_.File("r.bmp")));
 }
 
 TEST_F(PreviewSo, WritesA24BitBottomUpBmp)

@@ -20,8 +20,13 @@ const char* kPrograms[] = {
     "5 L X+10 Y+10\n6 CHF 2\n7 L X+0 Y+10\n8 CC X+5 Y+5\n9 C X+0 Y+0 DR+\n10 CT X+5 Y-5\n"
     "11 CYCL DEF 200 Q200=2 Q201=-5\n12 CYCL CALL\n13 LBL 1\n14 L IX+1\n15 CALL LBL 1 REP 3\n"
     "16 LBL 0\n17 CALL LBL 1\n18 END PGM 1 MM\n",
+    // Label calls that once ran away: two calls on a line, sections calling
+    // their parent, repeats of a section that calls itself.
+    "0 CALL LBL 1\n1 M30\n2 LBL 1\n3 L X+1\n4 CALL LBL 1 LBL 1 REP 1\n5 LBL 0\n6 LBL 2\n"
+    "7 CALL LBL 2\n8 CALL LBL 1\n9 CALL LBL 1 REP 3\n10 LBL 0\n11 CALL LBL 2 REP 500\n",
 };
-const int kKinds[] = {0, 2, 3};
+const int kKinds[] = {0, 2, 3, 3};
+constexpr int kProgramCount = 4;
 
 // Small bounds keep the random rounds quick; the default bounds have a test
 // of their own below.
@@ -43,7 +48,7 @@ void BuildAllPasses(const std::string& text, int kind)
 
 TEST(ReaderFuzz, TruncatedProgramsReturn)
 {
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < kProgramCount; ++k) {
         const std::string full = kPrograms[k];
         for (std::size_t cut = 0; cut <= full.size(); ++cut)
             BuildAllPasses(full.substr(0, cut), kKinds[k]);
@@ -54,7 +59,7 @@ TEST(ReaderFuzz, RandomProgramsReturn)
 {
     std::mt19937 rng(42);
     for (int round = 0; round < 600; ++round) {
-        const std::string base = kPrograms[round % 3];
+        const std::string base = kPrograms[round % kProgramCount];
         std::string text;
         const int n = rng() % 600;
         for (int i = 0; i < n; ++i) {
@@ -67,7 +72,7 @@ TEST(ReaderFuzz, RandomProgramsReturn)
             }
             }
         }
-        BuildAllPasses(text, kKinds[round % 3]);
+        BuildAllPasses(text, kKinds[round % kProgramCount]);
     }
 }
 
