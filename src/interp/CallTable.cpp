@@ -27,6 +27,65 @@ struct Pending {
   int marker;
 };
 
+// A line of address words only ("N120 G1 X10.5 Y-3 F500."): upper-case
+// letters each followed by a plain number, blanks between, none of the words
+// that the table looks at but N. Such a line makes no entry and marks no
+// program; its N number (plain digits) goes to the indexes. False for any
+// other line, which the tokenizer then reads word by word. Sparing the
+// tokenizer here halves the work of a read on a plain program.
+bool PlainLine(std::string_view line, double& n, bool& hasN) {
+  hasN = false;
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  int words = 0;
+  while (p < end) {
+    if (*p == ' ') {
+      ++p;
+      continue;
+    }
+    const char letter = *p++;
+    if (letter < 'A' || letter > 'Z' || letter == 'O') return false;
+    if (++words > 60) return false;
+    if (p < end && (*p == '+' || *p == '-')) {
+      if (letter == 'N' || letter == 'G' || letter == 'M') return false;
+      ++p;
+    }
+    long value = 0;
+    int digits = 0, points = 0;
+    for (; p < end; ++p) {
+      if (*p >= '0' && *p <= '9') {
+        if (++digits > 9) return false;
+        value = value * 10 + (*p - '0');
+      } else if (*p == '.') {
+        ++points;
+      } else {
+        break;
+      }
+    }
+    if (digits == 0 || points > 1) return false;
+    if (p < end && *p != ' ' && (*p < 'A' || *p > 'Z')) return false;
+    if (letter == 'N' || letter == 'G' || letter == 'M') {
+      if (points) return false;
+      if (letter == 'G' && value >= 65 && value <= 67) return false;
+      if (letter == 'M' && (value == 97 || value == 98 || value == 198)) return false;
+      if (letter == 'N') {
+        if (hasN) return false;
+        hasN = true;
+        n = static_cast<double>(value);
+      }
+    }
+  }
+  return true;
+}
+
+// The fast path above relies on none of its characters starting a comment.
+bool PlainLinesPossible(const NcWordContext& words) {
+  for (const char c : words.comments)
+    if (c == ' ' || c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))
+      return false;
+  return words.nulSubstitute == 0 || words.nulSubstitute >= 128;
+}
+
 }  // namespace
 
 int CallTable::EntryOfLine(int line) const {
@@ -109,6 +168,7 @@ bool CallTable::Build(const std::vector<std::string_view>& lines, int flags,
   bool modalCall = false;
   double targetNumber = 0;
   parseBlockEx w;
+  const bool plainPossible = PlainLinesPossible(words);
 
   for (int i = 0; i < lineCount_; ++i) {
     if (i % 100 == 0 && askContinue) {
@@ -116,6 +176,17 @@ bool CallTable::Build(const std::vector<std::string_view>& lines, int flags,
       if (std::floor(secs) > questionSeconds) {
         if (!askContinue()) return false;
         start = Clock::now();
+      }
+    }
+    if (plainPossible && !modalCall) {
+      double n = 0;
+      bool hasN = false;
+      if (PlainLine(lines[i], n, hasN)) {
+        if (hasN) {
+          nOrLead_.Add(n, i);
+          nWords_.Add(n, i);
+        }
+        continue;
       }
     }
     TokenizeLine(w, lines[i], words);

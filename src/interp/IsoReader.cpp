@@ -87,16 +87,9 @@ int IsoReader::SetUp() {
   }
 
   if (!(flags_ & (rf::IjkRelative | rf::IjkAbsolute | rf::IjkInverted))) {
-    std::string whole;
-    size_t total = 0;
-    for (std::string_view l : lines_) total += l.size() + 2;
-    whole.reserve(total);
-    for (std::string_view l : lines_) {
-      whole += l;
-      whole += "\r\n";
-    }
-    const int mode =
-        DetectArcCenterMode(whole, (flags_ & (rf::Lathe | rf::Diameter)) != 0, set_.words);
+    const int mode = DetectArcCenterMode(
+        static_cast<int>(lines_.size()), [this](int i) { return lines_[static_cast<size_t>(i)]; },
+        (flags_ & (rf::Lathe | rf::Diameter)) != 0, set_.words);
     if (mode == 1) flags_ |= rf::IjkRelative;
     else if (mode == 2) flags_ |= rf::IjkAbsolute;
   }

@@ -1,16 +1,18 @@
 #include "interp/RecordDump.h"
 
 #include <charconv>
-#include <cstdio>
 
 namespace interp {
 
 namespace {
 
+// "0x" and the value in upper-case hexadecimal digits.
 void AppendHex(std::string& out, uint32_t v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, " 0x%X", static_cast<unsigned>(v));
-  out += buf;
+  char buf[16] = {'0', 'x'};
+  char* end = std::to_chars(buf + 2, buf + sizeof buf, v, 16).ptr;
+  for (char* c = buf + 2; c < end; ++c)
+    if (*c >= 'a') *c = static_cast<char>(*c - 'a' + 'A');
+  out.append(buf, end);
 }
 
 void AppendDouble(std::string& out, double v) {
@@ -26,16 +28,20 @@ void AppendDouble(std::string& out, double v) {
 
 }  // namespace
 
+void AppendRecordLine(std::string& out, const neutralformatRec& r) {
+  AppendHex(out, static_cast<uint32_t>(r.recNo));
+  for (uint32_t v : {static_cast<uint32_t>(r.blockNo), r.gCodes, r.gCodes2, r.mCodes, r.letters,
+                     r.cycleCodes, r.status, r.errors}) {
+    out += ' ';
+    AppendHex(out, v);
+  }
+  for (double v : {r.X, r.Y, r.Z, r.I, r.J, r.K, r.F, r.S, r.T, r.R, r.P}) AppendDouble(out, v);
+}
+
 std::string FormatRecordLine(const neutralformatRec& r) {
   std::string out;
   out.reserve(200);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "0x%X", static_cast<unsigned>(r.recNo));
-  out += buf;
-  AppendHex(out, static_cast<uint32_t>(r.blockNo));
-  for (uint32_t v : {r.gCodes, r.gCodes2, r.mCodes, r.letters, r.cycleCodes, r.status, r.errors})
-    AppendHex(out, v);
-  for (double v : {r.X, r.Y, r.Z, r.I, r.J, r.K, r.F, r.S, r.T, r.R, r.P}) AppendDouble(out, v);
+  AppendRecordLine(out, r);
   return out;
 }
 
@@ -43,7 +49,7 @@ std::string FormatDump(const std::vector<neutralformatRec>& records,
                        const std::vector<std::string>& messages) {
   std::string out;
   for (const auto& r : records) {
-    out += FormatRecordLine(r);
+    AppendRecordLine(out, r);
     out += '\n';
   }
   for (const auto& m : messages) {

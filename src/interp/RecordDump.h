@@ -12,6 +12,8 @@
 namespace interp {
 
 std::string FormatRecordLine(const neutralformatRec& rec);
+// The same line appended to out (no line end).
+void AppendRecordLine(std::string& out, const neutralformatRec& rec);
 
 // All records, then each block message on a line starting with "#".
 std::string FormatDump(const std::vector<neutralformatRec>& records,

@@ -1,7 +1,9 @@
 #pragma once
 // A line source over a byte buffer. CR LF, LF and CR all end a line; a final
-// line end does not start another line.
+// line end does not start another line. The index holds one 4-byte start per
+// line (8 bytes past 4 GiB of text).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +21,13 @@ class TextLineSource : public LineSource {
 
   void SetText(std::string_view text) { SetText(std::string(text)); }
   void SetText(std::string&& text);
+  // Reads bytes the caller owns (a mapped file) without copying them; they
+  // must outlive the source or its next SetText/SetBorrowedText.
+  void SetBorrowedText(std::string_view text);
   void SetCaretLine(int line) { caret_ = line; }
   void SetSelection(int first, int last) { selFirst_ = first; selLast_ = last; }
 
-  int LineCount() const override { return static_cast<int>(starts_.size()); }
+  int LineCount() const override { return static_cast<int>(count_); }
   std::string_view Line(int i) const override;
   int CaretLine() const override { return caret_; }
   bool SelectionLines(int& first, int& last) const override;
@@ -31,9 +36,16 @@ class TextLineSource : public LineSource {
   const std::vector<int>& Marks() const { return marks_; }
 
  private:
+  size_t Start(size_t i) const { return wideStarts_.empty() ? starts_[i] : wideStarts_[i]; }
+  std::string_view Text() const { return borrowed_ ? borrowedText_ : std::string_view(text_); }
+  void Index();
+
   std::string text_;
-  std::vector<size_t> starts_;
-  std::vector<size_t> lengths_;
+  std::string_view borrowedText_;
+  bool borrowed_ = false;
+  std::vector<uint32_t> starts_;    // line starts, then the text's end
+  std::vector<size_t> wideStarts_;  // the same for texts past 4 GiB
+  size_t count_ = 0;
   int caret_ = -1;
   int selFirst_ = -1;
   int selLast_ = -1;

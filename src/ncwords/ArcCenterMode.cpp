@@ -79,19 +79,57 @@ void ArcVote::Block(const BlockWordRecord& r) {
 
 }  // namespace
 
-int DetectArcCenterMode(std::string_view program, bool lathe, const NcWordContext& context) {
+namespace {
+
+// Votes block by block; next(block) gives the next block's text (false at the
+// end).
+template <typename Next>
+int Decide(Next next, bool lathe, const NcWordContext& context) {
   ArcVote vote(lathe);
   BlockWordRecord record;
-  std::size_t blockStart = 0;
-  for (std::size_t i = 0; i < program.size(); ++i) {
-    const char c = program[i];
-    if (c != '\r' && c != '\n') continue;
-    if (vote.arcs >= kArcsVoting) break;
-    TokenizeBlockToRecord(record, program.substr(0, i), static_cast<int>(blockStart), context);
+  std::string_view block;
+  while (vote.arcs < kArcsVoting && next(block)) {
+    TokenizeBlockToRecord(record, block, 0, context);
     vote.Block(record);
-    if (c == '\r' && i + 1 < program.size() && program[i + 1] == '\n') ++i;
-    blockStart = i + 1;
   }
   if (!vote.centreWords) return kArcCentersNone;
   return vote.votes < 0 ? kArcCentersAbsolute : kArcCentersRelative;
+}
+
+// Centre words need an I, J or K; a text without any of these letters has
+// none, and nothing in it needs to be read word by word.
+bool MayHaveCentreWords(std::string_view text) {
+  for (const char c : text)
+    if ((c | 0x20) >= 'i' && (c | 0x20) <= 'k') return true;
+  return false;
+}
+
+}  // namespace
+
+int DetectArcCenterMode(std::string_view program, bool lathe, const NcWordContext& context) {
+  size_t at = 0;
+  auto next = [&](std::string_view& block) {
+    size_t e = at;
+    while (e < program.size() && program[e] != '\r' && program[e] != '\n') ++e;
+    if (e >= program.size()) return false;  // text after the last line end is not read
+    block = program.substr(at, e - at);
+    if (program[e] == '\r' && e + 1 < program.size() && program[e + 1] == '\n') ++e;
+    at = e + 1;
+    return true;
+  };
+  return Decide(next, lathe, context);
+}
+
+int DetectArcCenterMode(int lineCount, const std::function<std::string_view(int)>& lineAt, bool lathe,
+                        const NcWordContext& context) {
+  bool letters = false;
+  for (int i = 0; i < lineCount && !letters; ++i) letters = MayHaveCentreWords(lineAt(i));
+  if (!letters) return kArcCentersNone;
+  int i = 0;
+  auto next = [&](std::string_view& block) {
+    if (i >= lineCount) return false;
+    block = lineAt(i++);
+    return true;
+  };
+  return Decide(next, lathe, context);
 }

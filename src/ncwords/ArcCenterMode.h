@@ -2,6 +2,7 @@
 // Decides how a G-code program gives the centres of its G2/G3 arcs, from the
 // votes of its first 16 arcs. Used by the converter and the ISO program reader.
 
+#include <functional>
 #include <string_view>
 
 #include "ncwords/NcWordContext.h"
@@ -17,3 +18,9 @@ inline constexpr int kArcCentersAbsolute = 2;  // I, J, K are the centre's coord
 // words fit as an absolute centre; a tie counts as relative, a full circle does
 // not vote. Reads at most up to the block that follows the 16th arc.
 int DetectArcCenterMode(std::string_view program, bool lathe, const NcWordContext& context);
+
+// The same over a program given as lines (each without its line end; every
+// line is read, the last one too). A program without any I, J or K letter is
+// not read word by word.
+int DetectArcCenterMode(int lineCount, const std::function<std::string_view(int)>& lineAt, bool lathe,
+                        const NcWordContext& context);

@@ -106,3 +106,23 @@ TEST(CallTable, LongScanAsksAndStops) {
   EXPECT_FALSE(t.Build(lines, 0, NcWordContext{}, [&] { return ++asked > 2 ? false : true; }, -1));
   EXPECT_EQ(asked, 3);
 }
+
+TEST(CallTable, LinesCloseToPlainAddressWordsStillCount) {
+  // Lines of address words pass the tokenizer by; each of these only looks
+  // like one and must make its entry or index its number.
+  auto b = Build({"N1 G65 P100", "N3 M98 P100", "N4 M198P100", "N5G1X1M97P7", "N0006 G1 X1.5 Y-2. F500.",
+                  "N7 G1 X1 GOTO 6", "N8 G1 X1 (M98 P100)", "N7.5 G1", "G1 N9 X1 Y2", "N2 G66P100", "G67",
+                  "M30", "O100", "N7 M99"});
+  ASSERT_TRUE(b.ok);
+  EXPECT_EQ(EntryAt(b.table, 0)->kind, callkind::Macro);
+  EXPECT_EQ(EntryAt(b.table, 9)->kind, callkind::Macro);
+  for (int line : {0, 1, 2, 9}) EXPECT_EQ(EntryAt(b.table, line)->target, 12) << line;
+  EXPECT_EQ(EntryAt(b.table, 3)->kind, callkind::Subprogram);
+  EXPECT_EQ(EntryAt(b.table, 3)->target, 5);  // M97: the N7 of its own program
+  EXPECT_EQ(EntryAt(b.table, 4), nullptr);
+  EXPECT_EQ(EntryAt(b.table, 5)->target, 4);  // N0006 is N6
+  EXPECT_EQ(EntryAt(b.table, 6), nullptr);    // the call is a comment
+  EXPECT_EQ(b.table.FindNLine(7.5, 0, 11), 7);
+  EXPECT_EQ(b.table.FindNLine(9, 0, 11), 8);
+  EXPECT_EQ(b.table.FindNLine(6, 0, 11), 4);
+}

@@ -6,12 +6,15 @@
 //
 // Exit status 0 when the reader returned 0, else 1.
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 
 #include "interp/AptReader.h"
@@ -37,6 +40,55 @@ bool ParseInt(const char* s, int& out) {
   out = static_cast<int>(static_cast<uint32_t>(v));
   return true;
 }
+
+// The program file, mapped into memory when it can be (no copy of the bytes),
+// else read whole. Text() is empty and ok false when it cannot be read.
+class ProgramFile {
+ public:
+  explicit ProgramFile(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      size_ = static_cast<size_t>(st.st_size);
+      map_ = size_ > 0 ? ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+      if (map_ != MAP_FAILED) {
+        ::madvise(map_, size_, MADV_SEQUENTIAL);
+        ok_ = true;
+      } else {
+        ok_ = ReadAll(fd);
+      }
+    }
+    ::close(fd);
+  }
+  ~ProgramFile() {
+    if (map_ != MAP_FAILED) ::munmap(map_, size_);
+  }
+  ProgramFile(const ProgramFile&) = delete;
+  ProgramFile& operator=(const ProgramFile&) = delete;
+
+  bool Ok() const { return ok_; }
+  std::string_view Text() const {
+    return map_ != MAP_FAILED ? std::string_view(static_cast<const char*>(map_), size_) : std::string_view(read_);
+  }
+
+ private:
+  bool ReadAll(int fd) {
+    char buf[65536];
+    for (;;) {
+      const ssize_t got = ::read(fd, buf, sizeof buf);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return false;
+      if (got == 0) return true;
+      read_.append(buf, static_cast<size_t>(got));
+    }
+  }
+
+  void* map_ = MAP_FAILED;
+  size_t size_ = 0;
+  std::string read_;
+  bool ok_ = false;
+};
 
 int Usage() {
   std::fprintf(stderr, "usage: ncdump [--kind 0|2|3] [--flags N] [--count] FILE\n");
@@ -64,14 +116,12 @@ int main(int argc, char** argv) {
     }
   }
   if (!file) return Usage();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const ProgramFile program(file);
+  if (!program.Ok()) {
     std::fprintf(stderr, "ncdump: cannot read %s\n", file);
     return 1;
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  const std::string text = buf.str();
+  const std::string_view text = program.Text();
   if (kind < 0) {
     kind = static_cast<int>(DetectProgramKind(text));
     if (kind == 1) kind = 0;
@@ -81,7 +131,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  interp::TextLineSource source(text);
+  interp::TextLineSource source;
+  source.SetBorrowedText(text);
   interp::MessageList messages;
   interp::RecordStream out;
   int outFlags = 0;
@@ -115,12 +166,17 @@ int main(int argc, char** argv) {
   if (countOnly) {
     std::printf("%zu %zu\n", out.Count(), messages.lines.size());
   } else {
-    std::string line;
+    std::string chunk;
+    chunk.reserve(1 << 20);
     for (const auto& rec : out.Records()) {
-      line = interp::FormatRecordLine(rec);
-      line += '\n';
-      std::fwrite(line.data(), 1, line.size(), stdout);
+      interp::AppendRecordLine(chunk, rec);
+      chunk += '\n';
+      if (chunk.size() > (1 << 20) - 400) {
+        std::fwrite(chunk.data(), 1, chunk.size(), stdout);
+        chunk.clear();
+      }
     }
+    std::fwrite(chunk.data(), 1, chunk.size(), stdout);
     for (const auto& m : messages.lines) std::printf("#%s\n", m.c_str());
   }
   return rc == 0 ? 0 : 1;
