@@ -1,5 +1,7 @@
 #include "interp/IsoReader.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -58,9 +60,40 @@ int IsoReader::Run(int& outFlags) {
     if (wantGroovePass_) ExpandPeckGrooveThreadCycles(out_, in_.messages, set_.texts, cap);
     if (wantRotationPass_) RotateRecords(out_.Records());
   }
+  StopPrefault();
   vars_ = saved_;
   outFlags = outFlags_;
   return r == -4 ? -1 : r;
+}
+
+// The kernel clears every fresh page of the record stream on its first write;
+// for a million records that is most of a read's time. A helper thread has
+// the reserved room mapped in ahead of the writes, so that the clearing runs
+// beside the read. It touches no byte of the records and ends with the read.
+// Should the stream move while it works, it maps in pages that are no longer
+// the stream's, which changes nothing but the resident size.
+void IsoReader::StartPrefault() {
+#ifdef MADV_POPULATE_WRITE
+  const RecordVector& records = out_.Records();
+  const size_t room = (records.capacity() - records.size()) * sizeof(neutralformatRec);
+  if (room < (64u << 20)) return;  // small reads gain nothing
+  const uintptr_t from = reinterpret_cast<uintptr_t>(records.data() + records.size());
+  static constexpr uintptr_t kChunk = 4u << 20;
+  const uintptr_t first = (from + 4095) & ~uintptr_t(4095);
+  const uintptr_t end = (from + room) & ~uintptr_t(4095);
+  stopPrefault_ = false;
+  prefault_ = std::thread([this, first, end] {
+    for (uintptr_t at = first; at < end && !stopPrefault_.load(std::memory_order_relaxed); at += kChunk) {
+      const size_t length = static_cast<size_t>(std::min(kChunk, end - at));
+      if (madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) != 0) break;
+    }
+  });
+#endif
+}
+
+void IsoReader::StopPrefault() {
+  stopPrefault_ = true;
+  if (prefault_.joinable()) prefault_.join();
 }
 
 int IsoReader::SetUp() {
@@ -108,6 +141,7 @@ int IsoReader::SetUp() {
   out_.Reserve(out_.Count() +
                static_cast<size_t>(std::min<long long>(static_cast<long long>(lines_.size()) + 16,
                                                        set_.maxRecords)));
+  StartPrefault();
   rec_ = StartRecord();
   plane_ = (flags_ & rf::StartG18) ? 18 : 17;
   incremental_ = (flags_ & rf::StartIncremental) != 0;

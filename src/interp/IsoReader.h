@@ -12,11 +12,12 @@
 // without "=" (stream left empty). The window's macro variables are the same
 // before and after the call; the read works on its own copy of the lines.
 
+#include <atomic>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
-
-#include <deque>
 
 #include "interp/BlockMessageSink.h"
 #include "interp/BoxCycle.h"
@@ -57,6 +58,9 @@ int ReadISOProgram(const IsoReadInput& in, RecordStream& out, int& outFlags);
 class IsoReader {
  public:
   IsoReader(const IsoReadInput& in, RecordStream& out);
+  ~IsoReader() { StopPrefault(); }
+  IsoReader(const IsoReader&) = delete;
+  IsoReader& operator=(const IsoReader&) = delete;
   int Run(int& outFlags);
 
  private:
@@ -70,6 +74,8 @@ class IsoReader {
   void WriteRecord(const neutralformatRec& rec);
   bool CheckWorkLimits();
   void Finish();
+  void StartPrefault();
+  void StopPrefault();
 
   // Word decoding.
   void DecodeWords(int line);
@@ -122,6 +128,8 @@ class IsoReader {
   MacroEvaluator eval_;
   CallTable table_;
   bool tableBuilt_ = false;
+  std::thread prefault_;  // maps in the stream's reserved pages ahead of the writes
+  std::atomic<bool> stopPrefault_{false};
 
   neutralformatRec rec_{};
   parseBlockEx w_;
