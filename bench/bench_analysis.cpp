@@ -14,8 +14,6 @@
 
 #include "BigProgram.h"
 #include "analysis/GeneralAnalysis.h"
-#include "interp/IsoReader.h"
-#include "interp/TextLineSource.h"
 
 namespace {
 
@@ -61,27 +59,12 @@ int main(int argc, char** argv) {
   in.badChars = ",\"_";
   in.progress = &sink;
 
-  // The reader alone, as the pass runs it: a fresh stream over the text.
-  auto t0 = std::chrono::steady_clock::now();
-  {
-    interp::TextLineSource source(text);
-    interp::MacroVariables vars;
-    interp::IsoReadInput r;
-    r.source = &source;
-    r.variables = &vars;
-    r.flags = interp::rf::SkipSlash;
-    interp::RecordStream out;
-    out.Reserve(static_cast<size_t>(lines) + lines / 8 + 16);
-    int outFlags = 0;
-    interp::ReadISOProgram(r, out, outFlags);
-  }
-  const double reader = Seconds(t0);
-
   analysis::GeneralAnalysis a;
-  t0 = std::chrono::steady_clock::now();
+  auto t0 = std::chrono::steady_clock::now();
   a.Scan(text, lines, in);
   analysis::AnalysisReport report = a.Report(in);
   const double whole = Seconds(t0);
+  const double reader = a.ReadSeconds();
 
   t0 = std::chrono::steady_clock::now();
   in.mill.toolChangeSeconds = 12.0;

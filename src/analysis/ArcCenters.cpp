@@ -11,37 +11,19 @@ namespace {
 constexpr int kMaxVotes = 26;
 constexpr double kVacantMotion = -1e300;
 
-class ArcCentreScan {
- public:
-  ArcCentreScan(bool diameterMode, std::vector<int>* zeroRadius, std::vector<int>* longChord)
-      : diameter_(diameterMode), plane_(diameterMode ? 18 : 17), zero_(zeroRadius), chord_(longChord) {}
-
-  // False when the scan is to end here.
-  bool Block(const BlockWordRecord& r, int lineNo);
-  int Result() const;
-
- private:
-  bool ArcFromRadius(int lineNo);
-
-  bool diameter_;
-  int plane_;
-  std::vector<int>* zero_;
-  std::vector<int>* chord_;
-  double motion_ = kVacantMotion;
-  bool incremental_ = false;
-  double pos_[3] = {0, 0, 0};
-  double start_[3] = {0, 0, 0};
-  double centre_[3] = {0, 0, 0};  // I, J, K as last written
-  double radius_ = 0;
-  bool radiusSeen_ = false;
-  bool centreSeen_ = false;
-  int vote_ = 0;
-  int votesTaken_ = 0;
-};
-
 bool IsArcMode(double m) { return m == 2 || m == 3; }
 
+}  // namespace
+
+ArcCentreScan::ArcCentreScan(bool diameterMode, std::vector<int>* zeroRadius, std::vector<int>* longChord)
+    : diameter_(diameterMode), plane_(diameterMode ? 18 : 17), zero_(zeroRadius), chord_(longChord),
+      motion_(kVacantMotion) {
+  if (zero_) zero_->clear();
+  if (chord_) chord_->clear();
+}
+
 bool ArcCentreScan::Block(const BlockWordRecord& r, int lineNo) {
+  if (ended_) return false;
   bool motionBlock = false;
   for (int k = 1; k <= r.count; ++k) {
     const double v = r.value[k];
@@ -103,7 +85,10 @@ bool ArcCentreScan::Block(const BlockWordRecord& r, int lineNo) {
       if (fit == 1) ++vote_;
       else if (fit == 0) --vote_;
     }
-    if (radiusSeen_ && !ArcFromRadius(lineNo)) return false;
+    if (radiusSeen_ && !ArcFromRadius(lineNo)) {
+      ended_ = true;
+      return false;
+    }
     for (int a = 0; a < 3; ++a) start_[a] = pos_[a];
   }
   return true;
@@ -144,12 +129,8 @@ int ArcCentreScan::Result() const {
   return bits;
 }
 
-}  // namespace
-
 int AnalyseArcCenters(std::string_view text, bool diameterMode, std::vector<int>* zeroRadius,
                       std::vector<int>* longChord, const NcWordContext& context) {
-  if (zeroRadius) zeroRadius->clear();
-  if (longChord) longChord->clear();
   ArcCentreScan scan(diameterMode, zeroRadius, longChord);
   BlockWordRecord record;
   const size_t n = text.size();

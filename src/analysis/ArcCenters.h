@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ncwords/BlockWordGlobals.h"
 #include "ncwords/NcWordContext.h"
 
 namespace analysis {
@@ -29,5 +30,34 @@ inline constexpr int kArcListLimit = 21;
 // list is full the scan ends at the next R arc.
 int AnalyseArcCenters(std::string_view text, bool diameterMode, std::vector<int>* zeroRadius,
                       std::vector<int>* longChord, const NcWordContext& context = {});
+
+// The same scan fed one tokenized block at a time, for a pass that splits the
+// lines anyway. Block returns false once the scan has ended; later blocks are
+// ignored.
+class ArcCentreScan {
+ public:
+  ArcCentreScan(bool diameterMode, std::vector<int>* zeroRadius, std::vector<int>* longChord);
+  bool Block(const BlockWordRecord& r, int lineNo);
+  int Result() const;
+
+ private:
+  bool ArcFromRadius(int lineNo);
+
+  bool ended_ = false;
+  bool diameter_;
+  int plane_;
+  std::vector<int>* zero_;
+  std::vector<int>* chord_;
+  double motion_;
+  bool incremental_ = false;
+  double pos_[3] = {0, 0, 0};
+  double start_[3] = {0, 0, 0};
+  double centre_[3] = {0, 0, 0};  // I, J, K as last written
+  double radius_ = 0;
+  bool radiusSeen_ = false;
+  bool centreSeen_ = false;
+  int vote_ = 0;
+  int votesTaken_ = 0;
+};
 
 }  // namespace analysis

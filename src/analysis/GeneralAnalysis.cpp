@@ -1,6 +1,7 @@
 #include "analysis/GeneralAnalysis.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <unordered_set>
@@ -142,7 +143,6 @@ bool GeneralAnalysis::Scan(std::string text, int lineCount, const AnalysisInput&
     platform::ProgressSteps progress(in.progress, starts_.size() * 3);
     if (!WordScan(in, progress)) return false;
     ToolWords(in);
-    if (circles_) arcBits_ = AnalyseArcCenters(text_, turning_, &zeroRadius_, &longChord_, in.words);
   }
   return Read(in);
 }
@@ -159,6 +159,10 @@ bool GeneralAnalysis::WordScan(const AnalysisInput& in, platform::ProgressSteps&
   parseBlockEx table;
   bool absolute[2] = {true, false};  // the G28 check starting absolute (milling) and incremental (turning)
   int* found[2] = {&g28Absolute_, &g28Incremental_};
+  // The arc-centre scan on the same split lines, read both ways: X as written
+  // and X as a diameter (a turning program, known only at the end).
+  std::vector<int> zero[2], chord[2];
+  ArcCentreScan arcs[2] = {ArcCentreScan(false, &zero[0], &chord[0]), ArcCentreScan(true, &zero[1], &chord[1])};
   for (size_t i = 0; i < starts_.size(); ++i) {
     if ((i & 4095) == 0 && !progress.Step(i)) return false;
     const int start = static_cast<int>(starts_[i]);
@@ -169,6 +173,7 @@ bool GeneralAnalysis::WordScan(const AnalysisInput& in, platform::ProgressSteps&
           if (const char* name = KeywordName(table.flags[k])) AddSorted(commands_, name);
     }
     TokenizeBlockToRecord(rec, text_, start, in.words);
+    for (ArcCentreScan& a : arcs) a.Block(rec, static_cast<int>(i) + 1);
     for (int k = 1; k <= rec.count; ++k) {
       const char letter = Upper(rec.letter[k]);
       const double v = rec.value[k];
@@ -206,6 +211,11 @@ bool GeneralAnalysis::WordScan(const AnalysisInput& in, platform::ProgressSteps&
     }
   }
   turning_ = stats_[1].min == 99999999 && stats_[0].min != 99999999 && stats_[2].min != 99999999;
+  if (circles_) {
+    arcBits_ = arcs[turning_].Result();
+    zeroRadius_ = std::move(zero[turning_]);
+    longChord_ = std::move(chord[turning_]);
+  }
   return true;
 }
 
@@ -248,6 +258,7 @@ void GeneralAnalysis::ToolWords(const AnalysisInput& in) {
 }
 
 bool GeneralAnalysis::Read(const AnalysisInput& in) {
+  const auto started = std::chrono::steady_clock::now();
   records_.Clear();
   records_.Reserve(starts_.size() + starts_.size() / 8 + 16);  // one record a block, and room for expansions
   readerMessages_.clear();
@@ -283,6 +294,7 @@ bool GeneralAnalysis::Read(const AnalysisInput& in) {
     readerResult_ = interp::ReadISOProgram(r, records_, outFlags_);
     readerMessages_ = std::move(messages.lines);
   }
+  readSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   // A stop through the sink ends the read with -1 like a No to its question.
   return !sink.stopped;
 }

@@ -72,6 +72,8 @@ class GeneralAnalysis {
   const std::string& Text() const { return text_; }
   const interp::RecordStream& Records() const { return records_; }
   std::string_view Line(int i) const;
+  // Seconds the last read took (the reader's share of a pass).
+  double ReadSeconds() const { return readSeconds_; }
 
  private:
   struct LetterStats {
@@ -106,6 +108,7 @@ class GeneralAnalysis {
   std::vector<std::string> readerMessages_;
   int readerResult_ = 0;
   int outFlags_ = 0;
+  double readSeconds_ = 0;
 };
 
 }  // namespace analysis
