@@ -56,6 +56,12 @@ class CallTable {
   // Last line within [first, last] with an N word equal to n (not a "/" line
   // when the flags skip them), or -1.
   int FindNLine(double n, int first, int last) const;
+  // Last line within [first, last] with an N word or a leading number equal
+  // to n (the lines that M97, and M98 by sequence number, call), or -1.
+  int FindNOrLeadingLine(double n, int first, int last) const {
+    return nOrLead_.LastIn(n, first, last);
+  }
+  int LineCount() const { return lineCount_; }
 
  private:
   // A number -> line index: (number, line) pairs sorted by number, then line.

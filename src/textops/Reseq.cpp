@@ -1,0 +1,388 @@
+#include "textops/Reseq.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <map>
+
+#include "interp/CallTable.h"
+#include "interp/WordTable.h"
+#include "ncwords/WordTests.h"
+#include "textops/SeqnoRefs.h"
+
+namespace textops {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text split into lines (without their ends) and their ends ("\r\n",
+// "\n", "\r" or "" for a last line without a break).
+struct Lines {
+  std::vector<std::string_view> text;
+  std::vector<std::string_view> ends;
+};
+
+Lines SplitLines(std::string_view s) {
+  Lines l;
+  size_t lineStart = 0;
+  const size_t n = s.size();
+  l.text.reserve(n / 16 + 1);
+  l.ends.reserve(n / 16 + 1);
+  for (size_t i = 0; i < n; ++i) {
+    const char c = s[i];
+    if (c != '\r' && c != '\n') continue;
+    const size_t endLen = (c == '\r' && i + 1 < n && s[i + 1] == '\n') ? 2 : 1;
+    l.text.push_back(s.substr(lineStart, i - lineStart));
+    l.ends.push_back(s.substr(i, endLen));
+    i += endLen - 1;
+    lineStart = i + 1;
+  }
+  if (lineStart < n) {
+    l.text.push_back(s.substr(lineStart));
+    l.ends.push_back(std::string_view());
+  }
+  return l;
+}
+
+// Value of the digits of a number text ("N0010" -> 10, "N 10" -> 10), -1
+// when it has none.
+int64_t DigitsValue(std::string_view s) {
+  int64_t v = -1;
+  for (char c : s) {
+    if (!IsDigit(c)) continue;
+    if (v < 0) v = 0;
+    if (v < INT64_MAX / 10 - 10) v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+class Numberer {
+ public:
+  explicit Numberer(const ReseqOptions& o) : o_(o) {
+    const int digits = std::clamp(o.digits, 1, 18);
+    width_ = digits;
+    largest_ = 1;
+    for (int i = 0; i < digits; ++i) largest_ *= 10;
+    largest_ -= 1;
+    next_ = o.start;
+  }
+  int64_t Next() const { return next_; }
+  void Format(std::string& out) const {
+    if (!o_.withoutN) out += 'N';
+    char buf[24];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, next_);
+    const int len = static_cast<int>(p - buf);
+    if (!o_.suppressZeros && next_ >= 0)
+      for (int i = len; i < width_; ++i) out += '0';
+    out.append(buf, p);
+  }
+  void Advance() {
+    next_ += o_.increment;
+    if (next_ > largest_) next_ = o_.start;
+  }
+
+ private:
+  const ReseqOptions& o_;
+  int width_ = 4;
+  int64_t largest_ = 9999;
+  int64_t next_ = 10;
+};
+
+// Per treated line: where the number went and how the line's offsets moved.
+struct LineEdit {
+  int pos = -1;      // insertion point (-1: line unchanged)
+  int removed = 0;   // characters taken out at pos
+  int inserted = 0;  // characters put in at pos
+  int MapOffset(int p) const { return (pos < 0 || p < pos) ? p : p - removed + inserted; }
+};
+
+bool OnlyBlankOrControl(std::string_view a, std::string_view b) {
+  for (std::string_view s : {a, b})
+    for (char c : s)
+      if (static_cast<unsigned char>(c) > ' ') return false;
+  return true;
+}
+
+bool StartsWithAny(std::string_view a, std::string_view b, std::string_view starters) {
+  for (std::string_view s : {a, b})
+    for (char c : s) {
+      if (starters.find(c) != std::string_view::npos) return true;
+      if (c != ' ') return false;
+    }
+  return false;
+}
+
+// The new number text of a target line: its sequence-number word without a
+// leading N; "" when the line has none.
+std::string NewNumberText(std::string_view line, const NcWordContext& words, parseBlockEx& w) {
+  interp::TokenizeLine(w, line, words);
+  for (int j = 1; j <= w.count; ++j)
+    if (w.flags[j] & kWordSequence) {
+      std::string t = w.text[j];
+      if (!t.empty() && (t[0] == 'N' || t[0] == 'n')) t.erase(0, 1);
+      return t;
+    }
+  return std::string();
+}
+
+}  // namespace
+
+SeqnoSpan FindExistingSeqno(std::string_view line, std::string_view starters, bool withoutN) {
+  enum State { kOther, kN, kSlash, kComment };
+  bool inComment = false, nonBlank = false, significant = false, digitAfterN = false;
+  State state = kOther;
+  SeqnoSpan span;
+  const int n = static_cast<int>(line.size());
+  for (int i = 0; i < n; ++i) {
+    const char c = line[i];
+    if (starters.find(c) != std::string_view::npos) {
+      inComment = true;
+    } else if (c == ')') {
+      inComment = false;
+    } else if (!significant && !digitAfterN && !withoutN && !inComment && (c == 'N' || c == 'n')) {
+      state = kN;
+    } else if (IsDigit(c) && state == kN) {
+      digitAfterN = true;
+    } else if (withoutN && IsDigit(c) && !nonBlank) {
+      state = kN;
+    } else if (c == '/') {
+      state = kSlash;
+    } else if (IsDigit(c) && state == kSlash) {
+    } else {
+      state = kOther;
+    }
+    if (inComment) state = kComment;
+    if (state == kN) {
+      if (span.len == 0) span.pos = i;
+      ++span.len;
+    }
+    if (c != ' ') {
+      nonBlank = true;
+      if (state != kSlash) significant = true;
+    }
+  }
+  // "N 10" is one number, as the tokenizer reads it: an N that no digit
+  // follows directly takes the digits behind its blanks.
+  if (!withoutN && span.len == 1) {
+    int i = span.pos + 1;
+    while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i > span.pos + 1 && i < n && IsDigit(line[i])) {
+      while (i < n && IsDigit(line[i])) ++i;
+      span.len = i - span.pos;
+    }
+  }
+  return span;
+}
+
+std::string UnkeptBlockList(const std::vector<int>& lines, size_t limit) {
+  std::vector<int> sorted(lines);
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  std::string s = sorted.size() == 1 ? "Block " : "Blocks ";
+  for (size_t i = 0; i < sorted.size() && i < limit; ++i) {
+    if (i) s += ", ";
+    s += std::to_string(sorted[i] + 1);
+  }
+  if (sorted.size() > limit) s += ", ...";
+  return s;
+}
+
+ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const NcWordContext& words,
+                           platform::ProgressSink* progress) {
+  ReseqResult result;
+  const Lines lines = SplitLines(text);
+  const int count = static_cast<int>(lines.text.size());
+  platform::ProgressSteps steps(progress, text.size() + 1);
+  if (!steps.Step(0)) {
+    result.stopped = true;
+    return result;
+  }
+
+  // References of the text as it is now.
+  interp::CallTable before;
+  std::vector<SeqnoIntegrityBlock> refs;
+  if (o.checkReferences) {
+    before.Build(lines.text, CallTableFlags(o.macroOpts), words, nullptr, 0);
+    refs = CollectSeqnoReferences(lines.text, words, o.macroOpts, before);
+  }
+  result.references = static_cast<int>(refs.size());
+
+  // The numbering pass.
+  std::string out;
+  out.reserve(text.size() + text.size() / 4 + 16);
+  std::vector<size_t> newStart(static_cast<size_t>(count) + 1, 0);
+  std::vector<LineEdit> edits(o.checkReferences ? count : 0);
+  std::vector<int> changedBefore;  // count of lines with a changed number before each line
+  if (o.checkReferences) changedBefore.assign(static_cast<size_t>(count) + 1, 0);
+
+  Numberer number(o);
+  int everyCounter = 0;
+  bool firstNumbered = false;
+  size_t done = 0;
+  std::string ins;
+  for (int i = 0; i < count; ++i) {
+    newStart[i] = out.size();
+    const std::string_view line = lines.text[i];
+    done += line.size() + lines.ends[i].size();
+    if ((i & 1023) == 0 && !steps.Step(done)) {
+      result.stopped = true;
+      return ReseqResult{std::string(), true, result.references, {}};
+    }
+    const bool inRange = i >= o.firstLine && (o.lastLine < 0 || i <= o.lastLine);
+    bool changed = false;
+    if (!inRange) {
+      out += line;
+      out += lines.ends[i];
+    } else {
+      const SeqnoSpan old = FindExistingSeqno(line, words.comments, o.withoutN);
+      const bool had = old.len > 0;
+      int removed = old.len;
+      if (had && !o.currentOnly && old.pos + old.len < static_cast<int>(line.size()) &&
+          line[old.pos + old.len] == ' ')
+        ++removed;
+      const int at = had ? old.pos : 0;
+      const std::string_view head = line.substr(0, at);
+      const std::string_view tail = line.substr(at + removed);
+      ins.clear();
+      if (o.removeOnly) {
+      } else if (o.currentOnly) {
+        if (had) {
+          number.Format(ins);
+          changed = DigitsValue(line.substr(old.pos, old.len)) != number.Next();
+          number.Advance();
+        }
+      } else {
+        bool skip = (o.noEmpty && OnlyBlankOrControl(head, tail)) ||
+                    (o.noComments && IsCommentBlock(line, " ", words)) ||
+                    (o.toolChangesOnly && !IsToolChangeLine(words, line)) ||
+                    (o.skipListed && StartsWithAny(head, tail, o.letterList));
+        if (!skip && o.every >= 2) {
+          ++everyCounter;
+          if (everyCounter < o.every && firstNumbered) {
+            skip = true;
+          } else {
+            everyCounter = 0;
+            firstNumbered = true;
+          }
+        }
+        if (!skip) {
+          number.Format(ins);
+          if (o.blankAfter && (!had || tail.empty() || tail[0] != ' ')) ins += ' ';
+          changed = !had || DigitsValue(line.substr(old.pos, old.len)) != number.Next();
+          number.Advance();
+        } else {
+          changed = had;
+        }
+      }
+      if (ins.empty()) changed = had;
+      out += head;
+      out += ins;
+      out += tail;
+      out += lines.ends[i];
+      if (o.checkReferences) edits[i] = LineEdit{at, removed, static_cast<int>(ins.size())};
+    }
+    if (o.checkReferences) changedBefore[i + 1] = changedBefore[i] + (changed ? 1 : 0);
+  }
+  newStart[count] = out.size();
+  if (refs.empty()) {
+    result.text = std::move(out);
+    return result;
+  }
+
+  // The repair: each reference word gets the new number of its own target.
+  auto newLine = [&](int i) {
+    size_t end = newStart[i + 1] - lines.ends[i].size();
+    return std::string_view(out).substr(newStart[i], end - newStart[i]);
+  };
+  struct Rewrite {
+    size_t start, end;
+    std::string text;
+  };
+  std::vector<Rewrite> rewrites;
+  std::vector<double> numberAfter(refs.size());
+  std::vector<char> unkept(refs.size(), 0);
+  std::map<int, std::string> numberOfLine;  // target line -> new number text
+  parseBlockEx w;
+  for (size_t r = 0; r < refs.size();) {
+    // The entries of one word (several for an M99 P with several callers).
+    size_t e = r + 1;
+    while (e < refs.size() && refs[e].line == refs[r].line && refs[e].wordPos == refs[r].wordPos) ++e;
+    bool allFound = true;
+    std::string text;
+    bool differ = false;
+    for (size_t k = r; k < e; ++k) {
+      numberAfter[k] = refs[k].number;
+      if (refs[k].target < 0) {
+        allFound = false;
+        continue;
+      }
+      auto it = numberOfLine.find(refs[k].target);
+      if (it == numberOfLine.end())
+        it = numberOfLine.emplace(refs[k].target, NewNumberText(newLine(refs[k].target), words, w)).first;
+      if (it->second.empty()) {
+        unkept[k] = 1;  // the target lost its number
+        allFound = false;
+      } else if (k == r || text.empty()) {
+        if (!text.empty() && text != it->second) differ = true;
+        text = it->second;
+      } else if (text != it->second) {
+        differ = true;
+      }
+    }
+    if (differ) {
+      for (size_t k = r; k < e; ++k) unkept[k] = 1;
+    } else if (allFound && !text.empty()) {
+      const SeqnoIntegrityBlock& ref = refs[r];
+      const std::string_view oldLine = lines.text[ref.line];
+      int start = 0, end = 0;
+      SeqnoNumberSpan(oldLine, ref, start, end);
+      const LineEdit& ed = edits[ref.line];
+      const size_t base = newStart[ref.line];
+      rewrites.push_back({base + ed.MapOffset(start), base + ed.MapOffset(end), text});
+      double v = 0;
+      std::from_chars(text.data(), text.data() + text.size(), v);
+      for (size_t k = r; k < e; ++k) numberAfter[k] = v;
+    }
+    r = e;
+  }
+  if (!rewrites.empty()) {
+    std::sort(rewrites.begin(), rewrites.end(), [](const Rewrite& a, const Rewrite& b) { return a.start < b.start; });
+    std::string fixed;
+    fixed.reserve(out.size() + rewrites.size() * 4);
+    size_t from = 0;
+    for (const Rewrite& rw : rewrites) {
+      if (rw.start < from) continue;
+      fixed.append(out, from, rw.start - from);
+      fixed += rw.text;
+      from = rw.end;
+    }
+    fixed.append(out, from, std::string::npos);
+    out.swap(fixed);
+  }
+
+  // Every reference must lead where it led before.
+  const Lines after = SplitLines(out);
+  interp::CallTable table;
+  table.Build(after.text, CallTableFlags(o.macroOpts), words, nullptr, 0);
+  for (size_t k = 0; k < refs.size(); ++k) {
+    const SeqnoIntegrityBlock& ref = refs[k];
+    if (unkept[k]) continue;
+    if (ref.target == -2) {
+      int first = 0, last = 0;
+      before.FindProgramBounds(ref.line, first, last);
+      last = std::min(last, count - 1);
+      if (changedBefore[last + 1] - changedBefore[first] > 0) unkept[k] = 1;
+      continue;
+    }
+    if (ResolveSeqnoReference(ref, numberAfter[k], table) != ref.target) unkept[k] = 1;
+  }
+  for (size_t k = 0; k < refs.size(); ++k)
+    if (unkept[k]) result.unkept.push_back(refs[k].line);
+  std::sort(result.unkept.begin(), result.unkept.end());
+  result.unkept.erase(std::unique(result.unkept.begin(), result.unkept.end()), result.unkept.end());
+  result.text = std::move(out);
+  return result;
+}
+
+}  // namespace textops

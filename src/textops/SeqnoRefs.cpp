@@ -1,0 +1,176 @@
+#include "textops/SeqnoRefs.h"
+
+#include <climits>
+#include <unordered_map>
+
+#include "interp/WordTable.h"
+
+namespace textops {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Cheap test before tokenizing: the line may hold GOTO, an M97/M98/M99 word
+// or a G70-G73 word (leading zeros and blanks after the letter allowed).
+bool MayHoldReference(std::string_view s) {
+  const size_t n = s.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char c = static_cast<char>(s[i] & ~0x20);
+    if (c == 'G' && i + 3 < n && (s[i + 1] & ~0x20) == 'O' && (s[i + 2] & ~0x20) == 'T' &&
+        (s[i + 3] & ~0x20) == 'O')
+      return true;
+    if (c != 'M' && c != 'G') continue;
+    size_t k = i + 1;
+    while (k < n && IsBlank(s[k])) ++k;
+    while (k < n && s[k] == '0') ++k;
+    if (k + 1 < n && IsDigit(s[k]) && IsDigit(s[k + 1]) && (k + 2 >= n || !IsDigit(s[k + 2]))) {
+      const int v = (s[k] - '0') * 10 + (s[k + 1] - '0');
+      if (c == 'M' && v >= 97 && v <= 99) return true;
+      if (c == 'G' && v >= 70 && v <= 73) return true;
+    }
+  }
+  return false;
+}
+
+bool IsWholeValue(double v, int code) { return v == static_cast<double>(code); }
+
+}  // namespace
+
+int CallTableFlags(int macroOpts) {
+  int flags = 0;
+  if (macroOpts & kMacroOptPIsN) flags |= interp::CallTable::kMacroPIsN;
+  if (macroOpts & kMacroOptHIsN) flags |= interp::CallTable::kMacroHIsN;
+  return flags;
+}
+
+int ResolveSeqnoReference(const SeqnoIntegrityBlock& ref, double number, const interp::CallTable& table) {
+  if (ref.lookup == SeqnoIntegrityBlock::kNInText) return table.FindNLine(number, 0, INT_MAX);
+  int first = 0, last = 0;
+  table.FindProgramBounds(ref.boundsLine, first, last);
+  if (ref.lookup == SeqnoIntegrityBlock::kNOrLeadInProgram) return table.FindNOrLeadingLine(number, first, last);
+  return table.FindNLine(number, first, last);
+}
+
+void SeqnoNumberSpan(std::string_view line, const SeqnoIntegrityBlock& ref, int& start, int& end) {
+  const int n = static_cast<int>(line.size());
+  int i = ref.wordPos + (ref.hasLetter ? 1 : 0);
+  while (i < n && IsBlank(line[i])) ++i;
+  start = i;
+  if (i < n && (line[i] == '+' || line[i] == '-')) ++i;
+  while (i < n && (IsDigit(line[i]) || line[i] == '.')) ++i;
+  end = i;
+}
+
+std::vector<SeqnoIntegrityBlock> CollectSeqnoReferences(const std::vector<std::string_view>& lines,
+                                                        const NcWordContext& words, int macroOpts,
+                                                        const interp::CallTable& table) {
+  std::vector<SeqnoIntegrityBlock> refs;
+  const bool pIsN = (macroOpts & kMacroOptPIsN) != 0;
+  const bool hIsN = (macroOpts & kMacroOptHIsN) != 0;
+
+  // The blocks that call each program, by the program's first line: an M99
+  // P goes back into the caller's program.
+  std::unordered_map<int, std::vector<int>> callersOf;
+  for (const interp::CallReturnBlock& e : table.Entries()) {
+    if ((e.kind != interp::callkind::Subprogram && e.kind != interp::callkind::Macro) || e.target < 0) continue;
+    int first = 0, last = 0;
+    table.FindProgramBounds(e.target, first, last);
+    callersOf[first].push_back(e.line);
+  }
+
+  parseBlockEx w;
+  const int count = static_cast<int>(lines.size());
+  for (int line = 0; line < count; ++line) {
+    if (!MayHoldReference(lines[line])) continue;
+    interp::TokenizeLine(w, lines[line], words);
+
+    auto add = [&](int j, int kind, SeqnoIntegrityBlock::Lookup lookup, int boundsLine) {
+      SeqnoIntegrityBlock r;
+      r.line = line;
+      r.kind = kind;
+      r.wordPos = w.pos[j];
+      r.hasLetter = w.letter[j] != kLetterBareNumber;
+      r.lookup = lookup;
+      r.boundsLine = boundsLine;
+      r.number = w.value[j];
+      r.target = ResolveSeqnoReference(r, r.number, table);
+      refs.push_back(r);
+    };
+
+    // Calls by sequence number, read as the call table reads them: a P word
+    // before the M word counts, a later P or H word replaces it.
+    bool callFlag = false, byN = false;
+    double callValue = 0;
+    int callWord = -1, pendingP = -1;
+    bool cycle = false, m99 = false;
+    int lastP = -1;
+    for (int j = 1; j <= w.count; ++j) {
+      const int L = w.letter[j];
+      const double v = w.value[j];
+      if (interp::IsKeyword(w, j, kKeywordGoto) && j < w.count) {
+        if (w.letter[j + 1] == kLetterBareNumber) {
+          add(j + 1, SeqnoIntegrityBlock::kJump, SeqnoIntegrityBlock::kNInProgram, line);
+        } else if (w.flags[j + 1] & kWordVariable) {
+          SeqnoIntegrityBlock r;
+          r.line = line;
+          r.target = -2;
+          r.wordPos = w.pos[j + 1];
+          r.boundsLine = line;
+          refs.push_back(r);
+        }
+      }
+      if (L == 'M' && (IsWholeValue(v, 97) || IsWholeValue(v, 98))) {
+        callFlag = true;
+        callValue = v;
+        if (IsWholeValue(v, 97) || pIsN) byN = true;
+        if (pendingP > 0 && w.value[pendingP] > 0) callWord = pendingP;
+      } else if ((L == 'M' && IsWholeValue(v, 198)) || (L == 'G' && (IsWholeValue(v, 65) || IsWholeValue(v, 66)))) {
+        callFlag = true;
+        callValue = v;
+      }
+      if (L == 'M' && IsWholeValue(v, 99)) m99 = true;
+      if (L == 'G' && v >= 70 && v <= 73 && (IsWholeValue(v, 70) || IsWholeValue(v, 71) || IsWholeValue(v, 72) ||
+                                               IsWholeValue(v, 73)))
+        cycle = true;
+      if (L == 'P') {
+        lastP = j;
+        if (callFlag) callWord = j;
+        else pendingP = j;
+      }
+      if (L == 'H' && callFlag && callValue == 98 && hIsN) {
+        byN = true;
+        callWord = j;
+      }
+    }
+    if (byN && callWord > 0 && w.value[callWord] > 0)
+      add(callWord, SeqnoIntegrityBlock::kJump, SeqnoIntegrityBlock::kNOrLeadInProgram, line);
+    if (m99 && lastP > 0) {
+      int first = 0, last = 0;
+      table.FindProgramBounds(line, first, last);
+      auto it = callersOf.find(first);
+      if (it == callersOf.end()) {
+        add(lastP, SeqnoIntegrityBlock::kJump, SeqnoIntegrityBlock::kNInProgram, line);
+      } else {
+        for (int caller : it->second)
+          add(lastP, SeqnoIntegrityBlock::kJump, SeqnoIntegrityBlock::kNInProgram, caller + 1);
+      }
+    }
+    if (cycle) {
+      bool hasP = false, hasQ = false;
+      for (int j = 1; j <= w.count; ++j) {
+        hasP |= w.letter[j] == 'P';
+        hasQ |= w.letter[j] == 'Q';
+      }
+      if (hasP && hasQ)
+        for (int j = 1; j <= w.count; ++j) {
+          if (w.letter[j] == 'P') add(j, SeqnoIntegrityBlock::kCycleP, SeqnoIntegrityBlock::kNInText, line);
+          if (w.letter[j] == 'Q') add(j, SeqnoIntegrityBlock::kCycleQ, SeqnoIntegrityBlock::kNInText, line);
+        }
+    }
+  }
+  return refs;
+}
+
+}  // namespace textops

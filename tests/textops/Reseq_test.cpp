@@ -1,0 +1,327 @@
+// The resequence engine: numbering, reference repair, and the check that the
+// program still reads the same.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "interp/IsoReader.h"
+#include "interp/RecordDump.h"
+#include "interp/TextLineSource.h"
+#include "textops/Reseq.h"
+#include "textops/SeqnoRefs.h"
+
+using textops::ReseqOptions;
+using textops::ReseqResult;
+
+namespace {
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
+}
+
+ReseqOptions Defaults() {
+  ReseqOptions o;  // increment 10, start 10, 4 digits, whole text
+  o.blankAfter = true;
+  return o;
+}
+
+ReseqResult Run(const std::vector<std::string>& lines, ReseqOptions o, ProgramKind kind = ProgramKind::GCode) {
+  NcWordContext words;
+  words.kind = kind;
+  if (kind == ProgramKind::GCode) o.checkReferences = true;
+  return textops::ResequenceText(Join(lines), o, words);
+}
+
+struct NumberCase {
+  const char* name;
+  std::function<void(ReseqOptions&)> set;
+  std::vector<std::string> in, out;
+  ProgramKind kind = ProgramKind::GCode;
+};
+
+}  // namespace
+
+TEST(Resequence, NumbersTheBlocks) {
+  const NumberCase cases[] = {
+      {"BlankAfter", [](ReseqOptions&) {}, {"N10 G1 X1", "G1 X2", "/2N10 X1", "(N10 COMMENT)"},
+       {"N0010 G1 X1", "N0020 G1 X2", "/2N0030 X1", "N0040 (N10 COMMENT)"}},
+      {"NoBlankAfter", [](ReseqOptions& o) { o.blankAfter = false; }, {"N10 G1 X1", "G1 X1"},
+       {"N0010G1 X1", "N0020G1 X1"}},
+      {"TwoSpacesKeepOne", [](ReseqOptions&) {}, {"N10  G1", "N10G1", "/X1", ""},
+       {"N0010 G1", "N0020 G1", "N0030 /X1", "N0040 "}},
+      {"SpaceInsideNumber", [](ReseqOptions&) {}, {"N 10 G1 X1", "n 20 G1 X2"}, {"N0010 G1 X1", "N0020 G1 X2"}},
+      {"EveryThird", [](ReseqOptions& o) { o.every = 3; }, {"N1", "N2", "N3", "N4", "N5", "N6", "N7"},
+       {"N0010 ", "", "", "N0020 ", "", "", "N0030 "}},
+      {"WrapAround",
+       [](ReseqOptions& o) {
+         o.digits = 2;
+         o.increment = 50;
+       },
+       {"A", "B", "C"}, {"N10 A", "N60 B", "N10 C"}},
+      {"StartWiderThanDigits", [](ReseqOptions& o) { o.start = 50000; }, {"A", "B"}, {"N50000 A", "N50000 B"}},
+      {"CurrentlyNumberedOnly", [](ReseqOptions& o) { o.currentOnly = true; }, {"G1 X1", "N5 G1"},
+       {"G1 X1", "N0010 G1"}},
+      {"RemoveOnlyInRange",
+       [](ReseqOptions& o) {
+         o.removeOnly = true;
+         o.lastLine = 0;
+       },
+       {"N10 G1 X1", "N20 G1 X2"}, {"G1 X1", "N20 G1 X2"}},
+      {"SkippedBlocksLoseTheirNumber",
+       [](ReseqOptions& o) {
+         o.noComments = true;
+         o.noEmpty = true;
+       },
+       {"N10 (TOOL 1)", "N20", "G1"}, {"(TOOL 1)", "", "N0010 G1"}},
+      {"ListedStartersAndToolChanges",
+       [](ReseqOptions& o) {
+         o.skipListed = true;
+         o.letterList = "O%";
+       },
+       {"O1000", "%", "G1"}, {"O1000", "%", "N0010 G1"}},
+      {"ToolChangesOnly", [](ReseqOptions& o) { o.toolChangesOnly = true; }, {"G1 X1", "T2 M6", "N7 G0"},
+       {"G1 X1", "N0010 T2 M6", "G0"}},
+      {"SuppressedZeros", [](ReseqOptions& o) { o.suppressZeros = true; }, {"G1", "G2"}, {"N10 G1", "N20 G2"}},
+      {"WithoutN", [](ReseqOptions& o) { o.withoutN = true; }, {"  10 L X+5", "/5 L"}, {"  0010 L X+5", "0020 /5 L"},
+       ProgramKind::Conversational},
+  };
+  for (const NumberCase& c : cases) {
+    ReseqOptions o = Defaults();
+    c.set(o);
+    const ReseqResult r = Run(c.in, o, c.kind);
+    EXPECT_EQ(r.text, Join(c.out)) << c.name;
+    EXPECT_TRUE(r.unkept.empty() || std::string(c.name) == "WrapAround" ||
+                std::string(c.name) == "StartWiderThanDigits")
+        << c.name;
+  }
+}
+
+TEST(Resequence, KeepsLineEndsAndEmptyLines) {
+  NcWordContext words;
+  ReseqOptions o = Defaults();
+  o.noEmpty = true;
+  EXPECT_EQ(textops::ResequenceText("\r\n\r\nG1\r\nG2", o, words).text, "\r\n\r\nN0010 G1\r\nN0020 G2");
+  EXPECT_EQ(textops::ResequenceText("G1\r\nG2\r\n\r\n", o, words).text, "N0010 G1\r\nN0020 G2\r\n\r\n");
+  o.noEmpty = false;
+  EXPECT_EQ(textops::ResequenceText("G1\nG2", o, words).text, "N0010 G1\nN0020 G2");
+}
+
+TEST(Resequence, RepairsEachReferenceWithItsOwnTarget) {
+  struct Case {
+    const char* name;
+    std::function<void(ReseqOptions&)> set;
+    std::vector<std::string> in, out;
+  };
+  const Case cases[] = {
+      {"GotoM97",
+       [](ReseqOptions&) {},
+       {"GOTO 100", "IF [#1 GT 0] GOTO 100", "N100 X1", "M97 P100 GOTO 200", "N200"},
+       {"N0010 GOTO 0030", "N0020 IF [#1 GT 0] GOTO 0030", "N0030 X1", "N0040 M97 P0030 GOTO 0050", "N0050 "}},
+      {"SuppressedZeros", [](ReseqOptions& o) { o.suppressZeros = true; }, {"GOTO 100", "N100"},
+       {"N10 GOTO 20", "N20 "}},
+      {"TurningCycle",
+       [](ReseqOptions&) {},
+       {"G0 X50", "G1 Z2", "G71 U1 R.5", "G71 P100 Q200 U0.5 W0.1 F.2", "G0 X60", "G0 X70", "G0 X80", "G0 X90",
+        "N100 G0 X20", "N200 X50", "G70 P100"},
+       {"N0010 G0 X50", "N0020 G1 Z2", "N0030 G71 U1 R.5", "N0040 G71 P0090 Q0100 U0.5 W0.1 F.2", "N0050 G0 X60",
+        "N0060 G0 X70", "N0070 G0 X80", "N0080 G0 X90", "N0090 G0 X20", "N0100 X50", "N0110 G70 P100"}},
+      {"TargetOutsideTheRange", [](ReseqOptions& o) { o.firstLine = 1; }, {"N0100 X1", "GOTO 100"},
+       {"N0100 X1", "N0010 GOTO 0100"}},
+      {"LastOfDuplicatesInTheProgram",
+       [](ReseqOptions&) {},
+       {"O1", "N10 X1", "GOTO 10", "N10 X2", "M30", "O2", "N10 X3"},
+       {"N0010 O1", "N0020 X1", "N0030 GOTO 0040", "N0040 X2", "N0050 M30", "N0060 O2", "N0070 X3"}},
+      {"M99ReturnsIntoTheCaller",
+       [](ReseqOptions&) {},
+       {"O1", "M98 P2", "N30 X1", "M30", "O2", "N30 X2", "M99 P30"},
+       {"N0010 O1", "N0020 M98 P2", "N0030 X1", "N0040 M30", "N0050 O2", "N0060 X2", "N0070 M99 P0030"}},
+      {"M98BySequenceNumber",
+       [](ReseqOptions& o) { o.macroOpts = textops::kMacroOptPIsN | textops::kMacroOptHIsN; },
+       {"M98 P100", "M98 H100", "N100 X1"}, {"N0010 M98 P0030", "N0020 M98 H0030", "N0030 X1"}},
+      {"M98ByProgramNumber", [](ReseqOptions&) {}, {"M98 P100 H100", "N100 X1"}, {"N0010 M98 P100 H100", "N0020 X1"}},
+      {"M98HOnlyWithItsBit",
+       [](ReseqOptions& o) { o.macroOpts = textops::kMacroOptPIsN; },
+       {"M98 H100", "M98 P100", "N100 X1"}, {"N0010 M98 H100", "N0020 M98 P0030", "N0030 X1"}},
+      {"ReferenceInsideAComment", [](ReseqOptions&) {}, {"(GOTO 100)", "N100"}, {"N0010 (GOTO 100)", "N0020 "}},
+  };
+  for (const Case& c : cases) {
+    ReseqOptions o = Defaults();
+    c.set(o);
+    const ReseqResult r = Run(c.in, o);
+    EXPECT_EQ(r.text, Join(c.out)) << c.name;
+    EXPECT_TRUE(r.unkept.empty()) << c.name << " " << textops::UnkeptBlockList(r.unkept);
+  }
+}
+
+TEST(Resequence, ReportsTheReferencesItCannotKeep) {
+  struct Case {
+    const char* name;
+    std::function<void(ReseqOptions&)> set;
+    std::vector<std::string> in;
+    std::vector<int> unkept;
+  };
+  const Case cases[] = {
+      {"RemoveOnlyOnATarget", [](ReseqOptions& o) { o.removeOnly = true; }, {"GOTO 100", "N100"}, {0}},
+      {"ComputedTarget", [](ReseqOptions&) {}, {"#1=100", "GOTO #1", "N100"}, {1}},
+      {"MissingTargetNowMatched", [](ReseqOptions&) {}, {"G1", "GOTO 30", "G2"}, {1}},
+      {"WrapAroundDuplicates",
+       [](ReseqOptions& o) {
+         o.digits = 2;
+         o.increment = 50;
+       },
+       {"N1", "GOTO 1", "N3"}, {1}},
+      {"IncrementZero", [](ReseqOptions& o) { o.increment = 0; }, {"GOTO 2", "N2", "N3"}, {0}},
+      {"StartWiderThanDigits", [](ReseqOptions& o) { o.start = 50000; }, {"GOTO 2", "N2", "N3"}, {0}},
+      {"CallersDisagree",
+       [](ReseqOptions&) {},
+       {"O1", "M98 P3", "N30", "M30", "O2", "G1", "M98 P3", "N30", "M30", "O3", "M99 P30"}, {10}},
+      {"TargetBecomesSkipped", [](ReseqOptions& o) { o.noComments = true; }, {"GOTO 5", "N5 (LOOP)"}, {0}},
+  };
+  for (const Case& c : cases) {
+    ReseqOptions o = Defaults();
+    c.set(o);
+    const ReseqResult r = Run(c.in, o);
+    EXPECT_EQ(r.unkept, c.unkept) << c.name;
+  }
+  // A computed target with no number changed in its program reads the same.
+  ReseqOptions same = Defaults();
+  EXPECT_TRUE(Run({"N0010 #1=30", "N0020 GOTO #1", "N0030"}, same).unkept.empty());
+  EXPECT_EQ(textops::UnkeptBlockList({9, 1, 1}), "Blocks 2, 10");
+}
+
+TEST(Resequence, ConversationalTextGetsNoReferenceCheck) {
+  const ReseqResult r = Run({"GOTO 100", "N100"}, Defaults(), ProgramKind::Conversational);
+  EXPECT_EQ(r.references, 0);
+  EXPECT_TRUE(r.unkept.empty());
+}
+
+TEST(Resequence, StopsWhenTheSinkSaysSo) {
+  struct StopAt : platform::ProgressSink {
+    int reports = 0;
+    bool Report(int percent) override { return ++reports < 2 || percent < 0; }
+  } sink;
+  std::vector<std::string> lines(50000, "G1 X1");
+  NcWordContext words;
+  const ReseqResult r = textops::ResequenceText(Join(lines), Defaults(), words, &sink);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_TRUE(r.text.empty());
+}
+
+// ---- the program reads the same
+
+namespace {
+
+struct Reading {
+  std::vector<interp::neutralformatRec> recs;
+  std::vector<std::string> msgs;
+  std::string dump;
+};
+
+Reading ReadProgram(const std::string& text, int flags) {
+  interp::TextLineSource src(text);
+  interp::MacroVariables vars;
+  interp::MessageList msgs;
+  interp::FixedPrompts no(false);
+  interp::IsoReadInput in;
+  in.source = &src;
+  in.variables = &vars;
+  in.flags = flags;
+  in.messages = &msgs;
+  in.prompts = &no;
+  interp::RecordStream out;
+  int outFlags = 0;
+  interp::ReadISOProgram(in, out, outFlags);
+  Reading r;
+  r.recs.assign(out.Records().begin(), out.Records().end());
+  r.msgs = msgs.lines;
+  r.dump = interp::FormatDump(r.recs, r.msgs);
+  return r;
+}
+
+// Records equal but for the N value, and the P and Q numbers of the blocks
+// whose references were rewritten.
+void ExpectSameReading(const Reading& a, const Reading& b, const std::set<int>& refLines, const std::string& name) {
+  ASSERT_EQ(a.recs.size(), b.recs.size()) << name;
+  EXPECT_EQ(a.msgs, b.msgs) << name;
+  for (size_t i = 0; i < a.recs.size(); ++i) {
+    interp::neutralformatRec x = a.recs[i], y = b.recs[i];
+    x.seqNo = y.seqNo = 0;
+    if (refLines.count(x.blockNo - 1)) x.P = y.P = x.Q = y.Q = x.cycle1 = y.cycle1 = 0;
+    EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << name << " record " << i << "\n"
+                                                << interp::FormatRecordLine(a.recs[i]) << "\n"
+                                                << interp::FormatRecordLine(b.recs[i]);
+  }
+}
+
+}  // namespace
+
+TEST(Resequence, TheProgramReadsTheSame) {
+  struct Program {
+    const char* name;
+    std::vector<std::string> lines;
+    int flags;
+    int macroOpts;
+  };
+  const Program corpus[] = {
+      {"GotoLoops",
+       {"O1000", "#1=0", "N10 G0 X0 Y0", "N20 #1=#1+1", "N30 G1 X#1", "IF [#1 LT 3] GOTO 20", "WHILE [#1 LT 6] DO1",
+        "#1=#1+1", "N40 G1 Y#1", "END1", "GOTO 60", "N50 G1 X99", "N60 G0 Z5", "M97 P100", "N70 G1 Z1", "M30",
+        "N100 G1 X7", "M99"},
+       0, 0},
+      {"M98BySequenceNumber",
+       {"O2000", "N10 G0 X0", "M98 P300", "M98 H400", "M30", "N300 G1 X3", "M99", "N400 G1 Y4", "M99"}, 0x40 | 0x80,
+       textops::kMacroOptPIsN | textops::kMacroOptHIsN},
+      {"M98P",
+       {"O2100", "N10 G0 X0", "M98 P300", "M30", "N300 G1 X3", "M99"}, 0x40, textops::kMacroOptPIsN},
+      {"M99P",
+       {"O0001", "N10 G0 X0 Y0", "M98 P2", "N20 G1 X1", "N30 G1 X2", "M99 P50", "N40 G1 X3", "N50 G1 X4", "M30",
+        "O0002", "N10 G1 Y1", "M99 P30"},
+       0, 0},
+      {"TurningCycles",
+       {"O3", "N10 G0 X50 Z2", "G71 U1 R0.5", "G71 P100 Q200 U0.5 W0.1 F.2", "N100 G0 X20", "G1 Z-10",
+        "X30 Z-20", "N200 X50", "G70 P100 Q200", "M30"},
+       0x20, 0},
+      {"Duplicates", {"O4", "N10 G0 X0", "N20 G1 X1", "GOTO 10", "N10 G1 X2", "N30 G1 X3", "M30"}, 0, 0},
+  };
+  struct OptionSet {
+    const char* name;
+    std::function<void(ReseqOptions&)> set;
+  };
+  const OptionSet sets[] = {
+      {"BlankAfter", [](ReseqOptions&) {}},
+      {"NoBlankAfter", [](ReseqOptions& o) { o.blankAfter = false; }},
+      {"SuppressedZeros", [](ReseqOptions& o) { o.suppressZeros = true; }},
+      {"StartAtBlock2", [](ReseqOptions& o) { o.firstLine = 1; }},
+      {"CurrentOnly", [](ReseqOptions& o) { o.currentOnly = true; }},
+  };
+  for (const Program& p : corpus) {
+    const std::string text = Join(p.lines);
+    const Reading before = ReadProgram(text, p.flags);
+    ASSERT_GT(before.recs.size(), 3u) << p.name;
+    for (const OptionSet& s : sets) {
+      ReseqOptions o = Defaults();
+      s.set(o);
+      o.macroOpts = p.macroOpts;
+      const std::string name = std::string(p.name) + "/" + s.name;
+      const ReseqResult r = Run(p.lines, o);
+      EXPECT_TRUE(r.unkept.empty()) << name << " " << textops::UnkeptBlockList(r.unkept);
+      EXPECT_GT(r.references, 0) << name;
+      EXPECT_NE(r.text, text) << name;
+      std::set<int> refLines;
+      for (size_t i = 0, line = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') ++line;
+        else if (i + 1 < text.size() && (text.compare(i, 4, "G71 ") == 0 || text.compare(i, 4, "G70 ") == 0 ||
+                                         text.compare(i, 3, "M9") == 0))
+          refLines.insert(static_cast<int>(line));
+      }
+      const Reading after = ReadProgram(r.text, p.flags);
+      ExpectSameReading(before, after, refLines, name);
+    }
+  }
+}
