@@ -42,6 +42,9 @@ inline std::string MillingProgram(long n, int arcStyle)
 //   calls    a main program calling n/100 subprograms
 //   job      a milling job: tool changes with H and D offsets, rapids, feed
 //            moves, arcs and drilling cycles, ending in M30 without a line break
+//   refs     numbered blocks with n/100 references to sequence numbers: GOTO,
+//            M97 P (local subprograms at the end of the main program) and
+//            M99 P (subprograms that return to a later block of the caller)
 inline std::string GenerateProgram(const std::string& kind, long n) {
   std::string s;
   s.reserve(static_cast<size_t>(n) * 24);
@@ -96,6 +99,41 @@ inline std::string GenerateProgram(const std::string& kind, long n) {
       }
     }
     s += "M30";  // the last line without a line break
+  } else if (kind == "refs") {
+    // Main program blocks are numbered 10, 20, ...; every 100th line is a
+    // reference, in turn a GOTO 50 lines ahead, an M97 call and an M98 call
+    // whose subprogram returns with M99 P to the block 10 lines on.
+    const long refs = n / 100 > 0 ? n / 100 : 1;
+    std::string locals, subs;
+    long local = 0, called = 0;
+    s += "O0001\r\n";
+    for (long i = 1; i < n - refs * 2; ++i) {
+      if (i % 100 != 0) {
+        std::snprintf(buf, sizeof buf, "N%ld G1 X%.3f Y%.3f\r\n", i * 10, (i % 1000) * 0.1, (i % 777) * 0.2);
+        s += buf;
+        continue;
+      }
+      switch ((i / 100) % 3) {
+        case 0:
+          std::snprintf(buf, sizeof buf, "GOTO %ld\r\n", (i + 50) * 10);
+          break;
+        case 1:
+          std::snprintf(buf, sizeof buf, "M97 P%ld\r\n", 90000000 + local);
+          s += buf;
+          std::snprintf(buf, sizeof buf, "N%ld G1 X1.\r\nM99\r\n", 90000000 + local++);
+          locals += buf;
+          continue;
+        default:
+          std::snprintf(buf, sizeof buf, "O%ld\r\nM99 P%ld\r\n", 2 + called, (i + 10) * 10);
+          subs += buf;
+          std::snprintf(buf, sizeof buf, "M98 P%ld\r\n", 2 + called++);
+          break;
+      }
+      s += buf;
+    }
+    s += "M30\r\n";
+    s += locals;  // the local subprograms end the main program
+    s += subs;
   }
   return s;
 }

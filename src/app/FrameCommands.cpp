@@ -113,7 +113,7 @@ const ItemDef kItems[] = {
 };
 
 // Items whose tool window is not part of the program yet: present, disabled.
-const char* const kNotYetBuilt[] = {"mnuELAbsInc", "mnuOEditor",    "mnuGReseq",       "mnuGFormat",
+const char* const kNotYetBuilt[] = {"mnuELAbsInc", "mnuOEditor",    "mnuGFormat",
                                     "mnuGCNCFormat",   "mnuFExtractSubs",
                                     "mnuFMergeSubs", "mnuFSearchInFiles", "mnuHelpReference"};
 

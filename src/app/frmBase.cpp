@@ -8,6 +8,7 @@
 #include "app/FrameCommands.h"
 #include "app/FrameProgress.h"
 #include "app/AdjustCommand.h"
+#include "app/ReseqCommand.h"
 #include "app/CompareCommand.h"
 #include "app/ConvertCommand.h"
 #include "app/MacroExecutorCommand.h"
@@ -187,6 +188,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     InstallAdjustCommand(*this);
     InstallConvertCommand(*this);
     InstallAnalysisCommand(*this);
+    InstallReseqCommand(*this);
     BuildToolbars();
     BuildStatusBar();
     filelocktimer = new QTimer(this);

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <map>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "interp/CallTable.h"
 #include "interp/WordTable.h"
@@ -25,18 +29,27 @@ struct Lines {
 
 Lines SplitLines(std::string_view s) {
   Lines l;
-  size_t lineStart = 0;
   const size_t n = s.size();
   l.text.reserve(n / 16 + 1);
   l.ends.reserve(n / 16 + 1);
-  for (size_t i = 0; i < n; ++i) {
-    const char c = s[i];
-    if (c != '\r' && c != '\n') continue;
-    const size_t endLen = (c == '\r' && i + 1 < n && s[i + 1] == '\n') ? 2 : 1;
+  const char* base = s.data();
+  size_t lineStart = 0;
+  while (lineStart < n) {
+    // The next CR or LF: LF ends almost every line, a lone CR is rare.
+    const void* lf = std::memchr(base + lineStart, '\n', n - lineStart);
+    size_t i = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : n;
+    const void* cr = std::memchr(base + lineStart, '\r', i - lineStart);
+    size_t endLen = 1;
+    if (cr) {
+      const size_t at = static_cast<size_t>(static_cast<const char*>(cr) - base);
+      endLen = (at + 1 == i) ? 2 : 1;
+      i = at;
+    } else if (i == n) {
+      break;
+    }
     l.text.push_back(s.substr(lineStart, i - lineStart));
     l.ends.push_back(s.substr(i, endLen));
-    i += endLen - 1;
-    lineStart = i + 1;
+    lineStart = i + endLen;
   }
   if (lineStart < n) {
     l.text.push_back(s.substr(lineStart));
@@ -128,7 +141,17 @@ std::string NewNumberText(std::string_view line, const NcWordContext& words, par
 
 }  // namespace
 
-SeqnoSpan FindExistingSeqno(std::string_view line, std::string_view starters, bool withoutN) {
+namespace {
+
+struct StarterSet {
+  explicit StarterSet(std::string_view s) {
+    for (char c : s) is[static_cast<unsigned char>(c)] = true;
+  }
+  bool operator()(char c) const { return is[static_cast<unsigned char>(c)]; }
+  bool is[256] = {};
+};
+
+SeqnoSpan FindSeqno(std::string_view line, const StarterSet& starters, bool withoutN) {
   enum State { kOther, kN, kSlash, kComment };
   bool inComment = false, nonBlank = false, significant = false, digitAfterN = false;
   State state = kOther;
@@ -136,7 +159,7 @@ SeqnoSpan FindExistingSeqno(std::string_view line, std::string_view starters, bo
   const int n = static_cast<int>(line.size());
   for (int i = 0; i < n; ++i) {
     const char c = line[i];
-    if (starters.find(c) != std::string_view::npos) {
+    if (starters(c)) {
       inComment = true;
     } else if (c == ')') {
       inComment = false;
@@ -161,6 +184,8 @@ SeqnoSpan FindExistingSeqno(std::string_view line, std::string_view starters, bo
       nonBlank = true;
       if (state != kSlash) significant = true;
     }
+    // No number starts once a significant character has passed.
+    if (state != kN && (withoutN ? nonBlank : significant)) break;
   }
   // "N 10" is one number, as the tokenizer reads it: an N that no digit
   // follows directly takes the digits behind its blanks.
@@ -173,6 +198,70 @@ SeqnoSpan FindExistingSeqno(std::string_view line, std::string_view starters, bo
     }
   }
   return span;
+}
+
+// The lines of the new text whose N word or leading number has one of the
+// numbers that the references now name: the part of the call table's indexes
+// that the check after the repair asks for, found without tokenizing every line.
+class TargetIndex {
+ public:
+  TargetIndex(const Lines& lines, const std::unordered_set<double>& numbers, const NcWordContext& words) {
+    parseBlockEx w;
+    const bool zero = numbers.count(0.0) > 0;
+    for (int i = 0; i < static_cast<int>(lines.text.size()); ++i) {
+      if (!MayHoldNumber(lines.text[i], numbers, zero)) continue;
+      interp::TokenizeLine(w, lines.text[i], words);
+      for (int j = 1; j <= w.count; ++j) {
+        const int L = w.letter[j];
+        if ((L != 'N' && L != kLetterLeadingNumber) || !numbers.count(w.value[j])) continue;
+        Add(nOrLead_, w.value[j], i);
+        if (L == 'N') Add(n_, w.value[j], i);
+      }
+    }
+  }
+  int NLine(double v, int first, int last) const { return Last(n_, v, first, last); }
+  int NOrLeadLine(double v, int first, int last) const { return Last(nOrLead_, v, first, last); }
+
+ private:
+  using Map = std::unordered_map<double, std::vector<int>>;
+  static void Add(Map& m, double v, int line) {
+    std::vector<int>& l = m[v];
+    if (l.empty() || l.back() != line) l.push_back(line);
+  }
+  static int Last(const Map& m, double v, int first, int last) {
+    auto it = m.find(v);
+    if (it == m.end()) return -1;
+    auto up = std::upper_bound(it->second.begin(), it->second.end(), last);
+    if (up == it->second.begin() || *(up - 1) < first) return -1;
+    return *(up - 1);
+  }
+  // A line that may give such a word: it starts with a number character, or
+  // an N in it is followed (behind blanks) by one of the numbers.
+  static bool MayHoldNumber(std::string_view s, const std::unordered_set<double>& numbers, bool zero) {
+    if (s.empty()) return false;
+    const char f = s[0];
+    if (IsDigit(f) || f == '.' || f == '+' || f == '-') return true;
+    const size_t n = s.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (s[i] != 'N' && s[i] != 'n') continue;
+      if (zero) return true;
+      size_t k = i + 1;
+      while (k < n && (s[k] == ' ' || s[k] == '\t')) ++k;
+      if (k < n && (s[k] == '+' || s[k] == '-')) return true;
+      size_t e = k;
+      while (e < n && (IsDigit(s[e]) || s[e] == '.')) ++e;
+      double v = 0;
+      if (e > k && std::from_chars(s.data() + k, s.data() + e, v).ec == std::errc() && numbers.count(v)) return true;
+    }
+    return false;
+  }
+  Map n_, nOrLead_;
+};
+
+}  // namespace
+
+SeqnoSpan FindExistingSeqno(std::string_view line, std::string_view starters, bool withoutN) {
+  return FindSeqno(line, StarterSet(starters), withoutN);
 }
 
 std::string UnkeptBlockList(const std::vector<int>& lines, size_t limit) {
@@ -199,14 +288,23 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
     return result;
   }
 
-  // References of the text as it is now.
+  // The references of the text as it is now are collected while the
+  // numbering pass runs: the two only read the text.
   interp::CallTable before;
   std::vector<SeqnoIntegrityBlock> refs;
-  if (o.checkReferences) {
-    before.Build(lines.text, CallTableFlags(o.macroOpts), words, nullptr, 0);
-    refs = CollectSeqnoReferences(lines.text, words, o.macroOpts, before);
-  }
-  result.references = static_cast<int>(refs.size());
+  std::thread collector;
+  if (o.checkReferences)
+    collector = std::thread([&] {
+      before.Build(lines.text, CallTableFlags(o.macroOpts), words, nullptr, 0);
+      refs = CollectSeqnoReferences(lines.text, words, o.macroOpts, before);
+    });
+  struct Join {
+    std::thread& t;
+    ~Join() {
+      if (t.joinable()) t.join();
+    }
+  } join{collector};
+  const StarterSet starters(words.comments);
 
   // The numbering pass.
   std::string out;
@@ -226,8 +324,7 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
     const std::string_view line = lines.text[i];
     done += line.size() + lines.ends[i].size();
     if ((i & 1023) == 0 && !steps.Step(done)) {
-      result.stopped = true;
-      return ReseqResult{std::string(), true, result.references, {}};
+      return ReseqResult{std::string(), true, 0, {}};
     }
     const bool inRange = i >= o.firstLine && (o.lastLine < 0 || i <= o.lastLine);
     bool changed = false;
@@ -235,7 +332,7 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
       out += line;
       out += lines.ends[i];
     } else {
-      const SeqnoSpan old = FindExistingSeqno(line, words.comments, o.withoutN);
+      const SeqnoSpan old = FindSeqno(line, starters, o.withoutN);
       const bool had = old.len > 0;
       int removed = old.len;
       if (had && !o.currentOnly && old.pos + old.len < static_cast<int>(line.size()) &&
@@ -285,6 +382,8 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
     if (o.checkReferences) changedBefore[i + 1] = changedBefore[i] + (changed ? 1 : 0);
   }
   newStart[count] = out.size();
+  if (collector.joinable()) collector.join();
+  result.references = static_cast<int>(refs.size());
   if (refs.empty()) {
     result.text = std::move(out);
     return result;
@@ -361,10 +460,12 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
     out.swap(fixed);
   }
 
-  // Every reference must lead where it led before.
-  const Lines after = SplitLines(out);
-  interp::CallTable table;
-  table.Build(after.text, CallTableFlags(o.macroOpts), words, nullptr, 0);
+  // Every reference must lead where it led before. The program bounds stay
+  // (numbering never adds or removes an O word).
+  std::unordered_set<double> numbers;
+  for (size_t k = 0; k < refs.size(); ++k)
+    if (!unkept[k] && refs[k].target != -2) numbers.insert(numberAfter[k]);
+  const TargetIndex index(SplitLines(out), numbers, words);
   for (size_t k = 0; k < refs.size(); ++k) {
     const SeqnoIntegrityBlock& ref = refs[k];
     if (unkept[k]) continue;
@@ -375,7 +476,16 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
       if (changedBefore[last + 1] - changedBefore[first] > 0) unkept[k] = 1;
       continue;
     }
-    if (ResolveSeqnoReference(ref, numberAfter[k], table) != ref.target) unkept[k] = 1;
+    int found = -1;
+    if (ref.lookup == SeqnoIntegrityBlock::kNInText) {
+      found = index.NLine(numberAfter[k], 0, INT_MAX);
+    } else {
+      int first = 0, last = 0;
+      before.FindProgramBounds(ref.boundsLine, first, last);
+      found = ref.lookup == SeqnoIntegrityBlock::kNOrLeadInProgram ? index.NOrLeadLine(numberAfter[k], first, last)
+                                                                  : index.NLine(numberAfter[k], first, last);
+    }
+    if (found != ref.target) unkept[k] = 1;
   }
   for (size_t k = 0; k < refs.size(); ++k)
     if (unkept[k]) result.unkept.push_back(refs[k].line);

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,7 @@ ReseqOptions Defaults() {
   return o;
 }
 
-ReseqResult Run(const std::vector<std::string>& lines, ReseqOptions o, ProgramKind kind = ProgramKind::GCode) {
+ReseqResult Reseq(const std::vector<std::string>& lines, ReseqOptions o, ProgramKind kind = ProgramKind::GCode) {
   NcWordContext words;
   words.kind = kind;
   if (kind == ProgramKind::GCode) o.checkReferences = true;
@@ -94,7 +93,7 @@ TEST(Resequence, NumbersTheBlocks) {
   for (const NumberCase& c : cases) {
     ReseqOptions o = Defaults();
     c.set(o);
-    const ReseqResult r = Run(c.in, o, c.kind);
+    const ReseqResult r = Reseq(c.in, o, c.kind);
     EXPECT_EQ(r.text, Join(c.out)) << c.name;
     EXPECT_TRUE(r.unkept.empty() || std::string(c.name) == "WrapAround" ||
                 std::string(c.name) == "StartWiderThanDigits")
@@ -153,7 +152,7 @@ TEST(Resequence, RepairsEachReferenceWithItsOwnTarget) {
   for (const Case& c : cases) {
     ReseqOptions o = Defaults();
     c.set(o);
-    const ReseqResult r = Run(c.in, o);
+    const ReseqResult r = Reseq(c.in, o);
     EXPECT_EQ(r.text, Join(c.out)) << c.name;
     EXPECT_TRUE(r.unkept.empty()) << c.name << " " << textops::UnkeptBlockList(r.unkept);
   }
@@ -186,17 +185,17 @@ TEST(Resequence, ReportsTheReferencesItCannotKeep) {
   for (const Case& c : cases) {
     ReseqOptions o = Defaults();
     c.set(o);
-    const ReseqResult r = Run(c.in, o);
+    const ReseqResult r = Reseq(c.in, o);
     EXPECT_EQ(r.unkept, c.unkept) << c.name;
   }
   // A computed target with no number changed in its program reads the same.
   ReseqOptions same = Defaults();
-  EXPECT_TRUE(Run({"N0010 #1=30", "N0020 GOTO #1", "N0030"}, same).unkept.empty());
+  EXPECT_TRUE(Reseq({"N0010 #1=30", "N0020 GOTO #1", "N0030"}, same).unkept.empty());
   EXPECT_EQ(textops::UnkeptBlockList({9, 1, 1}), "Blocks 2, 10");
 }
 
 TEST(Resequence, ConversationalTextGetsNoReferenceCheck) {
-  const ReseqResult r = Run({"GOTO 100", "N100"}, Defaults(), ProgramKind::Conversational);
+  const ReseqResult r = Reseq({"GOTO 100", "N100"}, Defaults(), ProgramKind::Conversational);
   EXPECT_EQ(r.references, 0);
   EXPECT_TRUE(r.unkept.empty());
 }
@@ -244,15 +243,19 @@ Reading ReadProgram(const std::string& text, int flags) {
   return r;
 }
 
-// Records equal but for the N value, and the P and Q numbers of the blocks
-// whose references were rewritten.
-void ExpectSameReading(const Reading& a, const Reading& b, const std::set<int>& refLines, const std::string& name) {
+// Records equal but for the N word (its value and its letter bit) and the P
+// and Q numbers, which name the renumbered blocks (P is modal, so later records
+// carry it too). The same block numbers in the same order show that every
+// jump, call and return went to the same block.
+void ExpectSameReading(const Reading& a, const Reading& b, const std::string& name) {
   ASSERT_EQ(a.recs.size(), b.recs.size()) << name;
   EXPECT_EQ(a.msgs, b.msgs) << name;
   for (size_t i = 0; i < a.recs.size(); ++i) {
     interp::neutralformatRec x = a.recs[i], y = b.recs[i];
     x.seqNo = y.seqNo = 0;
-    if (refLines.count(x.blockNo - 1)) x.P = y.P = x.Q = y.Q = x.cycle1 = y.cycle1 = 0;
+    x.letters &= ~interp::lt::Bit('N');
+    y.letters &= ~interp::lt::Bit('N');
+    x.P = y.P = x.Q = y.Q = x.cycle1 = y.cycle1 = 0;
     EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << name << " record " << i << "\n"
                                                 << interp::FormatRecordLine(a.recs[i]) << "\n"
                                                 << interp::FormatRecordLine(b.recs[i]);
@@ -309,19 +312,12 @@ TEST(Resequence, TheProgramReadsTheSame) {
       s.set(o);
       o.macroOpts = p.macroOpts;
       const std::string name = std::string(p.name) + "/" + s.name;
-      const ReseqResult r = Run(p.lines, o);
+      const ReseqResult r = Reseq(p.lines, o);
       EXPECT_TRUE(r.unkept.empty()) << name << " " << textops::UnkeptBlockList(r.unkept);
       EXPECT_GT(r.references, 0) << name;
       EXPECT_NE(r.text, text) << name;
-      std::set<int> refLines;
-      for (size_t i = 0, line = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') ++line;
-        else if (i + 1 < text.size() && (text.compare(i, 4, "G71 ") == 0 || text.compare(i, 4, "G70 ") == 0 ||
-                                         text.compare(i, 3, "M9") == 0))
-          refLines.insert(static_cast<int>(line));
-      }
       const Reading after = ReadProgram(r.text, p.flags);
-      ExpectSameReading(before, after, refLines, name);
+      ExpectSameReading(before, after, name);
     }
   }
 }

@@ -1,0 +1,250 @@
+// Global > "&Reseq..." and the toolbar's Resequence button, and the Resequence
+// window on a frame with its document windows.
+#include "app/FrameDocumentHost.h"
+#include "app/frmBase.h"
+#include "editor/frmChild.h"
+#include "platform/CommandLine.h"
+#include "platform/Registry.h"
+#include "platform/ScriptedPrompter.h"
+#include "settings/RegData.h"
+#include "syntaxedit/EditDocument.h"
+#include "syntaxedit/EditView.h"
+#include "syntaxedit/ViewHelpers.h"
+#include "textops/qt/frmReseq.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+std::string Lines(int count, const char* text = "G1 X1")
+{
+    std::string s;
+    for (int i = 0; i < count; ++i)
+        s += std::string(text) + "\r\n";
+    return s;
+}
+
+std::vector<std::string> Split(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
+        out.push_back(text.substr(from, at - from));
+    return out;
+}
+
+class ReseqCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings.SetDefaults();
+        platform::setProgramCommandLine(platform::CommandLine({"tessik10_5"}));
+        frame = std::make_unique<TMainForm>();
+        host = std::make_unique<FrameDocumentHost>(
+            *frame, settings, [](TMDIChild&) { return true; }, [](TMDIChild&) { return false; });
+    }
+    void TearDown() override
+    {
+        if (Reseq)
+            delete Reseq;
+        host.reset();
+        frame.reset();
+    }
+    TMDIChild* Open(const std::string& text, int type = 0, const std::string& ext = "nc")
+    {
+        TMDIChild* child = host->CreateChild();
+        child->extension = ext;
+        child->docType = type;
+        child->text1Doc->SetText(text);
+        child->text1Doc->EmptyUndoBuffer();
+        for (QMdiSubWindow* sub : frame->mdiArea()->subWindowList())
+            if (sub->widget() == child || sub->findChild<TMDIChild*>() == child)
+                frame->mdiArea()->setActiveSubWindow(sub);
+        return child;
+    }
+    TReseq* OpenWindow(const char* trigger = "mnuGReseq")
+    {
+        QAction* a = frame->findChild<QAction*>(QString::fromLatin1(trigger));
+        EXPECT_NE(a, nullptr);
+        EXPECT_TRUE(a->isEnabled()) << trigger;
+        a->trigger();
+        return Reseq;
+    }
+
+    QTemporaryDir dir;
+    platform::Registry registry{dir.filePath("registry").toStdString()};
+    RegData settings{&registry};
+    platform::ScriptedPrompter prompts;
+    platform::ScopedPrompter use{prompts};
+    std::unique_ptr<TMainForm> frame;
+    std::unique_ptr<FrameDocumentHost> host;
+};
+
+TEST_F(ReseqCommand, MenuItemOpensTheWindowAndARunIsOneUndoStep)
+{
+    TMDIChild* child = Open("O1000\r\nG1 X1\r\nN100 G1 X2\r\nGOTO 100\r\n");
+    TReseq* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtStartBlockNum->text(), "2");
+    EXPECT_FALSE(w->ckSelected->isChecked());
+    w->cmdReseq->click();
+    // Block 1 stays; the GOTO follows its target's new number.
+    EXPECT_EQ(child->text1Doc->Text(), "O1000\r\nN0010G1 X1\r\nN0020G1 X2\r\nN0030GOTO 0020\r\n");
+    EXPECT_TRUE(prompts.shown().empty());
+    child->text1Doc->Undo();
+    EXPECT_EQ(child->text1Doc->Text(), "O1000\r\nG1 X1\r\nN100 G1 X2\r\nGOTO 100\r\n");
+    EXPECT_FALSE(child->text1Doc->CanUndo());
+}
+
+TEST_F(ReseqCommand, ToolbarButtonOpensTheWindowAndTheRunKeepsTheTopLine)
+{
+    TMDIChild* child = Open(Lines(300));
+    child->text1View->resize(400, 200);
+    child->text1View->SetTopLine(120);
+    TReseq* w = OpenWindow("ButtonResequence");
+    ASSERT_NE(w, nullptr);
+    w->txtStartBlockNum->setText("0");
+    w->cmdReseq->click();
+    EXPECT_EQ(w->txtStartBlockNum->text(), "1");
+    EXPECT_EQ(Split(child->text1Doc->Text())[0], "N0010G1 X1");
+    EXPECT_EQ(child->text1View->TopLine(), 120);
+}
+
+TEST_F(ReseqCommand, RangeFromCursorAndFromSelection)
+{
+    TMDIChild* child = Open(Lines(12));
+    TReseq* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    child->text1View->SetCaret(9, 0);
+    w->ckStartCursor->setChecked(true);
+    w->cmdReseq->click();
+    std::vector<std::string> lines = Split(child->text1Doc->Text());
+    EXPECT_EQ(lines[8], "G1 X1");
+    EXPECT_EQ(lines[9], "N0010G1 X1");
+    EXPECT_EQ(lines[11], "N0030G1 X1");
+
+    child->text1Doc->Undo();
+    w->ckStartCursor->setChecked(false);
+    SelectRange(*child->text1View, 4, 3, 7, 0, false);
+    w->ckSelected->setChecked(true);
+    w->cmdReseq->click();
+    lines = Split(child->text1Doc->Text());
+    EXPECT_EQ(lines[3], "G1 X1");
+    EXPECT_EQ(lines[4], "N0010G1 X1");
+    EXPECT_EQ(lines[6], "N0030G1 X1");
+    EXPECT_EQ(lines[7], "G1 X1");
+    int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+    ASSERT_TRUE(child->text1View->GetSelection(l1, c1, l2, c2));
+    EXPECT_EQ(std::vector<int>({l1, c1, l2, c2}), std::vector<int>({4, 3, 7, 0}));
+
+    // Selected Blocks Only with nothing selected: says so, changes nothing.
+    child->text1View->SetCaret(0, 0);
+    const std::string before = child->text1Doc->Text();
+    w->cmdReseq->click();
+    EXPECT_EQ(child->text1Doc->Text(), before);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.last().text, "No blocks are selected.");
+}
+
+TEST_F(ReseqCommand, ConversationalProgramAndAnEmptyStartNumber)
+{
+    TMDIChild* child = Open("0 BEGIN PGM 1 MM\r\n  L X+5\r\n  L Y+5\r\n", 3, "h");
+    TReseq* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->ckBlankAfter->isChecked());
+    EXPECT_TRUE(w->ckSerialize->isChecked());
+    w->txtStartNum->setText("");
+    w->txtStartBlockNum->setText("1");
+    w->cmdReseq->click();
+    EXPECT_EQ(w->txtStartNum->text(), "0");
+    EXPECT_EQ(child->text1Doc->Text(), "0000 BEGIN PGM 1 MM\r\n0010   L X+5\r\n0020   L Y+5\r\n");
+}
+
+TEST_F(ReseqCommand, FieldsAreKeptPerExtension)
+{
+    settings.Ebo().SetOn(true);
+    settings.Ebo().SetActiveList({"nc", "tap"});
+    Open(Lines(3), 0, "nc");
+    TReseq* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    w->txtIncrement->setText("5");
+    w->txtNumDigits->setText("6");
+    w->ckSuppressLeading->setChecked(true);
+    w->ckNoSeqChars->setChecked(true);
+    w->txtNoSeqChars->setText("O%");
+    w->cmdCloseClick();
+    EXPECT_EQ(Reseq, nullptr);
+
+    Open(Lines(3), 0, "tap");
+    w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtIncrement->text(), "10");
+    EXPECT_FALSE(w->ckSuppressLeading->isChecked());
+    w->cmdCloseClick();
+
+    Open(Lines(3), 0, "nc");
+    w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtIncrement->text(), "5");
+    EXPECT_EQ(w->txtNumDigits->text(), "6");
+    EXPECT_TRUE(w->ckSuppressLeading->isChecked());
+    EXPECT_TRUE(w->ckNoSeqChars->isChecked());
+    EXPECT_EQ(w->txtNoSeqChars->text(), "O%");
+}
+
+TEST_F(ReseqCommand, ReferencesItCannotKeepAskFirst)
+{
+    const std::string text = "G1\r\nN100 X1\r\nGOTO 100\r\n";
+    TMDIChild* child = Open(text);
+    TReseq* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    prompts.answer(platform::Answer::No);
+    w->cmdRemove->click();
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.last().buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(prompts.last().defaultButton, 1);
+    EXPECT_NE(prompts.last().text.find("reference sequence numbers"), std::string::npos);
+    EXPECT_NE(prompts.last().text.find("Block 3"), std::string::npos);
+    EXPECT_EQ(child->text1Doc->Text(), text);
+    EXPECT_FALSE(child->text1Doc->CanUndo());
+
+    prompts.answer(platform::Answer::Yes);
+    w->cmdRemove->click();
+    EXPECT_EQ(child->text1Doc->Text(), "G1\r\nX1\r\nGOTO 100\r\n");
+}
+
+TEST_F(ReseqCommand, AFailedWorkFileLeavesTheDocument)
+{
+    const std::string text = Lines(2000);
+    TMDIChild* child = Open(text);
+    TReseq* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    // A file size limit makes the work file's write fail part way.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    w->cmdReseq->click();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.last().icon, platform::Icon::Error);
+    EXPECT_EQ(prompts.last().text.rfind("Can not open workfile.", 0), 0u);
+    EXPECT_EQ(child->text1Doc->Text(), text);
+}
+
+} // namespace
