@@ -11,21 +11,6 @@
 #include <algorithm>
 #include <fstream>
 
-namespace {
-// True when the file holds the byte c (read in blocks).
-bool fileHoldsByte(const std::string& path, char c)
-{
-    std::ifstream in(path, std::ios::binary);
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        if (std::find(buf, buf + in.gcount(), c) != buf + in.gcount())
-            return true;
-        if (!in)
-            break;
-    }
-    return false;
-}
-} // namespace
 
 ChildDocWindow::ChildDocWindow(TMDIChild& child) : QObject(&child), child_(child)
 {
@@ -49,6 +34,19 @@ void ChildDocWindow::SetCaption(const std::string& caption) { child_.SetCaption(
 std::string ChildDocWindow::FileExt() const { return child_.extension; }
 void ChildDocWindow::SetFileExt(const std::string& ext) { child_.extension = ext; }
 bool ChildDocWindow::LoadedWithNuls() const { return child_.loadedWithNuls; }
+void ChildDocWindow::ApplyFileSettings()
+{
+    child_.host().ApplyEditorSettings(child_);
+    child_.ApplySyntaxScheme(*child_.text1Doc, child_.docType);
+    child_.UpdatePathHint();
+}
+
+bool ChildDocWindow::IsRelated() const { return child_.related; }
+bool ChildDocWindow::IsRelatedTo(const DocWindow& opener) const
+{
+    auto* o = dynamic_cast<const ChildDocWindow*>(&opener);
+    return child_.related && o && child_.relatedParent == &o->child_;
+}
 bool ChildDocWindow::IsReadOnly() const { return child_.readOnly; }
 int ChildDocWindow::DocType() const { return child_.docType; }
 void ChildDocWindow::SetDocType(int type) { child_.SetDocType(type); }
@@ -60,19 +58,12 @@ void ChildDocWindow::SetReadOnly(bool readOnly)
 {
     child_.readOnly = readOnly;
     child_.text1Doc->SetReadOnly(readOnly);
+    child_.host().DocumentStateChanged(child_);
 }
 
 bool ChildDocWindow::LoadFile(const std::string& name, bool readOnly)
 {
-    if (!child_.LoadFile(name, readOnly))
-        return false;
-    const char substitute = static_cast<char>(child_.host().regData().GetNullSubstitute());
-    if (child_.loadedWithNuls && fileHoldsByte(name, substitute))
-        platform::prompter().warning(child_.host().msgCaption(),
-                                     name + " holds both NUL bytes and the character " +
-                                         platform::cp1252ToUtf8(std::string(1, substitute)) +
-                                         " that stands for them. Saving it writes every such character as a NUL byte.");
-    return true;
+    return child_.LoadFile(name, readOnly);
 }
 
 bool ChildDocWindow::CloseQuery()

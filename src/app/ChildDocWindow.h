@@ -26,6 +26,9 @@ public:
     void SetFileExt(const std::string& ext) override;
     bool LoadFile(const std::string& name, bool readOnly) override;
     bool LoadedWithNuls() const override;
+    void ApplyFileSettings() override;
+    bool IsRelated() const override;
+    bool IsRelatedTo(const DocWindow& opener) const override;
     bool IsReadOnly() const override;
     void SetReadOnly(bool readOnly) override;
     int DocType() const override;

@@ -39,6 +39,11 @@ public:
     // the substitute character back into NUL bytes.
     virtual bool LoadedWithNuls() const = 0;
 
+    // The file was saved under another name: the settings of its extension
+    // (colours, comment starters, tool letter, macro options) and the path
+    // hint follow it, as a reopen would give them.
+    virtual void ApplyFileSettings() = 0;
+
     virtual bool IsReadOnly() const = 0;
     // The window's flag and its document's read-only state.
     virtual void SetReadOnly(bool readOnly) = 0;
@@ -52,6 +57,10 @@ public:
     // The file's last-write time as stored at the last load or save (0 unknown).
     virtual int64_t LastWriteTime() const = 0;
     virtual void SetLastWriteTime(int64_t time) = 0;
+
+    // Opened as a related file of another window; of `opener` in particular.
+    virtual bool IsRelated() const = 0;
+    virtual bool IsRelatedTo(const DocWindow& opener) const = 0;
 
     // The close question of a modified document; false keeps the window open.
     virtual bool CloseQuery() = 0;

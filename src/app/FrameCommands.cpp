@@ -14,6 +14,8 @@
 #include "editor/frmHexS.h"
 #include "editor/frmIAscii.h"
 #include "platform/LangText.h"
+#include "platform/Prompter.h"
+#include "platform/qt/QtText.h"
 #include "platform/TraceCodes.h"
 #include "platform/qt/LangTextQt.h"
 #include "settings/RegData.h"
@@ -21,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -115,7 +118,16 @@ const ItemDef kItems[] = {
 // Items whose tool window is not part of the program yet: present, disabled.
 const char* const kNotYetBuilt[] = {"mnuELAbsInc", "mnuOEditor",    "mnuGFormat",
                                     "mnuGCNCFormat",   "mnuFExtractSubs",
-                                    "mnuFMergeSubs", "mnuFSearchInFiles", "mnuHelpReference"};
+                                    "mnuFMergeSubs", "mnuFSearchInFiles", "mnuHelpReference",
+                                    "mnuFPrint",     "mnuHHelp",    "mnuOTool",        "mnuODNCCfg",
+                                    "mnuDNCDown",    "mnuDNCUp",    "mnuODNCMCfg",     "mnuDNCTerm",
+                                    "mnuDNCHelp"};
+
+// Toolbar buttons of those items: they are enabled exactly while their item is.
+const std::pair<const char*, const char*> kButtonsOfUnbuilt[] = {
+    {"ButtonPrint", "mnuFPrint"},          {"ButtonHelp", "mnuHHelp"},
+    {"ButtonResequence", "mnuGReseq"},     {"buttonGlobalBlanks", "mnuGCNCFormat"},
+    {"buttonGlobalWordFormat", "mnuGFormat"}};
 
 // Translation entries: control name, caption text, hint text (0: none).
 struct LangEntry {
@@ -467,6 +479,14 @@ void FrameCommands::ConnectToolbars()
             connect(b, &QAction::triggered, this, handler);
         }
     };
+    for (const auto& [name, item] : kButtonsOfUnbuilt) {
+        QAction* b = Item(name);
+        QAction* m = Item(item);
+        if (b && m && b != m) {
+            b->setEnabled(m->isEnabled());
+            connect(m, &QAction::enabledChanged, b, &QAction::setEnabled);
+        }
+    }
     button("ButtonSearch", [this] { SearchBtnClick(); });
     button("ButtonFindTchg", [this] { ToolBtnClick(); });
     button("ButtonFindSchg", [this] { SSpeedBtnClick(); });
@@ -662,7 +682,22 @@ void FrameCommands::mnuEDateTimeClick()
     const QLocale locale;
     const QString text = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                          locale.toString(now.time(), QLocale::ShortFormat);
-    c->text1View->ReplaceSelection(text.toLatin1().toStdString());
+    InsertAsDocumentText(*c, text);
+}
+
+// The document holds Windows-1252 bytes: text goes in converted, and a
+// character the code page cannot hold is reported instead of mangled.
+void FrameCommands::InsertAsDocumentText(TMDIChild& c, const QString& text)
+{
+    std::string bytes;
+    QString missing;
+    if (!platform::toCp1252Exact(text, bytes, &missing)) {
+        platform::prompter().error(frame_.msgCaption, "The character \"" + platform::toUtf8(missing) +
+                                                          "\" cannot be written in this document's character set "
+                                                          "(Windows-1252); nothing was inserted.");
+        return;
+    }
+    c.text1View->ReplaceSelection(bytes);
 }
 
 void FrameCommands::mnuEFilenameClick()
@@ -670,11 +705,11 @@ void FrameCommands::mnuEFilenameClick()
     TMDIChild* c = ActiveChild();
     if (!c || c->IsUntitled() || c->text1Doc->ReadOnly())
         return;
-    std::string path = c->fileName;
+    QString path = QFile::decodeName(QByteArray::fromStdString(c->fileName));
     RegData* reg = Settings();
     if (reg && reg->GetUpperCase(c))
-        path = QString::fromLocal8Bit(path.c_str()).toUpper().toLocal8Bit().toStdString();
-    c->text1View->ReplaceSelection(path);
+        path = path.toUpper();
+    InsertAsDocumentText(*c, path);
 }
 
 bool FrameCommands::LineCommandOk(TMDIChild* child) const

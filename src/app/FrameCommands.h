@@ -81,6 +81,7 @@ public:
     void mnuEShowHexClick();
     void mnuEDateTimeClick();
     void mnuEFilenameClick();
+    void InsertAsDocumentText(TMDIChild& c, const QString& text);
     void mnuCommentSelectedClick();
     void mnuEBlkskipInsertClick();
     void mnuEBlkskipRemoveClick();

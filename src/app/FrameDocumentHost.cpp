@@ -99,7 +99,7 @@ std::vector<TMDIChild*> FrameDocumentHost::Children() const
 
 TMDIChild* FrameDocumentHost::ActiveChild() const
 {
-    QMdiSubWindow* sub = frame_.mdiArea()->activeSubWindow();
+    QMdiSubWindow* sub = frame_.mdiArea()->currentSubWindow();
     return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
 }
 
@@ -157,10 +157,19 @@ void FrameDocumentHost::DeleteColumns(TMDIChild& child)
 
 void FrameDocumentHost::EnableSaveButtons(bool save, bool saveAs)
 {
-    if (QAction* a = frame_.Action("ButtonSave"))
-        a->setEnabled(save);
-    if (QAction* a = frame_.Action("ButtonSaveAs"))
-        a->setEnabled(saveAs);
+    // The menu items (and so their keys) follow the buttons.
+    for (const char* n : {"ButtonSave", "mnuFSave"})
+        if (QAction* a = frame_.Action(n))
+            a->setEnabled(save);
+    for (const char* n : {"ButtonSaveAs", "mnuFSaveAs", "mnuFInsert"})
+        if (QAction* a = frame_.Action(n))
+            a->setEnabled(saveAs && FrameCommands::Routable(n));
+}
+
+void FrameDocumentHost::DocumentStateChanged(TMDIChild& child)
+{
+    if (ActiveChild() == &child)
+        frame_.UpdateDocumentCommands();
 }
 
 void FrameDocumentHost::ExitProgram()

@@ -43,6 +43,7 @@ public:
     void MacroCommand() override;
     void DeleteColumns(TMDIChild& child) override;
     void EnableSaveButtons(bool save, bool saveAs) override;
+    void DocumentStateChanged(TMDIChild& child) override;
     void ExitProgram() override;
 
     // The document windows in the frame's order.

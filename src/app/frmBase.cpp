@@ -9,6 +9,7 @@
 #include "app/FrameProgress.h"
 #include "app/AdjustCommand.h"
 #include "app/ReseqCommand.h"
+#include "app/frmAbout.h"
 #include "app/CompareCommand.h"
 #include "app/ConvertCommand.h"
 #include "app/MacroExecutorCommand.h"
@@ -193,8 +194,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     BuildStatusBar();
     filelocktimer = new QTimer(this);
     filelocktimer->setInterval(90000);
+    connect(filelocktimer, &QTimer::timeout, this, &TMainForm::filelocktimerTimer);
     FileChangedOutsideEditorTimer = new QTimer(this);
     FileChangedOutsideEditorTimer->setInterval(10000);
+    connect(FileChangedOutsideEditorTimer, &QTimer::timeout, this, &TMainForm::FileChangedOutsideEditorTimerTimer);
     DelayTimer = new QTimer(this);
     DelayTimer->setInterval(3);
     connect(DelayTimer, &QTimer::timeout, this, [] { std::this_thread::yield(); });
@@ -211,6 +214,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     if (langLoaded) {
         frameCommands->TranslateMainForm(1);
         frameCommands->TranslateMainForm(2);
+        ApplyToolbarHints();
     }
 
     // The rest of the construction.
@@ -427,6 +431,8 @@ void TMainForm::BuildMenus()
     connect(Action("mnuFSave"), &QAction::triggered, this, &TMainForm::mnuFSaveClick);
     connect(Action("mnuFSaveAs"), &QAction::triggered, this, &TMainForm::mnuFSaveAsClick);
     connect(Action("mnuFExit"), &QAction::triggered, this, &TMainForm::mnuFExitClick);
+    connect(Action("mnuFInsert"), &QAction::triggered, this, &TMainForm::mnuFInsertClick);
+    connect(Action("mnuHAbout"), &QAction::triggered, this, &TMainForm::mnuHAboutClick);
     connect(mnuFile, &QMenu::aboutToShow, this, &TMainForm::mnuFileClick);
     connect(Action("mnuWCascade"), &QAction::triggered, this, [this] { cascade(mdiArea_); });
     connect(Action("mnuWTileH"), &QAction::triggered, this, [this] { tile(mdiArea_, true); });
@@ -483,6 +489,13 @@ void TMainForm::SetProgress(double percent)
     PBar->setValue(static_cast<int>(std::min(percent, 100.0)));
     PBar->show();
     QCoreApplication::processEvents();
+}
+
+void TMainForm::mnuHAboutClick()
+{
+    SetTraceCode(10011);
+    TAbout about(this);
+    about.exec();
 }
 
 FrameProgress& TMainForm::progressSink()
@@ -545,8 +558,8 @@ void TMainForm::WMCopyData(const QByteArray& text, char separator)
         }
         name = PathExists(name) && wildcard ? name : longName;
         bool readOnly = ReadOnlyDecision(name);
-        OpenFileInWindow(name, readOnly);
-        AddToMRU(name);
+        if (OpenFileInWindow(name, readOnly))
+            AddToMRU(name);
         if (i == 0 && StartDirSetting().empty()) {
             std::string folder = FolderPart(name);
             if (!folder.empty())
@@ -563,8 +576,8 @@ void TMainForm::WMDropFiles(const std::vector<std::string>& paths)
 {
     for (const auto& path : paths) {
         bool readOnly = ReadOnlyDecision(path);
-        OpenFileInWindow(path, readOnly);
-        AddToMRU(path);
+        if (OpenFileInWindow(path, readOnly))
+            AddToMRU(path);
     }
 }
 

@@ -76,14 +76,30 @@ public:
     // settings, the folder and filter type of the last open, the dialog folders.
     platform::FileRequest OpenDialogRequest(const std::string& title) const;
     void mnuFCloseClick();
+    // File > Insert: a file's text at the caret.
+    void mnuFInsertClick();
+    // Help > About.
+    void mnuHAboutClick();
     void mnuFSaveClick();
     void mnuFSaveAsClick();
+    // The File commands' state from the active window (the File menu opening,
+    // window activation, view-mode and read-only changes); the Save buttons follow.
+    void UpdateFileCommands();
+    void EnableSaveButtons();
+    // Everything that follows the active window when it changes.
+    void UpdateDocumentCommands();
+    // The lock timer renews this program's editing locks; the outside-change
+    // watch asks to reload files written by another program.
+    void filelocktimerTimer();
+    void FileChangedOutsideEditorTimerTimer();
     void mnuFExitClick();
     void mnuFileClick(); // the File menu's item states
     void OpenFromMRU(const std::string& name);
     // Loads the file into a window: the unmodified first window while the
     // first open after start may reuse it, else a new one.
-    virtual void OpenFileInWindow(const std::string& name, bool readOnly);
+    // Opens the file in a window (the untitled first window is reused once);
+    // false, with the reason shown and no window left, when it cannot be read.
+    virtual bool OpenFileInWindow(const std::string& name, bool readOnly);
     // Some window holds the file (names compared without regard to case).
     virtual bool IsFileOpen(const std::string& name) const;
     void AddToMRU(const std::string& name);
@@ -234,6 +250,7 @@ private:
     void BuildStatusBar();
     void BuildWindowTabs();
     void ApplyToolbarSettings();
+    void ApplyToolbarHints();
     void PlaceBackground();
     void TestLibraries();
     void OnHandOver(const QByteArray& payload);

@@ -2,6 +2,7 @@
 #include "app/ChildDocWindow.h"
 #include "editor/frmChild.h"
 #include "app/frmBase.h"
+#include "editor/frmFindRep.h"
 #include "platform/LangText.h"
 #include "platform/TraceCodes.h"
 #include "platform/qt/QtText.h"
@@ -125,19 +126,22 @@ int styleOfArea(Qt::ToolBarArea area)
 }
 } // namespace
 
+namespace {
+const struct BarDef {
+    int bar;
+    const char* name;
+    const char* title;
+    const ButtonDef* defs;
+    size_t count;
+    Qt::ToolBarArea area;
+} barDefs[] = {
+    {1, "MainToolbar", "Main toolbar", kMainBar, std::size(kMainBar), Qt::TopToolBarArea},
+    {2, "AuxToolbar", "Auxiliary toolbar", kAuxBar, std::size(kAuxBar), Qt::RightToolBarArea},
+};
+} // namespace
+
 void TMainForm::BuildToolbars()
 {
-    const struct {
-        int bar;
-        const char* name;
-        const char* title;
-        const ButtonDef* defs;
-        size_t count;
-        Qt::ToolBarArea area;
-    } barDefs[] = {
-        {1, "MainToolbar", "Main toolbar", kMainBar, std::size(kMainBar), Qt::TopToolBarArea},
-        {2, "AuxToolbar", "Auxiliary toolbar", kAuxBar, std::size(kAuxBar), Qt::RightToolBarArea},
-    };
     for (const auto& b : barDefs) {
         QToolBar* bar = new QToolBar(QString::fromUtf8(b.title), this);
         bar->setObjectName(QString::fromUtf8(b.name));
@@ -174,7 +178,19 @@ void TMainForm::BuildToolbars()
             bar->insertSeparator(barItems_[1][22]);
         }
     }
-    // Hints: the menu item's, or a UI text of the button's own.
+    ApplyToolbarHints();
+    connect(ListFiletypes, &QComboBox::activated, this, [this](int index) {
+        if (DocWindow* w = ActiveDocWindow()) {
+            w->SetDocType(index);
+            UpdateDocumentCommands();
+        }
+    });
+}
+
+// Hints: the menu item's, or a UI text of the button's own. Run again once
+// the language file is read.
+void TMainForm::ApplyToolbarHints()
+{
     for (const auto& b : barDefs)
         for (size_t i = 0; i < b.count; ++i) {
             const ButtonDef& d = b.defs[i];
@@ -189,10 +205,6 @@ void TMainForm::BuildToolbars()
             if (std::string_view(d.name) == "ListFiletypes")
                 ListFiletypes->setToolTip(hint);
         }
-    connect(ListFiletypes, &QComboBox::activated, this, [this](int index) {
-        if (DocWindow* w = ActiveDocWindow())
-            w->SetDocType(index);
-    });
 }
 
 void TMainForm::ApplyToolbarSettings()
@@ -350,9 +362,9 @@ DocWindow* TMainForm::DocWindowOf(QMdiSubWindow* w)
 
 DocWindow* TMainForm::ActiveDocWindow() const
 {
-    QMdiSubWindow* w = mdiArea_->activeSubWindow();
+    QMdiSubWindow* w = mdiArea_->currentSubWindow();
     if (!w) {
-        // Offscreen and before the first show nothing is active: the last window opened counts.
+        // No window was ever activated (offscreen, before the first show): the last one opened counts.
         auto list = DocWindows();
         return list.empty() ? nullptr : list.back();
     }
@@ -397,7 +409,7 @@ void TMainForm::RebuildWindowList()
         else
             tabsWList->addTab(text);
         tabsWList->setTabData(static_cast<int>(i), QVariant::fromValue(static_cast<void*>(live[i])));
-        if (live[i] == mdiArea_->activeSubWindow())
+        if (live[i] == mdiArea_->currentSubWindow())
             tabsWList->setCurrentIndex(static_cast<int>(i));
     }
     // The Window menu's list after its fixed items.
@@ -409,7 +421,7 @@ void TMainForm::RebuildWindowList()
         QAction* a = mnuWindow->addAction(text);
         a->setProperty("windowListEntry", true);
         a->setCheckable(true);
-        a->setChecked(live[i] == mdiArea_->activeSubWindow());
+        a->setChecked(live[i] == mdiArea_->currentSubWindow());
         connect(a, &QAction::triggered, this, [this, i] { mnuWListClick(static_cast<int>(i)); });
     }
 }
@@ -433,10 +445,24 @@ void TMainForm::tabsWListClick(int index)
 
 void TMainForm::OnSubWindowActivated(QMdiSubWindow* w)
 {
-    if (!w)
+    if (w)
+        UpdateWindowListEntry(w);
+    UpdateDocumentCommands();
+}
+
+void TMainForm::UpdateDocumentCommands()
+{
+    UpdateFileCommands();
+    DocWindow* d = ActiveDocWindow();
+    if (!d)
         return;
-    UpdateWindowListEntry(w);
-    if (DocWindow* d = DocWindowOf(w))
-        if (d->DocType() >= 0 && d->DocType() < ListFiletypes->count())
-            ListFiletypes->setCurrentIndex(d->DocType());
+    if (d->DocType() >= 0 && d->DocType() < ListFiletypes->count())
+        ListFiletypes->setCurrentIndex(d->DocType());
+    // The tool, speed and feed buttons search NC words.
+    const bool ncWords = (d->DocType() == 0 || d->DocType() == 3) && !textMode;
+    for (const char* n : {"ButtonFindTchg", "ButtonFindSchg", "ButtonFindFchg"})
+        if (QAction* a = Action(n))
+            a->setEnabled(ncWords);
+    if (findReplace)
+        findReplace->DocumentActivated();
 }

@@ -8,6 +8,7 @@
 #include "app/PathParts.h"
 #include "app/FrameCommands.h"
 #include "app/frmBase.h"
+#include "editor/DocumentCommands.h"
 #include "platform/Cp1252.h"
 #include "platform/FileFilter.h"
 #include "platform/LangText.h"
@@ -88,27 +89,52 @@ void TMainForm::mnuFNewClick()
     ListFiletypes->setCurrentIndex(type);
 }
 
-void TMainForm::OpenFileInWindow(const std::string& name, bool readOnly)
+bool TMainForm::OpenFileInWindow(const std::string& name, bool readOnly)
 {
     SetTraceCode(10004);
+    // A folder, a device or a file that vanished or cannot be read opens no
+    // window; the message names the file and the reason.
+    const std::string why = WhyNotReadable(name);
+    if (!why.empty()) {
+        platform::prompter().error(msgCaption, LangTextOr(90, "Unable to read file") + " " + name + "\n" + why);
+        if (!IsFileOpen(name))
+            ::ReleaseFileLock(name);
+        return false;
+    }
+    if (LooksBinary(name)) {
+        const platform::Answer a = platform::prompter().ask(
+            msgCaption, name + "\n\nThis file holds many control characters and does not look like a program. Open it as text anyway?",
+            platform::Buttons::YesNo, platform::Icon::Question, 1);
+        if (a != platform::Answer::Yes) {
+            if (!IsFileOpen(name))
+                ::ReleaseFileLock(name);
+            return false;
+        }
+    }
     DocWindow* w = nullptr;
+    bool created = true;
     if (firstOpenReuses) {
         w = ActiveDocWindow();
-        if (!w || w->Document().Modified())
+        created = !w || w->Document().Modified();
+        if (created)
             w = CreateDocWindow();
         firstOpenReuses = false;
     } else {
         w = CreateDocWindow();
     }
     const std::string suffix = LangTextOr(127, " (Read Only)");
-    if (w->LoadFile(name, readOnly))
-        w->SetCaption(NamePart(name) + (readOnly ? suffix : std::string()));
+    if (!w->LoadFile(name, readOnly)) {
+        if (created)
+            w->CloseWithoutQuestion();
+        return false;
+    }
+    w->SetCaption(NamePart(name) + (readOnly ? suffix : std::string()));
     w->Document().SetModified(false);
     UpdateWindowListEntry(w->Window());
     w->Document().EmptyUndoBuffer();
     mdiArea_->setActiveSubWindow(w->Window());
-    if (w->DocType() >= 0 && w->DocType() < ListFiletypes->count())
-        ListFiletypes->setCurrentIndex(w->DocType());
+    UpdateDocumentCommands();
+    return true;
 }
 
 bool TMainForm::IsFileOpen(const std::string& name) const
@@ -127,6 +153,20 @@ bool TMainForm::LockFileForEdit(const std::string& name)
     if (held)
         filelocktimer->start();
     return others;
+}
+
+void TMainForm::filelocktimerTimer()
+{
+    const bool keep = RefreshDocumentLocks(frameCommands->Children(), regData->GetFileLockSw(),
+                                           [](const std::string& path) { return RefreshFileLock(path); });
+    if (!keep)
+        filelocktimer->stop();
+}
+
+void TMainForm::FileChangedOutsideEditorTimerTimer()
+{
+    if (!CheckOutsideChanges(frameCommands->Children(), *regData, isMinimized()))
+        FileChangedOutsideEditorTimer->stop();
 }
 
 bool TMainForm::ReadOnlyDecision(const std::string& name)
@@ -166,9 +206,17 @@ void TMainForm::mnuFOpenClick()
         startFolder = regData->GetStartDir();
     for (const auto& f : res.files) {
         bool readOnly = ReadOnlyDecision(f);
-        OpenFileInWindow(f, readOnly);
-        AddToMRU(f);
+        if (OpenFileInWindow(f, readOnly))
+            AddToMRU(f);
     }
+}
+
+void TMainForm::mnuFInsertClick()
+{
+    UpdateFileCommands();
+    if (!Action("mnuFInsert")->isEnabled())
+        return;
+    FileInsertCommand(frameCommands->ActiveChild(), startFolder, openFolder);
 }
 
 void TMainForm::mnuFCloseClick()
@@ -211,8 +259,8 @@ void TMainForm::OpenFromMRU(const std::string& name)
         return;
     }
     bool readOnly = ReadOnlyDecision(name);
-    OpenFileInWindow(name, readOnly);
-    AddToMRU(name);
+    if (OpenFileInWindow(name, readOnly))
+        AddToMRU(name);
     startFolder = FolderPart(name);
     if (startFolder.empty())
         startFolder = regData->GetStartDir();
@@ -231,6 +279,17 @@ int64_t TMainForm::GetFileWriteTime(const std::string& name) const
 bool TMainForm::SaveDocument(DocWindow& w, const std::string& fileName, bool clearModified)
 {
     SetTraceCode(10020);
+    // The last guard for every road to a save (keys, buttons, questions): a
+    // compare view holds filler lines, and a read-only window's file may be
+    // another user's.
+    if (w.ViewMode() == 1) {
+        platform::prompter().error(msgCaption, "A window in compare view is not saved: close the compare first.");
+        return false;
+    }
+    if (w.IsReadOnly() && fileName == w.FileName()) {
+        platform::prompter().error(msgCaption, fileName + " is open read-only and was not saved.");
+        return false;
+    }
     EditDocument& doc = w.Document();
     const std::string bytes = doc.Text();
     SaveEngine::Request req;
@@ -355,7 +414,9 @@ bool TMainForm::SaveAsDialog(DocWindow& w)
             if (newName != oldName)
                 w.SetReadOnly(false);
             w.SetCaption(NamePart(newName));
+            w.ApplyFileSettings();
             UpdateWindowListEntry(w.Window());
+            UpdateDocumentCommands();
             saveDialogFolder_ = FolderPart(newName);
         }
     }
@@ -368,6 +429,11 @@ bool TMainForm::SaveAsDialog(DocWindow& w)
 void TMainForm::mnuFileClick()
 {
     SetTraceCode(10024);
+    UpdateFileCommands();
+}
+
+void TMainForm::UpdateFileCommands()
+{
     DocWindow* w = ActiveDocWindow();
     // Commands whose tool window is not built yet stay disabled.
     auto enable = [this](const char* name, bool on) { Action(name)->setEnabled(on && FrameCommands::Routable(name)); };
@@ -375,6 +441,7 @@ void TMainForm::mnuFileClick()
         for (const char* n : {"mnuFSave", "mnuFSaveAs", "mnuFInsert", "mnuFPrint", "mnuFOpenRelated",
                               "mnuFCloseRelated", "mnuFExtractSubs", "mnuFMergeSubs"})
             enable(n, false);
+        EnableSaveButtons();
         return;
     }
     enable("mnuFSave", !w->IsReadOnly());
@@ -383,12 +450,30 @@ void TMainForm::mnuFileClick()
                    w->Document().LineCount() > 3;
     enable("mnuFExtractSubs", extract);
     enable("mnuFMergeSubs", extract);
-    if (w->ViewMode() == 1 && w->Document().ReadOnly()) {
+    // A compare view holds filler lines: never saved.
+    if (w->ViewMode() == 1) {
         enable("mnuFSaveAs", false);
         enable("mnuFSave", false);
     }
     enable("mnuFInsert", Action("mnuFSaveAs")->isEnabled());
     enable("mnuFPrint", true);
-    enable("mnuFOpenRelated", !w->IsUntitled());
-    enable("mnuFCloseRelated", false);
+    EnableSaveButtons();
+    if (w->IsUntitled()) {
+        enable("mnuFOpenRelated", false);
+        enable("mnuFCloseRelated", false);
+        return;
+    }
+    // Open Related on a window that was not itself opened as a related file;
+    // Close Related while windows opened from this one are open.
+    bool relatedOpen = false;
+    for (DocWindow* other : DocWindows())
+        relatedOpen = relatedOpen || (other != w && other->IsRelatedTo(*w));
+    enable("mnuFOpenRelated", !w->IsRelated() && !relatedOpen);
+    enable("mnuFCloseRelated", relatedOpen);
+}
+
+void TMainForm::EnableSaveButtons()
+{
+    Action("ButtonSave")->setEnabled(Action("mnuFSave")->isEnabled());
+    Action("ButtonSaveAs")->setEnabled(Action("mnuFSaveAs")->isEnabled());
 }

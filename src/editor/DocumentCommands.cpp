@@ -28,11 +28,13 @@ bool ConfirmSaveBeforeChange(TMDIChild& child)
                             "it before processing?"),
              platform::Icon::Question, platform::Buttons::YesNoCancel, 2});
         if (a == platform::Answer::Yes) {
+            // A failed save or a cancelled Save As stops the operation.
             if (child.readOnly || child.IsUntitled())
-                child.host().SaveAsDialog(child);
+                result = child.host().SaveAsDialog(child);
             else
-                child.host().SaveDocument(child);
-            child.lastWriteTime = GetFileWriteTime(child.fileName, child.host().regData());
+                result = child.host().SaveDocument(child);
+            if (result)
+                child.lastWriteTime = GetFileWriteTime(child.fileName, child.host().regData());
             QCoreApplication::processEvents();
         } else if (a != platform::Answer::No) {
             result = false;
@@ -91,7 +93,9 @@ bool CheckOutsideChanges(const std::vector<TMDIChild*>& children, const RegData&
     if (frameMinimised || reloadQuestionOpen)
         return true;
     for (TMDIChild* child : children) {
-        if (child->IsUntitled())
+        // A window in a running compare is asked by a later tick, once the
+        // run has ended: its new time is not taken before that.
+        if (child->IsUntitled() || child->compareState == 2)
             continue;
         const uint64_t stored = child->lastWriteTime;
         const uint64_t current = GetFileWriteTime(child->fileName, settings);

@@ -50,6 +50,9 @@ public:
     virtual void CompareRunning(TMDIChild& child, bool running) {}
     // The frame's Save and Save As buttons (compare mode switches them).
     virtual void EnableSaveButtons(bool save, bool saveAs) {}
+    // The window's file, read-only state or type changed: the frame's
+    // commands follow it when it is the active window.
+    virtual void DocumentStateChanged(TMDIChild& child) {}
     // The frame's Exit command (a command-line compare ends the program on Return).
     virtual void ExitProgram() {}
     // The document window's lock file and mark position (shared helpers).

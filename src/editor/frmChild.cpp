@@ -204,12 +204,18 @@ bool TMDIChild::LoadFile(const std::string& name, bool readOnlyFlag)
     readOnly = readOnlyFlag;
     host_.SetApplicationTitle(ApplicationTitle());
     const bool hasNulls = FileHasNulls(name);
-    if (LoadFileIntoDocument(*text1View, name, false, !hasNulls, NulsFrom(reg)) != kLoadOk) {
+    // A file that also holds the substitute character keeps its NUL bytes in
+    // the document, drawn as the substitute: saving could not tell the two
+    // apart otherwise.
+    const char substitute = static_cast<char>(reg.GetNullSubstitute());
+    const bool holdNuls = hasNulls && !reg.GetRemoveNullsSw() && FileHoldsByte(name, substitute);
+    if (LoadFileIntoDocument(*text1View, name, false, !hasNulls || holdNuls, NulsFrom(reg)) != kLoadOk) {
         ShowLoadFailure();
         return false;
     }
     fileName = name;
-    loadedWithNuls = hasNulls;
+    loadedWithNuls = hasNulls && !holdNuls;
+    text1View->ShowNulAs(substitute);
     lastWriteTime = reg.GetFileChangeSw() ? FileWriteTimeOf(name) : 0;
     extension = ExtensionOf(name);
     host_.ApplyEditorSettings(*this);
@@ -230,12 +236,17 @@ bool TMDIChild::LoadFile(const std::string& name, bool readOnlyFlag)
     }
     text1Doc->EmptyUndoBuffer();
     text1Doc->SetReadOnly(readOnlyFlag || host_.viewMode());
+    host_.DocumentStateChanged(*this);
     return true;
 }
 
 void TMDIChild::InsertFile(const std::string& name)
 {
-    if (LoadFileIntoDocument(*text1View, name, true, false, NulsFrom(host_.regData())) != kLoadOk)
+    // NUL bytes become the substitute only in a document that stands for its
+    // NULs that way; elsewhere they stay NUL bytes, drawn as the substitute.
+    text1View->ShowNulAs(static_cast<char>(host_.regData().GetNullSubstitute()));
+    const bool keepNuls = !loadedWithNuls && !host_.regData().GetRemoveNullsSw();
+    if (LoadFileIntoDocument(*text1View, name, true, keepNuls, NulsFrom(host_.regData())) != kLoadOk)
         ShowLoadFailure();
 }
 
@@ -243,8 +254,6 @@ void TMDIChild::AskReload()
 {
     if (compareState == 2)
         return; // asked again by the next watch, once the run has ended
-    if (viewMode == 1)
-        cmdCloseClick(); // the reload replaces the text the compare aligned
     asking_ = true;
     const platform::Answer a = platform::prompter().message(
         {host_.msgCaption(), fileName + "\n\n" + LangTextOr(938, "File has been changed elsewhere. Reload it?"),
@@ -252,6 +261,8 @@ void TMDIChild::AskReload()
     asking_ = false;
     if (a != platform::Answer::Yes)
         return;
+    if (viewMode == 1)
+        cmdCloseClick(); // the reload replaces the text the compare aligned
     text1Doc->SetReadOnly(false);
     if (LoadFile(fileName, readOnly))
         text1Doc->SetModified(false); // only a successful load makes the document unchanged

@@ -582,6 +582,12 @@ protected:
         } else if (e->type() == QEvent::MouseButtonPress) {
             // After the press has moved the caret.
             QMetaObject::invokeMethod(&child_, [c = &child_] { c->UpdateWordSeparators(); }, Qt::QueuedConnection);
+            // A click in the editor ends the results panel's jump: its arrow goes.
+            if (child_.viewMode == 3 && child_.resultsJump) {
+                child_.resultsJump = false;
+                child_.UpdateGutterPictures();
+                child_.text1View->viewport()->update();
+            }
         }
         return false;
     }

@@ -2,67 +2,123 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <vector>
 
-int DecideLineEndStyle(std::string_view block, int next)
-{
-    if (block.find("\n\r\r") != std::string_view::npos)
-        return 4;
-    const size_t crlf = block.find("\r\n");
-    const size_t lf = block.find('\n');
-    if (crlf != std::string_view::npos)
-        return lf == crlf + 1 ? 1 : 2;
-    if (lf != std::string_view::npos)
-        return 2;
-    if (block.find('\r') != std::string_view::npos) {
-        // A CR LF split between two blocks.
-        if (block.back() == '\r' && next == '\n' && block.find('\r') == block.size() - 1)
-            return 1;
-        return 3;
-    }
-    return 0;
-}
-
 std::string_view LineEndConverter::Convert(std::string_view block, int next, std::string& out)
 {
-    if (style_ == 0)
-        style_ = DecideLineEndStyle(block, next);
-    const bool hasNul = std::memchr(block.data(), 0, block.size()) != nullptr;
-    metNul_ = metNul_ || hasNul;
-    if ((style_ == 0 || style_ == 1) && (!hasNul || nuls_ == NulHandling::Keep))
-        return block; // CR LF text (or no line end yet) without NULs goes on as it is
+    const size_t n = block.size();
+    const char* p = block.data();
+    // A CR LF split between the previous block and this one: its LF opens
+    // this block and belongs to that line end.
+    const Carry carried = n > 0 && p[0] == '\n' ? carry_ : Carry::None;
+    carry_ = Carry::None;
+    size_t start = carried == Carry::None ? 0 : 1;
+
+    // First pass: does the block need any change at all?
+    bool change = carried == Carry::EmittedCrLf;
+    bool endsInPairedCr = false;
+    for (size_t i = start; i < n; ++i) {
+        const char c = p[i];
+        if (c == '\r') {
+            const int after = i + 1 < n ? static_cast<unsigned char>(p[i + 1]) : next;
+            if (after == '\n') {
+                Met(kCrLfEnds);
+                if (i + 1 < n)
+                    ++i;
+                else
+                    endsInPairedCr = true;
+            } else {
+                Met(kCrEnds);
+                change = true;
+            }
+        } else if (c == '\n') {
+            Met(kLfEnds);
+            change = true;
+        } else if (c == '\0') {
+            metNul_ = true;
+            if (nuls_ != NulHandling::Keep)
+                change = true;
+        }
+    }
+    if (!change) {
+        if (endsInPairedCr)
+            carry_ = Carry::RawCr;
+        return block;
+    }
     out.clear();
-    out.reserve(block.size() * 2);
-    for (char c : block) {
+    out.reserve(n + n / 8 + 2);
+    if (carried == Carry::RawCr)
+        out += '\n';
+    for (size_t i = start; i < n; ++i) {
+        char c = p[i];
+        if (c == '\r') {
+            out += "\r\n";
+            if (i + 1 < n && p[i + 1] == '\n')
+                ++i;
+            continue;
+        }
+        if (c == '\n') {
+            out += "\r\n";
+            continue;
+        }
         if (c == '\0') {
             if (nuls_ == NulHandling::Drop)
                 continue;
             if (nuls_ == NulHandling::Substitute)
                 c = substitute_;
         }
-        switch (style_) {
-        case 2:
-        case 4:
-            if (c == '\r')
-                continue;
-            if (c == '\n') {
-                out += "\r\n";
-                continue;
-            }
-            break;
-        case 3:
-            if (c == '\r') {
-                out += "\r\n";
-                continue;
-            }
-            break;
-        default: break;
-        }
         out += c;
     }
+    if (endsInPairedCr)
+        carry_ = Carry::EmittedCrLf;
     return out;
+}
+
+std::string WhyNotReadable(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::strerror(errno);
+    struct stat st;
+    std::string why;
+    if (fstat(fd, &st) != 0)
+        why = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        why = std::strerror(EISDIR);
+    else if (!S_ISREG(st.st_mode))
+        why = "not a regular file";
+    else {
+        char probe;
+        if (::read(fd, &probe, 1) < 0)
+            why = std::strerror(errno);
+    }
+    ::close(fd);
+    return why;
+}
+
+bool LooksBinary(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    std::vector<unsigned char> head(8192);
+    const size_t n = std::fread(head.data(), 1, head.size(), f);
+    std::fclose(f);
+    size_t control = 0, counted = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = head[i];
+        if (c == 0)
+            continue; // NUL leaders and trailers are common on punched-tape programs
+        ++counted;
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v' && c != 0x1A) || c == 0x7F)
+            ++control;
+    }
+    return control >= 8 && control * 10 > counted;
 }
 
 int64_t FileSize(const std::string& path)
@@ -120,18 +176,23 @@ ReadOutcome ReadFileText(const std::string& path, NulHandling nuls, char substit
     return outcome;
 }
 
-bool FileHasNulls(const std::string& path)
+bool FileHoldsByte(const std::string& path, char c)
 {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return false;
-    char block[1000];
+    std::vector<char> block(1 << 16);
     bool found = false;
     size_t got;
-    while (!found && (got = std::fread(block, 1, sizeof block, f)) > 0)
-        found = std::memchr(block, 0, got) != nullptr;
+    while (!found && (got = std::fread(block.data(), 1, block.size(), f)) > 0)
+        found = std::memchr(block.data(), static_cast<unsigned char>(c), got) != nullptr;
     std::fclose(f);
     return found;
+}
+
+bool FileHasNulls(const std::string& path)
+{
+    return FileHoldsByte(path, '\0');
 }
 
 uint64_t FileWriteTimeOf(const std::string& path)

@@ -3,13 +3,9 @@
 // file in, text with CR LF line ends out, in blocks, through a narrow sink.
 // Qt-free.
 //
-// Line ends: the style is decided once, from the first block that holds a
-// line-end byte (blocks before it go out unchanged):
-//   4  the block holds LF CR CR: every LF becomes CR LF, every CR is dropped
-//   1  CR LF, and the block's first LF belongs to a CR LF: no conversion
-//   2  a bare LF before the first CR LF, or LF and no CR LF: as style 4
-//   3  CR and no LF: every CR becomes CR LF
-// A CR at the very end of a block followed by LF in the next counts as CR LF.
+// Line ends: every CR LF, every LF and every bare CR is one line end, wherever
+// it stands (also split across two blocks), and comes out as CR LF; all other
+// bytes go out as they are. A file with CR LF ends only comes out unchanged.
 //
 // NUL bytes become the NUL substitute, or are dropped, or are kept.
 #include <cstdint>
@@ -25,25 +21,32 @@ public:
 
 enum class NulHandling { Substitute, Drop, Keep };
 
-// The line-end style of a block (0 when it holds no line-end byte). `next` is
-// the byte after the block, or -1 at the end of the file.
-int DecideLineEndStyle(std::string_view block, int next);
+// What line ends a text held: 0 none, 1 CR LF only, 2 LF only, 3 CR only,
+// 4 more than one kind.
+enum LineEndKinds { kNoLineEnd = 0, kCrLfEnds = 1, kLfEnds = 2, kCrEnds = 3, kMixedEnds = 4 };
 
 // Converts a stream of blocks (the block-by-block core of ReadFileText).
 class LineEndConverter {
 public:
     LineEndConverter(NulHandling nuls, char substitute) : nuls_(nuls), substitute_(substitute) {}
-    // Converts `block` (with `next` as in DecideLineEndStyle). The result is
-    // the block itself when nothing changes, else held in `buffer`.
+    // Converts `block`; `next` is the byte after it, or -1 at the end of the
+    // file. The result is the block itself when nothing changes, else held in
+    // `buffer`.
     std::string_view Convert(std::string_view block, int next, std::string& buffer);
+    // The line-end kinds met so far (LineEndKinds).
     int Style() const { return style_; }
     bool MetNul() const { return metNul_; }
 
 private:
     NulHandling nuls_;
     char substitute_;
+    void Met(int kind) { style_ = style_ == 0 || style_ == kind ? kind : kMixedEnds; }
     int style_ = 0;
     bool metNul_ = false;
+    // The previous block ended in the CR of a CR LF: passed on as it was, or
+    // already written out as CR LF.
+    enum class Carry { None, RawCr, EmittedCrLf };
+    Carry carry_ = Carry::None;
 };
 
 // Largest block the reader hands on at once.
@@ -52,7 +55,7 @@ inline constexpr size_t kReadBlockSize = 65534;
 struct ReadOutcome {
     bool ok = false;        // false: the file could not be opened (nothing was sent)
     bool metNul = false;    // a NUL byte was met
-    int style = 0;          // the line-end style decided (0: no line end)
+    int style = 0;          // the line-end kinds met (LineEndKinds)
     uint64_t bytesRead = 0; // stops early when the file ends before its length
 };
 
@@ -60,12 +63,22 @@ struct ReadOutcome {
 // that fails or ends early stops there, with what was read kept.
 ReadOutcome ReadFileText(const std::string& path, NulHandling nuls, char substitute, TextSink& sink);
 
+// Whether the file can be read as a program: "" when it can, else the
+// system's reason (a folder, a device, a missing or unreadable file).
+std::string WhyNotReadable(const std::string& path);
+
+// True when the file's head looks like binary data rather than text: many
+// control bytes other than TAB, CR, LF, FF, VT, SUB and NUL (a tape leader).
+bool LooksBinary(const std::string& path);
+
 // The file's size, or -1 when it cannot be opened.
 int64_t FileSize(const std::string& path);
 
 // True when the file holds at least one NUL byte; false when none or when it
 // cannot be opened. Reads 1000-byte blocks and stops at the first NUL.
 bool FileHasNulls(const std::string& path);
+// True when the file holds the byte c; false when not or when it cannot be read.
+bool FileHoldsByte(const std::string& path, char c);
 
 // The file's last-write time as a Windows file time (100 ns units since
 // 1601-01-01 UTC); 0 when its attributes cannot be read.

@@ -42,6 +42,9 @@ std::string OneLine(std::string_view s) {
   return r;
 }
 
+// A section or key name as it reads back from the text: one line, trimmed.
+std::string NameAsWritten(std::string_view s) { return std::string(Trim(OneLine(s))); }
+
 }  // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) { Reload(); }
@@ -76,8 +79,7 @@ void IniFile::SetText(std::string_view text) {
     if (eq == std::string_view::npos) {
       cur->entries.push_back({std::string(line), {}, false});
     } else {
-      cur->entries.push_back(
-          {std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1))), true});
+      cur->entries.push_back({NameAsWritten(line.substr(0, eq)), std::string(Trim(line.substr(eq + 1))), true});
     }
   }
 }
@@ -102,24 +104,28 @@ std::string IniFile::Text() const {
 }
 
 const IniFile::Section* IniFile::Find(std::string_view section) const {
-  auto it = index_.find(Lower(section));
+  auto it = index_.find(Lower(NameAsWritten(section)));
   return it == index_.end() ? nullptr : &sections_[it->second];
 }
 
 IniFile::Section& IniFile::FindOrAdd(std::string_view section) {
-  std::string lower = Lower(section);
+  // Indexed under the name it is written with, so that what Text() writes
+  // reads back to the same sections.
+  std::string name = NameAsWritten(section);
+  std::string lower = Lower(name);
   auto it = index_.find(lower);
   if (it != index_.end()) return sections_[it->second];
   index_.emplace(std::move(lower), sections_.size());
-  sections_.push_back({OneLine(section), {}});
+  sections_.push_back({std::move(name), {}});
   return sections_.back();
 }
 
 const IniFile::Entry* IniFile::FindEntry(std::string_view section, std::string_view key) const {
   const Section* s = Find(section);
   if (!s) return nullptr;
+  const std::string name = NameAsWritten(key);
   for (const Entry& e : s->entries)
-    if (e.hasEquals && SameText(e.key, key)) return &e;
+    if (e.hasEquals && SameText(e.key, name)) return &e;
   return nullptr;
 }
 
@@ -185,12 +191,13 @@ double IniFile::ReadFloat(std::string_view section, std::string_view key, double
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   Section& s = FindOrAdd(section);
+  std::string name = NameAsWritten(key);
   for (Entry& e : s.entries)
-    if (e.hasEquals && SameText(e.key, key)) {
+    if (e.hasEquals && SameText(e.key, name)) {
       e.value = OneLine(value);
       return;
     }
-  s.entries.push_back({OneLine(key), OneLine(value), true});
+  s.entries.push_back({std::move(name), OneLine(value), true});
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
@@ -238,18 +245,18 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(
 }
 
 void IniFile::EraseSection(std::string_view section) {
-  auto it = index_.find(Lower(section));
+  auto it = index_.find(Lower(NameAsWritten(section)));
   if (it == index_.end()) return;
   sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(it->second));
   Reindex();
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
-  auto it = index_.find(Lower(section));
+  auto it = index_.find(Lower(NameAsWritten(section)));
   if (it == index_.end()) return;
   auto& entries = sections_[it->second].entries;
   for (auto e = entries.begin(); e != entries.end(); ++e)
-    if (e->hasEquals && SameText(e->key, key)) {
+    if (e->hasEquals && SameText(e->key, NameAsWritten(key))) {
       entries.erase(e);
       return;
     }

@@ -479,6 +479,24 @@ void EditView::SetCustomBarTexts(const std::vector<std::string>& texts, uint32_t
     ApplyStyles();
 }
 
+void EditView::ShowNulAs(char c)
+{
+    // The empty key is the NUL byte.
+    if (c == '\0') {
+        SendScintilla(SCI_CLEARREPRESENTATION, "");
+        return;
+    }
+    const char text[2] = {c, '\0'};
+    SendScintilla(SCI_SETREPRESENTATION, "", text);
+}
+
+std::string EditView::NulRepresentation() const
+{
+    char buf[16] = {};
+    const long n = SendScintilla(SCI_GETREPRESENTATION, "", buf);
+    return std::string(buf, static_cast<size_t>(std::max(0L, std::min(n, 15L))));
+}
+
 void EditView::SetTabWidth(int columns) { Send(SCI_SETTABWIDTH, std::max(1, columns)); }
 void EditView::SetUseTabs(bool useTabs) { Send(SCI_SETUSETABS, useTabs ? 1 : 0); }
 

@@ -108,6 +108,10 @@ public:
     void SetUseTabs(bool useTabs);
     void SetSpecialChars(int kinds); // SpecialChars bits
     int SpecialCharKinds() const { return specialChars_; }
+    // NUL bytes held in the document are drawn as this byte (0: the default
+    // "NUL" mark). The document keeps the NUL itself.
+    void ShowNulAs(char c);
+    std::string NulRepresentation() const;
     void SetWordChars(const std::string& chars);
     void SetDragDropEditing(bool on) { dragDrop_ = on; }
     bool DragDropEditing() const { return dragDrop_; }

@@ -266,18 +266,6 @@ TEST_F(Frame, OpeningAndSavingBackGivesTheSameBytes)
     EXPECT_EQ(prompts.last().text, "\u00ac  characters were changed to nulls in saved file");
 }
 
-TEST_F(Frame, AFileHoldingNulsAndTheSubstituteWarnsOnOpening)
-{
-    std::string p = write("both.nc", std::string("\0A\xAC", 3));
-    TMainForm* f = started();
-    f->regData->SetWarnInfo(0);
-    f->OpenFileInWindow(p, false);
-    ASSERT_EQ(prompts.shown().size(), 1u) << prompts.last().text;
-    EXPECT_NE(prompts.last().text.find("Saving it writes every such character as a NUL byte"), std::string::npos);
-    f->mnuFSaveClick();
-    EXPECT_EQ(bytesOf(p), std::string("\0A\0", 3));
-}
-
 TEST_F(Frame, ClosingSavesPlacementDialogPositionAndBarsAndTheNextStartRestoresThem)
 {
     TMainForm* f = started();

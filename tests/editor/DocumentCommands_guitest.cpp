@@ -66,8 +66,8 @@ TEST_F(CommandsTest, ConfirmSaveBeforeChange)
     child_.text1View->SetSelectionPositions(1, 4);
     prompter_.answer(Answer::Cancel);
     EXPECT_FALSE(ConfirmSaveBeforeChange(child_));
-    prompter_.answer(Answer::Yes); // untitled: Save As, cancelled, still true
-    EXPECT_TRUE(ConfirmSaveBeforeChange(child_));
+    prompter_.answer(Answer::Yes); // untitled: Save As, cancelled: the operation stops
+    EXPECT_FALSE(ConfirmSaveBeforeChange(child_));
     EXPECT_EQ(host_.saveAs, 1);
     child_.fileName = Write("c.nc", "X1");
     prompter_.answer(Answer::Yes);

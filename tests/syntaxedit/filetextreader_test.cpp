@@ -71,12 +71,16 @@ TEST_P(ReaderCases, ConvertsLineEnds)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReaderCases,
-    ::testing::Values(ReadCase{"LfCrCr", "A\n\r\rB", "A\r\nB", 4},
-                      ReadCase{"BareLfBeforeCrLf", "A\nB\r\nC", "A\r\nB\r\nC", 2},
+    ::testing::Values(ReadCase{"LfCrCrIsThreeLineEnds", "A\n\r\rB", "A\r\n\r\n\r\nB", 4},
+                      ReadCase{"BareLfBeforeCrLf", "A\nB\r\nC", "A\r\nB\r\nC", 4},
                       ReadCase{"LfOnly", "A\nB\n", "A\r\nB\r\n", 2},
                       ReadCase{"CrOnly", "A\rB", "A\r\nB", 3},
                       ReadCase{"CrLfUnchanged", "A\r\nB\r\n", "A\r\nB\r\n", 1},
-                      ReadCase{"CrLfWithStrayLfKept", "A\r\nB\nC", "A\r\nB\nC", 1},
+                      ReadCase{"StrayLfAfterCrLf", "A\r\nB\nC", "A\r\nB\r\nC", 4},
+                      ReadCase{"BareCrBetweenLfs", "N10 G0 X1\nN20 G1 X2\rN30 G1 X3\n",
+                               "N10 G0 X1\r\nN20 G1 X2\r\nN30 G1 X3\r\n", 4},
+                      ReadCase{"LfCrIsTwoLineEnds", "A\n\rB\r\n", "A\r\n\r\nB\r\n", 4},
+                      ReadCase{"TrailingBareCr", "A\r", "A\r\n", 3},
                       ReadCase{"NoLineEnd", "G1 X1", "G1 X1", 0},
                       ReadCase{"NoFinalLineEnd", "A\r\nB", "A\r\nB", 1},
                       ReadCase{"Empty", "", "", 0},
@@ -111,14 +115,45 @@ TEST(FileTextReader, BlocksOfAtMost65534Bytes)
     EXPECT_EQ(blocks, 2);
 }
 
-TEST(FileTextReader, StyleDecidedOnTheBlockWithTheFirstLineEnd)
+TEST(FileTextReader, LineEndsAcrossTheBlockEdge)
 {
     // The first line end lies in the second block: LF file.
     const std::string head(70000, 'x');
     EXPECT_EQ(Read(head + "\nA\nB"), head + "\r\nA\r\nB");
-    // A CR LF split between the first and the second block stays one line end.
+    // A CR LF split between the first and the second block stays one line end,
+    // in an unchanged block and in a converted one.
     const std::string split = std::string(65533, 'y') + "\r\nA\r\nB";
     EXPECT_EQ(Read(split), split);
+    const std::string convertedSplit = "\n" + std::string(65532, 'y') + "\r\nA\nB";
+    EXPECT_EQ(Read(convertedSplit), "\r\n" + std::string(65532, 'y') + "\r\nA\r\nB");
+    // A bare CR at the block's end and a bare LF at the next block's start are two.
+    const std::string crThenLf = std::string(65533, 'z') + "\r" + "Q\nR";
+    EXPECT_EQ(Read(crThenLf), std::string(65533, 'z') + "\r\nQ\r\nR");
+    // Mixed ends in every block: every byte but the line ends is kept.
+    std::string mixed, expected;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string body = "N" + std::to_string(i) + (i % 7 == 0 ? std::string("\xAC\x80\t") : std::string());
+        mixed += body + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+        expected += body + "\r\n";
+    }
+    EXPECT_EQ(Read(mixed), expected);
+}
+
+// Every split of a text into two blocks gives the same result as one block.
+TEST(FileTextReader, BlockSplitsGiveTheSameText)
+{
+    const std::string text = "A\r\n\r\rB\n\rC\r\n\nD\r";
+    LineEndConverter whole(NulHandling::Substitute, '~');
+    std::string buf;
+    const std::string once(whole.Convert(text, -1, buf));
+    EXPECT_EQ(once, "A\r\n\r\n\r\nB\r\n\r\nC\r\n\r\nD\r\n");
+    for (size_t cut = 1; cut < text.size(); ++cut) {
+        LineEndConverter c(NulHandling::Substitute, '~');
+        std::string b1, b2;
+        std::string got(c.Convert(std::string_view(text).substr(0, cut), static_cast<unsigned char>(text[cut]), b1));
+        got += c.Convert(std::string_view(text).substr(cut), -1, b2);
+        EXPECT_EQ(got, once) << "cut at " << cut;
+    }
 }
 
 TEST(FileTextReader, MissingFileFailsWithoutText)
@@ -156,7 +191,7 @@ TEST(FileTextReader, RandomAndTruncatedInputAlwaysReturnsWholeLines)
         ReadOutcome o;
         const std::string out = Read(bytes.substr(0, rng() % (bytes.size() + 1)), NulHandling::Substitute, &o);
         ASSERT_EQ(out.find('\0'), std::string::npos);
-        if (o.style == 2 || o.style == 4) {
+        {
             // Every line end is CR LF.
             for (size_t i = 0; i < out.size(); ++i) {
                 if (out[i] == '\n') {

@@ -28,10 +28,11 @@ TEST(LoadFileIntoDocument, ReplacesTextWithLinesAndEmptiesUndo)
     view.SetCaret(1, 2);
     const std::string path = WriteTemp("a.nc", "A\n\r\rB");
     ASSERT_EQ(LoadFileIntoDocument(view, path, false, true, {}), kLoadOk);
-    EXPECT_EQ(doc.Text(), "A\r\nB");
-    EXPECT_EQ(doc.LineCount(), 2);
+    // LF, CR, CR: three line ends.
+    EXPECT_EQ(doc.Text(), "A\r\n\r\n\r\nB");
+    EXPECT_EQ(doc.LineCount(), 4);
     EXPECT_EQ(doc.Line(0), "A");
-    EXPECT_EQ(doc.Line(1), "B");
+    EXPECT_EQ(doc.Line(3), "B");
     EXPECT_FALSE(doc.CanUndo());
     EXPECT_EQ(view.CaretPosition(), 0);
     fs::remove(path);

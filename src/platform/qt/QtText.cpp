@@ -2,6 +2,8 @@
 
 #include "platform/Cp1252.h"
 
+#include <QList>
+
 namespace platform {
 
 QString fromCp1252(std::string_view bytes)
@@ -15,6 +17,24 @@ std::string toCp1252(const QString& text, char replacement)
     return utf16ToCp1252(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                              static_cast<size_t>(text.size())),
                          replacement);
+}
+
+bool toCp1252Exact(const QString& text, std::string& out, QString* missing)
+{
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(text.size()));
+    for (uint c32 : text.toUcs4()) {
+        const char32_t c = c32;
+        unsigned char b = 0;
+        if (!unicodeToCp1252(c, b)) {
+            if (missing)
+                *missing = QString::fromUcs4(&c, 1);
+            return false;
+        }
+        bytes += static_cast<char>(b);
+    }
+    out = std::move(bytes);
+    return true;
 }
 
 } // namespace platform

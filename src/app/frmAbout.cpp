@@ -1,0 +1,62 @@
+#include "app/frmAbout.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+TAbout::TAbout(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("About"));
+    setWindowTitle(QStringLiteral("About"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(18, 14, 18, 14);
+    auto add = [&](const QString& text, const char* name) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->installEventFilter(this);
+        box->addWidget(l);
+        return l;
+    };
+    QLabel* title = add(QStringLiteral("Tessik"), "lblName");
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    big.setBold(true);
+    title->setFont(big);
+    add(QStringLiteral("An editor for CNC part programs"), "lblTagline");
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setStyleSheet(QStringLiteral("color: blue"));
+    box->addWidget(rule);
+    QLabel* product = add(QStringLiteral("Tessik for Linux"), "lblProduct");
+    QFont bold = product->font();
+    bold.setBold(true);
+    product->setFont(bold);
+    add(QStringLiteral("based on Zolt tessik Release  10.5.0"), "lblVersion");
+    add(QStringLiteral("Built %1").arg(QStringLiteral(__DATE__)), "lblBuilt");
+    QLabel* notice = add(QStringLiteral("Programs edited here drive machines: check every program before it runs. "
+                                        "This software comes with no warranty."),
+                         "lblNotice");
+    notice->setWordWrap(true);
+    notice->setMaximumWidth(360);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+bool TAbout::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress) {
+        reject();
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void TAbout::mousePressEvent(QMouseEvent*)
+{
+    reject();
+}

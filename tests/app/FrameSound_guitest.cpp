@@ -1,0 +1,285 @@
+// The frame keeps users' bytes: files come back as they were, saves go only
+// where they may, locks and outside changes are watched. Each case goes
+// through the key, menu item or timer a user meets.
+#include "FrameFixture.h"
+
+#include "app/ChildDocWindow.h"
+#include "app/FileLocker.h"
+#include "editor/ComparePanel.h"
+#include "editor/frmChild.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileTextReader.h"
+#include "platform/IniFile.h"
+#include "platform/LangText.h"
+#include "settings/RegData.h"
+#include "syntaxedit/EditView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class FrameSound : public FrameFixture {
+protected:
+    TMainForm* started(std::vector<std::string> args = {})
+    {
+        TMainForm* f = frame(std::move(args));
+        f->FormShow();
+        f->show();
+        QApplication::setActiveWindow(f);
+        return f;
+    }
+    static std::string bytesOf(const std::string& p)
+    {
+        std::string b;
+        platform::AtomicFile::Read(p, b);
+        return b;
+    }
+    static TMDIChild& Child(DocWindow& w) { return dynamic_cast<ChildDocWindow&>(w).Child(); }
+    // File > Open through the menu item, the dialog answered with the file.
+    DocWindow* openThroughMenu(TMainForm& f, const std::string& path)
+    {
+        prompts.pickFiles({path});
+        f.Action("mnuFOpen")->trigger();
+        return f.ActiveDocWindow();
+    }
+    static void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(w, k, m);
+        QCoreApplication::processEvents();
+    }
+    static void ctrlS(TMainForm& f)
+    {
+        DocWindow* w = f.ActiveDocWindow();
+        key(w ? static_cast<QWidget*>(&w->View()) : &f, Qt::Key_S, Qt::ControlModifier);
+    }
+    size_t messages() const
+    {
+        size_t n = 0;
+        for (const auto& s : prompts.shown())
+            n += s.kind == platform::ShownPrompt::Kind::Message;
+        return n;
+    }
+    static bool waitFor(const std::function<bool()>& done, int ms = 3000)
+    {
+        for (int i = 0; i < ms / 10 && !done(); ++i) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+};
+
+struct RoundTrip {
+    const char* name;
+    std::string bytes;
+    std::string saved; // "" when the bytes come back unchanged
+};
+
+// Open, type a character, take it back, Ctrl+S, close: the file is the same,
+// but for line ends that become CR LF.
+TEST_F(FrameSound, OpenTypeBackspaceSaveCloseKeepsEveryByte)
+{
+    std::string longLine;
+    while (longLine.size() < 100000)
+        longLine += "G1 X1.25 Y-3.5 ";
+    longLine.resize(100000);
+    std::string all8bit;
+    for (int c = 0x80; c < 0x100; ++c)
+        all8bit += static_cast<char>(c);
+    const RoundTrip cases[] = {
+        {"crlf", "N10 G0 X1\r\nN20 G1 X2\r\n", ""},
+        {"noFinalLineEnd", "N10 G0 X1\r\nM30", ""},
+        {"nuls", std::string("\0\0N10 G1\r\n\0", 11), ""},
+        {"nulsAndSubstitute", std::string("\0N10 \xAC X1\r\n\xAC\0\r\n", 15), ""},
+        {"eightBit", all8bit + "\r\n" + all8bit, ""},
+        {"tabs", "N10\tG1\tX1\r\n\t\r\n", ""},
+        {"longLine", longLine + "\r\n" + longLine, ""},
+        {"empty", "", ""},
+        {"onlyLineEnds", "\r\n\r\n\r\n", ""},
+        {"lf", "N10\nN20\n", "N10\r\nN20\r\n"},
+        {"cr", "N10\rN20\r", "N10\r\nN20\r\n"},
+        {"mixed", "N10 G0 X1\nN20 G1 X2\rN30 G1 X3\n", "N10 G0 X1\r\nN20 G1 X2\r\nN30 G1 X3\r\n"},
+        {"lfCrCr", "A\n\r\rB", "A\r\n\r\n\r\nB"},
+    };
+    TMainForm* f = started();
+    f->regData->SetWarnInfo(0);
+    for (const RoundTrip& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string p = write(std::string(c.name) + ".nc", c.bytes);
+        DocWindow* w = openThroughMenu(*f, p);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->FileName(), p);
+        w->View().SetCaret(0, 0);
+        key(&w->View(), Qt::Key_Q);
+        key(&w->View(), Qt::Key_Backspace);
+        ASSERT_TRUE(w->Document().Modified());
+        ctrlS(*f);
+        EXPECT_FALSE(w->Document().Modified());
+        const std::string expected = c.saved.empty() ? c.bytes : c.saved;
+        EXPECT_EQ(bytesOf(p), expected);
+        f->Action("mnuFClose")->trigger();
+        settle();
+        EXPECT_EQ(bytesOf(p), expected);
+    }
+}
+
+// NUL bytes beside the substitute character stay NUL bytes, drawn as it.
+TEST_F(FrameSound, NulBytesBesideTheSubstituteStayApartAndShowAsIt)
+{
+    const std::string bytes("\0A\xAC", 3);
+    const std::string p = write("both.nc", bytes);
+    TMainForm* f = started();
+    f->regData->SetWarnInfo(0);
+    DocWindow* w = openThroughMenu(*f, p);
+    EXPECT_EQ(w->Document().Text(), bytes);
+    EXPECT_EQ(w->View().NulRepresentation(), "\xAC");
+    EXPECT_EQ(messages(), 0u) << prompts.last().text;
+    w->View().SetCaret(0, 3);
+    key(&w->View(), Qt::Key_B);
+    ctrlS(*f);
+    EXPECT_EQ(bytesOf(p), std::string("\0A\xAC" "B", 4));
+}
+
+// Ctrl+S obeys File > Save: a compare view (filler lines) and a window that
+// is read-only save nothing, and the save itself refuses them too.
+TEST_F(FrameSound, CtrlSNeverWritesACompareViewOrAReadOnlyWindow)
+{
+    const char* first = "G0 X0 Y0\r\nG1 X10 Y20\r\nG1 X30\r\nM30\r\n";
+    const char* second = "G0 X0 Y0\r\nG1 X5\r\nG1 X10 Y25\r\nG1 X30\r\nM30\r\n";
+    const std::string a = write("a.nc", first), b = write("b.nc", second);
+    TMainForm* f = started({"-ec", a, b});
+    TMDIChild& c = Child(*f->DocWindows().front());
+    ASSERT_EQ(c.viewMode, 1);
+    c.panCControls->cmdCompare->click();
+    ASSERT_NE(c.text1Doc->Text(), first); // filler lines are in
+    c.text1Doc->SetModified(true);
+    ctrlS(*f);
+    EXPECT_EQ(bytesOf(a), first);
+    EXPECT_FALSE(f->Action("mnuFSave")->isEnabled());
+    EXPECT_FALSE(f->SaveDocument(*f->DocWindows().front(), a, true));
+    EXPECT_EQ(bytesOf(a), first);
+    EXPECT_TRUE(c.text1Doc->Modified());
+
+    TMainForm* g = started();
+    const std::string r = write("r.nc", "N10 G1 X1\r\n");
+    prompts.pickFiles({r});
+    g->Action("mnuFOpen")->trigger();
+    DocWindow* w = g->ActiveDocWindow();
+    w->SetReadOnly(true);
+    w->Document().SetReadOnly(false);
+    w->Document().SetText("CHANGED");
+    ctrlS(*g);
+    EXPECT_EQ(bytesOf(r), "N10 G1 X1\r\n");
+    EXPECT_FALSE(g->Action("mnuFSave")->isEnabled());
+    EXPECT_FALSE(g->Action("ButtonSave")->isEnabled());
+}
+
+// The lock timer renews this program's editing lock, so another user's
+// editor keeps away from the file however long it stays open.
+TEST_F(FrameSound, TheLockTimerRenewsTheLockSoAnotherEditorIsRefused)
+{
+    const std::string p = write("locked.nc", "N10\r\n");
+    TMainForm* f = started();
+    f->regData->SetFileLockSw(true);
+    f->filelocktimer->setInterval(20);
+    openThroughMenu(*f, p);
+    ASSERT_TRUE(f->filelocktimer->isActive());
+    const std::string lockPath = LockFileName(p);
+    std::string raw;
+    ASSERT_TRUE(platform::AtomicFile::Read(lockPath, raw));
+    FileLockRecord rec;
+    ASSERT_TRUE(DecodeFileLock(raw.data(), raw.size(), rec));
+    // As if the file had been open for ten minutes since the last renewal.
+    FileLockRecord old = rec;
+    old.stamp -= 600.0 / 86400.0;
+    auto bytes = EncodeFileLock(old);
+    ASSERT_TRUE(platform::AtomicFile::Write(lockPath, std::string(bytes.data(), bytes.size())));
+    ASSERT_TRUE(waitFor([&] {
+        std::string now;
+        FileLockRecord r2;
+        return platform::AtomicFile::Read(lockPath, now) && DecodeFileLock(now.data(), now.size(), r2) &&
+               r2.stamp > old.stamp + 300.0 / 86400.0;
+    }));
+    FileLocker other({"other-pc", "other-user", true}, LocalNowInDays);
+    EXPECT_EQ(other.Acquire(p).state, FileLocker::State::Others);
+}
+
+// The outside-change watch runs on its timer: a file appended by another
+// program is offered for reloading before a save could overwrite it.
+TEST_F(FrameSound, TheOutsideChangeWatchAsksToReloadOnItsTimer)
+{
+    const std::string p = write("watched.nc", "N10\r\n");
+    TMainForm* f = started();
+    f->regData->SetFileChangeSw(true);
+    DocWindow* w = openThroughMenu(*f, p);
+    f->FileChangedOutsideEditorTimer->setInterval(20);
+    f->FileChangedOutsideEditorTimer->start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+        std::FILE* out = std::fopen(p.c_str(), "ab");
+        std::fputs("N20\r\n", out);
+        std::fclose(out);
+    }
+    prompts.answer(platform::Answer::Yes);
+    ASSERT_TRUE(waitFor([&] { return messages() > 0; }));
+    EXPECT_NE(prompts.last().text.find("File has been changed elsewhere. Reload it?"), std::string::npos)
+        << prompts.last().text;
+    EXPECT_EQ(w->Document().Text(), "N10\r\nN20\r\n");
+}
+
+// A change that arrives while a compare runs is asked once the run is over;
+// No to the question keeps the compare view.
+TEST_F(FrameSound, AnOutsideChangeDuringACompareIsAskedLaterAndNoKeepsTheCompare)
+{
+    const std::string a = write("a.nc", "G0 X0\r\nM30\r\n"), b = write("b.nc", "G0 X1\r\nM30\r\n");
+    TMainForm* f = started({"-ec", a, b});
+    f->regData->SetFileChangeSw(true);
+    TMDIChild& c = Child(*f->DocWindows().front());
+    c.lastWriteTime = FileWriteTimeOf(a);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    write("a.nc", "G0 X0\r\nG1 X5\r\nM30\r\n");
+    c.compareState = 2; // a run is going on
+    f->FileChangedOutsideEditorTimer->setInterval(10);
+    f->FileChangedOutsideEditorTimer->start();
+    for (int i = 0; i < 5; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(messages(), 0u);
+    c.compareState = 0;
+    prompts.answer(platform::Answer::No);
+    ASSERT_TRUE(waitFor([&] { return messages() > 0; }));
+    EXPECT_EQ(c.viewMode, 1);
+}
+
+// Save As to another extension takes that extension's option set (here the
+// macro options), as opening the file under its new name would.
+TEST_F(FrameSound, SaveAsToAnotherExtensionAppliesItsOptionSet)
+{
+    TMainForm* f = started();
+    RegData& reg = *f->regData;
+    reg.Ebo().SetOn(true);
+    reg.Ebo().SetActiveList({"nc", "apt"});
+    reg.Ebo().Ini().WriteInteger("nc", "MacroOpts", 0);
+    reg.Ebo().Ini().WriteInteger("apt", "MacroOpts", 2);
+    const std::string p = write("part.nc", "N10 G1 X1\r\n");
+    DocWindow* w = openThroughMenu(*f, p);
+    ASSERT_EQ(Child(*w).macroOpts, 0);
+    const std::string q = path("part.apt");
+    prompts.pickFiles({q});
+    f->Action("mnuFSaveAs")->trigger();
+    ASSERT_EQ(w->FileName(), q);
+    EXPECT_EQ(Child(*w).macroOpts, 2);
+}
+} // namespace
