@@ -11,6 +11,7 @@
 #include "platform/FileTextReader.h"
 #include "platform/IniFile.h"
 #include "platform/LangText.h"
+#include "platform/qt/QtText.h"
 #include "settings/RegData.h"
 #include "syntaxedit/EditView.h"
 
@@ -20,11 +21,17 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QComboBox>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -281,5 +288,162 @@ TEST_F(FrameSound, SaveAsToAnotherExtensionAppliesItsOptionSet)
     f->Action("mnuFSaveAs")->trigger();
     ASSERT_EQ(w->FileName(), q);
     EXPECT_EQ(Child(*w).macroOpts, 2);
+}
+// Edit > File Name puts the name in as Windows-1252; a character that code
+// page lacks is reported and nothing goes in.
+TEST_F(FrameSound, FileNameGoesInAsWindows1252OrIsRefused)
+{
+    TMainForm* f = started();
+    const std::string p = write("j\xC3\xB6rg.nc", "N10\r\n");
+    DocWindow* w = openThroughMenu(*f, p);
+    w->View().SetCaret(0, 0);
+    f->Action("mnuEFilename")->trigger();
+    // Typed upper case is on by default: the name goes in as it would be typed.
+    EXPECT_EQ(w->Document().Line(0), platform::toCp1252(QString::fromStdString(p).toUpper()) + "N10");
+
+    const std::string q = write("\xD0\xB6.nc", "N10\r\n");
+    DocWindow* v = openThroughMenu(*f, q);
+    const size_t before = messages();
+    f->Action("mnuEFilename")->trigger();
+    EXPECT_EQ(v->Document().Text(), "N10\r\n");
+    EXPECT_EQ(messages(), before + 1);
+    EXPECT_NE(prompts.last().text.find("Windows-1252"), std::string::npos);
+}
+
+// A folder or a vanished file opens no window and says why; a file that
+// looks binary asks first.
+TEST_F(FrameSound, UnreadableFilesOpenNoWindowAndBinaryFilesAsk)
+{
+    TMainForm* f = started();
+    const size_t windows = f->DocWindows().size();
+    openThroughMenu(*f, path(""));
+    EXPECT_EQ(f->DocWindows().size(), windows);
+    EXPECT_NE(prompts.last().text.find(path("")), std::string::npos);
+    EXPECT_NE(prompts.last().text.find("directory"), std::string::npos);
+    openThroughMenu(*f, path("gone.nc"));
+    EXPECT_EQ(f->DocWindows().size(), windows);
+    EXPECT_NE(prompts.last().text.find("gone.nc"), std::string::npos);
+
+    std::string binary;
+    for (int i = 0; i < 2000; ++i)
+        binary += static_cast<char>(i % 32 == 10 ? 'A' : i % 31 + 1);
+    const std::string b = write("prog.bin", binary);
+    prompts.pickFiles({b}).answer(platform::Answer::No);
+    f->Action("mnuFOpen")->trigger();
+    EXPECT_EQ(f->DocWindows().size(), windows);
+    EXPECT_NE(prompts.last().text.find("Open it as text anyway?"), std::string::npos);
+    prompts.pickFiles({b}).answer(platform::Answer::Yes);
+    f->Action("mnuFOpen")->trigger();
+    EXPECT_EQ(f->ActiveDocWindow()->FileName(), b);
+}
+
+// Commands whose work is missing are disabled with their keys and buttons;
+// File > Insert and Help > About work.
+TEST_F(FrameSound, UnbuiltCommandsAreDisabledAndInsertAndAboutWork)
+{
+    TMainForm* f = started();
+    const std::string p = write("a.nc", "N10\r\n");
+    DocWindow* w = openThroughMenu(*f, p);
+    emit f->findChild<QMenu*>("mnuFile")->aboutToShow();
+    for (const char* n : {"mnuFPrint", "ButtonPrint", "mnuHHelp", "ButtonHelp", "mnuOTool", "mnuDNCDown", "mnuDNCUp",
+                          "mnuDNCTerm", "mnuDNCHelp"})
+        EXPECT_FALSE(f->Action(n)->isEnabled()) << n;
+    const size_t shown = prompts.shown().size();
+    key(&w->View(), Qt::Key_P, Qt::ControlModifier);
+    key(&w->View(), Qt::Key_F1);
+    EXPECT_EQ(prompts.shown().size(), shown);
+    w->Document().SetText("N10\r\n"); // the test's key events carry their letter too
+
+    const std::string ins = write("ins.nc", "G1 X5\n");
+    w->View().SetCaret(0, 0);
+    prompts.pickFiles({ins});
+    f->Action("mnuFInsert")->trigger();
+    EXPECT_EQ(w->Document().Text(), "G1 X5\r\nN10\r\n");
+    EXPECT_EQ(prompts.last().file.title, "Insert a File");
+
+    bool closedByClick = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* about = QApplication::activeModalWidget();
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->windowTitle(), "About");
+        QLabel* version = about->findChild<QLabel*>("lblVersion");
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(version->text(), "based on Zolt tessik Release  10.5.0");
+        QTest::mouseClick(version, Qt::LeftButton);
+        closedByClick = !about->isVisible();
+    });
+    f->Action("mnuHAbout")->trigger();
+    EXPECT_TRUE(closedByClick);
+}
+
+// Close Related is offered while windows opened from this one are open, and
+// Open Related is not offered on a related window itself.
+TEST_F(FrameSound, RelatedCommandsFollowTheRelatedWindows)
+{
+    TMainForm* f = started();
+    // The items show when the related-file option asks for them.
+    f->Action("mnuFOpenRelated")->setVisible(true);
+    f->Action("mnuFCloseRelated")->setVisible(true);
+    DocWindow* parent = openThroughMenu(*f, write("p.nc", "N10\r\n"));
+    DocWindow* related = openThroughMenu(*f, write("p.txt", "notes\r\n"));
+    Child(*related).related = true;
+    Child(*related).relatedParent = &Child(*parent);
+    QMenu* file = f->findChild<QMenu*>("mnuFile");
+    emit file->aboutToShow();
+    EXPECT_FALSE(f->Action("mnuFOpenRelated")->isEnabled());
+    EXPECT_FALSE(f->Action("mnuFCloseRelated")->isEnabled());
+    f->mdiArea()->setActiveSubWindow(parent->Window());
+    ASSERT_EQ(f->ActiveDocWindow(), parent);
+    ASSERT_TRUE(related->IsRelatedTo(*parent));
+    emit file->aboutToShow();
+    EXPECT_TRUE(f->Action("mnuFCloseRelated")->isEnabled());
+    EXPECT_FALSE(f->Action("mnuFOpenRelated")->isEnabled());
+    f->Action("mnuFCloseRelated")->trigger();
+    settle();
+    EXPECT_EQ(f->DocWindows().size(), 1u);
+    EXPECT_EQ(f->DocWindows().front(), parent);
+}
+
+// The frame's commands follow the window that becomes active: Save by its
+// read-only state at once, the tool, speed and feed buttons by its type.
+TEST_F(FrameSound, CommandsFollowTheActiveWindow)
+{
+    TMainForm* f = started();
+    const std::string ro = write("ro.nc", "N10\r\n");
+    ::chmod(ro.c_str(), 0444);
+    DocWindow* a = openThroughMenu(*f, ro);
+    const bool root = ::geteuid() == 0;
+    if (!root) {
+        EXPECT_TRUE(a->IsReadOnly());
+        EXPECT_FALSE(f->Action("mnuFSave")->isEnabled());
+    }
+    DocWindow* text = openThroughMenu(*f, write("t.txt", "plain words here\r\nand more\r\n"));
+    text->SetDocType(1);
+    f->mdiArea()->setActiveSubWindow(a->Window());
+    f->mdiArea()->setActiveSubWindow(text->Window());
+    EXPECT_FALSE(f->Action("ButtonFindTchg")->isEnabled());
+    EXPECT_TRUE(f->Action("mnuFSave")->isEnabled());
+    f->mdiArea()->setActiveSubWindow(a->Window());
+    EXPECT_TRUE(f->Action("ButtonFindTchg")->isEnabled());
+    EXPECT_EQ(f->ListFiletypes->currentIndex(), 0);
+}
+
+// Toolbar hints that have UI texts of their own come from the language file
+// read at start.
+TEST_F(FrameSound, ToolbarHintsComeFromTheLanguageFile)
+{
+    const std::string lan = platform::langFilePath();
+    {
+        std::ofstream out(lan, std::ios::binary);
+        out << "Deutsch\r\n141,Vorschub und Drehzahl\r\n574,Dateityp\r\n695,Verschieben\r\n696,Drehen\r\n890,Spiegeln\r\n";
+    }
+    TMainForm* f = started();
+    std::remove(lan.c_str());
+    EXPECT_EQ(f->Action("ButtonFandS")->toolTip(), "Vorschub und Drehzahl");
+    EXPECT_EQ(f->Action("buttonGlobalTranslate")->toolTip(), "Verschieben");
+    EXPECT_EQ(f->Action("buttonGlobalRotate")->toolTip(), "Drehen");
+    EXPECT_EQ(f->Action("buttonMirror")->toolTip(), "Spiegeln");
+    EXPECT_EQ(f->ListFiletypes->toolTip(), "Dateityp");
+    LoadLangTable("/nonexistent/tessik.lan");
 }
 } // namespace

@@ -189,3 +189,20 @@ TEST(IniFile, RandomAndTruncatedTextAlwaysReads) {
 }
 
 }  // namespace
+
+// What Text() writes reads back to the same sections and values, also for
+// section names holding bytes that cannot stand in a section line.
+TEST(IniFileRoundTrip, SectionNamesWithNulOrLineBreaksReadBackAsWritten)
+{
+    platform::IniFile ini("");
+    ini.SetText(std::string("[nc nc]\r\nA=1\r\n[nc\0nc]\r\nB=2\r\n", 27));
+    ini.WriteString(std::string("x\ry", 3), std::string("k\0ey", 4), "v");
+    const std::string text = ini.Text();
+    platform::IniFile again("");
+    again.SetText(text);
+    EXPECT_EQ(again.ReadSections(), ini.ReadSections());
+    EXPECT_EQ(again.Text(), text);
+    EXPECT_EQ(again.ReadString("nc nc", "A", ""), "1");
+    EXPECT_EQ(again.ReadString("nc nc", "B", ""), "2");
+    EXPECT_EQ(again.ReadString("x y", "k ey", ""), "v");
+}
