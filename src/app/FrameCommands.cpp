@@ -126,7 +126,7 @@ const char* const kNotYetBuilt[] = {"mnuELAbsInc", "mnuOEditor",    "mnuGFormat"
 // Toolbar buttons of those items: they are enabled exactly while their item is.
 const std::pair<const char*, const char*> kButtonsOfUnbuilt[] = {
     {"ButtonPrint", "mnuFPrint"},          {"ButtonHelp", "mnuHHelp"},
-    {"ButtonResequence", "mnuGReseq"},     {"buttonGlobalBlanks", "mnuGCNCFormat"},
+    {"buttonGlobalBlanks", "mnuGCNCFormat"},
     {"buttonGlobalWordFormat", "mnuGFormat"}};
 
 // Translation entries: control name, caption text, hint text (0: none).
