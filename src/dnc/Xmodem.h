@@ -31,6 +31,9 @@ struct XmodemSettings {
     ms charWait{1000};
     // Tries of one block (or of EOT) before the transfer fails.
     int blockRetry = 10;
+    // After a cancel in mid-transfer, how long to listen for a peer that was busy
+    // and dropped the CANs with its input; if it still talks, they go again.
+    ms cancelWait{500};
     // A psOK status with the byte count goes out at least this often.
     ms statusInterval{1978};
 };

@@ -119,16 +119,44 @@ void XmodemSession::setBytes(std::int64_t bytes, bool reportNow)
     if (reportNow || Clock::now() >= nextStatus_) reportStatus();
 }
 
+void XmodemSession::sendCancel()
+{
+    // Enough CANs that a peer reading a block sees two of them once it looks
+    // for a header again, then backspaces to wipe them off a terminal.
+    std::uint8_t seq[16];
+    std::fill_n(seq, 8, xmodem::CAN);
+    std::fill_n(seq + 8, 8, xmodem::BS);
+    channel_.write(seq, sizeof seq, Clock::now() + settings_.charWait);
+    channel_.drain(Clock::now() + settings_.charWait);
+}
+
+void XmodemSession::repeatCancelWhilePeerTalks()
+{
+    // A peer may drop what is waiting in its input before it reads the next
+    // header, CANs that came with or right after a block included; it then
+    // answers that block (or sends the next one) as if nothing happened.
+    std::uint8_t buffer[256];
+    for (int round = 0; round < 2; ++round) {
+        bool heard = false;
+        Clock::time_point deadline = Clock::now() + settings_.cancelWait;
+        for (;;) {
+            const ByteChannel::ReadResult r = channel_.read(buffer, sizeof buffer, deadline);
+            if (r.status == ByteChannel::ReadStatus::Woken) continue;
+            if (r.status == ByteChannel::ReadStatus::Lost) return;
+            if (r.status == ByteChannel::ReadStatus::Timeout) break;
+            heard = true;  // listen on until the peer has finished what it sends
+            deadline = Clock::now() + std::min(settings_.charWait, settings_.cancelWait);
+        }
+        if (!heard) return;
+        sendCancel();
+    }
+}
+
 int XmodemSession::finish(int code, const std::string& reason)
 {
     if (code != 0 && code != ecPortLost && code != ecPeerCancelled) {
-        // Enough CANs that a peer reading a block sees two of them once it looks
-        // for a header again, then backspaces to wipe them off a terminal.
-        std::uint8_t seq[16];
-        std::fill_n(seq, 8, xmodem::CAN);
-        std::fill_n(seq + 8, 8, xmodem::BS);
-        channel_.write(seq, sizeof seq, Clock::now() + settings_.charWait);
-        channel_.drain(Clock::now() + settings_.charWait);
+        sendCancel();
+        if (status_.load() == psOK) repeatCancelWhilePeerTalks();
     }
     result_ = code;
     errorMessage_ = XmodemErrorText(code);

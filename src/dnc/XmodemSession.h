@@ -85,6 +85,8 @@ protected:
 
 private:
     void reportStatus();
+    void sendCancel();
+    void repeatCancelWhilePeerTalks();
 
     ProtocolEvents* events_;
     std::atomic<bool> cancel_{false};

@@ -27,6 +27,7 @@ XmodemSettings Quick()
     s.charWait = ms(100);
     s.blockRetry = 3;
     s.statusInterval = ms(40);
+    s.cancelWait = ms(100);
     return s;
 }
 
