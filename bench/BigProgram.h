@@ -138,4 +138,26 @@ inline std::string GenerateProgram(const std::string& kind, long n) {
   return s;
 }
 
+// n lines of a milling program with many comments: a comment after most
+// moves, every fourth line a comment alone, a tool change every 5000 lines
+// (upper case only, so it can go out in EIA tape code once comments are off).
+inline std::string CommentedProgram(long n)
+{
+    std::string s;
+    s.reserve(static_cast<size_t>(n) * 32);
+    char buf[128];
+    s += "%\r\nO1000 (BENCH PROGRAM)\r\n";
+    for (long i = 0; i < n - 3; ++i) {
+        if (i % 5000 == 0)
+            std::snprintf(buf, sizeof buf, "N%ld T%ld M6 (TOOL %ld CHANGE)\r\n", i, i % 20 + 1, i % 20 + 1);
+        else if (i % 4 == 0)
+            std::snprintf(buf, sizeof buf, "N%ld (POCKET %ld PASS)\r\n", i, i % 97);
+        else
+            std::snprintf(buf, sizeof buf, "N%ld G1 X%.3f Y%.3f (CUT)\r\n", i, (i % 997) * 0.125, (i % 463) * 0.25);
+        s += buf;
+    }
+    s += "M30\r\n";
+    return s;
+}
+
 } // namespace bench

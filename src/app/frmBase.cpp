@@ -672,8 +672,8 @@ void TMainForm::FormClose()
     std::string error;
     if (!regData->Ebo().Write(&error))
         failures.push_back(error);
-    if (dncMode && dncIni && !dncIni->UpdateFile(&error))
-        failures.push_back(error);
+    // dnc.ini is written whenever it changes (merged into the file on disk), so
+    // closing leaves what another instance wrote meanwhile.
     eboExtensions.clear();
     closed_ = true;
     if (!failures.empty()) {

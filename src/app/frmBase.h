@@ -10,6 +10,8 @@
 #include "app/BarLayout.h"
 #include "app/RecentFiles.h"
 #include "app/StartupSwitches.h"
+#include "dnc/MachineEntry.h"
+#include "dnc/TapeCode.h"
 #include "platform/Prompter.h"
 
 #include <QByteArray>
@@ -17,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +155,45 @@ public:
     // Puts the second file into the window's compare view.
     virtual void ShowCompareView(DocWindow& w, const std::string& second, bool viewOnly);
 
+    // --- DNC machine list and send preparation (frmBaseDnc.cpp) ----------
+    using MEntry = dnc::MEntry;
+    // Caret notation of filter characters: mode 0 encodes, 1 decodes.
+    static std::string EncodeControlChars(const std::string& text, int mode);
+    // DNC mode only: appends the machines of dnc.ini to `machines` and reads
+    // the trigger display format; true when dnc.ini was converted before.
+    bool LoadMachineList();
+    // DNC mode only: writes the whole list into dnc.ini (merged into the file
+    // on disk, every machine section replaced), then rebuilds the Machine
+    // Configurations submenu. False after reporting a failed write.
+    bool WriteMachineList();
+    // DNC mode only: appends the machines of the old registry key.
+    void ConvertMachineRegistry(const std::string& keyPath);
+    // Applies a change to dnc.ini as it is on disk now and writes it at once;
+    // a failure is reported with the file name and reason (false).
+    bool UpdateDncIni(const std::function<void(platform::IniFile&)>& change);
+    // The Machine Configurations submenu and the Send and Receive submenus
+    // for `count` machines; the number of items made (Send/Receive: 1 Send,
+    // 2 Receive, 3 both). Filled by the machine dialogs and the transfer.
+    int BuildMachineConfigMenu(int count);
+    int BuildSendReceiveMenus(int count);
+    // Fills tapeTable: mode 0 ASCII to EIA, mode 1 EIA to ASCII.
+    void BuildTapeCodeTable(int mode);
+    // Prepares the active document window's text for machines[curMachine]
+    // into a new send file (sendTempFile). False with `error` set for the
+    // status line, or empty when the caller shows "Could not process file".
+    bool PrepareSendFile(std::string& error);
+    static std::string ParseIncludeLine(const std::string& text, int position, int& start, int& end);
+    static bool IsEmptyBlock(const char* block, int length, bool spacesOnly);
+
+    std::vector<MEntry> machines;
+    int curMachine = 0;
+    int triggerFormat = 0;
+    int sendStartLine = 0;
+    std::vector<int> skippedLines; // ascending, counted from 1 over the sent text
+    unsigned char sendEobChar = '\n';
+    uint64_t sendFileSize = 0;
+    dnc::TapeTable tapeTable{};
+
     // --- single instance --------------------------------------------------
     // Starts the per-user channel (setting SingleInstanceSw or "-sx").
     bool StartSingleInstanceChannel();
@@ -264,6 +306,9 @@ private:
     bool OpenCompareFile(const std::string& name);
     void HideForViewMode();
     void HideForRestrictedMode();
+    // First show in DNC mode: the machine list (converted from the old
+    // registry key once) and the DNC menus built from it.
+    void ShowDncMachines();
     int SaveFilterIndexForDialog(const std::string& fileName) const;
 
     QMdiArea* mdiArea_ = nullptr;

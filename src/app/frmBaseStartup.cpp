@@ -97,6 +97,7 @@ void TMainForm::FormShow()
     if (dncMode) {
         mnuDNC->menuAction()->setVisible(true);
         Action("mnuODNCCfg")->setVisible(true);
+        ShowDncMachines();
         Action("mnuDNCHelp")->setVisible(true);
     }
 

@@ -11,6 +11,7 @@
 #include "platform/Prompter.h"
 #include "settings/RegData.h"
 
+#include <Qsci/qsciscintillabase.h>
 #include <QCloseEvent>
 #include <QFile>
 #include <QMdiSubWindow>
@@ -123,6 +124,10 @@ TMDIChild::TMDIChild(DocumentHost& host, QWidget* parent) : QWidget(parent), hos
     KorvDoc = new EditDocument(this);
     text1Doc->SetModified(false);
     connect(text1Doc, &EditDocument::ModifiedChanged, this, [this] { text1DocDocChanged(); });
+    connect(text1Doc->Engine(), &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
+        if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE))
+            dncChanged = true;
+    });
     setFocusProxy(text1View);
     InstallCommandHandlers();
 }

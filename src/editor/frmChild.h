@@ -157,7 +157,10 @@ public:
     // Mark, Top, Bottom, Toggle Breakpoint, Bring Plexa to top.
     std::array<QString, 10> popupCaptions;
 
+    // Set by every edit and mark change; cleared when the DNC send file is
+    // prepared from this window, which then alone has dncPrepared set.
     bool dncChanged = false;
+    bool dncPrepared = false;
     bool replayTracking = false;
     int replayLine = -1;
     bool dncTracking = false;

@@ -142,8 +142,11 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
   const Entry* e = FindEntry(section, key);
-  if (!e) return def;
-  std::string_view s = e->value;
+  int32_t v = def;
+  return e && ParseInteger(e->value, v) ? v : def;
+}
+
+bool IniFile::ParseInteger(std::string_view s, int32_t& value) {
   bool negative = false;
   if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
     negative = s[0] == '-';
@@ -157,21 +160,23 @@ int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int
     base = 16;
     s.remove_prefix(2);
   }
-  if (s.empty() || s[0] == '-' || s[0] == '+') return def;
+  if (s.empty() || s[0] == '-' || s[0] == '+') return false;
   if (base == 16) {
     // Up to eight hexadecimal digits give the 32-bit pattern ("$FFFFFFFF" is -1).
     uint64_t v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
-    if (ec != std::errc() || p != s.data() + s.size() || v > 0xFFFFFFFFull) return def;
+    if (ec != std::errc() || p != s.data() + s.size() || v > 0xFFFFFFFFull) return false;
     auto r = static_cast<int32_t>(static_cast<uint32_t>(v));
-    return negative ? static_cast<int32_t>(0u - static_cast<uint32_t>(r)) : r;
+    value = negative ? static_cast<int32_t>(0u - static_cast<uint32_t>(r)) : r;
+    return true;
   }
   int64_t v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 10);
-  if (ec != std::errc() || p != s.data() + s.size()) return def;
+  if (ec != std::errc() || p != s.data() + s.size()) return false;
   if (negative) v = -v;
-  if (v < INT32_MIN || v > INT32_MAX) return def;
-  return static_cast<int32_t>(v);
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  value = static_cast<int32_t>(v);
+  return true;
 }
 
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {

@@ -49,6 +49,8 @@ class IniFile {
   // Decimal, or hexadecimal after "$", "0x" or "0X" (an optional sign first);
   // a missing, empty or unreadable value gives `def`.
   int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
+  // The number rule of ReadInteger for any text: false when it is no number.
+  static bool ParseInteger(std::string_view text, int32_t& value);
   // Read as an integer: any non-zero number is true.
   bool ReadBool(std::string_view section, std::string_view key, bool def) const;
   // A decimal number with "." as separator; a missing or unreadable value gives `def`.

@@ -63,6 +63,7 @@ protected:
     {
         child_->text1Doc->SetText(text);
         child_->text1View->SetCaret(0, 0);
+        child_->dncChanged = false; // the text given is where each test starts
     }
     int CaretLine() const { return child_->text1View->CaretLine(); }
     int NotFoundBoxes() const
