@@ -8,6 +8,7 @@
 // 1,000,000); OUT: the transformed text is written there.
 // Run offscreen or under xvfb-run.
 #include "BenchHost.h"
+#include "BenchProgram.h"
 #include "analysis/AdjustCommon.h"
 #include "analysis/MirrorWorker.h"
 #include "analysis/RotateWorker.h"
@@ -57,17 +58,6 @@ std::string Generate(long lines)
 
 double Ms(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
-// Counts the reports a run makes, as the frame's progress bar would see them.
-class CountingSink : public platform::ProgressSink {
-public:
-    bool Report(int) override
-    {
-        ++reports;
-        QApplication::processEvents();
-        return true;
-    }
-    int reports = 0;
-};
 
 void Done(const char* what, QElapsedTimer& t, const adjust::WorkResult& r, const CountingSink& sink)
 {
@@ -84,28 +74,11 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    std::string file, outPath;
-    long lines = 1000000;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
-            outPath = argv[++i];
-        else if (!std::strcmp(argv[i], "-n") && i + 1 < argc)
-            lines = std::atol(argv[++i]);
-        else
-            file = argv[i];
-    }
-    std::string text;
-    if (!file.empty()) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "cannot read %s\n", file.c_str());
-            return 1;
-        }
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-        text = Generate(lines);
-    }
-    std::printf("program: %.1f MB\n", static_cast<double>(text.size()) / 1e6);
+    const BenchProgram program = ReadBenchProgram(argc, argv, Generate);
+    if (!program.ok)
+        return 1;
+    const std::string& text = program.text;
+    const std::string& outPath = program.outPath;
     NcWordContext context;
     QElapsedTimer t;
 

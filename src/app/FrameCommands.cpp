@@ -116,7 +116,7 @@ const ItemDef kItems[] = {
 };
 
 // Items whose tool window is not part of the program yet: present, disabled.
-const char* const kNotYetBuilt[] = {"mnuELAbsInc", "mnuOEditor",    "mnuGFormat",
+const char* const kNotYetBuilt[] = {"mnuOEditor",    "mnuGFormat",
                                     "mnuGCNCFormat",   "mnuFExtractSubs",
                                     "mnuFMergeSubs", "mnuFSearchInFiles", "mnuHelpReference",
                                     "mnuFPrint",     "mnuHHelp",    "mnuOTool",        "mnuODNCCfg",

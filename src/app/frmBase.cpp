@@ -7,6 +7,7 @@
 #include "app/FrameDocumentHost.h"
 #include "app/FrameCommands.h"
 #include "app/FrameProgress.h"
+#include "app/AbsIncCommand.h"
 #include "app/AdjustCommand.h"
 #include "app/ReseqCommand.h"
 #include "app/frmAbout.h"
@@ -190,6 +191,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     InstallConvertCommand(*this);
     InstallAnalysisCommand(*this);
     InstallReseqCommand(*this);
+    InstallAbsIncCommand(*this);
     BuildToolbars();
     BuildStatusBar();
     filelocktimer = new QTimer(this);

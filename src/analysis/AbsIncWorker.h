@@ -1,0 +1,54 @@
+#pragma once
+// Absolute <-> incremental conversion of the X, Y and Z words of selected
+// G-code blocks: the tool position before the selection, worked out from the
+// lines above it, and the conversion of the selected lines from a position.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "ncwords/NcWordContext.h"
+
+namespace platform {
+class ProgressSink;
+}
+
+// X, Y and Z with the decimals each was last written with.
+struct AxisPosition {
+    std::array<double, 3> value{};
+    std::array<int, 3> decimals{};
+};
+
+// True when the text holds a G90 or G91 in any spelling the conversion
+// refuses ("G90", "g091", "G 91"... as plain substrings, so G900 and G91.1 too).
+bool HasAbsIncSwitch(std::string_view text);
+
+// The position after the lines of textAbove (every line, the first included):
+// G90/G91 switch the mode, a G4 ends the block's reading, X/Y/Z set or move
+// their axis. A number without a point is scaled by the decimals to assume and
+// counts that many decimals. False when the sink asked to stop.
+bool ProposeAbsIncPosition(std::string_view textAbove, int assumedDecimals, const NcWordContext& context,
+                           AxisPosition& position, platform::ProgressSink* progress = nullptr);
+
+// The field text for a proposed value: its decimals, at least one for a
+// non-zero value, '.' as the point.
+std::string ProposalText(double value, int decimals);
+
+struct AbsIncRequest {
+    bool incrementalToAbsolute = false;
+    bool insertAtStart = false;   // G91 (G90 going back) before the lines
+    bool insertAtEnd = false;     // G90 (G91 going back) after them
+    int assumedDecimals = 4;
+    std::array<double, 3> start{};      // X, Y, Z before the first line
+    std::array<int, 3> typedDecimals{}; // decimals typed with each start value
+};
+
+struct AbsIncResult {
+    std::string text;     // the new lines, no line end after the last
+    bool circle = false;  // a G2 or G3 was met
+    bool dwell = false;   // a G4 was met
+    bool stopped = false;
+};
+
+// Converts the lines of text (lines joined with CR LF).
+AbsIncResult ConvertAbsInc(const AbsIncRequest& request, std::string_view text, const NcWordContext& context,
+                           platform::ProgressSink* progress = nullptr);

@@ -1,0 +1,101 @@
+// Absolute <-> incremental conversion: the proposed position and the
+// conversion of selected lines.
+#include "analysis/AbsIncWorker.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+AxisPosition Propose(std::string_view text, int assumed = 4)
+{
+    AxisPosition p;
+    EXPECT_TRUE(ProposeAbsIncPosition(text, assumed, NcWordContext{}, p));
+    return p;
+}
+
+AbsIncResult Convert(std::string_view text, AbsIncRequest r = {})
+{
+    return ConvertAbsInc(r, text, NcWordContext{});
+}
+
+TEST(AbsIncWorker, RefusesEverySpellingOfG90AndG91)
+{
+    for (const char* text : {"G90", "g91 X1", "N1 G900", "G91.1", "G 90", "G091"})
+        EXPECT_TRUE(HasAbsIncSwitch(text)) << text;
+    for (const char* text : {"G9 X0", "G1 X90.", "G19"})
+        EXPECT_FALSE(HasAbsIncSwitch(text)) << text;
+}
+
+TEST(AbsIncWorker, ProposesThePositionFromTheLinesAbove)
+{
+    AxisPosition p = Propose("G0 X7.\r\nG91\r\nX1.\r\nX2.5");
+    EXPECT_DOUBLE_EQ(p.value[0], 10.5); // the first line counts
+    EXPECT_EQ(p.decimals[0], 1);
+    p = Propose("G91\r\nX1.\r\nX2.5");
+    EXPECT_EQ(ProposalText(p.value[0], p.decimals[0]), "3.5");
+    p = Propose("G0 X5. Y1.\r\nG4 X2.\r\nG1 Z-1");
+    EXPECT_DOUBLE_EQ(p.value[0], 5.0); // a dwell's X is no position
+    EXPECT_DOUBLE_EQ(p.value[2], -0.0001);
+    EXPECT_EQ(ProposalText(p.value[0], p.decimals[0]), "5.0"); // Convert refuses "5"
+    EXPECT_EQ(ProposalText(Propose("X12500").value[0], 4), "1.2500");
+    EXPECT_EQ(ProposalText(0.0, 0), "0");
+}
+
+TEST(AbsIncWorker, ConvertsAndKeepsTheWordsForm)
+{
+    struct Case {
+        const char* in;
+        std::array<double, 3> start;
+        std::array<int, 3> typed;
+        int assumed;
+        const char* out;
+    } cases[] = {
+        {"N10 G01 X10.5 Y20. (CUT)", {0, 0, 0}, {0, 0, 0}, 4, "N10G01X10.5Y20.(CUT)"},
+        {"G1 Y5.000", {0, 1.25, 0}, {0, 2, 0}, 4, "G1Y3.750"},
+        {"G1 Y5.0", {0, 1.25, 0}, {0, 2, 0}, 4, "G1Y3.75"},
+        {"G1 X12500", {1, 0, 0}, {0, 0, 0}, 4, "G1X2500"},
+        {"G04 X1.5\r\nG4 G1 X3.", {1, 0, 0}, {1, 0, 0}, 4, "G04X1.5\r\nG4G1X2.0"},
+        {"X2.\r\nX5.", {1, 0, 0}, {0, 0, 0}, 4, "X1.\r\nX3."},
+        {"X12.", {10.25, 0, 0}, {2, 0, 0}, 4, "X1.75"}, // the position's decimals are kept
+    };
+    for (const Case& c : cases) {
+        AbsIncRequest r;
+        r.start = c.start;
+        r.typedDecimals = c.typed;
+        r.assumedDecimals = c.assumed;
+        EXPECT_EQ(Convert(c.in, r).text, c.out) << c.in;
+    }
+}
+
+TEST(AbsIncWorker, FlagsInsertedLinesAndTheWayBack)
+{
+    const char* text = "G2 X10. Y5. I5.\r\nG4 P1.\r\nG1 X12.5 Y7.5 Z-1.";
+    AbsIncRequest r;
+    r.start = {2, 1, 0};
+    r.typedDecimals = {1, 1, 1};
+    r.insertAtStart = r.insertAtEnd = true;
+    const AbsIncResult inc = Convert(text, r);
+    EXPECT_EQ(inc.text, "G91\r\nG2X8.0Y4.0I5.\r\nG4P1.\r\nG1X2.5Y2.5Z-1.0\r\nG90");
+    EXPECT_TRUE(inc.circle);
+    EXPECT_TRUE(inc.dwell);
+    r.incrementalToAbsolute = true;
+    r.insertAtStart = r.insertAtEnd = false;
+    EXPECT_EQ(Convert("G2X8.0Y4.0I5.\r\nG4P1.\r\nG1X2.5Y2.5Z-1.0", r).text, "G2X10.0Y5.0I5.\r\nG4P1.\r\nG1X12.5Y7.5Z-1.0");
+    EXPECT_FALSE(Convert("G1 X1.").circle);
+}
+
+TEST(AbsIncWorker, LongBlocksKeepTheirTail)
+{
+    std::string block = "G1";
+    for (int i = 0; i < 90; ++i)
+        block += " A" + std::to_string(i);
+    std::string expected = "G1";
+    for (int i = 0; i < 78; ++i)
+        expected += "A" + std::to_string(i);
+    expected += block.substr(block.find(" A78"));
+    EXPECT_EQ(Convert(block).text, expected);
+    const std::string comment(600, 'c');
+    EXPECT_EQ(Convert("X1. (" + comment + ")").text, "X1.(" + comment + ")");
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Edit > Linear Abs<->Inc...: the dialog on the selected lines of the active
+// G-code window.
+#include "FrameFixture.h"
+
+#include "analysis/qt/frmAbsIncL.h"
+#include "editor/frmChild.h"
+#include "settings/RegData.h"
+#include "syntaxedit/EditView.h"
+#include "syntaxedit/ViewHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+class AbsIncCommand : public FrameFixture {
+protected:
+    TMDIChild& Open(const std::string& text)
+    {
+        f = frame({write("a.nc", text)});
+        f->FormShow();
+        f->regData->SetWarnInfo(8 | 4);
+        return *qobject_cast<TMDIChild*>(f->mdiArea()->currentSubWindow()->widget());
+    }
+    void Work(const std::function<void(TAbsIncL&)>& body)
+    {
+        bool seen = false;
+        // The proposal reports progress (and lets events through) before the
+        // dialog runs: wait for it to be shown.
+        std::function<void(int)> poll = [&](int tries) {
+            auto* d = qobject_cast<TAbsIncL*>(QApplication::activeModalWidget());
+            if (!d && tries > 0) {
+                QTimer::singleShot(1, [&, tries] { poll(tries - 1); });
+                return;
+            }
+            ASSERT_NE(d, nullptr);
+            seen = true;
+            body(*d);
+            d->cmdClose->click();
+        };
+        QTimer::singleShot(0, [&] { poll(200); });
+        QAction* a = f->findChild<QAction*>(QStringLiteral("mnuELAbsInc"));
+        ASSERT_NE(a, nullptr);
+        f->findChild<QMenu*>(QStringLiteral("mnuEdit"))->aboutToShow();
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        EXPECT_TRUE(seen);
+    }
+    TMainForm* f = nullptr;
+};
+
+const char* const kProgram = "G0 X7.\r\nG91\r\nX1.\r\nX2.5\r\nN10 G01 X10.5 Y20. (CUT)\r\nG2 X12. Y20. R1.\r\nM30\r\n";
+
+TEST_F(AbsIncCommand, ProposesConvertsAndSelectsTheNewLines)
+{
+    TMDIChild& c = Open(kProgram);
+    f->regData->SetWarnInfo(8); // no save question before the second Convert
+    SelectRange(*c.text1View, 4, 3, 5, 2, false); // from mid-line to mid-line
+    Work([&c](TAbsIncL& d) {
+        EXPECT_EQ(d.txtCurrX->text(), "10.5");
+        EXPECT_EQ(d.txtCurrY->text(), "0");
+        d.txtCurrX->setText("10");
+        d.cmdOk->click();
+        EXPECT_TRUE(d.txtCurrX->hasFocus() || !d.isActiveWindow()); // refused: no point
+        EXPECT_EQ(c.text1Doc->Text(), kProgram);
+        d.txtCurrX->setText("0.0");
+        d.txtCurrY->setText("");
+        d.optIncToAbs->setChecked(true);
+        EXPECT_EQ(d.cbG9091start->text(), "Insert G90 at start");
+        d.optAbsToInc->setChecked(true);
+        EXPECT_EQ(d.cbG9091start->text(), "Insert G91 at start");
+        d.cbG9091start->setChecked(true);
+        d.cmdOk->click();
+        EXPECT_EQ(GetSelectionText(*c.text1View), "G91\r\nN10G01X10.5Y20.(CUT)\r\nG2X1.5Y0.R1.");
+        // Convert again on the new selection: back to absolute.
+        d.cbG9091start->setChecked(false);
+        d.optIncToAbs->setChecked(true);
+        d.cmdOk->click();
+    });
+    EXPECT_EQ(GetLineText(*c.text1Doc, 6), "G2X12.0Y20.R1.");
+    EXPECT_NE(prompts.last().text.find("Circle commands were encountered"), std::string::npos);
+    c.text1Doc->Undo();
+    EXPECT_EQ(GetLineText(*c.text1Doc, 6), "G2X1.5Y0.R1."); // each Convert is one undo step
+    c.text1Doc->Undo();
+    EXPECT_EQ(c.text1Doc->Text(), kProgram);
+}
+
+TEST_F(AbsIncCommand, RefusesASelectionWithG90OrG91)
+{
+    TMDIChild& c = Open(kProgram);
+    SelectRange(*c.text1View, 1, 0, 2, 1, false);
+    Work([](TAbsIncL& d) {
+        EXPECT_FALSE(d.cmdOk->isEnabled());
+        EXPECT_TRUE(d.txtCurrX->text().isEmpty());
+    });
+    EXPECT_EQ(prompts.last().text, "This function will not process selected blocks because a G90 or G91 is present.");
+}
+
+TEST_F(AbsIncCommand, AskedSaveQuestionCancelledChangesNothing)
+{
+    TMDIChild& c = Open(kProgram);
+    c.text1Doc->InsertLine(c.text1Doc->LineCount(), "M2");
+    c.text1Doc->EmptyUndoBuffer();
+    c.text1Doc->SetModified(true);
+    const std::string before = c.text1Doc->Text();
+    SelectRange(*c.text1View, 4, 0, 4, 5, false);
+    prompts.answer(platform::Answer::Cancel);
+    Work([](TAbsIncL& d) { d.cmdOk->click(); });
+    EXPECT_NE(prompts.last().text.find("should be saved before this operation"), std::string::npos);
+    EXPECT_EQ(c.text1Doc->Text(), before);
+    EXPECT_FALSE(c.text1Doc->CanUndo());
+}
+
+}  // namespace
