@@ -4,11 +4,12 @@
 // proposal, Convert with the replacement as one undo step and a repaint).
 //
 //   bench_absinc [FILE] [-n LINES] [-o OUT]
-// FILE: a program to work on (else a generated one of LINES lines, default
-// 1,000,000); the selection is the second half of the lines; OUT: the
+// FILE: a program to work on (else the shared generated milling program of LINES lines,
+// default 1,000,000); the selection is the second half of the lines; OUT: the
 // converted lines are written there. Run offscreen or under xvfb-run.
 #include "BenchHost.h"
 #include "BenchProgram.h"
+#include "BigProgram.h"
 #include "analysis/AbsIncWorker.h"
 #include "analysis/qt/frmAbsIncL.h"
 #include "editor/frmChild.h"
@@ -32,21 +33,6 @@
 
 namespace {
 
-std::string Generate(long lines)
-{
-    std::string s;
-    s.reserve(static_cast<std::size_t>(lines) * 28);
-    char buf[128];
-    s += "%\r\nO1000 (BENCH PROGRAM)\r\nG0 X0. Y0. Z5.\r\n";
-    for (long i = 0; i < lines - 4; ++i) {
-        std::snprintf(buf, sizeof buf, "N%ld G1 X%.3f Y%.3f Z%.1f\r\n", i, (i % 997) * 0.125, (i % 463) * 0.25,
-                      -(i % 7) * 0.5);
-        s += buf;
-    }
-    s += "M30\r\n";
-    return s;
-}
-
 double Ms(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
 
@@ -57,7 +43,7 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    const BenchProgram program = ReadBenchProgram(argc, argv, Generate);
+    const BenchProgram program = ReadBenchProgram(argc, argv, [](long n) { return bench::MillingProgram(n, 0); });
     if (!program.ok)
         return 1;
     const std::string& text = program.text;

@@ -4,11 +4,12 @@
 // worker, work file, one-undo-step replacement, repaint) in a document window.
 //
 //   bench_transform [FILE] [-n LINES] [-o OUT]
-// FILE: a program to work on (else a generated one of LINES lines, default
-// 1,000,000); OUT: the transformed text is written there.
+// FILE: a program to work on (else the shared generated milling program of LINES lines,
+// default 1,000,000); OUT: the transformed text is written there.
 // Run offscreen or under xvfb-run.
 #include "BenchHost.h"
 #include "BenchProgram.h"
+#include "BigProgram.h"
 #include "analysis/AdjustCommon.h"
 #include "analysis/MirrorWorker.h"
 #include "analysis/RotateWorker.h"
@@ -35,27 +36,6 @@
 
 namespace {
 
-std::string Generate(long lines)
-{
-    std::string s;
-    s.reserve(static_cast<std::size_t>(lines) * 28);
-    char buf[128];
-    s += "%\r\nO1000 (BENCH PROGRAM)\r\nG90 G17 G21\r\n";
-    for (long i = 0; i < lines - 4; ++i) {
-        if (i % 5000 == 0)
-            std::snprintf(buf, sizeof buf, "N%ld T%ld M6 (TOOL %ld)\r\n", i, i % 20 + 1, i % 20 + 1);
-        else if (i % 7 == 0)
-            std::snprintf(buf, sizeof buf, "N%ld G2 X%.3f Y%.3f I5. J0. F%ld\r\n", i, (i % 997) * 0.125,
-                          (i % 463) * 0.25, 100 + i % 400);
-        else
-            std::snprintf(buf, sizeof buf, "N%ld G1 X%.3f Y%.3f F%ld\r\n", i, (i % 997) * 0.125, (i % 463) * 0.25,
-                          100 + i % 400);
-        s += buf;
-    }
-    s += "M30\r\n";
-    return s;
-}
-
 double Ms(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
 
@@ -74,7 +54,7 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    const BenchProgram program = ReadBenchProgram(argc, argv, Generate);
+    const BenchProgram program = ReadBenchProgram(argc, argv, [](long n) { return bench::MillingProgram(n, 0); });
     if (!program.ok)
         return 1;
     const std::string& text = program.text;

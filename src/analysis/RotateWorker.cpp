@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "ncwords/ArcCenterMode.h"
+#include "analysis/ArcCenters.h"
 #include "ncwords/BlockWordGlobals.h"
 #include "ncwords/NcNumber.h"
 #include "ncwords/WordTests.h"
@@ -440,7 +440,8 @@ RotateResult RotateProgramXY(const RotateRequest& request, std::string_view text
 {
     RotateResult result;
     const bool absoluteCentres =
-        request.documentType == 0 && DetectArcCenterMode(text, false, context) == kArcCentersAbsolute;
+        request.documentType == 0 &&
+        (analysis::AnalyseArcCenters(text, false, nullptr, nullptr, context) & analysis::kArcCentresAbsolute);
     std::string out;
     if (!RotateProgramText(request, text, context, absoluteCentres, out, result.changes, result.planeWarning,
                            progress)) {
