@@ -302,13 +302,21 @@ int ToolpathBuilder::ArcToPoints(const tessikExportRecMemory& rec, uint32_t step
     const double r = std::hypot(cur_[u] - cu, cur_[v] - cv);
     const double a1 = VectorAngle(prev_[u] - cu, prev_[v] - cv);
     const double a2 = VectorAngle(cur_[u] - cu, cur_[v] - cv);
-    if (a1 == -999.0 || a2 == -999.0)
-        return -1;
+    CoordVal p;
+    p.flags = stepFlags | PointFlag::ArcPoint;
+    p.blockNumber = rec.blockNumber;
+    if (a1 == -999.0 || a2 == -999.0 || !std::isfinite(r)) {
+        // A start or end on the centre leaves no circle to follow: the move
+        // reduces to the straight line to its end point, which is still reached.
+        p.X = cur_[0] + g92_[0];
+        p.Y = cur_[1] + g92_[1];
+        p.Z = cur_[2] + g92_[2];
+        AppendPoint(p, true);
+        return 1;
+    }
     double sweep = motion_ == 2.0 ? a1 - a2 : a2 - a1;
     if (sweep <= 0.0)
         sweep += 360.0;
-    if (sweep == 0.0 || !std::isfinite(r))
-        return -1;
     double step = sweep < 3.0 ? 0.2 * sweep : 3.0;
     const int n = std::max(1, static_cast<int>(sweep / step - 1.0));
     const double dw = prev_[w] != cur_[w] ? (cur_[w] - prev_[w]) / n : 0.0;
@@ -316,9 +324,6 @@ int ToolpathBuilder::ArcToPoints(const tessikExportRecMemory& rec, uint32_t step
         step = -step;
     const double fullTurn = 360.0 * kDegToRad;
     double angle = a1 * kDegToRad;
-    CoordVal p;
-    p.flags = stepFlags | PointFlag::ArcPoint;
-    p.blockNumber = rec.blockNumber;
     for (int k = 1; k <= n; ++k) {
         angle += step * kDegToRad;
         if (angle > fullTurn)

@@ -58,6 +58,40 @@ TEST(ToolpathBuilder, ShortArcFullCircleAndHelix)
     EXPECT_NEAR(h[29].Z, -29, 1e-9);
 }
 
+TEST(ToolpathBuilder, ArcWithStartOrEndOnItsCentreReducesToALineToItsEnd)
+{
+    struct Case {
+        const char* text;
+        double x, y, z;
+    };
+    const Case cases[] = {
+        {"G0 X0 Y0\nG3 X10 Y0 I0 J0", 10, 0, 0},          // start on the centre
+        {"G0 X10 Y0\nG2 X0 Y0 I-10 J0", 0, 0, 0},         // end on the centre
+        {"G0 X5 Y5\nG3 X5 Y5 I0 J0", 5, 5, 0},            // both: a point
+        {"G0 X10 Y0 Z0\nG3 X0 Y0 Z-4 I-10 J0", 0, 0, -4}, // end on the centre with a helix rise
+        {"G0 X0 Y0 Z0\nG18 G2 X0 Z8 I0 K0", 0, 0, 8},      // start on the centre in the XZ plane
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Built b;
+        const auto& p = b.Build(c.text);
+        // first point (pen up), the arc's end, end marker
+        ASSERT_EQ(p.size(), 3u);
+        EXPECT_TRUE(p[1].flags & PointFlag::ArcPoint);
+        EXPECT_EQ(p[1].X, c.x);
+        EXPECT_EQ(p[1].Y, c.y);
+        EXPECT_EQ(p[1].Z, c.z);
+        EXPECT_EQ(p[2].X, c.x);
+        EXPECT_EQ(p[2].Y, c.y);
+    }
+    // The path goes on from the arc's end.
+    Built b;
+    const auto& p = b.Build("G0 X10 Y0\nG2 X0 Y0 I-10 J0\nG1 X-5");
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[2].X, -5);
+    EXPECT_EQ(p[2].Y, 0);
+}
+
 TEST(ToolpathBuilder, G92ShiftsLaterPoints)
 {
     Built b;
