@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -445,8 +446,12 @@ void TMainForm::tabsWListClick(int index)
 
 void TMainForm::OnSubWindowActivated(QMdiSubWindow* w)
 {
-    if (w)
+    if (w) {
         UpdateWindowListEntry(w);
+        // The caret panel follows the window that now has the keys.
+        if (auto* child = qobject_cast<TMDIChild*>(w->widget()); child && statusPanels[1])
+            statusPanels[1]->setText(QString::fromStdString(child->statusText));
+    }
     UpdateDocumentCommands();
 }
 

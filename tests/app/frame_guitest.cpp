@@ -7,9 +7,12 @@
 #include "settings/RegData.h"
 #include "syntaxedit/EditView.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QTabBar>
+#include <QMouseEvent>
 #include <QToolBar>
 
 #include <filesystem>
@@ -408,6 +411,27 @@ TEST_F(Frame, TwoFilesOpenInTwoWindowsTheSecondOnTopOfTheRecentFiles)
     EXPECT_EQ(opened(*f), (std::vector<std::string>{a, b}));
     EXPECT_EQ(f->mruList(), (std::vector<std::string>{b, a}));
     EXPECT_FALSE(f->DocWindows()[0]->Window()->isMaximized());
+}
+
+TEST_F(Frame, ClickingATabShowsThatWindowsLineCountInTheStatusBar)
+{
+    std::string a = write("a.nc", "A\r\nB\r\nC"), b = write("b.nc", "1\r\n2\r\n3\r\n4\r\n5");
+    TMainForm* f = started({a, b});
+    f->show();
+    settle();
+    auto* panel = f->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(f->tabsWList->count(), 2);
+    for (int tab : {0, 1, 0}) {
+        const QPointF at = f->tabsWList->tabRect(tab).center();
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(t, at, f->tabsWList->mapToGlobal(at), Qt::LeftButton,
+                              t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(f->tabsWList, &click);
+        }
+        settle();
+        EXPECT_EQ(panel->text().toStdString(), tab == 0 ? "1/3  : 1" : "1/5  : 1") << "tab " << tab;
+    }
 }
 
 TEST_F(Frame, AMissingFileIsReportedAndTheFirstWindowIsUntitled)
