@@ -169,7 +169,8 @@ std::string TMDIChild::ApplicationTitle() const
 
 void TMDIChild::text1DocDocChanged()
 {
-    if (viewMode != 0)
+    // The Show All results leave the document editable above them.
+    if (viewMode != 0 && viewMode != 3)
         return;
     std::string caption = Caption();
     if (caption.empty())

@@ -180,6 +180,7 @@ void TMDIChild::cmdCloseSearchAllClick()
         SetViewMode(false);
     viewMode = 0;
     LayoutEditMode();
+    text1DocDocChanged();
 }
 
 void TMDIChild::optNoShowLineNumsClick()

@@ -116,4 +116,23 @@ TEST_F(ResultsPanel, ClickingAResultPutsItsBlockNearTheBottomOfTheEditor)
     EXPECT_EQ(child_.text1View->SelectedText(), "N17 G1 X5");
 }
 
+TEST_F(ResultsPanel, TheModifiedMarkerFollowsEditsMadeBesideTheResults)
+{
+    child_.text1Doc->SetModified(false);
+    child_.SetCaption("a.nc");
+    find_.txtFind->setText(QStringLiteral("G1 X5"));
+    find_.cmdShowAll->click();
+    ASSERT_EQ(child_.viewMode, 3);
+    EXPECT_EQ(child_.Caption(), "a.nc");
+    child_.text1View->SetCaret(0, 0);
+    child_.text1View->ReplaceSelection("X");
+    EXPECT_EQ(child_.Caption(), "a.nc *");
+    child_.text1Doc->SetModified(false); // saved
+    EXPECT_EQ(child_.Caption(), "a.nc");
+    child_.text1View->ReplaceSelection("Y");
+    child_.cmdCloseSearchAll->click();
+    EXPECT_EQ(child_.viewMode, 0);
+    EXPECT_EQ(child_.Caption(), "a.nc *");
+}
+
 } // namespace
