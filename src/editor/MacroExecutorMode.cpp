@@ -19,6 +19,10 @@ void TMDIChild::ToggleMacroExecutor()
     else
         return;
     SetViewMode(true);
+    // Moving the editor between layouts drops its focus: the keys go back to
+    // the document when the executor closes.
+    if (viewMode == 0)
+        text1View->setFocus(Qt::OtherFocusReason);
 }
 
 MacroExecutorPanel& TMDIChild::ExecutorPanel()

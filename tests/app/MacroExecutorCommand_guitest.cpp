@@ -10,25 +10,49 @@
 #include "settings/RegData.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
-TEST(MacroExecutorCommand, TogglesTheActiveWindowBetweenEditAndExecutor)
-{
+// A frame with the executor's menu item and a host that makes its windows.
+class MacroExecutorCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings.SetDefaults();
+        platform::setProgramCommandLine(platform::CommandLine({"tessik10_5"}));
+        framePtr = std::make_unique<TMainForm>();
+        hostPtr = std::make_unique<FrameDocumentHost>(
+            *framePtr, settings, [](TMDIChild&) { return true; }, [](TMDIChild&) { return false; });
+        toggle = framePtr->findChild<QAction*>(QStringLiteral("mnuAVarToggle"));
+        ASSERT_NE(toggle, nullptr);
+    }
+    void TearDown() override
+    {
+        hostPtr.reset();
+        framePtr.reset();
+    }
+
     QTemporaryDir dir;
-    platform::Registry registry(dir.filePath("registry").toStdString());
-    RegData settings(&registry);
-    settings.SetDefaults();
+    platform::Registry registry{dir.filePath("registry").toStdString()};
+    RegData settings{&registry};
     platform::ScriptedPrompter prompter;
-    platform::ScopedPrompter scope(prompter);
-    platform::setProgramCommandLine(platform::CommandLine({"tessik10_5"}));
-    TMainForm frame;
-    FrameDocumentHost host(frame, settings, [](TMDIChild&) { return true; }, [](TMDIChild&) { return false; });
-    QAction* toggle = frame.findChild<QAction*>(QStringLiteral("mnuAVarToggle"));
-    ASSERT_NE(toggle, nullptr);
+    platform::ScopedPrompter scope{prompter};
+    std::unique_ptr<TMainForm> framePtr;
+    std::unique_ptr<FrameDocumentHost> hostPtr;
+    QAction* toggle = nullptr;
+};
+
+TEST_F(MacroExecutorCommand, TogglesTheActiveWindowBetweenEditAndExecutor)
+{
+    TMainForm& frame = *framePtr;
+    FrameDocumentHost& host = *hostPtr;
     toggle->trigger(); // no window: nothing happens
 
     TMDIChild* child = host.CreateChild();
@@ -47,6 +71,38 @@ TEST(MacroExecutorCommand, TogglesTheActiveWindowBetweenEditAndExecutor)
     EXPECT_EQ(child->panFanucVars->Executor().meCurrentLine, 1);
     child->panFanucVars->btnMECloseClick();
     EXPECT_EQ(child->viewMode, 0);
+}
+
+TEST_F(MacroExecutorCommand, ClosingTheExecutorGivesTheKeysBackToTheDocument)
+{
+    TMainForm& frame = *framePtr;
+    FrameDocumentHost& host = *hostPtr;
+    TMDIChild* child = host.CreateChild();
+    child->text1Doc->SetText("#1=1\r\nM30\r\n");
+    frame.show();
+    frame.activateWindow();
+    for (int i = 0; i < 50 && !frame.isActiveWindow(); ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(frame.isActiveWindow());
+    frame.mdiArea()->setActiveSubWindow(frame.mdiArea()->subWindowList().front());
+    child->text1View->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), child->text1View);
+
+    // Closed by the menu item and by the panel's close button.
+    for (bool byButton : {false, true}) {
+        SCOPED_TRACE(byButton ? "close button" : "menu item");
+        toggle->trigger();
+        ASSERT_EQ(child->viewMode, 4);
+        QApplication::processEvents();
+        if (byButton)
+            child->panFanucVars->btnMEClose->click();
+        else
+            toggle->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(child->viewMode, 0);
+        EXPECT_EQ(QApplication::focusWidget(), child->text1View);
+    }
 }
 
 } // namespace
