@@ -39,6 +39,11 @@ class QTabBar;
 class QTimer;
 class QToolBar;
 class RegData;
+class SerialBridge;
+
+namespace dnc {
+class DncPortControl;
+}
 
 namespace platform {
 class IniFile;
@@ -194,6 +199,22 @@ public:
     uint64_t sendFileSize = 0;
     dnc::TapeTable tapeTable{};
 
+    // --- DNC serial port (frmBasePort.cpp) --------------------------------
+    // Opens the frame's port for machines[curMachine] (closed first); true
+    // when it is open. Its error, or "Port open - Ready", goes to lblDNCStatus;
+    // while DNCTerm is set, an error goes to dncTermStatus and success says
+    // nothing.
+    bool OpenDNCPort();
+    // Sets the protocol for machines[curMachine].
+    void SetDNCProtocol();
+    // The port, its protocol and the port devices (made at first use).
+    dnc::DncPortControl& DncPort();
+    // The port's and the protocol's events, on the GUI thread.
+    SerialBridge* PortEvents();
+    QLabel* lblDNCStatus = nullptr;   // the DNC panel's status line
+    QWidget* DNCTerm = nullptr;       // the Port Explorer while it is shown
+    QLabel* dncTermStatus = nullptr;  // the Port Explorer's status label
+
     // --- single instance --------------------------------------------------
     // Starts the per-user channel (setting SingleInstanceSw or "-sx").
     bool StartSingleInstanceChannel();
@@ -327,6 +348,9 @@ private:
     bool tabClicksOn_ = true;
     bool wasMaximized_ = false;
     std::string saveDialogFolder_; // initial folder of the save dialog
+    // The DNC port with its protocol and event bridge; the port closes first.
+    struct DncPortParts;
+    std::unique_ptr<DncPortParts, void (*)(DncPortParts*)> dncPortParts_{nullptr, nullptr};
 };
 
 // The program's frame; set as soon as construction starts.
