@@ -1,0 +1,145 @@
+// The backplotter as a user meets it on a huge program: the editor's frame
+// opens the program, Analysis > Backplot is clicked, and the bench reports
+// - the time from the click to the first picture on screen,
+// - the process's memory then (resident and peak),
+// - the time each view command takes until its picture is on screen: zoom
+//   in and out, rotate about X, Y and Z, pan, the four standard views and a
+//   fit.
+//
+//   bench_backplot_window [FILE] [-n LINES]
+//
+// Without FILE a 1,000,000-block milling program (lines and arcs) is
+// generated. Run under xvfb-run -a -s "-screen 0 1600x1000x24"; the
+// settings live in a folder of their own, so the user's stay untouched.
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BenchMemory.h"
+#include "BigProgram.h"
+#include "app/frmBase.h"
+#include "backplot/frmBPlot.h"
+#include "backplot/qt/PlotGLView.h"
+#include "editor/frmChild.h"
+#include "platform/CommandLine.h"
+
+namespace {
+
+long PeakMb() { return StatusKb("VmHWM:") / 1024; }
+long ResidentMb() { return StatusKb("VmRSS:") / 1024; }
+
+// Runs the event loop until `done` holds or the time-out passes; false on
+// the time-out.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string file;
+    long lines = 1000000;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-n" && i + 1 < argc)
+            lines = std::atol(argv[++i]);
+        else if (a == "-h" || a == "--help") {
+            std::printf("usage: bench_backplot_window [FILE] [-n LINES]\n");
+            return 0;
+        } else
+            file = a;
+    }
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    if (file.empty()) {
+        file = config.filePath(QStringLiteral("generated.nc")).toStdString();
+        std::ofstream(file, std::ios::binary) << bench::MillingProgram(lines, 0);
+    }
+
+    QElapsedTimer t;
+    t.start();
+    platform::setProgramCommandLine(platform::CommandLine({"tessik10_5", file}));
+    TMainForm frame;
+    frame.resize(1600, 1000);
+    frame.FormShow();
+    frame.show();
+    if (!WaitFor([&] { return frame.mdiArea()->currentSubWindow() != nullptr; }, 120000)) {
+        std::fprintf(stderr, "the program did not open: %s\n", file.c_str());
+        return 1;
+    }
+    auto* child = qobject_cast<TMDIChild*>(frame.mdiArea()->currentSubWindow()->widget());
+    std::printf("program: %s, %d lines\n", file.c_str(), child->text1Doc->LineCount());
+    std::printf("open in the editor          %8.0f ms   resident %ld MB\n", double(t.elapsed()), ResidentMb());
+
+    QAction* backplot = frame.findChild<QAction*>(QStringLiteral("mnuABPlot"));
+    if (!backplot || !backplot->isEnabled()) {
+        std::fprintf(stderr, "Analysis > Backplot is not there or disabled\n");
+        return 1;
+    }
+    long frames = 0;
+    t.restart();
+    // The click builds the plot and shows the window; the picture is on
+    // screen when the view has swapped its first frame.
+    QMetaObject::Connection hook;
+    QTimer::singleShot(0, [&] {
+        backplot->trigger();
+        if (TBPlot::BPlot && TBPlot::BPlot->glView)
+            hook = QObject::connect(TBPlot::BPlot->glView, &QOpenGLWidget::frameSwapped, [&] { ++frames; });
+    });
+    if (!WaitFor([&] { return frames > 0; }, 300000)) {
+        std::fprintf(stderr, "no picture (is there a display? run under xvfb-run)\n");
+        return 1;
+    }
+    TBPlot& plot = *TBPlot::BPlot;
+    std::printf("click to picture            %8.0f ms   resident %ld MB, peak %ld MB, %zu points\n",
+                double(t.elapsed()), ResidentMb(), PeakMb(), plot.data.points.size());
+
+    // One view command: the time until its picture has been swapped.
+    auto measure = [&](const char* name, const std::function<void()>& command) {
+        const long before = frames;
+        QElapsedTimer c;
+        c.start();
+        command();
+        if (!WaitFor([&] { return frames > before; }, 120000)) {
+            std::printf("%-27s no new picture\n", name);
+            return;
+        }
+        std::printf("%-27s %8.1f ms\n", name, c.nsecsElapsed() / 1e6);
+    };
+    measure("zoom in", [&] { plot.butZoomInClick(); });
+    measure("zoom out", [&] { plot.butZoomOutClick(); });
+    measure("rotate about X", [&] { plot.RotateBy(0, 15); });
+    measure("rotate about Y", [&] { plot.RotateBy(1, 15); });
+    measure("rotate about Z", [&] { plot.RotateBy(2, 15); });
+    measure("pan", [&] { plot.PanStep(0, true); });
+    measure("view XY", [&] { plot.butXYClick(); });
+    measure("view ZX", [&] { plot.butZXClick(); });
+    measure("view YZ", [&] { plot.butYZClick(); });
+    measure("view XYZ", [&] { plot.butXYZClick(); });
+    measure("fit (zoom 100 %)", [&] { plot.butZoom100Click(); });
+    std::printf("after the views             resident %ld MB, peak %ld MB\n", ResidentMb(), PeakMb());
+    QObject::disconnect(hook);
+    delete TBPlot::BPlot;
+    return 0;
+}
