@@ -6,7 +6,9 @@
 // record stream, per drawn point. On a virtual machine, filling fresh memory
 // (the kernel zeroing pages) is most of a first build's time.
 //
-//   bench_plot [MOVES]
+//   bench_plot [MOVES]     a generated program of MOVES moves (default 1,000,000)
+//   bench_plot FILE        a program file, read as the backplotter reads a
+//                          G-code program (I and J relative to the start point)
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "backplot/BuildPlot.h"
@@ -88,8 +91,20 @@ double Seconds(std::chrono::steady_clock::time_point t0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long moves = argc > 1 ? std::atol(argv[1]) : 1000000;
-  const std::string text = Generate(moves);
+  long moves = 1000000;
+  std::string text;
+  if (argc > 1 && std::string(argv[1]).find_first_not_of("0123456789") != std::string::npos) {
+    std::ifstream f(argv[1], std::ios::binary);
+    if (!f) {
+      std::fprintf(stderr, "cannot read %s\n", argv[1]);
+      return 2;
+    }
+    text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    moves = 0;
+  } else {
+    if (argc > 1) moves = std::atol(argv[1]);
+    text = Generate(moves);
+  }
 
   interp::TextLineSource source(text);
   interp::MacroVariables vars;
@@ -132,8 +147,11 @@ int main(int argc, char** argv) {
   const double rebuildSeconds = Seconds(t0);
 
   const double points = static_cast<double>(data.points.size());
-  std::printf("moves %ld, reader result %d, records %zu (%.0f MB stream)\n", moves, rc, stream.Count(),
-              stream.ByteSize() / 1e6);
+  if (moves == 0)
+    std::printf("%s: ", argv[1]);
+  else
+    std::printf("moves %ld, ", moves);
+  std::printf("reader result %d, records %zu (%.0f MB stream)\n", rc, stream.Count(), stream.ByteSize() / 1e6);
   std::printf("read:  %.3f s (processor %.3f s)\n", readSeconds, readCpu);
   std::printf("build: %.3f s (processor %.3f s), %zu points (%.1f Mpoints/s), %zu steps\n", buildSeconds, buildCpu,
               data.points.size(), points / buildSeconds / 1e6, data.stepEnds.size());
