@@ -5,6 +5,7 @@
 // is pressed; the change is one undo step, the view's top line and a
 // selection come back as they were.
 #include "textops/Reseq.h"
+#include "textops/qt/TextToolHost.h"
 
 #include <QWidget>
 
@@ -19,19 +20,10 @@ class QPushButton;
 class TMDIChild;
 
 // What the window needs of the main window.
-class ReseqHost {
+class ReseqHost : public TextToolHost {
 public:
-    virtual ~ReseqHost() = default;
-    virtual TMDIChild* ActiveChild() = 0;
-    // The shared tool-window position (x -12345678: never placed).
-    virtual std::array<int32_t, 2>& DialogPos() = 0;
     // The last numbers-without-N choice, kept while the program runs.
     virtual bool& ReseqWithoutN() = 0;
-    // The progress bar (null: none); EndProgress hides it.
-    virtual platform::ProgressSink* Progress() { return nullptr; }
-    virtual void EndProgress() {}
-    virtual bool LangLoaded() const { return false; }
-    virtual std::string MsgCaption() const = 0;
 };
 
 // Resequences the document of `child`: the numbered text goes through a work

@@ -1,0 +1,36 @@
+#include "app/FrameToolHost.h"
+
+#include "app/FrameProgress.h"
+#include "app/frmBase.h"
+#include "editor/frmChild.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+FrameToolHost::FrameToolHost(TMainForm& frame) : QObject(&frame), frame_(frame)
+{
+    setObjectName(QStringLiteral("textToolHost"));
+}
+
+FrameToolHost& FrameToolHost::Of(TMainForm& frame)
+{
+    auto* host = frame.findChild<FrameToolHost*>(QStringLiteral("textToolHost"), Qt::FindDirectChildrenOnly);
+    return host ? *host : *new FrameToolHost(frame);
+}
+
+TMDIChild* FrameToolHost::ActiveChild()
+{
+    QMdiSubWindow* sub = frame_.mdiArea()->currentSubWindow();
+    if (!sub)
+        return nullptr;
+    if (auto* child = qobject_cast<TMDIChild*>(sub->widget()))
+        return child;
+    return sub->findChild<TMDIChild*>();
+}
+
+std::array<int32_t, 2>& FrameToolHost::DialogPos() { return frame_.dialogPos; }
+bool& FrameToolHost::ReseqWithoutN() { return frame_.reseqNoN; }
+platform::ProgressSink* FrameToolHost::Progress() { return &frame_.progressSink(); }
+void FrameToolHost::EndProgress() { frame_.SetProgress(-1); }
+bool FrameToolHost::LangLoaded() const { return frame_.langLoaded; }
+std::string FrameToolHost::MsgCaption() const { return frame_.msgCaption; }
