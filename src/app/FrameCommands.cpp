@@ -116,8 +116,7 @@ const ItemDef kItems[] = {
 };
 
 // Items whose tool window is not part of the program yet: present, disabled.
-const char* const kNotYetBuilt[] = {"mnuOEditor",    "mnuGFormat",
-                                    "mnuGCNCFormat",   "mnuFExtractSubs",
+const char* const kNotYetBuilt[] = {"mnuOEditor",    "mnuFExtractSubs",
                                     "mnuFMergeSubs", "mnuFSearchInFiles", "mnuHelpReference",
                                     "mnuFPrint",     "mnuHHelp",    "mnuOTool",        "mnuODNCCfg",
                                     "mnuDNCDown",    "mnuDNCUp",    "mnuODNCMCfg",     "mnuDNCTerm",
@@ -126,8 +125,7 @@ const char* const kNotYetBuilt[] = {"mnuOEditor",    "mnuGFormat",
 // Toolbar buttons of those items: they are enabled exactly while their item is.
 const std::pair<const char*, const char*> kButtonsOfUnbuilt[] = {
     {"ButtonPrint", "mnuFPrint"},          {"ButtonHelp", "mnuHHelp"},
-    {"buttonGlobalBlanks", "mnuGCNCFormat"},
-    {"buttonGlobalWordFormat", "mnuGFormat"}};
+};
 
 // Translation entries: control name, caption text, hint text (0: none).
 struct LangEntry {

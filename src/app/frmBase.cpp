@@ -10,6 +10,7 @@
 #include "app/AbsIncCommand.h"
 #include "app/AdjustCommand.h"
 #include "app/ReseqCommand.h"
+#include "app/FormatCommands.h"
 #include "app/frmAbout.h"
 #include "app/CompareCommand.h"
 #include "app/ConvertCommand.h"
@@ -191,6 +192,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     InstallConvertCommand(*this);
     InstallAnalysisCommand(*this);
     InstallReseqCommand(*this);
+    InstallFormatCommands(*this);
     InstallAbsIncCommand(*this);
     BuildToolbars();
     BuildStatusBar();

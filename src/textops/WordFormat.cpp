@@ -99,7 +99,9 @@ class GCodeFormatter {
  public:
   GCodeFormatter(const NcWordContext& context, std::string_view letters, const WordFormatOptions& o)
       : context_(context), letters_(letters), o_(o), format_(BuildWordFormat(o)),
-        table_(std::make_unique<parseBlockEx>()) {}
+        table_(std::make_unique<parseBlockEx>()) {
+    context_.nulSubstitute = 0;  // the byte that stands for NUL stays in the words
+  }
 
   void Line(std::string_view text, size_t start, const TextLine& line, std::string& out) {
     parseBlockEx& t = *table_;
@@ -130,7 +132,7 @@ class GCodeFormatter {
   }
 
  private:
-  const NcWordContext& context_;
+  NcWordContext context_;
   std::string_view letters_;
   const WordFormatOptions& o_;
   std::string format_;

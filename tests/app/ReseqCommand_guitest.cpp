@@ -1,5 +1,6 @@
 // Global > "&Reseq..." and the toolbar's Resequence button, and the Resequence
 // window on a frame with its document windows.
+#include "TextToolFixture.h"
 #include "app/FrameDocumentHost.h"
 #include "app/frmBase.h"
 #include "editor/frmChild.h"
@@ -45,51 +46,13 @@ std::vector<std::string> Split(const std::string& text)
     return out;
 }
 
-class ReseqCommand : public ::testing::Test {
+class ReseqCommand : public TextToolFixture {
 protected:
-    void SetUp() override
-    {
-        settings.SetDefaults();
-        platform::setProgramCommandLine(platform::CommandLine({"tessik10_5"}));
-        frame = std::make_unique<TMainForm>();
-        host = std::make_unique<FrameDocumentHost>(
-            *frame, settings, [](TMDIChild&) { return true; }, [](TMDIChild&) { return false; });
-    }
-    void TearDown() override
-    {
-        if (Reseq)
-            delete Reseq;
-        host.reset();
-        frame.reset();
-    }
-    TMDIChild* Open(const std::string& text, int type = 0, const std::string& ext = "nc")
-    {
-        TMDIChild* child = host->CreateChild();
-        child->extension = ext;
-        child->docType = type;
-        child->text1Doc->SetText(text);
-        child->text1Doc->EmptyUndoBuffer();
-        for (QMdiSubWindow* sub : frame->mdiArea()->subWindowList())
-            if (sub->widget() == child || sub->findChild<TMDIChild*>() == child)
-                frame->mdiArea()->setActiveSubWindow(sub);
-        return child;
-    }
     TReseq* OpenWindow(const char* trigger = "mnuGReseq")
     {
-        QAction* a = frame->findChild<QAction*>(QString::fromLatin1(trigger));
-        EXPECT_NE(a, nullptr);
-        EXPECT_TRUE(a->isEnabled()) << trigger;
-        a->trigger();
+        Trigger(trigger);
         return Reseq;
     }
-
-    QTemporaryDir dir;
-    platform::Registry registry{dir.filePath("registry").toStdString()};
-    RegData settings{&registry};
-    platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter use{prompts};
-    std::unique_ptr<TMainForm> frame;
-    std::unique_ptr<FrameDocumentHost> host;
 };
 
 TEST_F(ReseqCommand, MenuItemOpensTheWindowAndARunIsOneUndoStep)
@@ -232,15 +195,7 @@ TEST_F(ReseqCommand, AFailedWorkFileLeavesTheDocument)
     TReseq* w = OpenWindow();
     ASSERT_NE(w, nullptr);
     // A file size limit makes the work file's write fail part way.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    w->cmdReseq->click();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    WithSmallFileLimit([&] { w->cmdReseq->click(); });
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(prompts.last().icon, platform::Icon::Error);
     EXPECT_EQ(prompts.last().text.rfind("Can not open workfile.", 0), 0u);
