@@ -116,8 +116,7 @@ const ItemDef kItems[] = {
 };
 
 // Items whose tool window is not part of the program yet: present, disabled.
-const char* const kNotYetBuilt[] = {"mnuOEditor",    "mnuFExtractSubs",
-                                    "mnuFMergeSubs", "mnuFSearchInFiles", "mnuHelpReference",
+const char* const kNotYetBuilt[] = {"mnuOEditor",    "mnuFSearchInFiles", "mnuHelpReference",
                                     "mnuFPrint",     "mnuHHelp",    "mnuOTool",        "mnuODNCCfg",
                                     "mnuDNCDown",    "mnuDNCUp",    "mnuODNCMCfg",     "mnuDNCTerm",
                                     "mnuDNCHelp"};

@@ -23,3 +23,11 @@ inline std::string NamePart(const std::string& name)
     auto slash = name.find_last_of('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
+
+// The extension without its dot, letters as written ("" when the name has none).
+inline std::string ExtensionPart(const std::string& name)
+{
+    const std::string base = NamePart(name);
+    auto dot = base.find_last_of('.');
+    return dot == std::string::npos ? std::string() : base.substr(dot + 1);
+}

@@ -3,6 +3,7 @@
 
 #include "app/AnalysisCommand.h"
 #include "app/BackplotCommand.h"
+#include "app/ExtractCommand.h"
 #include "app/ChildDocWindow.h"
 #include "app/FrameDocumentHost.h"
 #include "app/FrameCommands.h"
@@ -194,6 +195,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     InstallReseqCommand(*this);
     InstallFormatCommands(*this);
     InstallAbsIncCommand(*this);
+    InstallExtractCommands(*this);
     BuildToolbars();
     BuildStatusBar();
     filelocktimer = new QTimer(this);

@@ -122,6 +122,9 @@ public:
     // a copy: the document (modified flag, undo history, read-only) is left
     // as it is.
     bool SaveDocument(DocWindow& w, const std::string& fileName, bool clearModified);
+    // A window named after a file it never read (an extracted program) asks
+    // before its first save replaces that file; false when the user says No.
+    bool MayReplaceOnSave(DocWindow& w);
     // The Save As flow for a window; true when the document was saved.
     bool SaveAsDialog(DocWindow& w);
     // Saves the window under its name, or through Save As when it is

@@ -337,6 +337,8 @@ void TMainForm::mnuFSaveClick()
     int line = 0, column = 0;
     w->View().GetCaret(line, column);
     if (!w->IsUntitled()) {
+        if (!MayReplaceOnSave(*w))
+            return;
         SaveDocument(*w, w->FileName(), true);
         w->SetLastWriteTime(GetFileWriteTime(w->FileName()));
     } else {
@@ -360,10 +362,26 @@ void TMainForm::mnuFSaveAsClick()
     w->View().SetCaret(line, column);
 }
 
+bool TMainForm::MayReplaceOnSave(DocWindow& w)
+{
+    auto* child = w.Window() ? qobject_cast<TMDIChild*>(w.Window()->widget()) : nullptr;
+    if (!child || !child->askBeforeReplacing || ::access(w.FileName().c_str(), F_OK) != 0)
+        return true;
+    const std::string name = w.FileName().substr(w.FileName().rfind('/') + 1);
+    if (platform::prompter().message({msgCaption, name + LangTextOr(99, " exists. Do you want to overwrite it?"),
+                                      platform::Icon::Question, platform::Buttons::YesNo, 1}) !=
+        platform::Answer::Yes)
+        return false;
+    child->askBeforeReplacing = false;
+    return true;
+}
+
 bool TMainForm::SaveWindow(DocWindow& w)
 {
     if (w.IsUntitled() || w.IsReadOnly())
         return SaveAsDialog(w);
+    if (!MayReplaceOnSave(w))
+        return false;
     bool ok = SaveDocument(w, w.FileName(), true);
     w.SetLastWriteTime(GetFileWriteTime(w.FileName()));
     return ok;

@@ -280,6 +280,11 @@ public:
     int tag = 0;
     int macroOpts = 0;
     int acOpts = 0x30; // compare panel boxes: lock scrollbars, show line numbers
+    // Extraction mark: 1 made by Extract to Editor, 2 programs were extracted from it.
+    int32_t splitState = 0;
+    // Named after a file it never read: the first plain save asks before
+    // replacing what is on disk.
+    bool askBeforeReplacing = false;
 
     EditDocument* text1Doc = nullptr;
     EditView* text1View = nullptr;

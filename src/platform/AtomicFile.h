@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -27,6 +29,25 @@ class AtomicFile {
 
   // The folder part of a path ("." when it has none).
   static std::string DirName(const std::string& path);
+};
+
+// Many files written with one flush to disk: each is staged in a temporary
+// file beside its target; Commit flushes them all at once and renames them
+// over their targets in the order staged, stopping at the first that cannot
+// be renamed (the files before it are in place). Whatever was not committed
+// is removed when the set goes.
+class AtomicFileSet {
+ public:
+  AtomicFileSet() = default;
+  AtomicFileSet(const AtomicFileSet&) = delete;
+  AtomicFileSet& operator=(const AtomicFileSet&) = delete;
+  ~AtomicFileSet();
+
+  bool Stage(const std::string& path, std::string_view bytes, mode_t mode = 0666, std::string* error = nullptr);
+  bool Commit(std::string* failedPath = nullptr, std::string* error = nullptr);
+
+ private:
+  std::vector<std::pair<std::string, std::string>> staged_;  // temporary file, target
 };
 
 }  // namespace platform

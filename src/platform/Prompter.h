@@ -56,6 +56,12 @@ struct FolderButton {
     bool enabled = true;
 };
 
+// A check box below a file dialog (an option of the command that asks).
+struct FileOption {
+    std::string caption;
+    bool checked = false;
+};
+
 struct FileRequest {
     std::string title;
     std::string initialDir;
@@ -67,12 +73,14 @@ struct FileRequest {
     bool overwritePrompt = true; // save only
     std::vector<FolderButton> folderButtons; // the row of folder buttons
     std::vector<std::string> favourites;     // folders offered in the side bar
+    std::vector<FileOption> options;         // check boxes below the dialog
 };
 
 struct FileResult {
     bool accepted = false;
     std::vector<std::string> files; // chosen files, full paths
     int filterIndex = 1;            // the filter chosen, 1-based
+    std::vector<bool> options;      // the check boxes as the dialog closed (also on cancel)
     const std::string& file() const { static const std::string none; return files.empty() ? none : files.front(); }
 };
 

@@ -37,6 +37,16 @@ ScriptedPrompter& ScriptedPrompter::pickFiles(std::vector<std::string> files, in
     return *this;
 }
 
+ScriptedPrompter& ScriptedPrompter::pickFilesWithOptions(std::vector<std::string> files, std::vector<bool> options)
+{
+    Reply r(Reply::Kind::Files);
+    r.files = std::move(files);
+    r.options = std::move(options);
+    r.setOptions = true;
+    script_.push_back(std::move(r));
+    return *this;
+}
+
 ScriptedPrompter& ScriptedPrompter::pickFolder(std::string folder)
 {
     Reply r(Reply::Kind::Folder);
@@ -141,6 +151,8 @@ FileResult ScriptedPrompter::fileDialog(ShownPrompt::Kind kind, const FileReques
     s.file = req;
     FileResult res;
     res.filterIndex = req.filterIndex;
+    for (const FileOption& o : req.options)
+        res.options.push_back(o.checked);
     Reply r(Reply::Kind::Cancel);
     if (!dialogReply(std::move(s), Reply::Kind::Files,
                      kind == ShownPrompt::Kind::OpenFile ? "open dialog" : "save dialog", r))
@@ -148,6 +160,9 @@ FileResult ScriptedPrompter::fileDialog(ShownPrompt::Kind kind, const FileReques
     res.accepted = !r.files.empty();
     res.files = std::move(r.files);
     res.filterIndex = r.filterIndex;
+    if (r.setOptions)
+        for (size_t i = 0; i < r.options.size() && i < res.options.size(); ++i)
+            res.options[i] = r.options[i];
     return res;
 }
 

@@ -35,6 +35,8 @@ public:
     ScriptedPrompter& answer(Answer a);                 // message box
     ScriptedPrompter& pickTask(int id);               // task dialog
     ScriptedPrompter& pickFiles(std::vector<std::string> files, int filterIndex = 1);
+    // The same, with the dialog's check boxes set as given on the way out.
+    ScriptedPrompter& pickFilesWithOptions(std::vector<std::string> files, std::vector<bool> options);
     ScriptedPrompter& pickFolder(std::string folder);
     // Print dialog: prints into a PDF file at `outputFile`.
     ScriptedPrompter& pickPrinter(std::string outputFile);
@@ -62,6 +64,8 @@ private:
         int id = 0;
         std::vector<std::string> files;
         int filterIndex = 1;
+        std::vector<bool> options;
+        bool setOptions = false;
         std::string folder;
         std::string outputFile;
     };

@@ -51,7 +51,12 @@ int LoadFileIntoEditDocument(EditDocument& document, const std::string& path, lo
                                                     : NulHandling::Substitute;
     const bool wasReadOnly = document.ReadOnly();
     document.SetReadOnly(false);
-    document.BeginBulkLoad();
+    // A whole document starts a new history; an inserted file is one step of
+    // the document's history, so Undo takes it back out.
+    const bool whole = insertAt < 0;
+    auto begin = [&] { whole ? document.BeginBulkLoad() : document.BeginUndoAction(); };
+    auto end = [&] { whole ? document.EndBulkLoad() : document.EndUndoAction(); };
+    begin();
     ReadOutcome outcome;
     try {
         document.Reserve(static_cast<long>(document.Length() + size + size / 16));
@@ -60,13 +65,13 @@ int LoadFileIntoEditDocument(EditDocument& document, const std::string& path, lo
         if (outcome.ok)
             sink.Start(); // an empty file empties the document too
     } catch (const std::bad_alloc&) {
-        document.EndBulkLoad();
+        end();
         document.SetReadOnly(wasReadOnly);
         platform::prompter().message({"", "Insufficient memory to read file", platform::Icon::None,
                                       platform::Buttons::Ok, 0});
         return kLoadFailed;
     }
-    document.EndBulkLoad();
+    end();
     document.SetReadOnly(wasReadOnly);
     return outcome.ok ? kLoadOk : kLoadFailed;
 }

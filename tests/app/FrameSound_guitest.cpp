@@ -360,6 +360,9 @@ TEST_F(FrameSound, UnbuiltCommandsAreDisabledAndInsertAndAboutWork)
     f->Action("mnuFInsert")->trigger();
     EXPECT_EQ(w->Document().Text(), "G1 X5\r\nN10\r\n");
     EXPECT_EQ(prompts.last().file.title, "Insert a File");
+    w->Document().Undo();
+    EXPECT_EQ(w->Document().Text(), "N10\r\n") << "Undo takes the inserted file back out";
+    EXPECT_TRUE(w->Document().CanUndo()) << "and the history before it stays";
 
     bool closedByClick = false;
     QTimer::singleShot(0, [&] {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCommandLinkButton>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -158,6 +159,7 @@ FileResult QtPrompter::fileDialog(const FileRequest& req, bool save)
         dlg.setSidebarUrls(urls);
     }
     addFolderButtons(dlg, req.folderButtons);
+    std::vector<QCheckBox*> optionBoxes = addOptionBoxes(dlg, req.options);
     if (save) {
         // Picking another file type gives a typed name that type's extension.
         QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, &filters, &req](const QString& chosen) {
@@ -172,7 +174,10 @@ FileResult QtPrompter::fileDialog(const FileRequest& req, bool save)
 
     FileResult res;
     res.filterIndex = req.filterIndex;
-    if (dlg.exec() != QDialog::Accepted)
+    const int result = dlg.exec();
+    for (QCheckBox* box : optionBoxes)
+        res.options.push_back(box->isChecked());
+    if (result != QDialog::Accepted)
         return res;
     for (const QString& f : dlg.selectedFiles())
         res.files.push_back(toUtf8(f));
@@ -204,6 +209,27 @@ void QtPrompter::addFolderButtons(QFileDialog& dlg, const std::vector<FolderButt
     }
     box->addStretch(1);
     grid->addWidget(row, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+std::vector<QCheckBox*> QtPrompter::addOptionBoxes(QFileDialog& dlg, const std::vector<FileOption>& options)
+{
+    std::vector<QCheckBox*> boxes;
+    auto* grid = qobject_cast<QGridLayout*>(dlg.layout());
+    if (!grid || options.empty())
+        return boxes;
+    auto* row = new QWidget(&dlg);
+    row->setObjectName(QStringLiteral("fileOptions"));
+    auto* box = new QHBoxLayout(row);
+    box->setContentsMargins(0, 6, 0, 0);
+    for (const auto& o : options) {
+        auto* check = new QCheckBox(fromUtf8(o.caption), row);
+        check->setChecked(o.checked);
+        box->addWidget(check);
+        boxes.push_back(check);
+    }
+    box->addStretch(1);
+    grid->addWidget(row, grid->rowCount(), 0, 1, grid->columnCount());
+    return boxes;
 }
 
 bool QtPrompter::showFolder(QFileDialog& dlg, const QString& folder)

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class QCheckBox;
 class QFileDialog;
 class QString;
 class QWidget;
@@ -30,6 +31,8 @@ public:
     static QStringList qtFilters(const std::string& filter);
     // The row of folder buttons below a (non-native) file dialog.
     static void addFolderButtons(QFileDialog& dlg, const std::vector<FolderButton>& buttons);
+    // The request's check boxes in a row below the dialog, in order.
+    static std::vector<QCheckBox*> addOptionBoxes(QFileDialog& dlg, const std::vector<FileOption>& options);
     // Shows folder in the dialog, keeping the typed file name; false (nothing
     // changes) when the folder does not exist.
     static bool showFolder(QFileDialog& dlg, const QString& folder);
