@@ -2,6 +2,7 @@
 
 #include "app/ChildDocWindow.h"
 #include "app/FrameCommands.h"
+#include "app/FrameToolHost.h"
 #include "app/PathParts.h"
 #include "app/frmBase.h"
 #include "editor/frmChild.h"
@@ -17,13 +18,11 @@ namespace {
 
 class FrameExtractHost : public ExtractHost {
 public:
-    explicit FrameExtractHost(TMainForm& frame) : frame_(frame) {}
-    TMDIChild* ActiveChild() override
-    {
-        DocWindow* w = frame_.ActiveDocWindow();
-        auto* c = dynamic_cast<ChildDocWindow*>(w);
-        return c ? &c->Child() : nullptr;
-    }
+    explicit FrameExtractHost(TMainForm& frame) : frame_(frame), tools_(FrameToolHost::Of(frame)) {}
+    TMDIChild* ActiveChild() override { return tools_.ActiveChild(); }
+    std::array<int32_t, 2>& DialogPos() override { return tools_.DialogPos(); }
+    bool LangLoaded() const override { return tools_.LangLoaded(); }
+    std::string MsgCaption() const override { return tools_.MsgCaption(); }
     std::vector<TMDIChild*> Children() override
     {
         std::vector<TMDIChild*> out;
@@ -72,8 +71,6 @@ public:
         if (QAction* a = frame_.Action("mnuWCascade"))
             a->trigger();
     }
-    std::array<int32_t, 2>& DialogPos() override { return frame_.dialogPos; }
-    std::string MsgCaption() const override { return frame_.msgCaption; }
     RegData& Settings() override { return *frame_.regData; }
     std::string LastOpenDir() const override
     {
@@ -82,6 +79,7 @@ public:
 
 private:
     TMainForm& frame_;
+    FrameToolHost& tools_;
 };
 
 } // namespace

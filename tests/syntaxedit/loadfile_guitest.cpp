@@ -64,8 +64,11 @@ TEST(LoadFileIntoDocument, InsertAtTheCaretAndNulHandling)
     ASSERT_EQ(LoadFileIntoDocument(view, path, true, false, remove), kLoadOk);
     // The NUL goes; the document's own substitute character stays.
     EXPECT_EQ(doc.Text(), "XAB\r\n\xAC" "Y");
-    EXPECT_FALSE(doc.CanUndo());
     EXPECT_EQ(view.CaretPosition(), 0);
+    // The insertion is one step of the document's history.
+    doc.Undo();
+    EXPECT_EQ(doc.Text(), "X\xAC" "Y");
+    EXPECT_TRUE(doc.CanUndo()) << "the history before it stays";
     ASSERT_EQ(LoadFileIntoDocument(view, path, false, false, {}), kLoadOk);
     EXPECT_EQ(doc.Text(), "A\xAC" "B\r\n");
     doc.SetReadOnly(true);

@@ -9,6 +9,7 @@
 // through a temporary file). The extracted programs can be removed from the
 // source in one undo step.
 #include "textops/ExtractPrograms.h"
+#include "textops/qt/TextToolHost.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -29,11 +30,10 @@ class QRadioButton;
 class RegData;
 class TMDIChild;
 
-// What the Extract and Append dialogs need of the main window.
-class ExtractHost {
+// What the Extract and Append dialogs need of the main window besides what
+// every text tool needs.
+class ExtractHost : public TextToolHost {
 public:
-    virtual ~ExtractHost() = default;
-    virtual TMDIChild* ActiveChild() = 0;
     // The document windows in the frame's window order.
     virtual std::vector<TMDIChild*> Children() = 0;
     // A new G-code window named `caption` for the file `path` (not read or
@@ -49,8 +49,6 @@ public:
     virtual bool CloseWithQuestion(TMDIChild& child) = 0;
     virtual void CloseWithoutQuestion(TMDIChild& child) = 0;
     virtual void Cascade() = 0;
-    virtual std::array<int32_t, 2>& DialogPos() = 0;
-    virtual std::string MsgCaption() const = 0;
     virtual RegData& Settings() = 0;
     // The folder of the last file opened (the Append dialog starts there).
     virtual std::string LastOpenDir() const { return {}; }
