@@ -1,5 +1,7 @@
 #include "textops/CncFormat.h"
 
+#include <cstring>
+
 #include "ncwords/WordTests.h"
 #include "textops/Reseq.h"
 #include "textops/TextLines.h"
@@ -29,7 +31,6 @@ class LineProgress {
     if (!active_ || (++lines_ & 4095) != 0) return !steps_.stopped();
     return steps_.Step(done);
   }
-  bool At(size_t done) { return !active_ || steps_.Step(done); }
 
  private:
   platform::ProgressSteps steps_;
@@ -43,6 +44,23 @@ FormatResult Stopped() {
   return r;
 }
 
+// Appends s without the byte c; returns how many went.
+int AppendWithout(std::string& out, std::string_view s, char c) {
+  int removed = 0;
+  while (!s.empty()) {
+    const void* hit = std::memchr(s.data(), c, s.size());
+    if (!hit) {
+      out.append(s);
+      break;
+    }
+    const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - s.data());
+    out.append(s.data(), at);
+    s.remove_prefix(at + 1);
+    ++removed;
+  }
+  return removed;
+}
+
 }  // namespace
 
 FormatResult FormatEndOfBlock(std::string_view text, char eob, EobMode mode, platform::ProgressSink* progress) {
@@ -50,14 +68,12 @@ FormatResult FormatEndOfBlock(std::string_view text, char eob, EobMode mode, pla
   std::string& out = r.text;
   out.reserve(text.size() + (mode == EobMode::Remove ? 0 : text.size() / 8 + 16));
   LineProgress steps(progress, text.size());
-  LineCursor lines(text);
-  TextLine line;
   if (mode == EobMode::Remove || mode == EobMode::Add) {
+    LineCursor lines(text);
+    TextLine line;
     bool endedWithBreak = text.empty();
     while (lines.Next(line)) {
-      for (char c : line.text)
-        if (c != eob) out.push_back(c);
-        else ++r.removed;
+      r.removed += AppendWithout(out, line.text, eob);
       if (mode == EobMode::Add) out.push_back(eob);
       out.append(line.end);
       endedWithBreak = !line.end.empty();
@@ -69,13 +85,18 @@ FormatResult FormatEndOfBlock(std::string_view text, char eob, EobMode mode, pla
   }
   const std::string_view lineEnd = FirstLineEnd(text);
   const size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {
-    if ((i & 0xffff) == 0 && !steps.At(i)) return Stopped();
-    const char c = text[i];
-    out.push_back(c);
-    if (c != eob || i + 3 >= n) continue;
-    const char next = text[i + 1];
-    if (next != '\r' && next != '\n') out.append(lineEnd);
+  size_t done = 0;  // bytes copied
+  while (done < n) {
+    const void* hit = std::memchr(text.data() + done, eob, n - done);
+    const size_t at = hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data()) : n;
+    if (at == n) {
+      out.append(text.substr(done));
+      break;
+    }
+    out.append(text.substr(done, at + 1 - done));
+    done = at + 1;
+    if (at + 3 < n && text[at + 1] != '\r' && text[at + 1] != '\n') out.append(lineEnd);
+    if (!steps.Line(done)) return Stopped();
   }
   return r;
 }
@@ -90,26 +111,30 @@ FormatResult FormatSpaces(std::string_view text, bool insert, std::string_view s
   LineCursor lines(text);
   TextLine line;
   while (lines.Next(line)) {
-    bool comment = false;
-    bool seen = false;  // a digit or '.' since the line start or the last inserted space
-    for (size_t i = 0; i < line.text.size(); ++i) {
-      const char c = line.text[i];
-      if (!comment && starter[static_cast<unsigned char>(c)]) comment = true;
-      if (comment) {
+    const std::string_view s = line.text;
+    size_t i = 0;
+    if (!insert) {
+      // Never longer than the line: written through a pointer.
+      const size_t base = out.size();
+      out.resize(base + s.size());
+      char* w = out.data() + base;
+      for (; i < s.size() && !starter[static_cast<unsigned char>(s[i])]; ++i)
+        if (s[i] != ' ') *w++ = s[i];
+      out.resize(static_cast<size_t>(w - out.data()));
+    } else {
+      bool seen = false;  // a digit or '.' since the line start or the last inserted space
+      for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (starter[static_cast<unsigned char>(c)]) break;
+        if (seen && i > 0 && IsAsciiLetter(c)) {
+          out.push_back(' ');
+          seen = false;
+        }
         out.push_back(c);
-        continue;
+        if (IsDigit(c) || c == '.') seen = true;
       }
-      if (!insert) {
-        if (c != ' ') out.push_back(c);
-        continue;
-      }
-      if (IsAsciiLetter(c) && i > 0 && seen) {
-        out.push_back(' ');
-        seen = false;
-      }
-      out.push_back(c);
-      if (IsDigit(c) || c == '.') seen = true;
     }
+    out.append(s.substr(i));  // the comment runs to the end of the line
     out.append(line.end);
     if (!steps.Line(lines.Offset())) return Stopped();
   }

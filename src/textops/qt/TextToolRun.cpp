@@ -10,13 +10,13 @@
 
 #include <cstdio>
 
-bool ReplaceThroughWorkFile(EditDocument& document, long from, long to, const std::string& text, TextToolHost& host)
+bool ReplaceThroughWorkFile(EditDocument& document, long from, long to, std::string& text, TextToolHost& host)
 {
-    std::string reason, bytes;
+    std::string reason;
     const std::string path = platform::writeWorkFile(text, &reason);
     bool read = false;
     if (!path.empty()) {
-        read = platform::readWorkFile(path, bytes, &reason);
+        read = platform::readWorkFile(path, text, &reason);
         std::remove(path.c_str());
     }
     if (!read) {
@@ -26,17 +26,13 @@ bool ReplaceThroughWorkFile(EditDocument& document, long from, long to, const st
         platform::prompter().message({host.MsgCaption(), message, platform::Icon::Error, platform::Buttons::Ok, 0});
         return false;
     }
-    const long length = document.Length();
-    if (from == 0 && to >= length) {
-        if (bytes != document.Text())
-            document.SetText(bytes);
-        return true;
+    if (from == 0 && to >= document.Length()) {
+        document.SetText(text);
+    } else {
+        document.BeginUndoAction();
+        document.ReplaceRange(from, to - from, text);
+        document.EndUndoAction();
     }
-    if (bytes == document.TextRange(from, to))
-        return true;
-    document.BeginUndoAction();
-    document.ReplaceRange(from, to - from, bytes);
-    document.EndUndoAction();
     return true;
 }
 

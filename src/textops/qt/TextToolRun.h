@@ -11,12 +11,11 @@
 class EditDocument;
 class QWidget;
 
-// Writes text into a work file, reads it back and puts it over the bytes
-// from..to of the document (the whole document: one SetText), as one undo
-// step; nothing when the text is already there. False, after message 904 with
-// the system's reason, when the work file fails: the document stays as it was.
-bool ReplaceThroughWorkFile(EditDocument& document, long from, long to, const std::string& text,
-                            TextToolHost& host);
+// Writes text into a work file, reads it back (into text, whose memory is
+// used again) and puts it over the bytes from..to of the document (the whole
+// document: one SetText), as one undo step. False, after message 904 with the
+// system's reason, when the work file fails: the document stays as it was.
+bool ReplaceThroughWorkFile(EditDocument& document, long from, long to, std::string& text, TextToolHost& host);
 
 // While a worker runs the progress bar lets events through: this keeps the
 // document window (and with it the tool window) from closing under it.

@@ -318,7 +318,7 @@ void TCNCFormat::Run(Range range, const Worker& worker, bool progress)
             host_.EndProgress();
         SetRunning(false);
     }
-    if (result.stopped || !child)
+    if (result.stopped || !child || result.text == text)
         return;
 
     if (wholeLines) {
@@ -331,10 +331,11 @@ void TCNCFormat::Run(Range range, const Worker& worker, bool progress)
         if (out.empty() && to < doc.Length())
             to = doc.LineStart(doc.LineFromPosition(to) + 1);
     }
+    const long length = static_cast<long>(result.text.size());
     if (!ReplaceThroughWorkFile(doc, from, to, result.text, host_))
         return;
     if (selected)
-        view.SetSelectionPositions(from, from + static_cast<long>(result.text.size()));
+        view.SetSelectionPositions(from, from + length);
     view.SetTopLine(top);
     cmdUndo->setEnabled(doc.CanUndo());
 }

@@ -270,7 +270,7 @@ void TWordFormat::cmdOKClick()
     }
     if (!child)
         return;
-    if (!result.stopped && ReplaceThroughWorkFile(doc, 0, doc.Length(), result.text, host_)) {
+    if (!result.stopped && (result.text == text || ReplaceThroughWorkFile(doc, 0, doc.Length(), result.text, host_))) {
         view.SetTopLine(top);
         QCheckBox* order[] = {ckDyn, ckDTrail, ckDLead, ckOneBefore, ckOneAfter, ckPlus};
         for (int n = 0; n < 6; ++n)
