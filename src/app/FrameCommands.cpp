@@ -116,8 +116,8 @@ const ItemDef kItems[] = {
 };
 
 // Items whose tool window is not part of the program yet: present, disabled.
-const char* const kNotYetBuilt[] = {"mnuOEditor",    "mnuFSearchInFiles", "mnuHelpReference",
-                                    "mnuFPrint",     "mnuHHelp",    "mnuOTool",        "mnuODNCCfg",
+const char* const kNotYetBuilt[] = {"mnuOEditor",
+                                    "mnuFPrint",     "mnuOTool",        "mnuODNCCfg",
                                     "mnuDNCDown",    "mnuDNCUp",    "mnuODNCMCfg",     "mnuDNCTerm",
                                     "mnuDNCHelp"};
 

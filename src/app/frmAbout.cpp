@@ -1,11 +1,15 @@
 #include "app/frmAbout.h"
 
+#include "platform/qt/DesktopOpen.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QUrl>
 #include <QVBoxLayout>
 
-TAbout::TAbout(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
+TAbout::TAbout(QWidget* owner, const std::string& link)
+    : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint), link_(link)
 {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("About"));
@@ -33,6 +37,13 @@ TAbout::TAbout(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSiz
     rule->setFrameShape(QFrame::HLine);
     rule->setStyleSheet(QStringLiteral("color: blue"));
     box->addWidget(rule);
+    const QUrl url(QString::fromStdString(link_));
+    lblWebLink = new QLabel(url.host().isEmpty() ? QStringLiteral("Tessik help") : url.host(), this);
+    lblWebLink->setObjectName(QStringLiteral("lblWebLink"));
+    lblWebLink->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline"));
+    lblWebLink->setCursor(Qt::PointingHandCursor);
+    lblWebLink->installEventFilter(this);
+    box->addWidget(lblWebLink);
     QLabel* product = add(QStringLiteral("Tessik for Linux"), "lblProduct");
     QFont bold = product->font();
     bold.setBold(true);
@@ -47,8 +58,18 @@ TAbout::TAbout(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSiz
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+void TAbout::lblWebLinkClick()
+{
+    if (link_.empty() || !platform::openWithDesktop(link_))
+        lblWebLink->setCursor(Qt::ArrowCursor);
+}
+
 bool TAbout::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::MouseButtonPress && watched == lblWebLink) {
+        lblWebLinkClick();
+        return true;
+    }
     if (e->type() == QEvent::MouseButtonPress) {
         reject();
         return true;

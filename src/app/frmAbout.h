@@ -1,12 +1,24 @@
 #pragma once
 // TAbout: the About box of Help > About. Name, version and build date of this
-// program; a click anywhere on it closes it.
+// program and a link; a click anywhere on it but the link closes it, a click
+// on the link opens its address with the desktop's program.
 #include <QDialog>
+
+#include <string>
+
+class QLabel;
 
 class TAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit TAbout(QWidget* owner);
+    // link: a web address ("https://host/...", its host is the caption) or a
+    // local file (the help index, captioned "Tessik help").
+    TAbout(QWidget* owner, const std::string& link);
+    QLabel* lblWebLink = nullptr;
+    void lblWebLinkClick();
+
+private:
+    std::string link_;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

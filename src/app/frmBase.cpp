@@ -13,6 +13,8 @@
 #include "app/ReseqCommand.h"
 #include "app/FormatCommands.h"
 #include "app/frmAbout.h"
+#include "app/HelpCommand.h"
+#include "app/SearchFilesCommand.h"
 #include "app/CompareCommand.h"
 #include "app/ConvertCommand.h"
 #include "app/MacroExecutorCommand.h"
@@ -196,6 +198,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     InstallFormatCommands(*this);
     InstallAbsIncCommand(*this);
     InstallExtractCommands(*this);
+    InstallSearchFilesCommand(*this);
+    InstallHelpCommands(*this);
     BuildToolbars();
     BuildStatusBar();
     filelocktimer = new QTimer(this);
@@ -500,7 +504,9 @@ void TMainForm::SetProgress(double percent)
 void TMainForm::mnuHAboutClick()
 {
     SetTraceCode(10011);
-    TAbout about(this);
+    // The build's web address, else the program's own help index.
+    const std::string web = TESSIK_WEB_ADDRESS;
+    TAbout about(this, web.empty() ? helpFile : web);
     about.exec();
 }
 

@@ -88,6 +88,12 @@ public:
     void mnuFInsertClick();
     // Help > About.
     void mnuHAboutClick();
+    // The help handler every help request passes through (frmBaseHelp.cpp):
+    // contexts over 999 open the DNC help file, the others the main help file
+    // for the commands 1 (context) and 8 (pop-up) only. Always handled.
+    bool AppHelp(int command, int context);
+    // Help > Help... and the help button: context 10.
+    void mnuHHelpClick();
     void mnuFSaveClick();
     void mnuFSaveAsClick();
     // The File commands' state from the active window (the File menu opening,

@@ -345,12 +345,10 @@ TEST_F(FrameSound, UnbuiltCommandsAreDisabledAndInsertAndAboutWork)
     const std::string p = write("a.nc", "N10\r\n");
     DocWindow* w = openThroughMenu(*f, p);
     emit f->findChild<QMenu*>("mnuFile")->aboutToShow();
-    for (const char* n : {"mnuFPrint", "ButtonPrint", "mnuHHelp", "ButtonHelp", "mnuOTool", "mnuDNCDown", "mnuDNCUp",
-                          "mnuDNCTerm", "mnuDNCHelp"})
+    for (const char* n : {"mnuFPrint", "ButtonPrint", "mnuOTool", "mnuDNCDown", "mnuDNCUp", "mnuDNCTerm", "mnuDNCHelp"})
         EXPECT_FALSE(f->Action(n)->isEnabled()) << n;
     const size_t shown = prompts.shown().size();
     key(&w->View(), Qt::Key_P, Qt::ControlModifier);
-    key(&w->View(), Qt::Key_F1);
     EXPECT_EQ(prompts.shown().size(), shown);
     w->Document().SetText("N10\r\n"); // the test's key events carry their letter too
 

@@ -1,0 +1,19 @@
+#include "app/SearchFilesCommand.h"
+
+#include "app/FrameCommands.h"
+#include "app/frmBase.h"
+#include "app/qt/frmSearchInFiles.h"
+
+void mnuFSearchInFilesClick(TMainForm& frame)
+{
+    if (searchInFiles1)
+        return;
+    searchInFiles1 = new TsearchInFiles1(frame);
+    searchInFiles1->show();
+}
+
+void InstallSearchFilesCommand(TMainForm& frame)
+{
+    if (frameCommands)
+        frameCommands->RouteTo("mnuFSearchInFiles", [&frame] { mnuFSearchInFilesClick(frame); });
+}
