@@ -1,6 +1,7 @@
 #include "app/RtfReader.h"
 
 #include "platform/Cp1252.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,5 @@
 #include "platform/Cp1252.h"
+#include "platform/Utf8.h"
 
 namespace platform {
 

@@ -20,9 +20,6 @@ std::u16string cp1252ToUtf16(std::string_view bytes);
 std::string utf8ToCp1252(std::string_view utf8, char replacement = '?');
 std::string utf16ToCp1252(std::u16string_view text, char replacement = '?');
 
-// Appends one character (a valid code point) in UTF-8.
-void appendUtf8(std::string& out, char32_t c);
-
 // UTF-8 <-> UTF-16 without loss for valid input; invalid sequences become U+FFFD.
 std::u16string utf8ToUtf16(std::string_view utf8);
 std::string utf16ToUtf8(std::u16string_view text);
