@@ -25,7 +25,7 @@
 #include "syntaxedit/EditView.h"
 #include "syntaxedit/ViewHelpers.h"
 
-TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest) {
+TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const std::string* postConfig) {
   SetTraceCode(10103);
   if (!child || !child->text1Doc || (lineTest && child->text1Doc->LineCount() < 2)) return nullptr;
   if (TBPlot::BPlot) {
@@ -50,11 +50,13 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest) {
   // The reader's questions (loop and limit questions, alarms) go to the user.
   auto prompts = std::make_shared<interp::PrompterPrompts>(frame.msgCaption);
   // A document window's text and settings, read afresh at each build.
-  auto sourceFor = [regp = &reg, prompts](TMDIChild* window) -> TBPlot::DocumentSource {
-    return [doc = QPointer<TMDIChild>(window), regp, prompts](backplot::PlotDocument& d,
-                                                              interp::TextLineSource& lines) {
-      if (!doc || !doc->text1Doc) return false;
-      lines.SetText(doc->text1Doc->Text());
+  // A plot from a post configuration reads Korv's result of the window.
+  auto sourceFor = [regp = &reg, prompts](TMDIChild* window, bool korv = false) -> TBPlot::DocumentSource {
+    return [doc = QPointer<TMDIChild>(window), regp, prompts, korv](backplot::PlotDocument& d,
+                                                                    interp::TextLineSource& lines) {
+      if (!doc || !doc->text1Doc || (korv && !doc->KorvDoc)) return false;
+      lines.SetText(korv ? doc->KorvDoc->Text() : doc->text1Doc->Text());
+      d.reader.korvMode = korv;
       d.docType = doc->docType;
       // The document's own word settings, macro options and macro variables.
       d.reader.words = doc->WordContext();
@@ -68,7 +70,14 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest) {
       return true;
     };
   };
-  auto* plot = new TBPlot(sourceFor(child), store, &frame);
+  auto* plot = new TBPlot(sourceFor(child, postConfig != nullptr), store, &frame);
+  if (postConfig) {
+    plot->FromPost = true;
+    plot->PostConfig = *postConfig;
+    plot->runPostConfig = [&frame, doc](const std::string& config) {
+      if (doc) frame.RunKorvBackplot(doc, config);
+    };
+  }
   InstallOverplotChooser(frame, *plot, child, sourceFor);
   plot->breakpointSource = [doc]() -> std::vector<int> {
     if (!doc || !doc->text1Doc) return {};

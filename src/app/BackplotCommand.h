@@ -14,7 +14,10 @@ class TMDIChild;
 // brought to the front). Per-extension values go to the document's option
 // set when one applies. In backplot-only mode the program ends with the
 // backplotter.
-TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest = true);
+// With a post configuration the window plots the document's Korv result
+// (TMDIChild::KorvDoc) and its Refresh runs Korv again first.
+TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest = true,
+                     const std::string* postConfig = nullptr);
 // Adds "&Backplot..." to the Analysis menu, for the frame's current window.
 void InstallBackplotCommand(TMainForm& frame);
 

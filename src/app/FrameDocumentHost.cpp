@@ -109,6 +109,7 @@ void FrameDocumentHost::CompareRunning(TMDIChild&, bool running)
 {
     // One compare at a time: a second run would hold the first inside its
     // message processing until it ended.
+    frame_.compareRunning = running;
     if (QAction* compare = frame_.Action("mnuACompare"))
         compare->setEnabled(!running);
 }

@@ -83,7 +83,8 @@ const MenuItem kMenuItems[] = {
     {"mnuFile", "mnuFInsert", "&Insert...", "", "Insert a file at the caret"},
     {"mnuFile", "mnuFSave", "&Save", "Ctrl+S", "Save the active document"},
     {"mnuFile", "mnuFSaveAs", "Save &As...", "", "Save the active document under a new name"},
-    {"mnuFile", "mnuSendTo", "Sen&d To", "", ""},
+    {"mnuFile", "mnuFLocal", "Local Single", "", "Start a program or copy a file"},
+    {"mnuFile", "mnuFLocalMult", "Send To", "", "Start a program or copy a file"},
     {"mnuFile", "-", "", "", ""},
     {"mnuFile", "mnuFPrint", "&Print...", "Ctrl+P", "Print the active document"},
     {"mnuFile", "-", "", "", ""},
@@ -200,7 +201,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     InstallExtractCommands(*this);
     InstallSearchFilesCommand(*this);
     InstallHelpCommands(*this);
+    InstallAnalysisMenu();
     BuildToolbars();
+    InstallSendTo();
     BuildStatusBar();
     filelocktimer = new QTimer(this);
     filelocktimer->setInterval(90000);
@@ -299,6 +302,8 @@ void TMainForm::FormCreate()
     upperCaseTyping = regData->GetUpperCaseTyping();
     mru_.Assign(regData->GetRecentFiles());
     RebuildMruMenu();
+    BuildSendToButtons();
+    BuildSendToMenu(regData->GetLocalMenu());
 
     reseqNoN = false;
     setWindowTitle(QStringLiteral("tessik"));
@@ -417,11 +422,11 @@ void TMainForm::BuildMenus()
             menu->addSeparator();
             continue;
         }
-        if (std::string_view(item.name) == "mnuFmru" || std::string_view(item.name) == "mnuSendTo") {
+        if (std::string_view(item.name) == "mnuFmru" || std::string_view(item.name) == "mnuFLocalMult") {
             QMenu* sub = menu->addMenu(QString::fromUtf8(item.caption));
             sub->setObjectName(QString::fromUtf8(item.name));
             sub->menuAction()->setObjectName(QString::fromUtf8(item.name));
-            (std::string_view(item.name) == "mnuFmru" ? mnuFmru : mnuSendTo) = sub;
+            (std::string_view(item.name) == "mnuFmru" ? mnuFmru : mnuFLocalMult) = sub;
             continue;
         }
         QAction* a = menu->addAction(QString::fromUtf8(item.caption));
@@ -433,7 +438,8 @@ void TMainForm::BuildMenus()
     }
     for (const char* n : kDesignedHidden)
         Action(n)->setVisible(false);
-    mnuSendTo->menuAction()->setVisible(false);
+    mnuFLocalMult->menuAction()->setVisible(false);
+    Action("mnuFLocal")->setVisible(false);
 
     connect(Action("mnuFNew"), &QAction::triggered, this, &TMainForm::mnuFNewClick);
     connect(Action("mnuFOpen"), &QAction::triggered, this, &TMainForm::mnuFOpenClick);

@@ -29,6 +29,7 @@ class TMDIChild;
 class FrameDocumentHost;
 class FrameProgress;
 class MacroBridge;
+class QAction;
 class QComboBox;
 class QLabel;
 class QMdiArea;
@@ -169,6 +170,51 @@ public:
     // Puts the second file into the window's compare view.
     virtual void ShowCompareView(DocWindow& w, const std::string& second, bool viewOnly);
 
+    // --- Send To (frmBaseSendTo.cpp) -------------------------------------
+    // Shows or hides the Send To items for the entries of the settings: one
+    // entry gives the File item mnuFLocal and the button ButtonSingleSendTo,
+    // two or more the "Send To" submenu mnuFLocalMult and the drop-down
+    // ButtonSendToMult (whose items it rebuilds). Called with the setting
+    // LocalMenu at creation and after the Editor Options OK.
+    void BuildSendToMenu(bool shown);
+    // Fills the "Send To" submenu (LocalMenu on, two or more entries).
+    void BuildSendToButtons();
+    // The click of every Send To item and button: copies the active document
+    // into the entry's folder, or starts the entry's program with the
+    // document's file name for "&fn" (after offering to save it).
+    void mnuFLocalAllClick(int entry);
+    // Writes a copy of the active document into the folder under its own name
+    // ("Untitled" without one); the window keeps its name and modified mark.
+    void SendToFolder(const std::string& folder);
+    // The command's program runs (see platform::isProgramRunning).
+    bool IsProgramRunning(const std::string& command);
+    // Process pid runs the program file at path.
+    static bool ProcessHasModule(int pid, const std::string& path);
+    QAction* lastSendToButton = nullptr; // the drop-down's last item
+    QAction* lastSendToItem = nullptr;   // the submenu's last item
+
+    // --- Analysis menu and the post-processor backplot (frmBaseKorv.cpp) --
+    // The Analysis items' state for the active window; run when the menu
+    // opens (which also builds the post submenu) and when a window comes forward.
+    void mnuAnalysisClick();
+    void UpdateAnalysisItems();
+    // A post item: runs Korv with the configuration and opens the
+    // backplotter on its result.
+    void BackplotPostClick(const std::string& config);
+    // Runs Korv on the active window's document (the plotted window's for a
+    // refresh): 0 when its result is in the window's KorvDoc, -1 otherwise.
+    int RunKorvBackplot(const std::string& config);
+    int RunKorvBackplot(TMDIChild* child, const std::string& config);
+    bool korvMenuOn = false;
+    bool plotFromKorv = false;
+    // The folder of Korv and its "posts" (default "Korv" beside the program).
+    std::string korvFolder;
+    // How long a Korv run may take before it is stopped.
+    int korvTimeoutMs = 300000;
+    // A compare runs in some window (Compare stays disabled meanwhile).
+    bool compareRunning = false;
+    QMenu* mnuABPlotX = nullptr;
+
     // --- DNC machine list and send preparation (frmBaseDnc.cpp) ----------
     using MEntry = dnc::MEntry;
     // Caret notation of filter characters: mode 0 encodes, 1 decodes.
@@ -291,7 +337,7 @@ public:
     // Menus of the main menu bar.
     QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuSearch = nullptr, *mnuGlobal = nullptr,
           *mnuCalcs = nullptr, *mnuAnalysis = nullptr, *mnuDNC = nullptr, *mnuWindow = nullptr,
-          *mnuHelp = nullptr, *mnuFmru = nullptr, *mnuSendTo = nullptr;
+          *mnuHelp = nullptr, *mnuFmru = nullptr, *mnuFLocalMult = nullptr;
     QToolBar* bars[3] = {nullptr, nullptr, nullptr}; // [1] main toolbar, [2] auxiliary toolbar
     QTabBar* tabsWList = nullptr;
     QComboBox* ListFiletypes = nullptr;
@@ -339,6 +385,8 @@ private:
     // First show in DNC mode: the machine list (converted from the old
     // registry key once) and the DNC menus built from it.
     void ShowDncMachines();
+    void InstallSendTo();
+    void InstallAnalysisMenu();
     int SaveFilterIndexForDialog(const std::string& fileName) const;
 
     QMdiArea* mdiArea_ = nullptr;

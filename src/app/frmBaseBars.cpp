@@ -196,6 +196,8 @@ void TMainForm::ApplyToolbarHints()
         for (size_t i = 0; i < b.count; ++i) {
             const ButtonDef& d = b.defs[i];
             QAction* a = barItems_[b.bar][i];
+            if (a->property("ownHint").toBool()) // the Send To buttons carry their entry's hint
+                continue;
             QString hint = QString::fromUtf8(d.designedHint);
             if (d.hintText && HasLangText(d.hintText))
                 hint = platform::fromUtf8(GetLangText(d.hintText));
@@ -458,6 +460,7 @@ void TMainForm::OnSubWindowActivated(QMdiSubWindow* w)
 void TMainForm::UpdateDocumentCommands()
 {
     UpdateFileCommands();
+    UpdateAnalysisItems();
     DocWindow* d = ActiveDocWindow();
     if (!d)
         return;

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,6 +26,33 @@ std::string createTempFile(const std::string& prefix, const std::string& suffix,
         return {};
     ::close(fd);
     return std::string(buf.data());
+}
+
+std::string createTempDir(const std::string& prefix, const std::string& dir)
+{
+    if (prefix.find('/') != std::string::npos) {
+        errno = EINVAL;
+        return {};
+    }
+    std::string tmpl = joinPath(dir.empty() ? tempDir() : dir, prefix + "XXXXXX");
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data()))
+        return {};
+    return std::string(buf.data());
+}
+
+bool removeTempDir(const std::string& path)
+{
+    if (DIR* d = ::opendir(path.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..")
+                ::unlink(joinPath(path, name).c_str());
+        }
+        ::closedir(d);
+    }
+    return ::rmdir(path.c_str()) == 0 || errno == ENOENT;
 }
 
 bool removeFile(const std::string& path)

@@ -20,9 +20,10 @@ void setError(std::string* error, int err)
 
 } // namespace
 
-std::string writeWorkFile(std::string_view bytes, std::string* error)
+std::string writeWorkFile(std::string_view bytes, std::string* error, const std::string& dir,
+                          const std::string& prefix)
 {
-    std::string path = createTempFile("vxk");
+    std::string path = createTempFile(prefix, ".tmp", dir);
     if (path.empty()) {
         setError(error, errno);
         return {};

@@ -14,7 +14,9 @@ namespace platform {
 
 // Writes bytes into a new work file and returns its path; "" on failure, with
 // the reason (strerror) in *error when given. The caller deletes the file.
-std::string writeWorkFile(std::string_view bytes, std::string* error = nullptr);
+// dir "" is the temp folder.
+std::string writeWorkFile(std::string_view bytes, std::string* error = nullptr, const std::string& dir = {},
+                          const std::string& prefix = "vxk");
 
 // Reads a work file whole; false with the reason in *error on failure.
 bool readWorkFile(const std::string& path, std::string& bytes, std::string* error = nullptr);

@@ -52,7 +52,7 @@ TEST_F(FrameTest, IsAnMdiFrameCalledTessikThatCannotShrinkBelow350By240)
             menus << a->text();
     EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Search", "&Action", "&Calcs", "A&nalysis", "&Options", "&Window", "&Help"}));
     EXPECT_EQ(GetTraceState().code, 10001);
-    EXPECT_EQ(GetTraceState().prevCode, 10002);
+    EXPECT_EQ(GetTraceState().prevCode, 10049) << "the create handler ends with the Send To items";
     f->show();
     f->resize(100, 100);
     EXPECT_GE(f->width(), 350);
