@@ -177,3 +177,8 @@ void FrameDocumentHost::ExitProgram()
 {
     QMetaObject::invokeMethod(&frame_, [f = &frame_] { f->mnuFExitClick(); }, Qt::QueuedConnection);
 }
+
+void FrameDocumentHost::ImmediateSend()
+{
+    frame_.ImmediateSend();
+}

@@ -45,6 +45,7 @@ public:
     void EnableSaveButtons(bool save, bool saveAs) override;
     void DocumentStateChanged(TMDIChild& child) override;
     void ExitProgram() override;
+    void ImmediateSend() override;
 
     // The document windows in the frame's order.
     std::vector<TMDIChild*> Children() const;

@@ -205,6 +205,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     BuildToolbars();
     InstallSendTo();
     BuildStatusBar();
+    InstallDncPanel();
     filelocktimer = new QTimer(this);
     filelocktimer->setInterval(90000);
     connect(filelocktimer, &QTimer::timeout, this, &TMainForm::filelocktimerTimer);
@@ -680,6 +681,8 @@ void TMainForm::FormClose()
         w->CloseWithoutQuestion();
     filelocktimer->stop();
     FileChangedOutsideEditorTimer->stop();
+    if (dncMode)
+        StopDncForClose();
     if (dncMode && !sendTempFile.empty())
         ::unlink(sendTempFile.c_str());
 

@@ -12,18 +12,21 @@
 #include "app/StartupSwitches.h"
 #include "dnc/MachineEntry.h"
 #include "dnc/TapeCode.h"
+#include "dnc/TransferState.h"
 #include "platform/Prompter.h"
 
 #include <QByteArray>
 #include <QMainWindow>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class DncPanel;
 class DocWindow;
 class TMDIChild;
 class FrameDocumentHost;
@@ -270,6 +273,53 @@ public:
     QWidget* DNCTerm = nullptr;       // the Port Explorer while it is shown
     QLabel* dncTermStatus = nullptr;  // the Port Explorer's status label
 
+    // --- DNC transfer (frmBaseTransfer.cpp, frmBaseReceive.cpp) ------------
+    // The DNC panel; hidden until a Send or Receive item or Immediate Send.
+    DncPanel* PanelDNC = nullptr;
+    bool DncPanelShown() const;
+    // Rebuilds the Send and Receive submenus from `machines` and enables them.
+    void RefreshDncMenus();
+    void SendMachineItemClick(int machine);
+    void ReceiveMachineItemClick(int machine);
+    void cmdCloseDNCClick();
+    void cmdStartClick();
+    void cmdStopClick();
+    void mnuDNCClick();      // the DNC menu's item states
+    void mnuDNCTermClick();  // opens the Port Explorer through openPortExplorer
+    void mnuDNCHelpClick();
+    // True when the send was started (false when Stop came first).
+    bool StartSend();
+    // Starts the own send loop on the port's thread.
+    void SendLoop();
+    void UpdateSendProgress(int64_t total);
+    // total < 0 resets the times; done < 0 clears them; else updates them.
+    void UpdateTransferTimes(int64_t total, int64_t done);
+    void ComPort1TriggerData(int handle);
+    void ComPort1TriggerLineError(int error, bool lineBreak);
+    void DNCProtocolProtocolStatus(int status, int64_t bytes, int64_t total);
+    void DNCProtocolProtocolError(int code);
+    void DNCProtocolProtocolFinish(int code);
+    void Timer2Timer();
+    // The receive side: the start with its handshake; the received data into
+    // a new window (saved under autoSaveFile when set; false when there was
+    // nothing to store or that save failed); the Auto Save button.
+    void StartReceive();
+    bool ReceiveFinished();
+    void cmdDNCSaveAsClick();
+    // Opens the Port Explorer (set by its form); the item is disabled while unset.
+    std::function<void()> openPortExplorer;
+    // Opens the DNC help page (a test's hook; the desktop's handler while unset).
+    std::function<void(const std::string&)> openHelpUrl;
+    // The clock of the transfer times (a test's fake clock; the system's while unset).
+    std::function<std::chrono::system_clock::time_point()> dncClock;
+    char dncDirection = 0;
+    bool dncStartedOnce = false, dncCancel = false, dncWaitTrigger = false, dncStopRequest = false;
+    bool dncSendLoopActive = false, dncTrackBlocks = false, dncEndOfData = false, dncReceivePending = false;
+    bool receiveBuilt = false;
+    uint16_t dncEndTrigger = 0;
+    int64_t dncTotalChars = 0, dncSentChars = 0;
+    std::string sendingText, xoffText, dncStatusText, autoSaveFile;
+
     // --- single instance --------------------------------------------------
     // Starts the per-user channel (setting SingleInstanceSw or "-sx").
     bool StartSingleInstanceChannel();
@@ -408,6 +458,32 @@ private:
     // The DNC port with its protocol and event bridge; the port closes first.
     struct DncPortParts;
     std::unique_ptr<DncPortParts, void (*)(DncPortParts*)> dncPortParts_{nullptr, nullptr};
+    // The DNC transfer: the panel's set-up, the send's stages, the own loop.
+    struct DncTransferParts;
+    friend class FrameSendLoopJob;
+    std::unique_ptr<DncTransferParts, void (*)(DncTransferParts*)> dncTransfer_{nullptr, nullptr};
+    dnc::TransferTimes dncTimes_;
+    bool dncEventsConnected_ = false;
+    void InstallDncPanel();
+    void ConnectDncPortEvents();
+    void SetDncStatus(const QString& text);
+    void FinishSendSetUp();
+    void SendStep();
+    void SendLoopProgress(int run, int64_t sent, int64_t blocks);
+    void SendLoopFinished(int run, bool stopped, int64_t sent);
+    void TrackBlock(int64_t blocks);
+    void StopTracking();
+    void SendCompletion();
+    void FinishSend();
+    void EndOfTransfer();
+    void ExitWhenDrained();
+    void ReceiveTriggerArrived();
+    void ReceiveStep();
+    void AutoSaveEnding(bool saved);
+    void OfferPendingReceive();
+    void ReceiveFinishOutcome(const dnc::FinishOutcome& o, int code);
+    // Closing the frame: a running transfer stops and the port's thread ends.
+    void StopDncForClose();
 };
 
 // The program's frame; set as soon as construction starts.

@@ -81,11 +81,6 @@ int TMainForm::BuildMachineConfigMenu(int count)
     return 0;
 }
 
-int TMainForm::BuildSendReceiveMenus(int count)
-{
-    return 0;
-}
-
 void TMainForm::ShowDncMachines()
 {
     if (!LoadMachineList()) {
@@ -95,9 +90,7 @@ void TMainForm::ShowDncMachines()
     }
     const int count = static_cast<int>(machines.size());
     Action("mnuODNCMCfg")->setEnabled(BuildMachineConfigMenu(count) != 0);
-    const int menus = BuildSendReceiveMenus(count);
-    Action("mnuDNCDown")->setEnabled(menus == 1 || menus == 3);
-    Action("mnuDNCUp")->setEnabled(menus == 2 || menus == 3);
+    RefreshDncMenus();
 }
 
 void TMainForm::BuildTapeCodeTable(int mode)

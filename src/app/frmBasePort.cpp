@@ -1,6 +1,7 @@
 // TMainForm: the DNC link's serial port and protocol (opening the port for the
 // current machine, setting its protocol).
 #include "app/frmBase.h"
+#include "app/DncPanel.h"
 
 #include "dnc/DncPortControl.h"
 #include "dnc/qt/SerialBridge.h"
@@ -67,6 +68,8 @@ SerialBridge* TMainForm::PortEvents()
 bool TMainForm::OpenDNCPort()
 {
     SetTraceCode(10058);
+    if (PanelDNC)
+        UpdateTransferTimes(-1, 0);
     dnc::DncPortControl& control = DncPort();
     if (curMachine < 0 || curMachine >= static_cast<int>(machines.size())) {
         control.ComPort1.Close();

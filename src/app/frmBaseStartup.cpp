@@ -390,7 +390,3 @@ void TMainForm::PrintDirect(DocWindow*)
     close();
 }
 
-void TMainForm::ImmediateSend()
-{
-    NotYetAvailable("Sending to a machine");
-}

@@ -15,9 +15,9 @@ using namespace xmtest;
 namespace {
 
 struct Side {
-  Side(const std::string& program, const std::string& file, const Bytes& data) {
+  Side(const std::string& program, const std::string& file, const Bytes& data, bool waitSlave = false) {
     WriteFile(dir.file(file), data);
-    socat = std::make_unique<Socat>(dir.path, program);
+    socat = std::make_unique<Socat>(dir.path, program, waitSlave);
     port.lockDir = "";
     LineSettings line;
     line.baud = 115200;
@@ -43,7 +43,10 @@ struct Side {
 TEST(DncProtocolXmodem, SendAndReceiveThroughThePort) {
   Bytes data = RandomBytes(3000, 5);
   data.back() = 'x';  // a program never ends in SUB
-  Side send("rx -X -c -b got.bin", "send.bin", data);
+  // rx asks for the first block at once and again only 13 s later: it starts
+  // once our port is open, so the opening (which clears the input) cannot
+  // swallow that first request.
+  Side send("rx -X -c -b got.bin", "send.bin", data, true);
   Side receive("sx -X -k -b f.bin", "f.bin", data);
   ASSERT_TRUE(send.opened && receive.opened);
 

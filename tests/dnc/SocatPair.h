@@ -21,7 +21,9 @@ extern char** environ;
 
 class SocatPair {
  public:
-  SocatPair() {
+  // `options` go on both pty addresses (",ignoreeof" keeps the pair when the
+  // port under test closes and opens again).
+  explicit SocatPair(const std::string& options = "") {
     char tmpl[] = "/tmp/tessik-pty-XXXXXX";
     if (!mkdtemp(tmpl)) return;
     dir_ = tmpl;
@@ -30,7 +32,7 @@ class SocatPair {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-    const std::string a = "pty,raw,echo=0,link=" + A(), b = "pty,raw,echo=0,link=" + B();
+    const std::string a = "pty,raw,echo=0" + options + ",link=" + A(), b = "pty,raw,echo=0" + options + ",link=" + B();
     std::vector<std::string> args = {"socat", "-d", "-d", a, b};
     std::vector<char*> argv;
     for (auto& s : args) argv.push_back(s.data());

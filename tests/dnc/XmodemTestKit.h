@@ -162,7 +162,11 @@ struct PtyPair {
 // if it outlives the test.
 class Socat {
 public:
-    Socat(const std::string& dir, const std::string& program) : tty(dir + "/ttyA"), logPath(dir + "/socat.log")
+    // With `waitSlave` socat starts the program only once the pty has been
+    // opened (by the port under test), so nothing the program says first can
+    // be lost to the opening; it is ready as soon as the pty is there.
+    Socat(const std::string& dir, const std::string& program, bool waitSlave = false)
+        : tty(dir + "/ttyA"), logPath(dir + "/socat.log")
     {
         const int logFd = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (logFd < 0) return;
@@ -170,7 +174,7 @@ public:
         if (pid == 0) {
             if (::chdir(dir.c_str()) != 0) ::_exit(127);
             ::dup2(logFd, 2);
-            const std::string pty = "pty,raw,echo=0,link=ttyA";
+            const std::string pty = waitSlave ? "pty,raw,echo=0,wait-slave,link=ttyA" : "pty,raw,echo=0,link=ttyA";
             const std::string exec = "EXEC:" + program;
             // -t: end soon after the program has ended, not half a second later.
             ::execlp("socat", "socat", "-d", "-d", "-t", "0.05", pty.c_str(), exec.c_str(),
@@ -182,7 +186,8 @@ public:
         const auto deadline = Clock::now() + ms(5000);
         while (!ready && pid > 0 && Clock::now() < deadline) {
             ::usleep(5000);
-            ready = log().find("starting data transfer loop") != std::string::npos;
+            ready = waitSlave ? ::access(tty.c_str(), F_OK) == 0
+                              : log().find("starting data transfer loop") != std::string::npos;
         }
     }
     ~Socat() { kill(); }

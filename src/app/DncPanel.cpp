@@ -1,0 +1,149 @@
+#include "app/DncPanel.h"
+
+#include "dnc/SerialPort.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+QLabel* label(QWidget* parent, const char* name, const char* text, bool bold = false)
+{
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* text, const char* hint)
+{
+    auto* b = new QPushButton(QString::fromUtf8(text), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    if (*hint)
+        b->setToolTip(QString::fromUtf8(hint));
+    return b;
+}
+
+QTimer* timer(QObject* parent, const char* name, int ms)
+{
+    auto* t = new QTimer(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setInterval(ms);
+    return t;
+}
+
+} // namespace
+
+DncPanel::DncPanel(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("PanelDNC"));
+    setFrameShape(QFrame::StyledPanel);
+    setFixedHeight(108);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(2);
+
+    lblDNCStatusDesc = label(this, "lblDNCStatusDesc", "Status:");
+    lblDNCStatus = label(this, "lblDNCStatus", "No information", true);
+    lblDNCOper = label(this, "lblDNCOper", "", true);
+    lblDNCSentCharsDesc = label(this, "lblDNCSentCharsDesc", "Characters Sent:");
+    lblDNCSentChars = label(this, "lblDNCSentChars", "");
+    lblDNCTotCharsDesc = label(this, "lblDNCTotCharsDesc", "Total Characters:");
+    lblDNCTotChars = label(this, "lblDNCTotChars", "");
+    lblDNCTElapsedDesc = label(this, "lblDNCTElapsedDesc", "Elapsed Time:");
+    lblDNCTElapsed = label(this, "lblDNCTElapsed", "");
+    lblDNCpsdesc = label(this, "lblDNCpsdesc", "Characters/Sec:");
+    lblDNCcps = label(this, "lblDNCcps", "");
+    lblDNCTEstFinishDesc = label(this, "lblDNCTEstFinishDesc", "Estimated Finish:");
+    lblDNCTEstFinish = label(this, "lblDNCTEstFinish", "");
+    DNCProgress = new QProgressBar(this);
+    DNCProgress->setObjectName(QStringLiteral("DNCProgress"));
+    DNCProgress->setRange(0, 100);
+    DNCProgress->setValue(0);
+    DNCProgress->setTextVisible(false);
+
+    cmdStart = button(this, "cmdStart", "Start", "Start transferring data");
+    cmdStop = button(this, "cmdStop", "Stop", "Cancel data transfer");
+    cmdCloseDNC = button(this, "cmdCloseDNC", "Close", "");
+    cmdDNCSaveAs = button(this, "cmdDNCSaveAs", "Auto Save", "");
+    cmdStart->setEnabled(false);
+    cmdStop->setEnabled(false);
+    cmdDNCSaveAs->hide();
+    optBtnTrack = new QToolButton(this);
+    optBtnTrack->setObjectName(QStringLiteral("optBtnTrack"));
+    optBtnTrack->setCheckable(true);
+    optBtnTrack->setText(QStringLiteral("Track"));
+    optBtnTrack->setToolTip(QStringLiteral("Highlight blocks as they are sent"));
+
+    panLights = new QFrame(this);
+    panLights->setObjectName(QStringLiteral("panLights"));
+    auto* lights = new QHBoxLayout(panLights);
+    lights->setContentsMargins(2, 2, 2, 2);
+    for (auto [member, name, text] : {std::tuple{&lgtTX, "lgtTX", "TX"}, std::tuple{&lgtRX, "lgtRX", "RX"},
+                                      std::tuple{&lgtDSR, "lgtDSR", "DSR"}}) {
+        *member = label(panLights, name, text);
+        (*member)->setAlignment(Qt::AlignCenter);
+        (*member)->setMinimumWidth(28);
+        (*member)->setAutoFillBackground(true);
+        lights->addWidget(*member);
+    }
+    SetLights(0);
+
+    grid->addWidget(lblDNCStatusDesc, 0, 0);
+    grid->addWidget(lblDNCStatus, 0, 1, 1, 5);
+    grid->addWidget(lblDNCOper, 1, 0, 1, 6);
+    grid->addWidget(lblDNCSentCharsDesc, 2, 0);
+    grid->addWidget(lblDNCSentChars, 2, 1);
+    grid->addWidget(lblDNCTotCharsDesc, 2, 2);
+    grid->addWidget(lblDNCTotChars, 2, 3);
+    grid->addWidget(lblDNCTElapsedDesc, 3, 0);
+    grid->addWidget(lblDNCTElapsed, 3, 1);
+    grid->addWidget(lblDNCpsdesc, 3, 2);
+    grid->addWidget(lblDNCcps, 3, 3);
+    grid->addWidget(lblDNCTEstFinishDesc, 3, 4);
+    grid->addWidget(lblDNCTEstFinish, 3, 5);
+    grid->addWidget(DNCProgress, 4, 0, 1, 6);
+    auto* buttons = new QHBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(cmdStart), static_cast<QWidget*>(cmdStop),
+                       static_cast<QWidget*>(cmdDNCSaveAs), static_cast<QWidget*>(optBtnTrack)})
+        buttons->addWidget(w);
+    buttons->addStretch(1);
+    buttons->addWidget(panLights);
+    buttons->addSpacing(15);
+    buttons->addWidget(cmdCloseDNC);
+    grid->addLayout(buttons, 0, 6, 5, 1);
+    grid->setColumnStretch(5, 1);
+
+    Timer2 = timer(this, "Timer2", 250);
+    Timer3 = timer(this, "Timer3", 1000);
+    Timer4 = timer(this, "Timer4", 1000);
+    hide();
+}
+
+void DncPanel::SetLights(unsigned bits)
+{
+    const std::pair<QLabel*, unsigned> list[] = {
+        {lgtTX, dnc::kLightTx}, {lgtRX, dnc::kLightRx}, {lgtDSR, dnc::kLightDsr}};
+    for (auto [light, bit] : list) {
+        QPalette p = light->palette();
+        p.setColor(QPalette::Window, (bits & bit) ? Qt::yellow : Qt::red);
+        light->setPalette(p);
+        light->setProperty("lit", (bits & bit) != 0);
+    }
+}
+
+void DncPanel::SetStartUnderline(bool on)
+{
+    QFont f = cmdStart->font();
+    f.setUnderline(on);
+    cmdStart->setFont(f);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The frame's state of a DNC transfer between the port's events (shared by
+// frmBaseTransfer.cpp and frmBaseReceive.cpp).
+#include "app/frmBase.h"
+#include "dnc/TransferState.h"
+#include "editor/frmChild.h"
+
+#include <QPointer>
+
+#include <string>
+
+#include <sys/stat.h>
+
+class QTimer;
+
+// The receive file holds received bytes.
+inline bool HasData(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// The state of a transfer between the port's events.
+struct TMainForm::DncTransferParts {
+    enum class Stage { Idle, Cts, Ready, Leader, Data, Done, Trailer, Finished, ReceiveReady, ReceiveFirst, Receiving };
+    explicit DncTransferParts(TMainForm& f) : frame(f) {}
+
+    TMainForm& frame;
+    Stage stage = Stage::Idle;
+    int run = 0;                   // the own loop's run; reports of older runs are dropped
+    bool ownLoop = false;          // the data went by the own loop (else the protocol)
+    bool protocolRunning = false;  // a protocol transfer's events are awaited
+    bool softwareFlowWasOn = false;
+    uint16_t waitHandle = 0;       // the response trigger a stage waits for
+    int lastStatus = 0;            // the protocol's last status
+    int nulsLeft = 0;
+    QPointer<TMDIChild> tracked;
+    dnc::BlockLineCursor cursor;
+    QTimer* retry = nullptr;       // room for NULs, the output draining
+    std::string readyResponse;     // the receive's ready response, dropped with what came before it
+    int64_t lastBytes = 0;         // the protocol's last byte count
+};
