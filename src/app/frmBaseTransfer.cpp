@@ -135,6 +135,7 @@ void TMainForm::InstallDncPanel()
         auto* sub = new QMenu(this);
         sub->setObjectName(QString::fromLatin1(name));
         item->setMenu(sub);
+        item->setEnabled(false); // until machines fill it
     }
     connect(mnuDNC, &QMenu::aboutToShow, this, &TMainForm::mnuDNCClick);
     // "DNC Help..." belongs in the Help menu after "Help...".

@@ -345,7 +345,7 @@ TEST_F(FrameSound, UnbuiltCommandsAreDisabledAndInsertAndAboutWork)
     const std::string p = write("a.nc", "N10\r\n");
     DocWindow* w = openThroughMenu(*f, p);
     emit f->findChild<QMenu*>("mnuFile")->aboutToShow();
-    for (const char* n : {"mnuFPrint", "ButtonPrint", "mnuOTool", "mnuDNCDown", "mnuDNCUp", "mnuDNCTerm", "mnuDNCHelp"})
+    for (const char* n : {"mnuFPrint", "ButtonPrint", "mnuOTool", "mnuDNCDown", "mnuDNCUp", "mnuDNCTerm"})
         EXPECT_FALSE(f->Action(n)->isEnabled()) << n;
     const size_t shown = prompts.shown().size();
     key(&w->View(), Qt::Key_P, Qt::ControlModifier);

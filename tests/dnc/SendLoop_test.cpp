@@ -148,6 +148,7 @@ TEST(SendLoopJob, KeepsTheCharacterAndLineDelaysAtThePeer) {
   const std::string data = "G1\nX2\n";
   auto job = std::make_unique<SendLoopJob>(std::make_shared<std::string>(data), '\n', SendPacing::For(100, 20, false),
                                            &log);
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(link.port.StartJob(std::move(job)));
   std::vector<std::chrono::steady_clock::time_point> at;
   std::string got;
@@ -158,9 +159,13 @@ TEST(SendLoopJob, KeepsTheCharacterAndLineDelaysAtThePeer) {
     at.push_back(std::chrono::steady_clock::now());
   }
   ASSERT_EQ(got, data);
-  for (size_t i = 1; i < at.size(); ++i) {
-    const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(at[i] - at[i - 1]).count();
-    EXPECT_GE(gap, data[i] == '\n' ? 119 : 19) << "byte " << i;
+  // A byte may be read late, never before the delays up to it have passed:
+  // 20 ms before each byte, 100 ms more before each end of block.
+  int due = 0;
+  for (size_t i = 0; i < at.size(); ++i) {
+    due += data[i] == '\n' ? 120 : 20;
+    const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(at[i] - start).count();
+    EXPECT_GE(after, due - 1) << "byte " << i;
   }
   EXPECT_TRUE(log.Wait(2s));
 }
