@@ -7,7 +7,7 @@
 #include "app/DocWindow.h"
 #include "app/frmBase.h"
 #include "dnc/DncPortControl.h"
-#include "dnc/ReceiveProcess.h"
+#include "dnc/ReceivedText.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileFilter.h"
 #include "platform/LangText.h"
@@ -155,7 +155,12 @@ bool TMainForm::ReceiveFinished()
     }
     std::string data;
     platform::AtomicFile::Read(sendTempFile, data); // a file that cannot be read counts as empty
-    const std::string text = dnc::ProcessReceivedData(data, machines[static_cast<size_t>(curMachine)]);
+    const MEntry& m = machines[static_cast<size_t>(curMachine)];
+    // Xmodem fills the last block with SUB (0x1A): the program ends before them.
+    if (m.protocol != 0)
+        while (!data.empty() && data.back() == '\x1A')
+            data.pop_back();
+    const std::string text = dnc::ProcessReceivedData(data, dnc::ReceiveFilter::Of(m));
     data.clear();
     data.shrink_to_fit();
     mnuFNewClick();

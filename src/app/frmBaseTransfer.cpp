@@ -149,8 +149,12 @@ void TMainForm::InstallDncPanel()
         mnuHelp->insertAction(after, help);
         help->setText(QStringLiteral("&DNC Help..."));
     }
-    if (frameCommands)
+    if (frameCommands) {
         frameCommands->RouteTo("mnuDNCHelp", [this] { mnuDNCHelpClick(); });
+        // The Port Explorer opens through openPortExplorer; without it the item stays disabled.
+        frameCommands->RouteTo("mnuDNCTerm", [this] { mnuDNCTermClick(); });
+        Action("mnuDNCTerm")->setEnabled(false);
+    }
 }
 
 void TMainForm::ConnectDncPortEvents()
@@ -227,6 +231,8 @@ void TMainForm::mnuDNCClick()
     send->setEnabled(hidden && active && active->Document().LineCount() >= 2 && !send->menu()->isEmpty());
     receive->setEnabled(hidden && receiveBuilt && !receive->menu()->isEmpty());
     Action("mnuDNCTerm")->setEnabled(hidden && static_cast<bool>(openPortExplorer));
+    if (QAction* config = Action("mnuODNCCfg"))
+        config->setEnabled(hidden && FrameCommands::Routable("mnuODNCCfg"));
 }
 
 void TMainForm::mnuDNCTermClick()
