@@ -117,7 +117,7 @@ const ItemDef kItems[] = {
 
 // Items whose tool window is not part of the program yet: present, disabled.
 const char* const kNotYetBuilt[] = {"mnuOEditor",
-                                    "mnuFPrint",     "mnuOTool",        "mnuODNCCfg",
+                                    "mnuOTool",        "mnuODNCCfg",
                                     "mnuODNCMCfg",     "mnuDNCTerm"};
 
 // Toolbar buttons of those items: they are enabled exactly while their item is.

@@ -60,7 +60,7 @@ int run(TessikApplication& app)
     int rc = app.exec();
     (void)rc;
     app.setExceptionHandler(nullptr);
-    return 0;
+    return frame.exitStatus;
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "app/FrameCommands.h"
 #include "app/FrameProgress.h"
 #include "app/AbsIncCommand.h"
+#include "app/PrintCommand.h"
 #include "app/AdjustCommand.h"
 #include "app/ReseqCommand.h"
 #include "app/FormatCommands.h"
@@ -202,6 +203,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     InstallSearchFilesCommand(*this);
     InstallHelpCommands(*this);
     InstallAnalysisMenu();
+    InstallPrintCommand(*this);
     BuildToolbars();
     InstallSendTo();
     BuildStatusBar();

@@ -33,6 +33,9 @@ class FrameDocumentHost;
 class FrameProgress;
 class MacroBridge;
 class QAction;
+class QPainter;
+struct PageSetup;
+struct PrintSource;
 class QComboBox;
 class QLabel;
 class QMdiArea;
@@ -169,6 +172,11 @@ public:
     // each says it is not yet available.
     virtual void OpenBackplotOnly();
     virtual void PrintDirect(DocWindow* w);
+    // Draws one page of a listing: the heading line (with the page number when
+    // the options ask), then lines first..last from the third row on, at x = left
+    // in the painter's units; the setup's fonts and metrics give every position.
+    static void PrintPage(QPainter& dc, const PrintSource& doc, const PageSetup& setup, int options, int pageNumber,
+                          int first, int last, const std::string& heading, int left, int rangeLines);
     virtual void ImmediateSend();
     // Puts the second file into the window's compare view.
     virtual void ShowCompareView(DocWindow& w, const std::string& second, bool viewOnly);
@@ -345,6 +353,8 @@ public:
     std::unique_ptr<RegData> regData;
     std::unique_ptr<platform::IniFile> dncIni;
     bool langLoaded = false;
+    // The program's exit status (command-line printing sets 1 when nothing was printed).
+    int exitStatus = 0;
     std::string msgCaption;
     // The backplotter's missing-decimal message was shown in this run.
     bool decimalWarningShown = false;

@@ -384,9 +384,3 @@ void TMainForm::OpenBackplotOnly()
         close();  // nothing to plot: a hidden frame would linger
 }
 
-void TMainForm::PrintDirect(DocWindow*)
-{
-    NotYetAvailable("Printing");
-    close();
-}
-

@@ -76,6 +76,12 @@ bool Prompter::choosePrinter(PrinterSetup&, const PrintRequest& req)
     return false;
 }
 
+FontResult Prompter::chooseFont(const FontRequest& req)
+{
+    std::fprintf(stderr, "[font] %s: no font chosen\n", req.title.c_str());
+    return {};
+}
+
 Prompter& prompter()
 {
     return g_current ? *g_current : g_headless;

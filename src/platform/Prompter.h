@@ -106,6 +106,23 @@ struct PrintRequest {
     bool currentPage = false; // offer printing the current page
 };
 
+// A font dialog ("Assign Font"): the font it starts with.
+struct FontRequest {
+    std::string title;
+    std::string family;
+    int pointSize = 10;
+    bool bold = false;
+    bool italic = false;
+};
+
+struct FontResult {
+    bool accepted = false;
+    std::string family;
+    double pointSize = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -118,6 +135,9 @@ public:
     // The print dialog for `printer`: false when cancelled (the printer may
     // then hold anything). Without an implementation nothing is chosen.
     virtual bool choosePrinter(PrinterSetup& printer, const PrintRequest& req);
+    // A font dialog; not accepted when cancelled. Without an implementation
+    // nothing is chosen.
+    virtual FontResult chooseFont(const FontRequest& req);
 
     // Shorthands for the common boxes.
     Answer info(const std::string& caption, const std::string& text);

@@ -7,7 +7,7 @@ namespace platform {
 namespace {
 const char* replyName(int k)
 {
-    static const char* names[] = {"answer", "task choice", "files", "folder", "cancel", "printer"};
+    static const char* names[] = {"answer", "task choice", "files", "folder", "cancel", "printer", "font"};
     return names[k];
 }
 } // namespace
@@ -59,6 +59,14 @@ ScriptedPrompter& ScriptedPrompter::pickPrinter(std::string outputFile)
 {
     Reply r(Reply::Kind::Printer);
     r.outputFile = std::move(outputFile);
+    script_.push_back(std::move(r));
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::pickFont(std::string family, double pointSize, bool bold, bool italic)
+{
+    Reply r(Reply::Kind::Font);
+    r.font = {true, std::move(family), pointSize, bold, italic};
     script_.push_back(std::move(r));
     return *this;
 }
@@ -197,6 +205,18 @@ bool ScriptedPrompter::choosePrinter(PrinterSetup& printer, const PrintRequest& 
         return false;
     printer.setOutputFile(r.outputFile);
     return true;
+}
+
+FontResult ScriptedPrompter::chooseFont(const FontRequest& req)
+{
+    ShownPrompt s;
+    s.kind = ShownPrompt::Kind::Font;
+    s.caption = req.title;
+    s.font = req;
+    Reply r(Reply::Kind::Cancel);
+    if (!dialogReply(std::move(s), Reply::Kind::Font, "font dialog", r))
+        return {};
+    return r.font;
 }
 
 const ShownPrompt& ScriptedPrompter::last() const

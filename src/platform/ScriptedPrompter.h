@@ -15,7 +15,7 @@
 namespace platform {
 
 struct ShownPrompt {
-    enum class Kind { Message, Task, OpenFile, SaveFile, Folder, Print };
+    enum class Kind { Message, Task, OpenFile, SaveFile, Folder, Print, Font };
     Kind kind = Kind::Message;
     std::string caption;
     std::string instruction;              // task dialogs
@@ -27,6 +27,7 @@ struct ShownPrompt {
     FileRequest file;                     // file dialogs
     FolderRequest folder;                 // folder dialogs
     PrintRequest print;                   // print dialogs
+    FontRequest font;                     // font dialogs
 };
 
 class ScriptedPrompter final : public Prompter {
@@ -40,7 +41,9 @@ public:
     ScriptedPrompter& pickFolder(std::string folder);
     // Print dialog: prints into a PDF file at `outputFile`.
     ScriptedPrompter& pickPrinter(std::string outputFile);
-    ScriptedPrompter& cancelDialog();                   // any file/folder/task/print dialog
+    // Font dialog: the font chosen.
+    ScriptedPrompter& pickFont(std::string family, double pointSize, bool bold = false, bool italic = false);
+    ScriptedPrompter& cancelDialog();                   // any file/folder/task/print/font dialog
 
     Answer message(const MessageRequest& req) override;
     int task(const TaskRequest& req) override;
@@ -48,6 +51,7 @@ public:
     FileResult saveFile(const FileRequest& req) override;
     std::string chooseFolder(const FolderRequest& req) override;
     bool choosePrinter(PrinterSetup& printer, const PrintRequest& req) override;
+    FontResult chooseFont(const FontRequest& req) override;
 
     const std::vector<ShownPrompt>& shown() const { return shown_; }
     const ShownPrompt& last() const;     // throws std::logic_error when nothing was shown
@@ -57,7 +61,7 @@ public:
 
 private:
     struct Reply {
-        enum class Kind { Answer, Task, Files, Folder, Cancel, Printer };
+        enum class Kind { Answer, Task, Files, Folder, Cancel, Printer, Font };
         explicit Reply(Kind k = Kind::Cancel) : kind(k) {}
         Kind kind;
         Answer answer = Answer::None;
@@ -68,6 +72,7 @@ private:
         bool setOptions = false;
         std::string folder;
         std::string outputFile;
+        FontResult font;
     };
     bool next(Reply& r);
     // Records a dialog and takes its reply: false when cancelled (or no reply

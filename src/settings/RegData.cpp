@@ -210,6 +210,7 @@ const std::vector<RegData::TextSetting>& RegData::TextSettings() {
       {"FileSearchExt", &RegData::fileSearchExt_, kInstalledFileSearchExt, "", true},
       {"FileSearchDir", &RegData::fileSearchDir_, "", "", false},
       {"LeftMargin", &RegData::leftMargin_, kInstalledLeftMargin, kInstalledLeftMargin, false},
+      {"CPrinterName", &RegData::cPrinterName_, "", "", false},
       {"BadChars", &RegData::badChars_, kInstalledBadChars, kInstalledBadChars, false},
       {"RFExtensions", &RegData::rfExtensions_, kInstalledRFExtensions, kInstalledRFExtensions,
        false},

@@ -230,6 +230,9 @@ class RegData {
   void SetPrtMiscOpt(int32_t v) { prtMiscOpt_ = v; }
   int32_t GetCPrinter() const { return cPrinter_; }
   void SetCPrinter(int32_t v) { cPrinter_ = v; }
+  // The chosen printer's name: wins over "CPrinter" while that printer is listed.
+  const std::string& GetCPrinterName() const { return cPrinterName_; }
+  void SetCPrinterName(const std::string& v) { cPrinterName_ = v; }
   int32_t GetACOpts() const { return acOpts_; }
   void SetACOpts(int32_t v) { acOpts_ = v; }
   int32_t GetCompFontSize() const { return compFontSize_; }
@@ -354,7 +357,7 @@ class RegData {
   std::array<unsigned char, 3> changeLetter_{};
   std::array<int32_t, 3> changeNumber_{};
   std::string startDir_, defaultSaveDir_, macroDir_, filter_, fontName_, printFontName_;
-  std::string badChars_, leftMargin_;
+  std::string badChars_, leftMargin_, cPrinterName_;
   std::array<int32_t, 4> mainPos_{}, compPos_{}, plotPos_{};
   std::array<int32_t, 2> dialogPos_{};
   int32_t fontSize_ = 0, fontStyle_ = 0, printFontSize_ = 0, printFontStyle_ = 0;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -272,6 +273,18 @@ bool QtPrompter::choosePrinter(PrinterSetup& printer, const PrintRequest& req)
     dlg.setOption(QAbstractPrintDialog::PrintSelection, req.selection);
     dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, req.currentPage);
     return dlg.exec() == QDialog::Accepted;
+}
+
+FontResult QtPrompter::chooseFont(const FontRequest& req)
+{
+    QFont start(fromUtf8(req.family), req.pointSize > 0 ? req.pointSize : 10);
+    start.setBold(req.bold);
+    start.setItalic(req.italic);
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, start, parent(), fromUtf8(req.title));
+    if (!ok)
+        return {};
+    return {true, toUtf8(f.family()), f.pointSizeF(), f.bold(), f.italic()};
 }
 
 } // namespace platform

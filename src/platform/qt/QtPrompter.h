@@ -26,6 +26,7 @@ public:
     // Takes a QtPrinterSetup (platform/qt/PrintDialog.h); any other printer
     // is not chosen.
     bool choosePrinter(PrinterSetup& printer, const PrintRequest& req) override;
+    FontResult chooseFont(const FontRequest& req) override;
 
     // Qt name filters for a Windows filter text ("Desc (*.a *.b)"), one per entry.
     static QStringList qtFilters(const std::string& filter);

@@ -1,0 +1,454 @@
+// File > Print: the Print Options dialog printing listings into PDF files,
+// the print preview, and command-line printing ("-p").
+#include "FrameFixture.h"
+
+#include "app/ChildDocWindow.h"
+#include "app/FrameCommands.h"
+#include "app/PrintLayout.h"
+#include "app/qt/frmKillCmdLinePrt.h"
+#include "app/qt/frmPPreview.h"
+#include "app/qt/frmSelPrinter.h"
+#include "editor/frmChild.h"
+#include "platform/qt/Printers.h"
+#include "settings/RegData.h"
+#include "syntaxedit/EditView.h"
+#include "syntaxedit/ViewHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PageCount(const QString& pdf)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(RunTool(QStringLiteral("pdfinfo"), {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+bool Landscape(const QString& pdf)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"))
+                                          .match(RunTool(QStringLiteral("pdfinfo"), {pdf}));
+    return m.hasMatch() && m.captured(1).toDouble() > m.captured(2).toDouble();
+}
+
+// The text of each page (pdftotext -layout).
+QStringList Pages(const QString& pdf)
+{
+    QStringList pages = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                            .split(QChar('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// Lines of a page's text that begin with a program line.
+int ProgramLines(const QString& page)
+{
+    int n = 0;
+    for (const QString& line : page.split(QChar('\n')))
+        if (line.contains(QRegularExpression(QStringLiteral("^\\s*(\\d+\\s+)?(G1|T\\d|O\\d)"))))
+            ++n;
+    return n;
+}
+
+// A page heading "<path>  -  Page n" as pdftotext gives it.
+QRegularExpression Heading(const std::string& path, int page)
+{
+    return QRegularExpression(QRegularExpression::escape(QString::fromStdString(path)) +
+                              QStringLiteral("\\s+-\\s+Page %1\\b").arg(page));
+}
+
+std::string Program(int lines, const std::function<std::string(int)>& special = {})
+{
+    std::string s;
+    for (int i = 0; i < lines; ++i) {
+        std::string line = special ? special(i) : std::string();
+        s += (line.empty() ? "G1 X" + std::to_string(i + 1) : line) + "\r\n";
+    }
+    return s;
+}
+
+class PrintCommand : public FrameFixture {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        officePdf = QString::fromStdString(path("office.pdf"));
+        labPdf = QString::fromStdString(path("lab.pdf"));
+    }
+    // A frame with the file open in its active window.
+    TMDIChild& Open(const std::string& text, const std::string& name = "part.nc")
+    {
+        file = write(name, text);
+        f = frame({file});
+        f->FormShow();
+        return Active();
+    }
+    TMDIChild& Active() { return dynamic_cast<ChildDocWindow&>(*f->DocWindows().back()).Child(); }
+    RegData& Settings() { return *frameCommands->Settings(); }
+    // Opens File > Print (or the trigger named), lets `act` work on the
+    // dialog, and returns when the dialog has closed.
+    void WithDialog(const std::function<void(TSelPrinter&)>& act, const char* trigger = "mnuFPrint")
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ran = true;
+            ASSERT_NE(TSelPrinter::SelPrinter, nullptr);
+            TSelPrinter& d = *TSelPrinter::SelPrinter;
+            act(d);
+            if (d.isVisible())
+                d.cmdCancel->click();
+        });
+        QAction* a = f->Action(trigger);
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        EXPECT_TRUE(ran);
+    }
+    void Choose(TSelPrinter& d, const char* printer)
+    {
+        d.listPrinter->setCurrentIndex(d.listPrinter->findText(QString::fromLatin1(printer)));
+    }
+
+    QString officePdf, labPdf;
+    platform::ScriptedPrinters printers{{{"Office", path("office.pdf")}, {"Lab", path("lab.pdf")}}, 0};
+    platform::ScopedPrinters usePrinters{printers};
+    std::string file;
+    TMainForm* f = nullptr;
+};
+
+TEST_F(PrintCommand, MenuPrintsThePathHeadingPageNumbersAndNumberedLines)
+{
+    Open(Program(150));
+    WithDialog([&](TSelPrinter& d) {
+        EXPECT_EQ(d.txtHeading->text().toStdString(), file);
+        EXPECT_FALSE(d.optSelected->isEnabled());
+        EXPECT_TRUE(d.optAll->isChecked());
+        EXPECT_EQ(d.listPrinter->currentText(), QStringLiteral("Office"));  // the default printer
+        EXPECT_EQ(d.listPrinter->itemText(d.listPrinter->count() - 1), QStringLiteral("PDF file"));
+        d.cbDateTime->setChecked(false);
+        d.optNumberLines->setChecked(true);
+        Choose(d, "Lab");
+        d.cmdOK->click();
+    });
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_FALSE(QFile::exists(officePdf));
+    const QStringList pages = Pages(labPdf);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_EQ(PageCount(labPdf), pages.size());
+    EXPECT_FALSE(Landscape(labPdf));
+    EXPECT_TRUE(pages[0].contains(Heading(file, 1))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(Heading(file, 2)));
+    EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("\\n\\s*7\\s+G1 X7\\s*\\n"))));
+    EXPECT_TRUE(pages.last().contains(QRegularExpression(QStringLiteral("150\\s+G1 X150"))));
+    int total = 0;
+    for (const QString& p : pages)
+        total += ProgramLines(p);
+    EXPECT_EQ(total, 150);
+    // The choices are kept, the printer by index and by name.
+    EXPECT_EQ(Settings().GetPrtMiscOpt(), 2 | 128);
+    EXPECT_EQ(Settings().GetCPrinter(), 1);
+    EXPECT_EQ(Settings().GetCPrinterName(), "Lab");
+}
+
+TEST_F(PrintCommand, BreakBoxesAndPageListsChooseThePages)
+{
+    // Tool changes on lines 11 and 21, a program start on line 31.
+    Open(Program(40, [](int i) { return i == 10 ? "T2 M6" : i == 20 ? "T3 M6" : i == 30 ? "O2000" : ""; }));
+    WithDialog([&](TSelPrinter& d) {
+        d.optBreakOnToolChg->setChecked(true);
+        d.optBreakOnOword->setChecked(true);
+        d.cmdOK->click();
+    });
+    QStringList pages = Pages(officePdf);
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("Page 2\\s+T2 M6"))));
+    EXPECT_TRUE(pages[3].contains(QRegularExpression(QStringLiteral("Page 4\\s+O2000"))));
+    QFile::remove(officePdf);
+
+    // '2,4' prints the second and fourth page, each with its own number.
+    WithDialog([&](TSelPrinter& d) {
+        EXPECT_TRUE(d.optBreakOnToolChg->isChecked());  // kept from the last print
+        d.optPages->setChecked(true);
+        EXPECT_TRUE(d.txtPages->isEnabled());
+        QTest::keyClicks(d.txtPages, QStringLiteral("2,x4"));  // letters cannot be typed
+        EXPECT_EQ(d.txtPages->text(), QStringLiteral("2,4"));
+        d.cmdOK->click();
+    });
+    pages = Pages(officePdf);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Page 2")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Page 4")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("O2000")));
+    QFile::remove(officePdf);
+
+    // A list that names no page prints nothing and says so.
+    WithDialog([&](TSelPrinter& d) {
+        d.optPages->setChecked(true);
+        d.txtPages->setText(QStringLiteral("9-12"));
+        d.cmdOK->click();
+        EXPECT_TRUE(d.isVisible());
+    });
+    EXPECT_FALSE(QFile::exists(officePdf));
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_NE(prompts.last().text.find("nothing was printed"), std::string::npos);
+}
+
+TEST_F(PrintCommand, SelectionLandscapeAndDateHeading)
+{
+    TMDIChild& child = Open(Program(30));
+    SelectRange(*child.text1View, 4, 0, 6, 2, false);
+    WithDialog([&](TSelPrinter& d) {
+        EXPECT_TRUE(d.optSelected->isEnabled());
+        EXPECT_TRUE(d.optSelected->isChecked());
+        d.optLandscape->setChecked(true);
+        d.txtHeading->clear();
+        d.cbDateTime->setChecked(true);
+        d.cbPageNumbers->setChecked(false);
+        d.cmdOK->click();
+    }, "ButtonPrint");
+    const QStringList pages = Pages(officePdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(Landscape(officePdf));
+    const QString heading = pages[0].section(QChar('\n'), 0, 0).trimmed();
+    EXPECT_FALSE(heading.isEmpty());
+    EXPECT_TRUE(heading[0].isDigit()) << heading.toStdString();  // the date, no " - " before it
+    EXPECT_FALSE(heading.contains(QStringLiteral("Page")));
+    EXPECT_EQ(ProgramLines(pages[0]), 3);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("G1 X5")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("G1 X7")));
+    EXPECT_EQ(Settings().GetPrtMiscOpt() & 1, 1);
+}
+
+TEST_F(PrintCommand, MarginFontAndPdfFileChecks)
+{
+    Open(Program(5));
+    WithDialog([&](TSelPrinter& d) {
+        // An unreadable margin keeps the dialog open without a message.
+        d.txtLeftMargin->setText(QStringLiteral("1.2.3"));
+        d.cmdOK->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(prompts.shown().empty());
+        // Assign Font keeps the chosen font, rounded to whole points.
+        prompts.pickFont("DejaVu Sans Mono", 400.5, true, false);
+        d.cmdAssignFont->click();
+        EXPECT_EQ(prompts.last().kind, platform::ShownPrompt::Kind::Font);
+        EXPECT_EQ(Settings().GetPrintFontName(), "DejaVu Sans Mono");
+        EXPECT_EQ(Settings().GetPrintFontSize(), 401);
+        EXPECT_EQ(Settings().GetPrintFontStyle(), 1);
+        // Not one line of it fits: refused with a message.
+        d.optAssignedFont->setChecked(true);
+        d.txtLeftMargin->clear();
+        d.cmdOK->click();
+        EXPECT_EQ(d.txtLeftMargin->text(), QStringLiteral("0"));
+        EXPECT_EQ(prompts.last().kind, platform::ShownPrompt::Kind::Message);
+        EXPECT_NE(prompts.last().text.find("fits"), std::string::npos);
+        EXPECT_TRUE(d.isVisible());
+        // Properties opens the print dialog on the chosen printer; the orientation is read back.
+        d.optLandscape->setChecked(true);
+        prompts.cancelDialog();
+        d.cmdDProperties->click();
+        EXPECT_EQ(prompts.last().kind, platform::ShownPrompt::Kind::Print);
+        EXPECT_EQ(prompts.last().caption, "Office");
+        EXPECT_TRUE(d.optLandscape->isChecked());
+        d.optPortrait->setChecked(true);
+        // The PDF file entry asks for the file's name.
+        d.optEditorFont->setChecked(true);
+        d.listPrinter->setCurrentIndex(d.listPrinter->count() - 1);
+        prompts.pickFiles({path("chosen.pdf")});
+        d.cmdOK->click();
+    });
+    EXPECT_EQ(prompts.last().kind, platform::ShownPrompt::Kind::SaveFile);
+    EXPECT_EQ(PageCount(QString::fromStdString(path("chosen.pdf"))), 1);
+    EXPECT_FALSE(QFile::exists(officePdf));
+    EXPECT_EQ(Settings().GetCPrinterName(), "PDF file");
+}
+
+// Share of pixels whose colour is far from gray, on the page rendered by pdftoppm.
+double ColouredShare(const QString& pdf, const QString& base)
+{
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                         QStringLiteral("-singlefile"), pdf, base});
+    const QImage img(base + QStringLiteral(".png"));
+    if (img.isNull())
+        return -1;
+    int coloured = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80)
+                ++coloured;
+        }
+    return static_cast<double>(coloured) / (img.width() * img.height());
+}
+
+TEST_F(PrintCommand, EditorColoursPrintColouredGrayscaleDoesNot)
+{
+    Open(Program(60, [](int i) { return i % 5 == 0 ? "G1 X12345.678 Y98765.432 (FINISH PASS)" : ""; }));
+    Settings().SetSyntaxColour(0x0000FF, CDataEntry::kDefaultColour, 1, print::ColourCategory('X'));  // X: red, bold
+    Settings().SetSyntaxColour(CDataEntry::kDefaultColour, 0x00FFFF, 0, 0);   // comments: yellow background
+    WithDialog([&](TSelPrinter& d) {
+        d.optPHighlightColor->setChecked(true);
+        d.cmdOK->click();
+    });
+    const double colour = ColouredShare(officePdf, QString::fromStdString(path("colour")));
+    QFile::remove(officePdf);
+    WithDialog([&](TSelPrinter& d) {
+        EXPECT_TRUE(d.optPHighlightColor->isChecked());
+        d.optPHighlightBold->setChecked(true);
+        d.cmdOK->click();
+    });
+    const double gray = ColouredShare(officePdf, QString::fromStdString(path("gray")));
+    EXPECT_GT(colour, 0.002);
+    EXPECT_EQ(gray, 0.0);
+    EXPECT_EQ(Settings().GetPrtMiscOpt() & (8 | 16), 16);
+}
+
+TEST_F(PrintCommand, PreviewListsThePrintedPagesInThePageShape)
+{
+    Open(Program(400, [](int i) { return i == 6 ? "O1234" : ""; }));
+    WithDialog([&](TSelPrinter& d) {
+        d.optBreakOnOword->setChecked(true);
+        d.optPages->setChecked(true);
+        d.txtPages->setText(QStringLiteral("2,5"));
+        d.txtHeading->setText(QStringLiteral("PART.NC"));
+        d.cbDateTime->setChecked(false);
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ran = true;
+            ASSERT_NE(TPPreview::PPreview, nullptr);
+            TPPreview& p = *TPPreview::PPreview;
+            EXPECT_EQ(p.windowTitle(), QStringLiteral("PART.NC"));
+            EXPECT_EQ(p.lblPageTot->text(), QStringLiteral("/ 2"));
+            EXPECT_EQ(p.txtPageCur->text(), QStringLiteral("1"));
+            EXPECT_EQ(p.height(), 740);  // portrait
+            EXPECT_EQ(p.pages[1].pageNumber, 5);
+            // The program start at index 6 breaks no previewed page.
+            EXPECT_EQ(p.pages[1].firstLine, 4 * p.pages[0].firstLine);
+            p.btnNextPage->click();
+            EXPECT_EQ(p.txtPageCur->text(), QStringLiteral("2"));
+            p.btnNextPage->click();  // beyond the last page: stays
+            EXPECT_EQ(p.txtPageCur->text(), QStringLiteral("2"));
+            p.txtPageCur->setText(QStringLiteral("7"));
+            QTest::keyClick(p.txtPageCur, Qt::Key_Return);
+            EXPECT_EQ(p.position(), 2);
+            const QImage img = p.imgPreview->pixmap().toImage();
+            EXPECT_EQ(img.width(), p.imgPreview->width());
+            EXPECT_LT(img.width(), 600);
+            int dark = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    dark += qGray(img.pixel(x, y)) < 128;
+            EXPECT_GT(dark, 100);  // text on the page
+            p.cmdClose->click();
+        });
+        d.cmdPPreview->click();
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(Settings().GetPrtMiscOpt() & 64, 64);  // stored by Preview
+
+        // Landscape: 740 wide; a list naming no page shows "/ 0".
+        d.optLandscape->setChecked(true);
+        d.txtPages->setText(QStringLiteral("99"));
+        QTimer::singleShot(0, [&] {
+            TPPreview& p = *TPPreview::PPreview;
+            EXPECT_EQ(p.width(), 740);
+            EXPECT_LT(p.height(), 740);
+            EXPECT_EQ(p.lblPageTot->text(), QStringLiteral("/ 0"));
+            EXPECT_EQ(p.txtPageCur->text(), QStringLiteral("0"));
+            p.reject();
+        });
+        d.cmdPPreview->click();
+        // The printed pages do break at the program start at index 6.
+        d.optLandscape->setChecked(false);
+        d.optPages->setChecked(false);
+        d.optAll->setChecked(true);
+        d.cmdOK->click();
+    });
+    const QStringList pages = Pages(officePdf);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_EQ(ProgramLines(pages[0]), 6);
+    EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("Page 2\\s+O1234"))));
+}
+
+TEST_F(PrintCommand, CommandLinePrintsOneLineMoreAndEnds)
+{
+    const std::string text = Program(200, [](int i) { return i == 50 ? "T5 M6" : ""; });
+    // The dialog's pages first, for the comparison.
+    Open(text);
+    WithDialog([&](TSelPrinter& d) { d.cmdOK->click(); });
+    const int dialogLines = ProgramLines(Pages(officePdf).value(0));
+    ASSERT_GT(dialogLines, 10);
+    QFile::remove(officePdf);
+    Settings().SetPrtMiscOpt(2 | 32 | 64);  // the break bits do not apply
+    Settings().SetCPrinter(1);
+    Settings().SetCPrinterName("Gone");  // not listed: the index holds
+    ASSERT_TRUE(Settings().Save());
+
+    TMainForm* p = frame({"-p", file});
+    p->FormShow();
+    settle();
+    EXPECT_EQ(p->exitStatus, 0);
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(TKillCmdLinePrt::KillCmdLinePrt, nullptr);
+    const QStringList pages = Pages(labPdf);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_EQ(ProgramLines(pages[0]), dialogLines + 1);
+    EXPECT_TRUE(pages[0].contains(Heading(file, 1))) << pages[0].toStdString();
+    EXPECT_FALSE(QFile::exists(officePdf));
+}
+
+TEST_F(PrintCommand, CommandLineCancelStopsAndNoPrinterFails)
+{
+    const std::string big = write("big.nc", Program(3000));
+    TMainForm* p = frame({"-p", big});
+    // "Cancel Print" while the first pages are produced.
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [] {
+        if (TKillCmdLinePrt::KillCmdLinePrt)
+            TKillCmdLinePrt::KillCmdLinePrt->cmdKillPrt->click();
+    });
+    poll.start();
+    p->FormShow();
+    poll.stop();
+    settle();
+    EXPECT_EQ(p->exitStatus, 1);
+    EXPECT_LT(PageCount(officePdf), 3);  // aborted: no or a partial file
+
+    platform::ScriptedPrinters none{{}, -1};
+    platform::ScopedPrinters useNone{none};
+    TMainForm* q = frame({"-p", big});
+    q->FormShow();
+    settle();
+    EXPECT_EQ(q->exitStatus, 1);
+    EXPECT_TRUE(prompts.shown().empty());  // said on standard error only
+}
+
+} // namespace
