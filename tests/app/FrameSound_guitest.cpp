@@ -5,6 +5,7 @@
 
 #include "app/ChildDocWindow.h"
 #include "app/FileLocker.h"
+#include "app/qt/frmSelPrinter.h"
 #include "editor/ComparePanel.h"
 #include "editor/frmChild.h"
 #include "platform/AtomicFile.h"
@@ -345,10 +346,19 @@ TEST_F(FrameSound, UnbuiltCommandsAreDisabledAndInsertAndAboutWork)
     const std::string p = write("a.nc", "N10\r\n");
     DocWindow* w = openThroughMenu(*f, p);
     emit f->findChild<QMenu*>("mnuFile")->aboutToShow();
-    for (const char* n : {"mnuFPrint", "ButtonPrint", "mnuOTool", "mnuDNCDown", "mnuDNCUp", "mnuDNCTerm"})
+    for (const char* n : {"mnuOTool", "mnuDNCDown", "mnuDNCUp", "mnuDNCTerm"})
         EXPECT_FALSE(f->Action(n)->isEnabled()) << n;
     const size_t shown = prompts.shown().size();
+    // Ctrl+P opens Print Options.
+    bool printShown = false;
+    QTimer::singleShot(0, [&] {
+        if (TSelPrinter::SelPrinter) {
+            printShown = true;
+            TSelPrinter::SelPrinter->cmdCancel->click();
+        }
+    });
     key(&w->View(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(printShown);
     EXPECT_EQ(prompts.shown().size(), shown);
     w->Document().SetText("N10\r\n"); // the test's key events carry their letter too
 
