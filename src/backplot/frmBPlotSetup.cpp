@@ -30,6 +30,7 @@
 #include "backplot/frmBPlot.h"
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
+#include "platform/qt/ColorBox.h"
 
 using namespace backplot;
 
@@ -38,37 +39,6 @@ TBPlotSetup* TBPlotSetup::BPlotSetup = nullptr;
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// The standard and extended colours of the colour boxes, with their names.
-struct NamedColor {
-  uint32_t color;  // 0x00BBGGRR
-  const char* name;
-};
-constexpr NamedColor kColors[] = {
-    {0x000000, "Black"},  {0x000080, "Maroon"},  {0x008000, "Green"},       {0x008080, "Olive"},
-    {0x800000, "Navy"},   {0x800080, "Purple"},  {0x808000, "Teal"},        {0x808080, "Gray"},
-    {0xC0C0C0, "Silver"}, {0x0000FF, "Red"},     {0x00FF00, "Lime"},        {0x00FFFF, "Yellow"},
-    {0xFF0000, "Blue"},   {0xFF00FF, "Fuchsia"}, {0xFFFF00, "Aqua"},        {0xFFFFFF, "White"},
-    {0xC0DCC0, "Money Green"}, {0xF0CAA6, "Sky Blue"}, {0xF0FBFF, "Cream"}, {0xA4A0A0, "Medium Gray"},
-};
-
-QColor ToQColor(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-QIcon Swatch(uint32_t c) {
-  QPixmap pm(16, 12);
-  pm.fill(ToQColor(c));
-  QPainter p(&pm);
-  p.setPen(Qt::black);
-  p.drawRect(0, 0, 15, 11);
-  return QIcon(pm);
-}
-
-QComboBox* ColorBox(const char* name, QWidget* parent) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(QString::fromUtf8(name));
-  for (const NamedColor& c : kColors) box->addItem(Swatch(c.color), QString::fromUtf8(c.name), QVariant::fromValue(c.color));
-  return box;
-}
 
 // Grid cells and number fields take digits, signs and the decimal point only.
 QValidator* NumberKeys(QObject* parent) {
@@ -230,7 +200,7 @@ TBPlotSetup::TBPlotSetup(TBPlot& plot) : QDialog(&plot), plot_(plot) {
                     {&colHighlight, "colHighlight", "Highlight", 788}};
   int row = 0;
   for (const auto& r : colourRows) {
-    *r.box = ColorBox(r.name, tabColors);
+    *r.box = new platform::ColorBox(tabColors, r.name);
     colours->addWidget(label(r.caption, tabColors, r.textNo), row, 0);
     colours->addWidget(*r.box, row++, 1);
   }
@@ -370,13 +340,7 @@ void TBPlotSetup::showEvent(QShowEvent* e) {
 uint32_t TBPlotSetup::SelectedColor(const QComboBox* box) { return box->currentData().toUInt(); }
 
 void TBPlotSetup::SelectColor(QComboBox* box, uint32_t color) {
-  int i = box->findData(QVariant::fromValue(color));
-  if (i < 0) {
-    // A colour outside the list is offered as it is.
-    box->addItem(Swatch(color), QStringLiteral("Custom"), QVariant::fromValue(color));
-    i = box->count() - 1;
-  }
-  box->setCurrentIndex(i);
+  if (auto* colours = qobject_cast<platform::ColorBox*>(box)) colours->setColor(color);
 }
 
 void TBPlotSetup::FormShow() {

@@ -82,6 +82,12 @@ FontResult Prompter::chooseFont(const FontRequest& req)
     return {};
 }
 
+bool Prompter::chooseColor(const ColorRequest& req, uint32_t&)
+{
+    std::fprintf(stderr, "[colour] %s: no colour chosen\n", req.title.c_str());
+    return false;
+}
+
 Prompter& prompter()
 {
     return g_current ? *g_current : g_headless;

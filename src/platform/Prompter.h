@@ -5,6 +5,7 @@
 //
 // Texts are UTF-8. Paths are the file system's byte names. File filters keep
 // the Windows text form "Description|*.a;*.b|Other|*.c" (see FileFilter.h).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,12 @@ public:
     virtual std::string printerName() const = 0;
 };
 
+// A colour dialog. Colours are Windows colour values (0x00BBGGRR).
+struct ColorRequest {
+    std::string title;
+    uint32_t initial = 0;
+};
+
 struct PrintRequest {
     std::string title;
     bool pageRange = false;   // offer a range of pages
@@ -138,6 +145,9 @@ public:
     // A font dialog; not accepted when cancelled. Without an implementation
     // nothing is chosen.
     virtual FontResult chooseFont(const FontRequest& req);
+    // The colour dialog: false when cancelled (color unchanged). Without an
+    // implementation nothing is chosen.
+    virtual bool chooseColor(const ColorRequest& req, uint32_t& color);
 
     // Shorthands for the common boxes.
     Answer info(const std::string& caption, const std::string& text);

@@ -67,6 +67,12 @@ ScriptedPrompter& ScriptedPrompter::pickFont(std::string family, double pointSiz
 {
     Reply r(Reply::Kind::Font);
     r.font = {true, std::move(family), pointSize, bold, italic};
+}
+
+ScriptedPrompter& ScriptedPrompter::pickColor(uint32_t color)
+{
+    Reply r(Reply::Kind::Color);
+    r.color = color;
     script_.push_back(std::move(r));
     return *this;
 }
@@ -217,6 +223,19 @@ FontResult ScriptedPrompter::chooseFont(const FontRequest& req)
     if (!dialogReply(std::move(s), Reply::Kind::Font, "font dialog", r))
         return {};
     return r.font;
+}
+
+bool ScriptedPrompter::chooseColor(const ColorRequest& req, uint32_t& color)
+{
+    ShownPrompt s;
+    s.kind = ShownPrompt::Kind::Color;
+    s.caption = req.title;
+    s.color = req;
+    Reply r(Reply::Kind::Cancel);
+    if (!dialogReply(std::move(s), Reply::Kind::Color, "colour dialog", r))
+        return false;
+    color = r.color;
+    return true;
 }
 
 const ShownPrompt& ScriptedPrompter::last() const

@@ -15,7 +15,7 @@
 namespace platform {
 
 struct ShownPrompt {
-    enum class Kind { Message, Task, OpenFile, SaveFile, Folder, Print, Font };
+    enum class Kind { Message, Task, OpenFile, SaveFile, Folder, Print, Font, Color };
     Kind kind = Kind::Message;
     std::string caption;
     std::string instruction;              // task dialogs
@@ -28,6 +28,7 @@ struct ShownPrompt {
     FolderRequest folder;                 // folder dialogs
     PrintRequest print;                   // print dialogs
     FontRequest font;                     // font dialogs
+    ColorRequest color;                   // colour dialogs
 };
 
 class ScriptedPrompter final : public Prompter {
@@ -43,7 +44,9 @@ public:
     ScriptedPrompter& pickPrinter(std::string outputFile);
     // Font dialog: the font chosen.
     ScriptedPrompter& pickFont(std::string family, double pointSize, bool bold = false, bool italic = false);
-    ScriptedPrompter& cancelDialog();                   // any file/folder/task/print/font dialog
+    // Colour dialog: chooses `color` (0x00BBGGRR).
+    ScriptedPrompter& pickColor(uint32_t color);
+    ScriptedPrompter& cancelDialog();                   // any file/folder/task/print/font/colour dialog
 
     Answer message(const MessageRequest& req) override;
     int task(const TaskRequest& req) override;
@@ -52,6 +55,7 @@ public:
     std::string chooseFolder(const FolderRequest& req) override;
     bool choosePrinter(PrinterSetup& printer, const PrintRequest& req) override;
     FontResult chooseFont(const FontRequest& req) override;
+    bool chooseColor(const ColorRequest& req, uint32_t& color) override;
 
     const std::vector<ShownPrompt>& shown() const { return shown_; }
     const ShownPrompt& last() const;     // throws std::logic_error when nothing was shown
@@ -61,7 +65,7 @@ public:
 
 private:
     struct Reply {
-        enum class Kind { Answer, Task, Files, Folder, Cancel, Printer, Font };
+        enum class Kind { Answer, Task, Files, Folder, Cancel, Printer, Font, Color };
         explicit Reply(Kind k = Kind::Cancel) : kind(k) {}
         Kind kind;
         Answer answer = Answer::None;
@@ -73,6 +77,7 @@ private:
         std::string folder;
         std::string outputFile;
         FontResult font;
+        uint32_t color = 0;
     };
     bool next(Reply& r);
     // Records a dialog and takes its reply: false when cancelled (or no reply

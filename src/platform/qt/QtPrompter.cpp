@@ -5,6 +5,7 @@
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QCommandLinkButton>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -285,6 +286,17 @@ FontResult QtPrompter::chooseFont(const FontRequest& req)
     if (!ok)
         return {};
     return {true, toUtf8(f.family()), f.pointSizeF(), f.bold(), f.italic()};
+}
+
+bool QtPrompter::chooseColor(const ColorRequest& req, uint32_t& color)
+{
+    const QColor initial(req.initial & 0xFF, (req.initial >> 8) & 0xFF, (req.initial >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(initial, parent(), fromUtf8(req.title));
+    if (!chosen.isValid())
+        return false;
+    color = static_cast<uint32_t>(chosen.red()) | (static_cast<uint32_t>(chosen.green()) << 8) |
+            (static_cast<uint32_t>(chosen.blue()) << 16);
+    return true;
 }
 
 } // namespace platform

@@ -27,6 +27,7 @@ public:
     // is not chosen.
     bool choosePrinter(PrinterSetup& printer, const PrintRequest& req) override;
     FontResult chooseFont(const FontRequest& req) override;
+    bool chooseColor(const ColorRequest& req, uint32_t& color) override;
 
     // Qt name filters for a Windows filter text ("Desc (*.a *.b)"), one per entry.
     static QStringList qtFilters(const std::string& filter);
