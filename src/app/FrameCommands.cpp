@@ -116,8 +116,7 @@ const ItemDef kItems[] = {
 };
 
 // Items whose tool window is not part of the program yet: present, disabled.
-const char* const kNotYetBuilt[] = {"mnuOEditor",
-                                    "mnuOTool",        "mnuODNCCfg",
+const char* const kNotYetBuilt[] = {"mnuOTool",        "mnuODNCCfg",
                                     "mnuODNCMCfg",     "mnuDNCTerm"};
 
 // Toolbar buttons of those items: they are enabled exactly while their item is.

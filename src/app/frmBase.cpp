@@ -11,6 +11,7 @@
 #include "app/AbsIncCommand.h"
 #include "app/PrintCommand.h"
 #include "app/AdjustCommand.h"
+#include "app/EditorOptionsCommand.h"
 #include "app/ReseqCommand.h"
 #include "app/FormatCommands.h"
 #include "app/frmAbout.h"
@@ -204,6 +205,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     InstallHelpCommands(*this);
     InstallAnalysisMenu();
     InstallPrintCommand(*this);
+    InstallEditorOptionsCommand(*this);
     BuildToolbars();
     InstallSendTo();
     BuildStatusBar();

@@ -327,6 +327,11 @@ public:
     uint16_t dncEndTrigger = 0;
     int64_t dncTotalChars = 0, dncSentChars = 0;
     std::string sendingText, xoffText, dncStatusText, autoSaveFile;
+    // --- editor options (EditorOptionsCommand.cpp) -------------------------
+    // Toolbars from "ToolbarSw": sizes, docking, visibility.
+    void ApplyToolbarSettings();
+    // The editor settings for every document window, in window-list order.
+    void ApplyEditorSettingsToAll();
 
     // --- single instance --------------------------------------------------
     // Starts the per-user channel (setting SingleInstanceSw or "-sx").
@@ -427,7 +432,6 @@ private:
     void BuildToolbars();
     void BuildStatusBar();
     void BuildWindowTabs();
-    void ApplyToolbarSettings();
     void ApplyToolbarHints();
     void PlaceBackground();
     void TestLibraries();

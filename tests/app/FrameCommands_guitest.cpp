@@ -97,8 +97,7 @@ TEST_F(FrameCommandsTest, EveryMenuHasItsCommandsInTheirSubmenus)
     EXPECT_EQ(Item("mnuSFTool")->parent(), frame_.findChild<QMenu*>("mnuSFands"));
     EXPECT_FALSE(Item("mnuCMTB")->isVisible());
     // Tool windows that are not part of the program yet: present and disabled.
-    for (const char* name : {"mnuOEditor"})
-        EXPECT_FALSE(Enabled(name)) << name;
+    EXPECT_FALSE(Enabled("mnuFSearchInFiles"));
 }
 
 TEST_F(FrameCommandsTest, EditMenuFollowsTheActiveWindow)

@@ -1,0 +1,16 @@
+#pragma once
+// Edit > "Editor &Options...": the Editor Options dialog on the active
+// document window, with the frame's side of its OK (toolbars, Send To items,
+// related-file commands, window tabs, outside-change watch, every window
+// re-styled).
+#include <functional>
+
+class TMainForm;
+
+void mnuOEditorClick(TMainForm& frame);
+// Gives the frame's menu item "mnuOEditor" its handler.
+void InstallEditorOptionsCommand(TMainForm& frame);
+
+// Rebuilds the frame's Send To menu items and toolbar buttons from the stored
+// entries (set by the Send To items' builder once it exists).
+std::function<void(TMainForm&)>& SendToRebuildHook();

@@ -1,0 +1,109 @@
+// Edit > "Editor &Options..." on a frame: the dialog opens on the active
+// document window, OK re-styles every window and the frame, and the values
+// are there after a restart.
+#include "FrameFixture.h"
+
+#include "app/FrameCommands.h"
+#include "app/EditorOptionsCommand.h"
+#include "editor/frmChild.h"
+#include "platform/Folders.h"
+#include "platform/Registry.h"
+#include "platform/qt/ColorBox.h"
+#include "settings/RegData.h"
+#include "settings/forms/frmEOptions.h"
+#include "syntaxedit/EditView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+class EditorOptionsFrame : public FrameFixture {
+protected:
+    // Triggers the menu item and runs `work` on the dialog while it is open.
+    void RunDialog(TMainForm& f, std::function<void(TeditOptions&)> work)
+    {
+        QAction* item = f.Action("mnuOEditor");
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<TeditOptions*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            ran = true;
+            work(*d);
+        });
+        item->trigger();
+        EXPECT_TRUE(ran);
+    }
+};
+
+TEST_F(EditorOptionsFrame, OkRestylesEveryWindowAndSurvivesARestart)
+{
+    TMainForm* f = frame({write("a.nc", "G0 X1\r\n"), write("b.NC", "T1 M6\r\n")});
+    f->FormShow();
+    ASSERT_EQ(f->DocWindows().size(), 2u);
+    f->regData->Ebo().Ini().WriteBool("nc", "Inactive", false);
+    f->regData->Ebo().RebuildActiveList();
+    bool sendToRebuilt = false;
+    SendToRebuildHook() = [&](TMainForm&) { sendToRebuilt = true; };
+
+    RunDialog(*f, [](TeditOptions& d) {
+        d.colBG->setColor(0x800000);
+        emit d.colBG->colorChosen(0x800000);
+        d.optUseEBO->setChecked(true);
+        d.dropdownTabCols->setCurrentIndex(d.dropdownTabCols->findText("6"));
+        d.optWTabs->setChecked(true);
+        d.relatedOptions[4] = 1;
+        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    });
+    SendToRebuildHook() = nullptr;
+    EXPECT_TRUE(sendToRebuilt);
+    EXPECT_TRUE(f->eboOn);
+    EXPECT_EQ(f->eboExtensions, std::vector<std::string>{"nc"});
+    for (DocWindow* w : f->DocWindows())
+        EXPECT_EQ(w->View().BackgroundColor(), 0x800000u) << w->FileName();
+    EXPECT_TRUE(f->tabsWList->isVisibleTo(f));
+    EXPECT_TRUE(f->Action("mnuFOpenRelated")->isVisible());
+    EXPECT_NE(f->regData->GetTabCols(), 6);  // the window's option set took it
+
+    EXPECT_TRUE(f->close());
+    settle();
+    RegData restarted;
+    restarted.Load();
+    restarted.Ebo().Open(EboOptionSets::LocateFile(platform::programPath(), "ebo.ini"));
+    EXPECT_TRUE(restarted.Ebo().On());
+    EXPECT_EQ(restarted.Ebo().Ini().ReadString("nc", "TabCols", ""), "6");
+    EXPECT_EQ(restarted.Ebo().Ini().ReadString("nc", "ColorB", ""), std::to_string(0x800000));
+    EXPECT_TRUE(restarted.GetToolbarSw() & 64);
+    EXPECT_TRUE(restarted.GetRelatedFileOption(4));
+}
+
+TEST_F(EditorOptionsFrame, CancelKeepsTheSettingsAndSwitchesHideTheCommand)
+{
+    TMainForm* f = frame({write("a.nc", "G0 X1\r\n")});
+    f->FormShow();
+    const int32_t background = f->regData->GetColorB();
+    RunDialog(*f, [](TeditOptions& d) {
+        d.colBG->setColor(0x800000);
+        emit d.colBG->colorChosen(0x800000);
+        d.move(50, 60);
+        QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(f->regData->GetColorB(), background);
+    EXPECT_EQ(f->DocWindows().front()->View().BackgroundColor(), static_cast<uint32_t>(background));
+    EXPECT_NE(f->dialogPos[0], -12345678);
+
+    TMainForm* hidden = frame({"-o"});
+    EXPECT_FALSE(hidden->Action("mnuOEditor")->isVisible());
+}
+
+} // namespace
