@@ -97,7 +97,7 @@ TEST_F(FrameCommandsTest, EveryMenuHasItsCommandsInTheirSubmenus)
     EXPECT_EQ(Item("mnuSFTool")->parent(), frame_.findChild<QMenu*>("mnuSFands"));
     EXPECT_FALSE(Item("mnuCMTB")->isVisible());
     // Tool windows that are not part of the program yet: present and disabled.
-    EXPECT_FALSE(Enabled("mnuFSearchInFiles"));
+    EXPECT_FALSE(Enabled("mnuOTool"));
 }
 
 TEST_F(FrameCommandsTest, EditMenuFollowsTheActiveWindow)
