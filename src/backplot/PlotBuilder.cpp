@@ -96,6 +96,7 @@ void PlotBuilder::Record(const neutralformatRec& rec, size_t index) {
   p.Marks = 0;
   p.RecordMarks = 0;
   s_.rotaryChanged = false;
+  s_.SeeRecord(rec.blockNo);
 
   if (rec.status & st::Hidden) return;
   if (rec.gCodes == 0 && rec.mCodes == 0 && rec.errors == 0 && (rec.letters & ~Bit('N')) == 0) {

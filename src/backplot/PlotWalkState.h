@@ -34,6 +34,7 @@ struct PlotWalkState {
   PlotPoint pt;  // the point being assembled; kept from record to record
   int counter = 1;
   int lastBlock = kNoInt;
+  bool blockLeft = false;  // a record of another block came since lastBlock's last step
   bool endFlag = false, overplotSeen = false, realMove = false;
   bool overplotPending = false;  // the second program has made no point yet
   long long firstPenUp = -1;
@@ -43,13 +44,20 @@ struct PlotWalkState {
   bool inToolImageBlock = false;
   int unknownFixtureReported = 0;
 
-  // The point buffer's StepNo for a record of this block; a new block moves
-  // the counter on, so all points of one record share one step number.
+  // Every record passes through here first: a record of another block ends
+  // the current pass through lastBlock.
+  void SeeRecord(int blockNo) {
+    if (blockNo != lastBlock) blockLeft = true;
+  }
+  // The point buffer's StepNo for a record of this block; a new block, or a
+  // new pass through the same block (a loop), moves the counter on, so all
+  // points of one record share one step number.
   void TakeStep(int blockNo) {
     pt.StepNo = counter;
-    if (blockNo != lastBlock) {
+    if (blockNo != lastBlock || blockLeft) {
       ++counter;
       lastBlock = blockNo;
+      blockLeft = false;
     }
   }
   double ZShift() const { return fixture.Z + g92.Z; }

@@ -202,30 +202,35 @@ ReplayMove ReplayStepper::NextBreakpoint(const std::vector<int>& marks) {
   Limit();
   ReplayMove m;
   m.done = true;
-  s_.markIndex = s_.markIndex == kNoInt || s_.markIndex < 0 ? 0 : s_.markIndex + 1;
   s_.firstDrawnPoint = 0;
-  const int n = static_cast<int>(marks.size());
-  if (n == 0) return m;
-  if (s_.markIndex < n) {
-    long long line = static_cast<long long>(marks[static_cast<size_t>(s_.markIndex)]) + 1;
-    const long long last = static_cast<long long>(data_.points.size()) - 1;
-    for (long long i = 0; i < last; ++i) {
-      const PointList::Core& c = data_.points.CoreAt(static_cast<size_t>(i));
-      if (c.BlockNo < line) continue;
-      if (c.StepNo > s_.replayPos) {
-        s_.replayPos = c.StepNo;
-        m.caretBlock = c.BlockNo;
-        return m;
-      }
-      // That mark is passed already: on to the next one.
-      if (++s_.markIndex >= n) break;
-      line = static_cast<long long>(marks[static_cast<size_t>(s_.markIndex)]) + 1;
+  if (marks.empty()) return m;
+  // The plot is walked in the order the machine runs it, so a block passed
+  // again (a loop) stops again. A step stops at a mark on its block, or at one
+  // on a line the walk passed over since the step before (a comment, a
+  // statement that draws nothing).
+  const long long last = static_cast<long long>(data_.points.size()) - 1;
+  long long prevBlock = 0;
+  int prevStep = kNoInt;
+  for (long long i = 0; i < last; ++i) {
+    const PointList::Core& c = data_.points.CoreAt(static_cast<size_t>(i));
+    const bool newStep = c.StepNo != prevStep;
+    const long long from = prevBlock;
+    prevStep = c.StepNo;
+    prevBlock = c.BlockNo;
+    if (!newStep || c.StepNo <= s_.replayPos) continue;
+    for (size_t k = 0; k < marks.size(); ++k) {
+      const long long block = static_cast<long long>(marks[k]) + 1;
+      const bool passed = from < c.BlockNo ? from < block && block <= c.BlockNo : block == c.BlockNo;
+      if (!passed) continue;
+      s_.replayPos = c.StepNo;
+      s_.markIndex = static_cast<int>(k);
+      m.caretBlock = c.BlockNo;
+      return m;
     }
   }
-  if (s_.markIndex >= n) {
-    s_.replayPos = 0;
-    s_.markIndex = kNoInt;
-  }
+  // Past the last mark the whole plot shows again.
+  s_.replayPos = 0;
+  s_.markIndex = kNoInt;
   return m;
 }
 

@@ -105,9 +105,11 @@ class ReplayStepper {
   ReplayMove NextToolChange();
   // The display ends just before the next optional stop; a second call passes it.
   ReplayMove NextOptionalStop();
-  // marks: document lines (from 0) carrying a breakpoint, ascending. The
-  // position goes to the first block at or after the next mark not yet
-  // passed; after the last mark the whole plot is shown again.
+  // marks: document lines (from 0) carrying a breakpoint. The position goes
+  // to the next step past it, in the order the program runs, that reaches a
+  // mark: one on its block, or one the run passed over on its way there
+  // (each pass of a loop stops again). After the last such step the whole
+  // plot is shown again.
   ReplayMove NextBreakpoint(const std::vector<int>& marks);
   // Entry i of the tool list chosen.
   ReplayMove ChooseEntry(int i);

@@ -28,8 +28,8 @@ const char* kProgram =
 
 class BPlotReplay : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string text = kProgram;
+  void SetUp() override { Open(kProgram); }
+  void Open(std::string text) {
     plot_ = new TBPlot(
         test::ProgramSource(text),
         store_);
@@ -288,3 +288,40 @@ TEST_F(BPlotReplay, DemoRunsRoundsAndClosesOnTheSecondPress) {
 }
 
 }  // namespace
+
+// A loop draws one hole per pass: every pass is a step of its own, and a
+// breakpoint on the loop's line stops at each pass.
+class BPlotLoopReplay : public BPlotReplay {
+ protected:
+  void SetUp() override {
+    Open("G0 X0 Y0 Z1.\n#1=0\nWHILE[#1LT3]DO1\nG81 X[#1*10] Y0 Z-1. R.1 F10.\n#1=#1+1\nEND1\nG80\nM30\n");
+  }
+  double DrawnX() const { return plot_->data.points[static_cast<size_t>(plot_->LastDrawnPoint) + 1].X; }
+};
+
+TEST_F(BPlotLoopReplay, EveryPassIsAStepAndStopsAtItsBreakpoint) {
+  std::vector<double> holes;
+  for (int i = 0; i < 10 && plot_->ReplayPos < plot_->data.lastStepNo; ++i) {
+    plot_->butNextBlock->click();
+    if (plot_->PlotLine == 3 && (holes.empty() || holes.back() != DrawnX())) holes.push_back(DrawnX());
+  }
+  EXPECT_EQ(holes, (std::vector<double>{0, 10, 20}));
+
+  plot_->butRewind->trigger();
+  marks_ = {3};
+  holes.clear();
+  for (int i = 0; i < 3; ++i) {
+    plot_->butBreakpoint->trigger();
+    EXPECT_EQ(plot_->PlotLine, 3);
+    holes.push_back(DrawnX());
+  }
+  EXPECT_EQ(holes, (std::vector<double>{0, 10, 20}));
+  plot_->butBreakpoint->trigger();
+  EXPECT_EQ(plot_->ReplayPos, 0);  // past the last pass: the whole plot
+
+  // A mark on the loop's head stops where the run first passes it.
+  marks_ = {2};
+  plot_->butBreakpoint->trigger();
+  EXPECT_EQ(plot_->PlotLine, 3);
+  EXPECT_EQ(DrawnX(), 0);
+}
