@@ -153,12 +153,17 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
   plot->ApplyPlacement(reg.GetPlotPos());
   RegData* settings = &reg;
   plot->storePlacement = [settings](const std::array<int32_t, 4>& pos) { settings->SetPlotPos(pos); };
+  plot->FormShow();
+  if (plot->BuildCancelled) {
+    // The user stopped the reader at its loop question: no window.
+    delete plot;
+    return nullptr;
+  }
   // The window goes with the program in backplot-only mode; queued, so a
   // frame that is closing already is not closed twice from inside its close.
   QObject::connect(plot, &QObject::destroyed, &frame, [&frame] {
     if (frame.backplotOnly) QTimer::singleShot(0, &frame, [&frame] { frame.mnuFExitClick(); });
   });
-  plot->FormShow();
   plot->show();
   return plot;
 }

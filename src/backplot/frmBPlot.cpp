@@ -140,12 +140,14 @@ void TBPlot::FormShow() {
     view.height = glView->height() > 0 ? glView->height() : 500;
   }
   const bool built = BuildPlot();
+  if (BuildCancelled) return;
   // A plot whose feed moves span nothing (rapids only, or one feed point)
   // has no size when rapids are left out: take them in.
   if (built && !data.extents.haveSize && settings.ignoreRapidsZoom) {
     settings.ignoreRapidsZoom = false;
     BuildPlot();
     settings.ignoreRapidsZoom = true;
+    if (BuildCancelled) return;
   }
   const int type = AutomaticMachineType(built, machine.multiaxis, data.yWordSeen, data.uvWordsSeen,
                                         settings.forceLatheMode, settings.forceEDMMode, cBoxMachType->currentIndex());
@@ -155,6 +157,7 @@ void TBPlot::FormShow() {
     settingMachineType_ = false;
     ApplyMachineType(type);
     if (built) BuildPlot();
+    if (BuildCancelled) return;
   }
   const UserView& uv = settings.userViews[std::clamp(cBoxMachType->currentIndex(), 0, 3)];
   if (uv.useAtOpen)
@@ -197,10 +200,8 @@ bool TBPlot::BuildPlot() {
     WaitCursorScope wait;
     r = backplot::BuildPlot(&doc, overplot, ps, machine, texts, data);
   }
-  if (r == BuildResult::Cancelled) {
-    close();
-    return false;
-  }
+  BuildCancelled = r == BuildResult::Cancelled;
+  if (BuildCancelled) return false;
   FillMessages();
   staticInfoBlkskip->setEnabled(data.blockSkipInfo);
   {
@@ -210,6 +211,13 @@ bool TBPlot::BuildPlot() {
   }
   ReplayAfterBuild();
   return r == BuildResult::Built;
+}
+
+bool TBPlot::RebuildOrClose() {
+  BuildPlot();
+  if (!BuildCancelled) return true;
+  close();
+  return false;
 }
 
 void TBPlot::FillMessages() {
@@ -323,7 +331,7 @@ void TBPlot::butRefreshClick() {
   SetTraceCode(11035);
   // The helper program reports its own failures; the build reads what it left.
   if (FromPost && runPostConfig) runPostConfig(PostConfig);
-  BuildPlot();
+  if (!RebuildOrClose()) return;
   staticInfo->setVisible(true);
   UpdateScene();
 }
@@ -356,7 +364,7 @@ void TBPlot::cBoxMachTypeChange(int index) {
   if (settingMachineType_) return;
   ApplyMachineType(index);
   if (index == kMill) staticInfo->clear();  // as the XY view does
-  BuildPlot();
+  if (!RebuildOrClose()) return;
   ReadBoxLimits();  // the machine type decides which box axes apply
   butZoom100Click();
 }
@@ -526,5 +534,9 @@ void TBPlot::cmdSetupClick() {
     UpdateScene();
   }
   delete dlg;
+  if (BuildCancelled) {
+    close();  // the reader was stopped in the rebuild
+    return;
+  }
   Redraw();
 }

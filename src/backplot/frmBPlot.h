@@ -68,6 +68,12 @@ class TBPlot : public QMainWindow {
   // the plot into the view. Called once, before the first show.
   void FormShow();
   bool BuildPlot();
+  // The user stopped the reader at its loop question in the last build: the
+  // caller closes the window once the build has returned.
+  bool BuildCancelled = false;
+  // A rebuild from inside the open window: false when the user stopped it,
+  // and the window closes then (the handler that asked returns at once).
+  bool RebuildOrClose();
   void Redraw();
   // Rebuilds the drawable arrays from the plot data and the colour settings.
   void UpdateScene();

@@ -572,7 +572,7 @@ void TBPlot::ShowItemToggled(int bit) {
   showFlags = flags;
   if (bit == show::OpskipOn) {
     SetTraceCode(11050);
-    BuildPlot();  // the switch changes which blocks are read
+    if (!RebuildOrClose()) return;  // the switch changes which blocks are read
   } else if (bit == show::Axis) {
     SetTraceCode(11062);
   } else {

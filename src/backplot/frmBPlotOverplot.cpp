@@ -38,7 +38,7 @@ void TBPlot::btnOverPlotClick() {
 
   if (OverplotLoaded) {
     OverplotShown = !OverplotShown;
-    BuildPlot();
+    if (!RebuildOrClose()) return;
     staticInfo->setVisible(true);
   } else {
     std::optional<OverplotChoice> choice;
@@ -51,7 +51,7 @@ void TBPlot::btnOverPlotClick() {
       update();
     }
     // Cancel leaves the plot of one program; it is built again all the same.
-    BuildPlot();
+    if (!RebuildOrClose()) return;
     staticInfo->setVisible(true);
     // The overlay colour runs from the feed colour (slider at its minimum)
     // to the background colour (at its maximum); it starts half-way.
@@ -95,7 +95,7 @@ void TBPlot::DropOverplot() {
   OverplotName.clear();
   butOverPlot->setChecked(false);
   ShowOverplotState();
-  BuildPlot();
+  if (!RebuildOrClose()) return;
   UpdateScene();
   Redraw();
 }

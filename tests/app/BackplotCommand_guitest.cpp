@@ -8,6 +8,8 @@
 #include "platform/IniFile.h"
 #include "settings/RegData.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QMdiArea>
 
@@ -131,6 +133,31 @@ TEST_F(BackplotFrame, FrameShutdownClosesTheBackplotterFirst)
     EXPECT_TRUE(f->close());
     settle();
     EXPECT_EQ(TBPlot::BPlot, nullptr);
+}
+
+// Stopping the reader at its loop question opens no window, from the menu
+// and at a backplot-only start-up (which then ends).
+TEST_F(BackplotFrame, StoppedLoopQuestionLeavesNoWindow)
+{
+    const std::string loop = "N1 G1 X1 F100\r\nGOTO1\r\n";
+    TMainForm* f = frame({write("loop.nc", loop)});
+    f->FormShow();
+    prompts.answer(platform::Answer::No);
+    QAction* item = f->findChild<QAction*>(QStringLiteral("mnuABPlot"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(TBPlot::BPlot, nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TBPlot*>(w)) << "a closed window is left over";
+
+    prompts.answer(platform::Answer::No);
+    TMainForm* g = frame({"-b", write("loop2.nc", loop)});
+    g->FormShow();
+    g->FormPaint();
+    EXPECT_EQ(TBPlot::BPlot, nullptr);
+    EXPECT_TRUE(g->isClosed());
 }
 
 } // namespace
