@@ -18,6 +18,8 @@
 #include <QMdiSubWindow>
 #include <QUrl>
 
+#include <algorithm>
+
 FrameDocumentHost::FrameDocumentHost(TMainForm& frame, RegData& settings, SaveFlow save, SaveFlow saveAs)
     : frame_(frame), settings_(settings), save_(std::move(save)), saveAs_(std::move(saveAs))
 {
@@ -41,14 +43,33 @@ void FrameDocumentHost::WindowCaptionChanged(TMDIChild& child, const std::string
 TMDIChild* FrameDocumentHost::CreateChild()
 {
     auto* child = new TMDIChild(*this);
-    frame_.mdiArea()->addSubWindow(child);
-    child->show();
+    QMdiArea* area = frame_.mdiArea();
+    QMdiSubWindow* before = area->activeSubWindow();
+    QMdiSubWindow* sub = area->addSubWindow(child);
+    // A new window takes the document area, unless the user has the windows
+    // arranged side by side or cascaded: then it comes as the next cascade
+    // step, big enough for its controls.
+    if (!before || before->isMaximized()) {
+        sub->showMaximized();
+    } else {
+        const QRect r = area->viewport()->rect();
+        const int w = std::max(300, r.width() * 2 / 3), h = std::max(200, r.height() * 2 / 3);
+        const QPoint at = before->pos() + QPoint(26, 26);
+        const bool fits = at.x() + w <= r.width() && at.y() + h <= r.height();
+        sub->setGeometry(QRect(fits ? at : QPoint(0, 0), QSize(std::min(w, r.width()), std::min(h, r.height()))));
+        sub->show();
+    }
+    area->setActiveSubWindow(sub);
+    sub->raise();
     return child;
 }
 
 void FrameDocumentHost::SetApplicationTitle(const std::string& title)
 {
-    frame_.setWindowTitle(QString::fromStdString(title));
+    // The frame's own title stays "tessik"; a maximised document window adds
+    // " - [its caption]" to it (the MDI frame's rule). There is no separate
+    // task-bar title here, so the text is only kept.
+    frame_.applicationTitle = title;
 }
 
 void FrameDocumentHost::ShowStatus(TMDIChild& child, const std::string& text)

@@ -23,6 +23,10 @@ void LineRoutine(const char* text) {
   if (sessionBridge) sessionBridge->InsertMacroText(text);
 }
 
+void RunRoutine(int running) {
+  if (sessionBridge) sessionBridge->MacroRun(running != 0);
+}
+
 }  // namespace
 
 MacroBridge::MacroBridge(QWidget* frame, std::function<TMDIChild*()> activeWindow)
@@ -62,9 +66,13 @@ void MacroBridge::mnuCPlexaClick() {
     }
   }
   auto init = macroLib_.function<InitMacroProcessorFunc>("InitMacroProcessor");
+  auto runs = macroLib_.function<SetMacroRunRoutineFunc>("SetMacroRunRoutine");
+  if (runs) runs(RunRoutine);
   sessionBridge = this;
   init(LineRoutine, frame_, version);
   sessionBridge = nullptr;
+  if (runs) runs(nullptr);
+  MacroRun(false);
   macroLib_.free();
   if (closePending_ && closeFrame) closeFrame();
 }
@@ -83,10 +91,25 @@ void MacroBridge::InsertMacroText(const char* text) {
     if (child->readOnly || (child->text1Doc && child->text1Doc->ReadOnly())) return;
     std::string line(text);
     line += "\r\n";
+    if (inRun_ && group_ != child) {
+      EndGroup();
+      group_ = child;
+      child->text1Doc->BeginUndoAction();
+    }
     child->text1View->ReplaceSelection(line);
   } catch (...) {
     // Nothing may reach the library.
   }
+}
+
+void MacroBridge::EndGroup() {
+  if (group_ && group_->text1Doc) group_->text1Doc->EndUndoAction();
+  group_ = nullptr;
+}
+
+void MacroBridge::MacroRun(bool running) {
+  EndGroup();
+  inRun_ = running;
 }
 
 MacroBridge* InstallMacroBridge(TMainForm& frame) {

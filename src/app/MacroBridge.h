@@ -11,6 +11,7 @@
 // command then only wakes the macro window, and a close of the frame is
 // refused, remembered and carried out after the call has returned.
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <string>
@@ -47,6 +48,9 @@ class MacroBridge : public QObject {
   // The line routine: the text + CR LF typed at the caret of the active
   // document window; dropped when there is none or it is read-only.
   void InsertMacroText(const char* text);
+  // A macro run starts or ends: the lines of one run are one undo step of
+  // the window they go to.
+  void MacroRun(bool running);
 
  private:
   bool Load(const char* name);
@@ -56,6 +60,9 @@ class MacroBridge : public QObject {
   std::string libraryDir_;
   platform::SharedLibrary macroLib_;
   bool closePending_ = false;
+  bool inRun_ = false;
+  QPointer<TMDIChild> group_;  // the window whose undo step a run's lines form
+  void EndGroup();
 };
 
 // Adds "&Plexa Processor..." to the frame's Calcs menu (visible only when the

@@ -1,5 +1,6 @@
 #include "app/PathParts.h"
 #include "app/frmBase.h"
+#include "platform/MenuLetters.h"
 
 #include "app/AnalysisCommand.h"
 #include "app/BackplotCommand.h"
@@ -79,7 +80,7 @@ const MenuItem kMenuItems[] = {
     {"mnuFile", "mnuFNew", "&New", "Ctrl+N", "Create a new document"},
     {"mnuFile", "mnuFOpen", "&Open...", "Ctrl+O", "Open a file"},
     {"mnuFile", "mnuFOpenRelated", "Open &Related", "", "Open the files related to this program"},
-    {"mnuFile", "mnuFCloseRelated", "Close R&elated", "", "Close the related files of this program"},
+    {"mnuFile", "mnuFCloseRelated", "Close Relate&d", "", "Close the related files of this program"},
     {"mnuFile", "mnuFClose", "&Close", "", "Close the active document"},
     {"mnuFile", "-", "", "", ""},
     {"mnuFile", "mnuFInsert", "&Insert...", "", "Insert a file at the caret"},
@@ -90,7 +91,7 @@ const MenuItem kMenuItems[] = {
     {"mnuFile", "-", "", "", ""},
     {"mnuFile", "mnuFPrint", "&Print...", "Ctrl+P", "Print the active document"},
     {"mnuFile", "-", "", "", ""},
-    {"mnuFile", "mnuFExtractSubs", "E&xtract Programs...", "", "Extract and save the programs of this file"},
+    {"mnuFile", "mnuFExtractSubs", "&Extract  Programs...", "", "Extract and save the programs of this file"},
     {"mnuFile", "mnuFMergeSubs", "&Merge Programs...", "", "Append program files"},
     {"mnuFile", "mnuFSearchInFiles", "Search for &Files...", "", "Search folders for programs"},
     {"mnuFile", "-", "", "", ""},
@@ -129,9 +130,36 @@ const MenuItem kMenuItems[] = {
 const char* const kDesignedHidden[] = {"mnuFOpenRelated", "mnuFCloseRelated", "mnuFSearchInFiles",
                                        "mnuODNCCfg", "mnuDNCHelp"};
 
+// Every visible item of a menu (or of the menu bar) gets its own access letter.
+void AssignMenuLetters(const QList<QAction*>& actions)
+{
+    std::vector<QAction*> items;
+    std::vector<std::string> captions;
+    for (QAction* a : actions) {
+        if (a->isSeparator() || !a->isVisible() || a->text().isEmpty())
+            continue;
+        items.push_back(a);
+        captions.push_back(a->text().toStdString());
+    }
+    const std::vector<std::string> letters = platform::UniqueMenuLetters(captions);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (letters[i] != captions[i])
+            items[i]->setText(QString::fromStdString(letters[i]));
+}
+
+// The window that has the keys is the one on top.
+void bringForward(QMdiArea* area, QMdiSubWindow* active)
+{
+    if (!active || active->isHidden())
+        return;
+    area->setActiveSubWindow(active);
+    active->raise();
+}
+
 // Cascades the windows from the top left, each 2/3 of the area's size.
 void cascade(QMdiArea* area)
 {
+    QMdiSubWindow* active = area->activeSubWindow();
     QList<QMdiSubWindow*> list = area->subWindowList();
     list.removeIf([](QMdiSubWindow* w) { return w->isMinimized() || w->isHidden(); });
     const QRect r = area->viewport()->rect();
@@ -144,11 +172,13 @@ void cascade(QMdiArea* area)
         sub->setGeometry(offset, offset, w, h);
         sub->raise();
     }
+    bringForward(area, active);
 }
 
 // Tiles the windows in one column (horizontal) or one row (vertical).
 void tile(QMdiArea* area, bool horizontal)
 {
+    QMdiSubWindow* active = area->activeSubWindow();
     QList<QMdiSubWindow*> list = area->subWindowList();
     list.removeIf([](QMdiSubWindow* w) { return w->isMinimized() || w->isHidden(); });
     if (list.isEmpty())
@@ -166,6 +196,7 @@ void tile(QMdiArea* area, bool horizontal)
             w->setGeometry(i * wd, 0, wd, r.height());
         }
     }
+    bringForward(area, active);
 }
 } // namespace
 
@@ -210,6 +241,21 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     InstallSendTo();
     BuildStatusBar();
     InstallDncPanel();
+    // Items come and go (visibility, translations, the window list): each menu
+    // sorts its letters out as it opens.
+    std::vector<QMenu*> menus;
+    for (QAction* a : menuBar()->actions())
+        if (a->menu())
+            menus.push_back(a->menu());
+    for (size_t i = 0; i < menus.size(); ++i) {  // the menus and their submenus
+        QMenu* menu = menus[i];
+        for (QAction* a : menu->actions())
+            if (a->menu())
+                menus.push_back(a->menu());
+        connect(menu, &QMenu::aboutToShow, this, [menu] { AssignMenuLetters(menu->actions()); });
+        AssignMenuLetters(menu->actions());
+    }
+    AssignMenuLetters(menuBar()->actions());
     filelocktimer = new QTimer(this);
     filelocktimer->setInterval(90000);
     connect(filelocktimer, &QTimer::timeout, this, &TMainForm::filelocktimerTimer);

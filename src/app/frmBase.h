@@ -361,6 +361,9 @@ public:
     // The program's exit status (command-line printing sets 1 when nothing was printed).
     int exitStatus = 0;
     std::string msgCaption;
+    // The program's title for the active document (message caption, and the
+    // caption of a maximised window).
+    std::string applicationTitle;
     // The backplotter's missing-decimal message was shown in this run.
     bool decimalWarningShown = false;
     std::string msgText;

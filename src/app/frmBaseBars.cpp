@@ -435,6 +435,7 @@ void TMainForm::mnuWListClick(int index)
         return;
     auto* w = static_cast<QMdiSubWindow*>(tabsWList->tabData(index).value<void*>());
     mdiArea_->setActiveSubWindow(w);
+    w->raise();
     tabsWList->setCurrentIndex(index);
 }
 
@@ -444,6 +445,7 @@ void TMainForm::tabsWListClick(int index)
         return;
     auto* w = static_cast<QMdiSubWindow*>(tabsWList->tabData(index).value<void*>());
     mdiArea_->setActiveSubWindow(w);
+    w->raise();
 }
 
 void TMainForm::OnSubWindowActivated(QMdiSubWindow* w)

@@ -61,9 +61,6 @@ DocWindow* TMainForm::CreateDocWindow()
     TMDIChild* child = docHost_->CreateChild();
     docHost_->ApplyEditorSettings(*child);
     auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
-    sub->resize(560, 360);
-    sub->show();
-    mdiArea_->setActiveSubWindow(sub);
     UpdateWindowListEntry(sub);
     return ChildDocWindow::Of(*child);
 }

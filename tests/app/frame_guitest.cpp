@@ -10,12 +10,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QTest>
+#include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QMouseEvent>
 #include <QToolBar>
 
 #include <filesystem>
+#include <set>
 
 using platform::Answer;
 
@@ -432,6 +436,101 @@ TEST_F(Frame, ClickingATabShowsThatWindowsLineCountInTheStatusBar)
         settle();
         EXPECT_EQ(panel->text().toStdString(), tab == 0 ? "1/3  : 1" : "1/5  : 1") << "tab " << tab;
     }
+}
+
+// One presentation: a new window fills the document area while the windows
+// are maximised and comes as the next cascade step while they are arranged;
+// the window with the keys is the one on top after New, Cascade, Tile and a
+// tab click; the frame's title names a maximised window only.
+TEST_F(Frame, NewWindowsTakeTheAreaAndTheActiveWindowStaysOnTop)
+{
+    std::string a = write("a.nc", "A\r\n");
+    TMainForm* f = started({a});
+    f->show();
+    settle();
+    QMdiArea* area = f->mdiArea();
+    auto top = [area] { return area->subWindowList(QMdiArea::StackingOrder).last(); };
+    ASSERT_TRUE(area->activeSubWindow()->isMaximized());
+    EXPECT_EQ(f->windowTitle(), "tessik - [a.nc]");
+
+    f->Action("mnuFNew")->trigger();
+    settle();
+    QMdiSubWindow* second = area->activeSubWindow();
+    EXPECT_TRUE(second->isMaximized());
+    EXPECT_EQ(second->size(), area->viewport()->size());
+    EXPECT_EQ(top(), second);
+    EXPECT_EQ(f->windowTitle(), "tessik - [" + second->windowTitle() + "]");
+
+    f->Action("mnuWCascade")->trigger();
+    settle();
+    EXPECT_EQ(area->activeSubWindow(), second);
+    EXPECT_EQ(top(), second);
+    EXPECT_FALSE(second->isMaximized());
+    EXPECT_EQ(f->windowTitle(), "tessik");
+
+    f->Action("mnuFNew")->trigger();
+    settle();
+    QMdiSubWindow* third = area->activeSubWindow();
+    EXPECT_NE(third, second);
+    EXPECT_FALSE(third->isMaximized());
+    EXPECT_TRUE(area->viewport()->rect().contains(third->geometry())) << "controls cut off";
+    EXPECT_GE(third->width(), area->viewport()->width() * 2 / 3);
+    EXPECT_EQ(top(), third);
+
+    f->Action("mnuWTileV")->trigger();
+    settle();
+    EXPECT_EQ(area->activeSubWindow(), third);
+    EXPECT_EQ(third->height(), area->viewport()->height());
+
+    f->Action("mnuWCascade")->trigger();
+    const QPointF at = f->tabsWList->tabRect(0).center();
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(t, at, f->tabsWList->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(f->tabsWList, &click);
+    }
+    settle();
+    EXPECT_EQ(area->activeSubWindow(), f->DocWindows()[0]->Window());
+    EXPECT_EQ(top(), f->DocWindows()[0]->Window());
+}
+
+// Each menu's items have letters of their own, and Alt+F, X ends the program.
+TEST_F(Frame, EveryMenuItemHasItsOwnLetterAndAltFXReachesExit)
+{
+    TMainForm* f = started();
+    std::vector<QMenu*> menus;
+    for (QAction* a : f->menuBar()->actions())
+        if (a->menu())
+            menus.push_back(a->menu());
+    for (size_t i = 0; i < menus.size(); ++i) {
+        QMenu* menu = menus[i];
+        for (QAction* a : menu->actions())
+            if (a->menu())
+                menus.push_back(a->menu());
+        emit menu->aboutToShow();
+        std::set<int> letters;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible() || a->text().isEmpty())
+                continue;
+            const QKeySequence letter = QKeySequence::mnemonic(a->text());
+            EXPECT_FALSE(letter.isEmpty()) << menu->objectName().toStdString() << ": " << a->text().toStdString();
+            if (!letter.isEmpty())
+                EXPECT_TRUE(letters.insert(letter[0].toCombined()).second)
+                    << menu->objectName().toStdString() << ": " << a->text().toStdString();
+        }
+    }
+    EXPECT_EQ(f->Action("mnuFExit")->text(), "E&xit");
+    EXPECT_EQ(f->Action("mnuEBPToggle")->text(), "&Toggle Breakpoint");
+
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QTest::keyClick(f, Qt::Key_F, Qt::AltModifier);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_EQ(popup, f->mnuFile);
+    QTest::keyClick(popup, Qt::Key_X);
+    settle();
+    EXPECT_TRUE(f->isClosed());
 }
 
 TEST_F(Frame, AMissingFileIsReportedAndTheFirstWindowIsUntitled)
