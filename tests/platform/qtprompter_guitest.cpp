@@ -2,6 +2,12 @@
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -49,6 +55,45 @@ TEST(QtPrompter, ClosingATaskDialogAnswersTheCancelId)
             w->close();
     });
     EXPECT_EQ(p.task(t), 103);
+}
+
+// The open dialog lists names in any letter case and shows its detail
+// columns as wide as their texts.
+TEST(QtPrompter, OpenDialogMatchesAnyCaseAndFitsItsColumns)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"PART.NC", "part2.nc", "notes.txt"})
+        QFile(dir.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
+    QStringList listed;
+    bool fits = true;
+    QTimer::singleShot(50, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->isVisible());
+        QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 3000);
+        QTest::qWait(50);
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+            listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+            for (int c = 1; c < view->header()->count(); ++c) {
+                const QString text = view->model()->index(r, c, view->rootIndex()).data().toString();
+                if (!view->isColumnHidden(c) && view->columnWidth(c) < view->fontMetrics().horizontalAdvance(text))
+                    fits = false;
+            }
+        dlg->reject();
+    });
+    QtPrompter p;
+    FileRequest req;
+    req.title = "Open";
+    req.initialDir = dir.path().toStdString();
+    req.filter = "NC (*.nc)|*.nc";
+    EXPECT_FALSE(p.openFile(req).accepted);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"PART.NC", "part2.nc"}));
+    EXPECT_TRUE(fits) << "a column is cut off";
 }
 
 TEST(QtText, Cp1252RoundTripThroughQString)

@@ -8,7 +8,10 @@
 #include <QColorDialog>
 #include <QCommandLinkButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -142,6 +145,18 @@ FileResult QtPrompter::fileDialog(const FileRequest& req, bool save)
                          : (req.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
     if (save && !req.overwritePrompt)
         dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    // Program names come in any letter case: "*.nc" lists "PART.NC" too.
+    dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
+    // The details, each column as wide as its texts and the name taking the rest.
+    dlg.setViewMode(QFileDialog::Detail);
+    dlg.resize(dlg.sizeHint().expandedTo(QSize(760, 460)));
+    if (auto* details = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < header->count(); ++c)
+            header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
     QStringList filters = qtFilters(req.filter);
     if (!filters.isEmpty()) {
         dlg.setNameFilters(filters);
