@@ -27,7 +27,14 @@ void WakeMacroProcessor(void* host);
 // (if any) has finished. Returns at once. `host` is not used.
 void CloseMacroProcessor(void* host);
 
+// Optional for hosts: `routine` (null: none) is called with 1 before a macro
+// run's first line and with 0 after its last one, so that a host can take
+// the lines of one run as one change. Set before InitMacroProcessor.
+typedef void (*MacroRunCallback)(int running);
+void SetMacroRunRoutine(MacroRunCallback routine);
+
 typedef int (*InitMacroProcessorFunc)(MacroLineCallback, void*, int);
+typedef void (*SetMacroRunRoutineFunc)(MacroRunCallback);
 typedef void (*WakeMacroProcessorFunc)(void*);
 typedef void (*CloseMacroProcessorFunc)(void*);
 

@@ -28,6 +28,8 @@ PLEXA_EXPORT int InitMacroProcessor(MacroLineCallback lineCallback, void* owner,
   }
 }
 
+PLEXA_EXPORT void SetMacroRunRoutine(MacroRunCallback routine) { plexa::SetRunRoutine(routine); }
+
 PLEXA_EXPORT void WakeMacroProcessor(void*) {
   try {
     plexa::WakeMacroSession();

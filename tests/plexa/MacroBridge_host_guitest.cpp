@@ -143,6 +143,9 @@ TEST_F(Bridge, MenuCommandRunsASessionAndDefersTheFrameClose) {
   EXPECT_EQ(doc->text1Doc->Text(),
             "%\r\n(BOLT CIRCLE 2 HOLES ON R50.000)\r\nG90G99G81X50.000Y0.000Z-10.000R2.000F120\r\n"
             "X-50.000Y0.000\r\nG80\r\n");
+  // The run's lines are one change: one Undo takes them all out.
+  doc->text1Doc->Undo();
+  EXPECT_EQ(doc->text1Doc->Text(), "%\r\n");
 }
 
 TEST_F(Bridge, OldLibraryNameGetsHostVersionOne) {

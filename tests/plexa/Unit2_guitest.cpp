@@ -14,11 +14,14 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 
 #include "platform/Registry.h"
@@ -179,6 +182,40 @@ TEST_F(Window, MissingFolderAndOffScreenPosition) {
   f->cbCol1Disp->click();
   EXPECT_FALSE(f->Settings().showVars);
   EXPECT_TRUE(f->varEditor->isColumnHidden(0));
+}
+
+// A stored place the window would stick out of, a first opening, and the
+// help page shipped beside the library.
+TEST_F(Window, StaysWithinTheScreenAndShipsItsHelp) {
+  const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  // Within the work area: the title bar always, the rest as far as it fits.
+  auto within = [&avail](const QWidget& w) {
+    const QRect r = w.frameGeometry();
+    return r.left() >= avail.left() && r.top() >= avail.top() &&
+           (r.right() <= avail.right() || r.left() == avail.left()) &&
+           (r.bottom() <= avail.bottom() || r.top() == avail.top());
+  };
+  platform::Registry reg(env.registryFile);
+  reg.CreateKey(plexa::MacroSettings::kKey);
+  reg.WriteDword(plexa::MacroSettings::kKey, "DialogposL", avail.right() - 50);
+  reg.WriteDword(plexa::MacroSettings::kKey, "DialogposT", avail.bottom() - 50);
+  auto f = Make();
+  f->show();
+  EXPECT_TRUE(within(*f)) << "window cut off: " << f->frameGeometry().x() << "," << f->frameGeometry().y() << " " << f->frameGeometry().width() << "x" << f->frameGeometry().height() << " in " << avail.width() << "x" << avail.height();
+  EXPECT_LT(f->x(), avail.right() - 50);
+  f.reset();
+  fs::remove(env.registryFile);
+  auto g = Make();
+  g->show();
+  EXPECT_TRUE(within(*g));
+  EXPECT_LE(g->x(), Tmacroform::kDesignLeft);
+
+  const fs::path shipped = fs::path(TESSIK_BIN_DIR) / "plexa3.html";
+  ASSERT_TRUE(fs::is_regular_file(shipped));
+  std::ifstream in(shipped);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* part : {"STARTMACRO", "WHILE", "Process", "Bolt Circle"})
+    EXPECT_NE(page.find(part), std::string::npos) << part;
 }
 
 TEST_F(Window, GridKeyFilter) {

@@ -9,7 +9,10 @@ namespace plexa {
 
 namespace {
 QPointer<Tmacroform> activeMacroForm;
-}
+MacroRunCallback runRoutine = nullptr;
+}  // namespace
+
+void SetRunRoutine(MacroRunCallback routine) { runRoutine = routine; }
 
 Tmacroform* ActiveMacroForm() { return activeMacroForm.data(); }
 
@@ -17,6 +20,7 @@ int RunMacroSession(MacroLineCallback lineCallback, QWidget* owner, int hostVers
   QPointer<Tmacroform> form = new Tmacroform(owner, env);
   activeMacroForm = form;
   form->lineCallback = lineCallback;
+  form->runCallback = runRoutine;
   if (hostVersion == kHostVersion) {
     form->SetHostVersionOk(true);
     form->show();

@@ -15,6 +15,8 @@ namespace plexa {
 // saved) before the return. Always 1.
 int RunMacroSession(MacroLineCallback lineCallback, QWidget* owner, int hostVersion,
                     const MacroEnvironment& env = MacroEnvironment::Default());
+// The routine told of each run's start and end (SetMacroRunRoutine).
+void SetRunRoutine(MacroRunCallback routine);
 // The window of the running session, else null.
 Tmacroform* ActiveMacroForm();
 // Brings the running session's window to the front.

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPixmap>
+#include <algorithm>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -109,6 +110,14 @@ Tmacroform::Tmacroform(QWidget* owner, const MacroEnvironment& env)
 
   if (!IsFolder(macroDir) && !env_.commonDataDir.empty())
     macroDir = platform::joinPath(env_.commonDataDir, "tessik/Samples/Plexa Samples");
+  // Placed before the first show: the place is then that of the frame, title
+  // bar included (a window already shown moves by its inside).
+  if (settings_.posLeft != plexa::MacroSettings::kNeverPlaced) {
+    if (IsOffScreen(settings_.posLeft, settings_.posTop)) PlaceFrame({10, 10});
+    else PlaceFrame({settings_.posLeft, settings_.posTop});
+  } else {
+    PlaceFrame({kDesignLeft, kDesignTop});
+  }
   if (IsFolder(macroDir)) {
     SetMacroFolder(macroDir);
     comboMacroList->setCurrentIndex(0);
@@ -303,10 +312,6 @@ void Tmacroform::showEvent(QShowEvent* e) {
 }
 
 void Tmacroform::FormShow() {
-  if (settings_.posLeft != plexa::MacroSettings::kNeverPlaced) {
-    if (IsOffScreen(settings_.posLeft, settings_.posTop)) move(10, 10);
-    else move(settings_.posLeft, settings_.posTop);
-  }
   cbCol1Disp->setChecked(settings_.showVars);
   varEditor->setHorizontalHeaderLabels({platform::fromUtf8(TextOrDefault(102, "Variable")),
                                         platform::fromUtf8(TextOrDefault(101, "Description")),
@@ -316,6 +321,7 @@ void Tmacroform::FormShow() {
   varEditor->setFixedHeight(rows + (rows - 1) * kDefaultRowHeight + kTitleRowHeight);
   if (engine_->Caption().empty()) setWindowTitle(QString::fromUtf8("Plexa\u2122 3.0 for tessik"));
   ShowVariableGrid(engine_->GridVisible());
+  KeepOnScreen();
 }
 
 void Tmacroform::SizeGridColumns() {
@@ -336,6 +342,7 @@ void Tmacroform::ShowVariableGrid(bool visible) {
   shapeBottomLine->move(shapeBottomLine->x(), panelBottom + 5);
   Image1->move(Image1->x(), shapeBottomLine->geometry().bottom() + 1 + 5);
   setFixedHeight(panelBottom + 5);
+  if (isVisible()) KeepOnScreen();
 }
 
 void Tmacroform::ShowMacroPicture(const std::string& macroPath) {
@@ -347,6 +354,7 @@ void Tmacroform::ShowMacroPicture(const std::string& macroPath) {
     Image1->resize(std::min(pixmap.width(), width() - 2 * Image1->x()), pixmap.height());
     Image1->show();
     setFixedHeight(Image1->y() + Image1->height() + 10);
+    if (isVisible()) KeepOnScreen();
     shBG->setGeometry(Image1->x(), Image1->y(), width() - 2 * Image1->x(), Image1->height());
     shBG->show();
     shBG->lower();
@@ -355,6 +363,26 @@ void Tmacroform::ShowMacroPicture(const std::string& macroPath) {
     shBG->hide();
     shapeBottomLine->hide();
   }
+}
+
+void Tmacroform::PlaceFrame(QPoint at) {
+  move(at);
+  KeepOnScreen();
+}
+
+void Tmacroform::KeepOnScreen() {
+  // The place is that of the frame (x() and y() of a window); the whole
+  // window, title bar included, stays within the screen's work area as far as
+  // it fits, its top left corner always.
+  const QRect r = frameGeometry();
+  QScreen* screen = QGuiApplication::screenAt(r.topLeft());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect avail = screen->availableGeometry();
+  QPoint at = r.topLeft();
+  at.setX(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - r.width())));
+  at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - r.height())));
+  if (at != r.topLeft()) move(at);
 }
 
 bool Tmacroform::IsOffScreen(int x, int y) { return QGuiApplication::screenAt(QPoint(x, y)) == nullptr; }
@@ -516,6 +544,7 @@ void Tmacroform::cmdProcessClick() {
     if (const QTableWidgetItem* value = varEditor->item(r, 2)) rows[r].value = platform::toCp1252(value->text());
   engine_->SetVerboseChecked(cbVerbose->isChecked());
   SetRunState(true);
+  if (runCallback) runCallback(1);
   try {
     engine_->Run();
   } catch (const std::exception& e) {
@@ -523,6 +552,7 @@ void Tmacroform::cmdProcessClick() {
   } catch (...) {
     EmitLine("ERROR: Unexpected error in the macro run");
   }
+  if (runCallback) runCallback(0);
   SetRunState(false);
 }
 

@@ -75,6 +75,7 @@ class Tmacroform : public QWidget, private plexa::MacroHost {
 
   // ---- session state
   MacroLineCallback lineCallback = nullptr;
+  MacroRunCallback runCallback = nullptr;  // told of each run's start (1) and end (0)
   bool closeFlag = false;
   bool selectMacroItem = false;
   bool langFileFound = false;
@@ -96,6 +97,11 @@ class Tmacroform : public QWidget, private plexa::MacroHost {
   void ShowVariableGrid(bool visible);
   void ShowMacroPicture(const std::string& macroPath);
   static bool IsOffScreen(int x, int y);
+  // Moves the window's frame to `at`, kept within the screen's work area;
+  // called before the window is first shown.
+  void PlaceFrame(QPoint at);
+  // Moves the window back within the screen's work area where it sticks out.
+  void KeepOnScreen();
   // Puts a folder into the folder box and lists its macros (as a change of the box).
   void SetMacroFolder(const std::string& dir);
   // The grid's key filter: true when the character typed into `row` is kept.
