@@ -67,6 +67,8 @@ ScriptedPrompter& ScriptedPrompter::pickFont(std::string family, double pointSiz
 {
     Reply r(Reply::Kind::Font);
     r.font = {true, std::move(family), pointSize, bold, italic};
+    script_.push_back(std::move(r));
+    return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::pickColor(uint32_t color)
