@@ -306,6 +306,8 @@ void TMDIChild::SetDocType(int type)
     plainText = type == 1;
     ApplySyntaxScheme(*text1Doc, type);
     text1View->viewport()->update();
+    // Commands that depend on the type (Analysis, Extract) follow it.
+    host_.DocumentStateChanged(*this);
 }
 
 // ---- related files

@@ -138,7 +138,7 @@ TEST_F(KorvBackplot, PostSubmenuListsTheConfigurationsInNameOrder)
         emit f->mnuAnalysis->aboutToShow();
         QStringList captions;
         for (QAction* a : f->mnuABPlotX->actions())
-            captions << a->text();
+            captions << a->text().remove(QLatin1Char('&'));  // the menu gives its items letters
         EXPECT_EQ(captions, (QStringList{"Standard...", "Debug...", "mill..."})) << "round " << round;
     }
     EXPECT_TRUE(f->mnuABPlotX->menuAction()->isVisible());

@@ -58,7 +58,7 @@ TEST_F(MacroExecutorCommand, TogglesTheActiveWindowBetweenEditAndExecutor)
     TMDIChild* child = host.CreateChild();
     ASSERT_NE(child, nullptr);
     child->text1Doc->SetText("#1=1\r\nM30\r\n");
-    child->docType = 0; // a G-code program: the item is enabled for it only
+    child->SetDocType(0); // a G-code program: the item is enabled for it only
     child->text1Doc->SetModified(false);
     frame.mdiArea()->setActiveSubWindow(frame.mdiArea()->subWindowList().front());
     toggle->trigger();
@@ -80,7 +80,7 @@ TEST_F(MacroExecutorCommand, ClosingTheExecutorGivesTheKeysBackToTheDocument)
     FrameDocumentHost& host = *hostPtr;
     TMDIChild* child = host.CreateChild();
     child->text1Doc->SetText("#1=1\r\nM30\r\n");
-    child->docType = 0;
+    child->SetDocType(0);
     frame.show();
     frame.activateWindow();
     for (int i = 0; i < 50 && !frame.isActiveWindow(); ++i)
