@@ -11,6 +11,7 @@
 #include "app/FrameProgress.h"
 #include "app/AbsIncCommand.h"
 #include "app/PrintCommand.h"
+#include "app/DncConfigCommand.h"
 #include "app/AdjustCommand.h"
 #include "app/EditorOptionsCommand.h"
 #include "app/ReseqCommand.h"
@@ -107,12 +108,13 @@ const MenuItem kMenuItems[] = {
 
     {"mnuOptions", "mnuOEditor", "&Editor Options...", "", "Colours, fonts, folders and editing options"},
     {"mnuOptions", "mnuOTool", "Machine &Tool...", "", "Machine tool settings"},
-    {"mnuOptions", "mnuODNCCfg", "&DNC Configuration...", "", "Serial ports and machines"},
 
     {"mnuDNC", "mnuDNCDown", "&Send", "", "Send the program to a machine"},
     {"mnuDNC", "mnuDNCUp", "&Receive", "", "Receive a program from a machine"},
-    {"mnuDNC", "mnuODNCMCfg", "&Machine Configurations", "", ""},
     {"mnuDNC", "mnuDNCTerm", "&Port Explorer...", "", "A terminal on a serial port"},
+    {"mnuDNC", "mnuODNCCfg", "&DNC Configuration", "", "Configure DNC"},
+    {"mnuODNCCfg", "mnuODNCMlist", "Machine &List...", "", "Maintain list of CNC machines"},
+    {"mnuODNCCfg", "mnuODNCMCfg", "Machine &Configurations...", "", "Specify CNC machine comm parms"},
     {"mnuDNC", "mnuDNCHelp", "DNC &Help", "", ""},
 
     {"mnuWindow", "mnuWCascade", "&Cascade", "", "Cascade the document windows"},
@@ -237,6 +239,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     InstallAnalysisMenu();
     InstallPrintCommand(*this);
     InstallEditorOptionsCommand(*this);
+    InstallDncConfigCommands(*this);
     BuildToolbars();
     InstallSendTo();
     BuildStatusBar();
@@ -469,15 +472,23 @@ void TMainForm::BuildMenus()
     };
     for (const auto& item : kMenuItems) {
         QMenu* menu = menuNamed(item.menu);
+        if (!menu) // a submenu made by an earlier item
+            menu = findChild<QMenu*>(QString::fromLatin1(item.menu));
         if (std::string_view(item.name) == "-") {
             menu->addSeparator();
             continue;
         }
-        if (std::string_view(item.name) == "mnuFmru" || std::string_view(item.name) == "mnuFLocalMult") {
+        if (std::string_view(item.name) == "mnuFmru" || std::string_view(item.name) == "mnuFLocalMult" ||
+            std::string_view(item.name) == "mnuODNCCfg" || std::string_view(item.name) == "mnuODNCMCfg") {
             QMenu* sub = menu->addMenu(QString::fromUtf8(item.caption));
             sub->setObjectName(QString::fromUtf8(item.name));
             sub->menuAction()->setObjectName(QString::fromUtf8(item.name));
-            (std::string_view(item.name) == "mnuFmru" ? mnuFmru : mnuFLocalMult) = sub;
+            if (std::string_view(item.name).starts_with("mnuODNC"))
+                sub->menuAction()->setStatusTip(QString::fromUtf8(item.hint));
+            if (std::string_view(item.name) == "mnuFmru")
+                mnuFmru = sub;
+            else if (std::string_view(item.name) == "mnuFLocalMult")
+                mnuFLocalMult = sub;
             continue;
         }
         QAction* a = menu->addAction(QString::fromUtf8(item.caption));

@@ -280,6 +280,17 @@ public:
     QLabel* lblDNCStatus = nullptr;   // the DNC panel's status line
     QWidget* DNCTerm = nullptr;       // the Port Explorer while it is shown
     QLabel* dncTermStatus = nullptr;  // the Port Explorer's status label
+    std::function<void()> openPortExplorer; // shows the Port Explorer (set by its unit)
+
+    // --- DNC configuration (DncConfigCommand.cpp) --------------------------
+    // A machine of the Machine Configurations submenu (its index in the
+    // action's data): its settings dialog; on OK the Send and Receive submenus.
+    void MachineConfigItemClick(QAction* sender);
+    // DNC > DNC Configuration > Machine List.
+    void mnuODNCMlistClick();
+    // The ten triggers of the machine open in the settings dialog, four
+    // places each (trigger n at 4n..4n+3), 0 = empty place.
+    std::array<unsigned char, 40> triggerStage{};
 
     // --- DNC transfer (frmBaseTransfer.cpp, frmBaseReceive.cpp) ------------
     // The DNC panel; hidden until a Send or Receive item or Immediate Send.

@@ -75,12 +75,6 @@ void TMainForm::ConvertMachineRegistry(const std::string& keyPath)
     triggerFormat = format;
 }
 
-int TMainForm::BuildMachineConfigMenu(int count)
-{
-    SetTraceCode(10057);
-    return 0;
-}
-
 void TMainForm::ShowDncMachines()
 {
     if (!LoadMachineList()) {

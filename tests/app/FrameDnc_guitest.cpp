@@ -1,7 +1,7 @@
 // The frame's DNC data: the machine list at the first show in DNC mode, the
 // conversion of the old registry key, dnc.ini shared by two frames, and the
 // send file prepared from a document window.
-#include "FrameFixture.h"
+#include "DncFrameFixture.h"
 
 #include "app/ChildDocWindow.h"
 #include "dnc/MachineRegistry.h"
@@ -19,27 +19,9 @@ using platform::Answer;
 
 namespace {
 
-class FrameDnc : public FrameFixture {
+class FrameDnc : public DncFrameFixture {
 protected:
-    // A DNC-mode frame whose dnc.ini holds `ini` ("" for none) when it is shown.
-    TMainForm* shown(const std::string& ini, std::vector<std::string> args = {"-dnc"})
-    {
-        TMainForm* f = frame(std::move(args));
-        iniPath = f->dncIni->FileName();
-        if (!ini.empty())
-            std::ofstream(iniPath, std::ios::binary) << ini;
-        f->dncIni->Reload();
-        f->show();
-        return f;
-    }
-    std::string iniBytes() const
-    {
-        std::string b;
-        platform::AtomicFile::Read(iniPath, b);
-        return b;
-    }
     static TMDIChild& active(TMainForm& f) { return dynamic_cast<ChildDocWindow&>(*f.ActiveDocWindow()).Child(); }
-    std::string iniPath;
 };
 
 TEST_F(FrameDnc, FirstStartWithNothingWritesOnlyTheFormatMark)

@@ -1,0 +1,10 @@
+#pragma once
+// DNC > "&DNC Configuration": the Machine List command and the Machine
+// Configurations submenu (one item per machine opening its settings dialog).
+class TMainForm;
+
+// Wires "Machine &List..." and the submenu's items of the frame.
+void InstallDncConfigCommands(TMainForm& frame);
+// Rebuilds the Send and Receive submenus for the whole list and enables
+// "&Send" and "&Receive" by what they hold.
+void RefreshSendReceiveMenus(TMainForm& frame);
