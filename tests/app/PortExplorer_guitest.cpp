@@ -169,11 +169,11 @@ TEST_F(PortExplorer, TerminalShowsBothDirectionsAndKeepsALog)
 
         // Typed: sent, shown only with Echo, logged either way.
         t.cboxEcho->setChecked(false);
-        QTest::keyClick(t.memoTerm, Qt::Key_A, Qt::ShiftModifier);
+        QTest::keyClick(t.memoTerm, 'A');
         EXPECT_EQ(peer.read(1), "A");
         EXPECT_EQ(t.memoTerm->toPlainText(), "Out->");
         t.cboxEcho->setChecked(true);
-        QTest::keyClick(t.memoTerm, Qt::Key_B, Qt::ShiftModifier);
+        QTest::keyClick(t.memoTerm, 'B');
         EXPECT_EQ(peer.read(1), "B");
         t.cboxEcho->setChecked(false);
         t.cboxCRLF->setChecked(true);
@@ -190,7 +190,7 @@ TEST_F(PortExplorer, TerminalShowsBothDirectionsAndKeepsALog)
                 << t.memoTerm->toPlainText().toStdString();
         };
         received(t.optNone, "\r\n", "  ");
-        EXPECT_EQ(t.memoTerm->toPlainText(), "  "); // the run began before Clear
+        EXPECT_EQ(t.memoTerm->toPlainText(), "\nIn-->  "); // a received run after a typed one
         received(t.optCtrl, "\r\n", "^M^J");
         received(t.optSOH, "\r\n", "[CR][LF]");
         received(t.optSOH, "\xc8", "[0xC8]");
@@ -201,7 +201,7 @@ TEST_F(PortExplorer, TerminalShowsBothDirectionsAndKeepsALog)
         t.cmdClear->click();
         t.cboxEcho->setChecked(true);
         t.optNone->click();
-        QTest::keyClick(t.memoTerm, Qt::Key_Q, Qt::ShiftModifier);
+        QTest::keyClick(t.memoTerm, 'Q');
         EXPECT_EQ(peer.read(1), "Q");
         peer.send("R");
         EXPECT_TRUE(waitFor([&] { return t.memoTerm->toPlainText() == "\nOut->Q\nIn-->R"; }))
@@ -230,7 +230,7 @@ TEST_F(PortExplorer, TerminalShowsBothDirectionsAndKeepsALog)
     EXPECT_NE(text.find("Port: 7 Speed: 4800 Data: 8 Stop: 1 Parity: None Handshaking: None\r\n"),
               std::string::npos);
     EXPECT_NE(text.find("Out->A"), std::string::npos) << text; // logged though not shown
-    EXPECT_NE(text.find("In-->[CR][LF]"), std::string::npos) << text;
+    EXPECT_NE(text.find("In-->  ^M^J[CR][LF][0xC8]_x\r\ny"), std::string::npos) << text;
     EXPECT_NE(text.find("Speed: 115200"), std::string::npos);
     EXPECT_NE(text.find(" Port closed---"), std::string::npos) << text;
 }

@@ -38,10 +38,13 @@ TDeviceChoice::TDeviceChoice(QWidget* owner, const QString& portName, const std:
     grid->addWidget(cmdOk, 3, 1);
     grid->addWidget(cmdCancel, 3, 2);
     grid->setColumnStretch(0, 1);
-    connect(listDevices, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-        if (item)
-            txtDevice->setText(item->data(Qt::UserRole).toString());
+    // Only a chosen row replaces the path (not the row the list makes current on focus).
+    connect(listDevices, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = listDevices->selectedItems();
+        if (!chosen.isEmpty())
+            txtDevice->setText(chosen.front()->data(Qt::UserRole).toString());
     });
+    txtDevice->setFocus();
     connect(listDevices, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
