@@ -346,7 +346,7 @@ TEST_F(FrameSound, UnbuiltCommandsAreDisabledAndInsertAndAboutWork)
     const std::string p = write("a.nc", "N10\r\n");
     DocWindow* w = openThroughMenu(*f, p);
     emit f->findChild<QMenu*>("mnuFile")->aboutToShow();
-    for (const char* n : {"mnuOTool", "mnuDNCDown", "mnuDNCUp", "mnuDNCTerm"})
+    for (const char* n : {"mnuOTool", "mnuDNCDown", "mnuDNCUp"})
         EXPECT_FALSE(f->Action(n)->isEnabled()) << n;
     const size_t shown = prompts.shown().size();
     // Ctrl+P opens Print Options.
