@@ -17,11 +17,6 @@ void InstallDncConfigCommands(TMainForm& frame)
     if (!frameCommands)
         return;
     frameCommands->RouteTo("mnuODNCMlist", [&frame] { frame.mnuODNCMlistClick(); });
-    // DNC > Port Explorer, until the transfer unit's own handler takes it over.
-    frameCommands->RouteTo("mnuDNCTerm", [&frame] {
-        if (frame.openPortExplorer)
-            frame.openPortExplorer();
-    });
 }
 
 void RefreshSendReceiveMenus(TMainForm& frame)

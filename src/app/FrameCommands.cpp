@@ -116,7 +116,7 @@ const ItemDef kItems[] = {
 };
 
 // Items whose tool window is not part of the program yet: present, disabled.
-const char* const kNotYetBuilt[] = {"mnuOTool",        "mnuDNCTerm"};
+const char* const kNotYetBuilt[] = {"mnuOTool"};
 
 // Toolbar buttons of those items: they are enabled exactly while their item is.
 const std::pair<const char*, const char*> kButtonsOfUnbuilt[] = {
