@@ -325,8 +325,6 @@ public:
     void StartReceive();
     bool ReceiveFinished();
     void cmdDNCSaveAsClick();
-    // Opens the Port Explorer (set by its form); the item is disabled while unset.
-    std::function<void()> openPortExplorer;
     // Opens the DNC help page (a test's hook; the desktop's handler while unset).
     std::function<void(const std::string&)> openHelpUrl;
     // The clock of the transfer times (a test's fake clock; the system's while unset).
