@@ -56,6 +56,7 @@ protected:
             if (t.isVisible())
                 t.cmdClose->click();
         });
+        emit f.mnuDNC->aboutToShow();  // the menu sets its items' states as it opens
         f.Action("mnuDNCTerm")->trigger();
         EXPECT_TRUE(shown);
         EXPECT_EQ(f.DNCTerm, nullptr);
