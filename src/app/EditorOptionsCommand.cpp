@@ -52,6 +52,8 @@ public:
     void ApplyToolbars() override { frame_.ApplyToolbarSettings(); }
     void RebuildSendTo() override
     {
+        frame_.BuildSendToMenu(frame_.regData->GetLocalMenu());
+        frame_.BuildSendToButtons();
         if (SendToRebuildHook())
             SendToRebuildHook()(frame_);
     }

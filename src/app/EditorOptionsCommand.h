@@ -11,6 +11,5 @@ void mnuOEditorClick(TMainForm& frame);
 // Gives the frame's menu item "mnuOEditor" its handler.
 void InstallEditorOptionsCommand(TMainForm& frame);
 
-// Rebuilds the frame's Send To menu items and toolbar buttons from the stored
-// entries (set by the Send To items' builder once it exists).
+// Called after OK rebuilt the Send To items (tests watch the rebuild through it).
 std::function<void(TMainForm&)>& SendToRebuildHook();
