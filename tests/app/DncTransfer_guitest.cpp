@@ -499,10 +499,11 @@ TEST_F(DncTransfer, MenusFollowTheMachinesAndThePanel)
     opened();
     EXPECT_TRUE(f->Action("mnuDNCDown")->isEnabled());
     EXPECT_EQ(f->Action("mnuDNCUp")->isEnabled(), f->receiveBuilt);
-    EXPECT_FALSE(f->Action("mnuDNCTerm")->isEnabled()) << "no Port Explorer yet";
+    EXPECT_TRUE(f->Action("mnuDNCTerm")->isEnabled()) << "the Port Explorer while no transfer is set up";
     sendTo(f);
     ASSERT_TRUE(f->DncPanelShown());
     opened();
+    EXPECT_FALSE(f->Action("mnuDNCTerm")->isEnabled()) << "not beside the panel";
     EXPECT_FALSE(f->Action("mnuDNCDown")->isEnabled());
     EXPECT_FALSE(f->Action("mnuDNCUp")->isEnabled());
 

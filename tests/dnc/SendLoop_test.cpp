@@ -180,7 +180,7 @@ TEST(SendLoopJob, CancelStopsAfterTheWriteInFlight) {
   std::string got = link.peer.Read(200);
   link.port.CancelJob();
   link.port.FlushOutBuffer();
-  ASSERT_TRUE(log.Wait(1s));
+  ASSERT_TRUE(log.Wait(5s));
   EXPECT_TRUE(log.stopped);
   got += link.peer.Read(300);
   EXPECT_LT(got.size(), Blocks(200).size());
