@@ -4,18 +4,18 @@
 // and the missing-subprogram list and repeated-number check that follow
 // every append.
 //
-//   bench_extract [FILE] [-o FOLDER]
-// FILE: a program file (else a generated 1,000,000-line file holding 1,000
-// programs, each called once from the main program); FOLDER: where Save All
+//   bench_extract [FILE] [-n LINES] [-o FOLDER]
+// FILE: a program file (else a generated file of LINES lines, 1,000,000 by
+// default, holding 1,000 programs); FOLDER: where Save All
 // writes (else a temporary folder, removed afterwards).
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <unistd.h>
 #include <string>
 
+#include "BenchProgram.h"
 #include "platform/AtomicFile.h"
 #include "textops/ExtractPrograms.h"
 
@@ -51,25 +51,10 @@ double Ms(std::chrono::steady_clock::time_point t0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string file, folder;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "-o" && i + 1 < argc)
-      folder = argv[++i];
-    else
-      file = a;
-  }
-  std::string text;
-  if (!file.empty()) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "cannot read %s\n", file.c_str());
-      return 2;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } else {
-    text = Generate(1000, 1000000);
-  }
+  const BenchProgram program = ReadBenchProgram(argc, argv, [](long n) { return Generate(1000, n); });
+  if (!program.ok) return 2;
+  const std::string& text = program.text;
+  std::string folder = program.outPath;
   bool ownFolder = false;
   if (folder.empty()) {
     folder = (std::filesystem::temp_directory_path() / ("bench_extract_" + std::to_string(::getpid()))).string();

@@ -2,16 +2,16 @@
 // into lines, passed through every receive filter, and once received in EIA
 // tape code; the time and the memory the processing adds.
 //
-//   bench_receive [FILE] [-o OUT]
+//   bench_receive [FILE] [-n LINES] [-o OUT]
 // FILE: the received bytes (else a generated 1,000,000-line milling program
 // of about 30 MB with comments); OUT: the processed text of the ASCII run.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "BenchMemory.h"
+#include "BenchProgram.h"
 #include "BigProgram.h"
 #include "dnc/ReceivedText.h"
 #include "dnc/TapeCode.h"
@@ -27,25 +27,12 @@ double Ms(std::chrono::steady_clock::time_point t0)
 
 int main(int argc, char** argv)
 {
-    std::string file, outPath;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc)
-            outPath = argv[++i];
-        else
-            file = a;
-    }
-    std::string data;
-    if (!file.empty()) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "cannot read %s\n", file.c_str());
-            return 2;
-        }
-        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-        data = bench::CommentedProgram(1000000);
-    }
+    const BenchProgram program =
+        ReadBenchProgram(argc, argv, [](long n) { return bench::CommentedProgram(n); });
+    if (!program.ok)
+        return 2;
+    const std::string& data = program.text;
+    const std::string& outPath = program.outPath;
     dnc::ReceiveFilter every;
     every.noNulls = every.noSpaces = every.noComments = every.remBlankLines = every.noBelow32 = every.noAbove127 =
         true;
@@ -55,7 +42,6 @@ int main(int argc, char** argv)
     std::string text = dnc::ProcessReceivedData(data, every);
     const double ascii = Ms(t0);
     const long peak = StatusKb("VmHWM:");
-    std::printf("received %.1f MB\n", data.size() / 1e6);
     std::printf("every filter, ASCII   %8.1f ms  %.1f MB out, %.1f x the data in extra memory\n", ascii,
                 text.size() / 1e6, (peak - before) * 1024.0 / static_cast<double>(data.size()));
     if (!outPath.empty())

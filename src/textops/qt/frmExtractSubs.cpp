@@ -41,12 +41,6 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {};
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string NameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -347,7 +341,7 @@ void TExtractSubs::cmdApplyClick() {
 
 std::string TExtractSubs::ProgramFolder(const TMDIChild& source) const {
     std::string folder = host_.Settings().GetMacroDir();
-    if (folder.empty() && !source.IsUntitled()) folder = FolderOf(source.fileName);
+    if (folder.empty() && !source.IsUntitled()) folder = platform::AtomicFile::DirName(source.fileName);
     if (folder.empty()) folder = platform::AtomicFile::DirName(".");
     return folder;
 }
@@ -519,7 +513,7 @@ void TExtractSubs::cmdSaveSplitClick() {
         std::string name = res.file();
         // The name written is the name checked.
         if (name.size() > 1 && name.back() == '.') name.pop_back();
-        dialogFolder = FolderOf(name);
+        dialogFolder = platform::AtomicFile::DirName(name);
         if (FileExists(name)) {
             if (!host_.LockFileForEdit(name)) continue;
             if (!overwrite &&
@@ -533,7 +527,7 @@ void TExtractSubs::cmdSaveSplitClick() {
             Error(LangTextOr(852, "Unable to save file. Confirm that the folder exists."));
             continue;
         }
-        proposalFolder_ = FolderOf(name);
+        proposalFolder_ = platform::AtomicFile::DirName(name);
         w->askBeforeReplacing = false;
         w->text1Doc->SetModified(false);
         editsSinceExtraction_.erase(w);

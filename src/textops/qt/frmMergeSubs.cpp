@@ -32,8 +32,6 @@ QString Lang(int n, const char* english) { return QString::fromStdString(LangTex
 
 const char* const kKey = "\\FileMerge";
 
-std::vector<std::string_view> LinesOf(const std::string& text) { return DocumentLines(text); }
-
 }  // namespace
 
 TMergeSubs::TMergeSubs(ExtractHost& host, QWidget* parent) : QDialog(parent), host_(host) {
@@ -208,7 +206,7 @@ void TMergeSubs::Append(const std::vector<std::string>& paths, const std::vector
             target->InsertFile(paths[f]);
             if (cBoxRemoveEmbeddedPcts->isChecked()) {
                 const std::string text = doc.Text();
-                const std::vector<std::string_view> lines = LinesOf(text);
+                const std::vector<std::string_view> lines = DocumentLines(text);
                 for (int l = static_cast<int>(lines.size()) - 1; l >= 0; --l) {
                     const std::optional<std::string> kept = WithoutEmbeddedPercents(lines[l], words);
                     if (!kept) continue;
@@ -222,7 +220,7 @@ void TMergeSubs::Append(const std::vector<std::string>& paths, const std::vector
             }
             if (cBoxInsertFNameComment->isChecked()) {
                 const std::string text = doc.Text();
-                const std::vector<std::string_view> lines = LinesOf(text);
+                const std::vector<std::string_view> lines = DocumentLines(text);
                 const int at = FileNameCommentLine(lines, std::min(first, static_cast<int>(lines.size()) - 1), words);
                 doc.InsertLine(at + 1, "(" + commentNames[f] + ")");
             }
@@ -239,7 +237,7 @@ void TMergeSubs::ListMissingSubprograms() {
     TMDIChild* target = host_.ActiveChild();
     if (!target) return;
     const std::string text = target->text1Doc->Text();
-    for (const std::string& n : MissingSubprograms(LinesOf(text), target->WordContext()))
+    for (const std::string& n : MissingSubprograms(DocumentLines(text), target->WordContext()))
         lBoxNames->addItem(QString::fromStdString(n));
 }
 
@@ -247,7 +245,7 @@ void TMergeSubs::CheckDuplicateProgramNumbers() {
     TMDIChild* target = host_.ActiveChild();
     if (!target) return;
     const std::string text = target->text1Doc->Text();
-    const std::vector<std::string> repeats = RepeatedProgramNumbers(LinesOf(text), target->WordContext());
+    const std::vector<std::string> repeats = RepeatedProgramNumbers(DocumentLines(text), target->WordContext());
     if (repeats.empty()) return;
     std::string list;
     for (const std::string& n : repeats) list += (list.empty() ? "" : ", ") + n;
