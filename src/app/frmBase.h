@@ -332,7 +332,6 @@ public:
     char dncDirection = 0;
     bool dncStartedOnce = false, dncCancel = false, dncWaitTrigger = false, dncStopRequest = false;
     bool dncSendLoopActive = false, dncTrackBlocks = false, dncEndOfData = false, dncReceivePending = false;
-    bool receiveBuilt = false;
     uint16_t dncEndTrigger = 0;
     int64_t dncTotalChars = 0, dncSentChars = 0;
     std::string sendingText, xoffText, dncStatusText, autoSaveFile;

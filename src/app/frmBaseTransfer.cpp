@@ -218,7 +218,7 @@ void TMainForm::RefreshDncMenus()
 {
     const int menus = BuildSendReceiveMenus(static_cast<int>(machines.size()));
     Action("mnuDNCDown")->setEnabled(menus == 1 || menus == 3);
-    Action("mnuDNCUp")->setEnabled(receiveBuilt && (menus == 2 || menus == 3));
+    Action("mnuDNCUp")->setEnabled(menus == 2 || menus == 3);
 }
 
 void TMainForm::mnuDNCClick()
@@ -229,7 +229,7 @@ void TMainForm::mnuDNCClick()
     QAction* send = Action("mnuDNCDown");
     QAction* receive = Action("mnuDNCUp");
     send->setEnabled(hidden && active && active->Document().LineCount() >= 2 && !send->menu()->isEmpty());
-    receive->setEnabled(hidden && receiveBuilt && !receive->menu()->isEmpty());
+    receive->setEnabled(hidden && !receive->menu()->isEmpty());
     Action("mnuDNCTerm")->setEnabled(hidden && static_cast<bool>(openPortExplorer));
     if (QAction* config = Action("mnuODNCCfg"))
         config->setEnabled(hidden && FrameCommands::Routable("mnuODNCCfg"));

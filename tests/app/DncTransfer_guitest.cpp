@@ -75,18 +75,6 @@ protected:
             s += "N" + std::to_string(i * 10) + " G1 X" + std::to_string(i) + " Y" + std::to_string(i * 2) + "\r\n";
         return s;
     }
-    static bool waitFor(const std::function<bool()>& done, int ms = 5000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > ms)
-                return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            usleep(1000);
-        }
-        return true;
-    }
     static QString status(TMainForm* f) { return f->PanelDNC->lblDNCStatus->text(); }
     static void sendTo(TMainForm* f, int item = 0) { f->Action("mnuDNCDown")->menu()->actions().at(item)->trigger(); }
     static std::string bytesOf(const std::string& path)
@@ -498,7 +486,7 @@ TEST_F(DncTransfer, MenusFollowTheMachinesAndThePanel)
     f->ActiveDocWindow()->Document().SetText("G1\r\nG2\r\n");
     opened();
     EXPECT_TRUE(f->Action("mnuDNCDown")->isEnabled());
-    EXPECT_EQ(f->Action("mnuDNCUp")->isEnabled(), f->receiveBuilt);
+    EXPECT_TRUE(f->Action("mnuDNCUp")->isEnabled()) << "Receive does not need a document";
     EXPECT_TRUE(f->Action("mnuDNCTerm")->isEnabled()) << "the Port Explorer while no transfer is set up";
     sendTo(f);
     ASSERT_TRUE(f->DncPanelShown());

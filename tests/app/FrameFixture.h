@@ -12,9 +12,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class FrameFixture : public ::testing::Test {
@@ -59,6 +62,18 @@ protected:
         for (DocWindow* w : f.DocWindows())
             out.push_back(w->Caption());
         return out;
+    }
+    // Runs the event loop until `done` holds or `ms` milliseconds went by.
+    static bool waitFor(const std::function<bool()>& done, int ms = 5000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
     static void settle()
     {

@@ -78,14 +78,6 @@ protected:
             n += s.kind == platform::ShownPrompt::Kind::Message;
         return n;
     }
-    static bool waitFor(const std::function<bool()>& done, int ms = 3000)
-    {
-        for (int i = 0; i < ms / 10 && !done(); ++i) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
-    }
 };
 
 struct RoundTrip {

@@ -1,0 +1,244 @@
+// Receiving from a machine tool through the DNC panel: the ASCII receive with
+// its triggers from a scripted machine on a socat pty pair, the receive that
+// waits for Stop, Auto Save, Xmodem from lrzsz, Stop and Close with data
+// pending.
+#include "FrameFixture.h"
+#include "../dnc/SocatPair.h"
+#include "../dnc/XmodemTestKit.h"
+
+#include "app/DncPanel.h"
+#include "dnc/DncPortControl.h"
+#include "dnc/MachineList.h"
+#include "platform/AtomicFile.h"
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+#include "settings/RegData.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include <unistd.h>
+
+namespace {
+
+class DncReceive : public FrameFixture {
+protected:
+    // A shown DNC-mode frame with `list` in dnc.ini and COM5 on `tty`.
+    TMainForm* shown(const std::vector<dnc::MEntry>& list, const std::string& tty)
+    {
+        TMainForm* f = frame({"-dnc"});
+        platform::IniFile ini(f->dncIni->FileName());
+        dnc::WriteMachineSections(ini, list);
+        ini.WriteInteger("LastDFmt", "Fmt", 0);
+        EXPECT_TRUE(ini.UpdateFile());
+        f->dncIni->Reload();
+        platform::Registry& reg = f->regData->GetRegistry();
+        const std::string ports = f->regData->GetKeyPath() + "\\Ports";
+        EXPECT_TRUE(reg.CreateKey(ports));
+        EXPECT_TRUE(reg.WriteString(ports, "COM5", tty));
+        f->DncPort().ComPort1.lockDir = "";
+        f->DncPort().DNCProtocol.asciiEofTimeout = std::chrono::milliseconds(300);
+        f->DncPort().DNCProtocol.statusInterval = std::chrono::milliseconds(50);
+        f->show();
+        return f;
+    }
+    static dnc::MEntry machine(const char* name)
+    {
+        dnc::MEntry m;
+        m.name = name;
+        m.funct = 3;
+        m.port = 5;
+        m.speed = 115200;
+        m.dataBits = 8;
+        m.parity = 0;
+        return m;
+    }
+    static std::string program(int lines)
+    {
+        std::string s;
+        for (int i = 1; i <= lines; ++i)
+            s += "N" + std::to_string(i * 10) + " G1 X" + std::to_string(i) + "\r\n";
+        return s;
+    }
+    static QString status(TMainForm* f) { return f->PanelDNC->lblDNCStatus->text(); }
+    static void receiveFrom(TMainForm* f) { f->Action("mnuDNCUp")->menu()->actions().at(0)->trigger(); }
+    static std::string text(DocWindow* w) { return w->Document().Text(); }
+};
+
+} // namespace
+
+TEST_F(DncReceive, AsciiReceiveWithTriggersIntoANewWindow)
+{
+    SocatPair pair(",ignoreeof");
+    ASSERT_TRUE(pair.Ready());
+    dnc::MEntry m = machine("Mill");
+    m.SetTrigger(dnc::kReceiveStartCommand, "%R");
+    m.SetTrigger(dnc::kReceiveReadyResponse, "GO");
+    m.SetTrigger(dnc::kReceiveStopCommand, "%E");
+    TMainForm* f = shown({m}, pair.A());
+    emit f->mnuDNC->aboutToShow();
+    ASSERT_TRUE(f->Action("mnuDNCUp")->isEnabled());
+    receiveFrom(f);
+    EXPECT_EQ(f->PanelDNC->lblDNCOper->text(), "Receive 'Untitled' from Mill");
+    EXPECT_EQ(status(f), "Ready");
+    const size_t windows = f->DocWindows().size();
+    PeerEnd peer(pair.B());
+    peer.Write("noise before the start");
+    f->PanelDNC->cmdStart->click();
+    std::string got;
+    ASSERT_TRUE(waitFor([&] {
+        got += peer.Read(3);
+        return got.find("%R") != std::string::npos;
+    }));
+    EXPECT_EQ(status(f), "Waiting for machine tool");
+    const std::string prog = program(300);
+    // The program follows the ready response at once.
+    peer.Write("junkGO" + prog);
+    ASSERT_TRUE(waitFor([&] { return status(f) == "Receive in progress" || status(f).startsWith("Waiting for data"); }));
+    peer.Write("%E");
+    ASSERT_TRUE(waitFor([&] {
+        got += peer.Read(3);
+        return got.find("%E") != std::string::npos;
+    })) << "Trig6 goes back to the machine";
+    EXPECT_TRUE(waitFor([&] { return status(f) == "End-of-data received from machine tool - Closing Files"; }, 1000));
+    ASSERT_TRUE(waitFor([&] { return status(f) == "End-of-data received - File stored in editor"; }));
+    ASSERT_EQ(f->DocWindows().size(), windows + 1);
+    DocWindow* w = f->ActiveDocWindow();
+    EXPECT_TRUE(w->IsUntitled());
+    EXPECT_EQ(text(w), prog + "%E\r\n");
+    EXPECT_TRUE(f->PanelDNC->cmdStart->isEnabled());
+    EXPECT_FALSE(f->PanelDNC->cmdStop->isEnabled());
+}
+
+TEST_F(DncReceive, WithoutEndOfDataStopStoresTheData)
+{
+    SocatPair pair(",ignoreeof");
+    ASSERT_TRUE(pair.Ready());
+    TMainForm* f = shown({machine("Lathe")}, pair.A());
+    receiveFrom(f);
+    PeerEnd peer(pair.B());
+    f->PanelDNC->cmdStart->click();
+    EXPECT_EQ(status(f), "Waiting for data from machine tool");
+    const std::string prog = program(50);
+    peer.Write(prog);
+    ASSERT_TRUE(waitFor([&] {
+        return status(f) == "Sender has stopped transmitting - Probable end of data - Press Stop to store file";
+    }));
+    EXPECT_TRUE(f->PanelDNC->cmdStop->isEnabled());
+    EXPECT_TRUE(f->PanelDNC->cmdStart->isEnabled());
+    f->PanelDNC->cmdStop->click();
+    EXPECT_EQ(status(f), "File copied to editor");
+    EXPECT_EQ(text(f->ActiveDocWindow()), prog);
+
+    // Pending data are offered before Close drops them.
+    receiveFrom(f);
+    f->PanelDNC->cmdStart->click();
+    peer.Write("G1 X5\r\n");
+    ASSERT_TRUE(waitFor([&] { return f->dncReceivePending; }));
+    prompts.answer(platform::Answer::Yes);
+    const size_t windows = f->DocWindows().size();
+    f->PanelDNC->cmdCloseDNC->click();
+    EXPECT_FALSE(f->DncPanelShown());
+    ASSERT_EQ(f->DocWindows().size(), windows + 1);
+    EXPECT_EQ(text(f->ActiveDocWindow()), "G1 X5\r\n");
+}
+
+TEST_F(DncReceive, AutoSaveStoresSavesAndClosesThePanel)
+{
+    SocatPair pair(",ignoreeof");
+    ASSERT_TRUE(pair.Ready());
+    TMainForm* f = shown({machine("Mill")}, pair.A());
+    receiveFrom(f);
+    // "prog." with "prog" there: the question is about "prog".
+    write("prog", "old");
+    prompts.pickFiles({path("prog.")}).answer(platform::Answer::No);
+    f->PanelDNC->cmdDNCSaveAs->click();
+    ASSERT_GE(prompts.shown().size(), 2u);
+    EXPECT_EQ(prompts.shown()[1].text, "prog exists. Do you want to overwrite it?");
+    EXPECT_EQ(prompts.shown()[1].defaultButton, 1);
+    EXPECT_TRUE(f->autoSaveFile.empty());
+    prompts.clear();
+    prompts.pickFiles({path("got.nc")});
+    f->PanelDNC->cmdDNCSaveAs->click();
+    EXPECT_EQ(f->autoSaveFile, path("got.nc"));
+    EXPECT_EQ(f->PanelDNC->lblDNCOper->text(), "Receive 'got.nc' from Mill");
+    PeerEnd peer(pair.B());
+    f->PanelDNC->cmdStart->click();
+    const std::string prog = program(20);
+    peer.Write(prog);
+    ASSERT_TRUE(waitFor([&] { return !f->DncPanelShown(); }));
+    DocWindow* w = f->ActiveDocWindow();
+    EXPECT_EQ(w->FileName(), path("got.nc"));
+    EXPECT_EQ(w->Caption(), "got.nc");
+    EXPECT_FALSE(w->Document().Modified());
+    std::string onDisk;
+    platform::AtomicFile::Read(path("got.nc"), onDisk);
+    EXPECT_EQ(onDisk, prog);
+    ASSERT_FALSE(f->mruList().empty());
+    EXPECT_EQ(f->mruList().front(), path("got.nc"));
+    EXPECT_EQ(prompts.shown().back().text, "Received file saved as got.nc");
+    EXPECT_TRUE(f->autoSaveFile.empty()) << "the next receive is untitled again";
+}
+
+TEST_F(DncReceive, AFailedAutoSaveKeepsTheProgramInAnUntitledWindow)
+{
+    SocatPair pair(",ignoreeof");
+    ASSERT_TRUE(pair.Ready());
+    TMainForm* f = shown({machine("Mill")}, pair.A());
+    receiveFrom(f);
+    const std::string target = path("missing-folder") + "/got.nc";
+    prompts.pickFiles({target});
+    f->PanelDNC->cmdDNCSaveAs->click();
+    ASSERT_EQ(f->autoSaveFile, target);
+    const std::string tempBefore = f->sendTempFile;
+    PeerEnd peer(pair.B());
+    f->PanelDNC->cmdStart->click();
+    EXPECT_NE(f->sendTempFile, tempBefore) << "every receive gets a file of its own";
+    const std::string receiveFile = f->sendTempFile;
+    const std::string prog = program(20);
+    peer.Write(prog);
+    ASSERT_TRUE(waitFor([&] { return !f->DncPanelShown(); }));
+    DocWindow* w = f->ActiveDocWindow();
+    EXPECT_TRUE(w->IsUntitled());
+    EXPECT_TRUE(w->Document().Modified());
+    EXPECT_EQ(text(w), prog);
+    for (const auto& shown : prompts.shown())
+        EXPECT_EQ(shown.text.find("Received file saved as"), std::string::npos) << shown.text;
+    EXPECT_EQ(prompts.shown().back().icon, platform::Icon::Error) << "the failed save is reported";
+    EXPECT_NE(::access(receiveFile.c_str(), F_OK), 0) << "the receive file goes once the text is in a window";
+    EXPECT_NE(::access(target.c_str(), F_OK), 0);
+}
+
+TEST_F(DncReceive, XmodemFromSxWithoutPaddingAndCancel)
+{
+    for (const char* program : {"sx -X -b f.bin", "sx -X -k -b f.bin"}) {
+        xmtest::TempDir dir;
+        const std::string prog = DncReceive::program(120);
+        std::ofstream(dir.file("f.bin"), std::ios::binary) << prog;
+        xmtest::Socat sx(dir.path, program, true);
+        ASSERT_TRUE(sx.ready);
+        dnc::MEntry m = machine("Xm");
+        m.protocol = std::string(program).find("-k") != std::string::npos ? 3 : 2;
+        TMainForm* f = shown({m}, sx.tty);
+        receiveFrom(f);
+        f->PanelDNC->cmdStart->click();
+        ASSERT_TRUE(waitFor([&] { return status(f) == "Receive complete"; }, 10000)) << status(f).toStdString();
+        EXPECT_EQ(text(f->ActiveDocWindow()), prog) << program;
+    }
+    // Stop while the Xmodem receive waits: "Receive cancelled" is the last word.
+    xmtest::TempDir dir;
+    xmtest::Socat silent(dir.path, "sleep 5", true);
+    dnc::MEntry m = machine("Xm");
+    m.protocol = 1;
+    TMainForm* f = shown({m}, silent.tty);
+    receiveFrom(f);
+    f->PanelDNC->cmdStart->click();
+    waitFor([] { return false; }, 200);
+    f->PanelDNC->cmdStop->click();
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(status(f), "Receive cancelled");
+}
