@@ -22,6 +22,7 @@
 #include <tuple>
 
 #include "backplot/frmBPlot.h"
+#include "backplot/qt/ToolbarIcons.h"
 #include "platform/LangText.h"
 #include "platform/TraceCodes.h"
 
@@ -127,7 +128,7 @@ void TBPlot::CreateToolbars() {
   butXrot = held(kBarPanZoom, "butXrot", "Rx", "Rotate about horizontal");
   butYrot = held(kBarPanZoom, "butYrot", "Ry", "Rotate about vertical");
   butZrot = held(kBarPanZoom, "butZrot", "Rz", "Rotate about Z");
-  butXYMove = held(kBarPanZoom, "butXYMove", "Pan", "Rotate about Z");
+  butXYMove = held(kBarPanZoom, "butXYMove", "Pan", "Pan the view");
   connect(butXrot, &QToolButton::clicked, this, &TBPlot::butXrotClick);
   connect(butYrot, &QToolButton::clicked, this, &TBPlot::butYrotClick);
   connect(butZrot, &QToolButton::clicked, this, &TBPlot::butZrotClick);
@@ -283,6 +284,18 @@ void TBPlot::CreateToolbars() {
   }
   barHigh[0]->setMaxLength(10);
   boxBar->setVisible(false);
+
+  // Pictures on the view and replay buttons; their texts stay the items'
+  // names and the hints say what they do.
+  for (QAction* a : findChildren<QAction*>()) {
+    const QIcon icon = ToolbarIcon(a->objectName(), *style());
+    if (!icon.isNull()) a->setIcon(icon);
+  }
+  for (const char* name : {"butXrot", "butYrot", "butZrot", "butXYMove", "butPrevBlock", "butNextBlock"})
+    if (auto* b = findChild<QToolButton*>(QString::fromUtf8(name))) {
+      b->setIcon(ToolbarIcon(b->objectName(), *style()));
+      b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
 
   // The designed lines: a break wherever the line changes.
   std::array<ToolbarPlacement, kBarCount> designed;
@@ -455,7 +468,10 @@ void TBPlot::ApplyToolbarOptions() {
   }
   const QSize buttonSize = large ? QSize(32, 25) : QSize(25, 20);
   for (const char* name : {"butZrot", "butXYMove", "butYrot", "butXrot", "butPrevBlock", "butNextBlock"})
-    if (auto* b = findChild<QToolButton*>(QString::fromUtf8(name))) b->setFixedSize(buttonSize);
+    if (auto* b = findChild<QToolButton*>(QString::fromUtf8(name))) {
+      b->setFixedSize(buttonSize);
+      b->setIconSize(large ? QSize(20, 20) : QSize(16, 16));
+    }
   cBoxMachType->setIconSize(large ? QSize(24, 24) : QSize(16, 16));
 }
 

@@ -240,6 +240,40 @@ TEST_F(BPlotWindow, ToolbarOptionsLockTheBars) {
   EXPECT_FALSE(w->findChild<QAction*>("cBoxMachTypeLink")->isVisible());
 }
 
+// The view and replay buttons show pictures; their texts stay as names and
+// their hints say what they do.
+TEST_F(BPlotWindow, ToolbarButtonsShowPicturesAndKeepTheirHints) {
+  TBPlot* w = Open();
+  w->show();
+  for (const char* name : {"butZoom100", "butZoomIn", "butZoomOut", "butRefresh", "butRewind", "butPause",
+                           "butStartReplay", "butNextTool", "butOptStop", "butBreakpoint"}) {
+    auto* a = w->findChild<QAction*>(name);
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_FALSE(a->icon().isNull()) << name;
+    EXPECT_FALSE(a->text().isEmpty()) << name;
+    EXPECT_FALSE(a->toolTip().isEmpty()) << name;
+    for (QToolBar* bar : w->findChildren<QToolBar*>()) {
+      if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) {
+        EXPECT_FALSE(b->icon().pixmap(16, 16).isNull()) << name;
+      }
+    }
+  }
+  for (const char* name : {"butXrot", "butYrot", "butZrot", "butXYMove", "butPrevBlock", "butNextBlock"}) {
+    auto* b = w->findChild<QToolButton*>(name);
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_FALSE(b->icon().pixmap(16, 16).isNull()) << name;
+    EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
+  }
+  EXPECT_EQ(w->findChild<QAction*>("butNextTool")->text(), "T>");
+  EXPECT_EQ(w->findChild<QAction*>("butNextTool")->toolTip(), "Stop at next tool change");
+  EXPECT_EQ(w->butZrot->toolTip(), "Rotate about Z");
+  EXPECT_EQ(w->butXYMove->toolTip(), "Pan the view");
+  // Larger buttons get larger pictures.
+  w->settings.toolbarSwB = 1;
+  w->ApplyToolbarOptions();
+  EXPECT_EQ(w->butXYMove->iconSize(), QSize(20, 20));
+}
+
 TEST_F(BPlotWindow, LanguageTextsReplaceExactlyTheTranslatedOnes) {
   const auto lan = dir_ / "texts.lan";
   std::ofstream(lan, std::ios::binary) << "title\r\n626,Keine\r\n969,Ein/Aus\r\n614,Eilgang zeigen\r\n"
@@ -262,7 +296,7 @@ TEST_F(BPlotWindow, LanguageTextsReplaceExactlyTheTranslatedOnes) {
   LoadLangTable("/nonexistent.lan");
   w = Open();
   EXPECT_EQ(w->statusPanels[5]->text(), "None");
-  EXPECT_EQ(w->butXYMove->toolTip(), "Rotate about Z");
+  EXPECT_EQ(w->butXYMove->toolTip(), "Pan the view");
 }
 
 // With rapids left out of the extents, a plot whose feed moves span nothing
