@@ -1,5 +1,6 @@
 #include "calc/qt/CalcHost.h"
 #include "calc/qt/frmCalcp.h"
+#include "calc/qt/ValueDrag.h"
 #include "platform/Registry.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +17,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -80,6 +85,44 @@ TEST_F(CalcProgFixture, ConversionBothWays)
     type(w->txtConvDecBot, "8");
     EXPECT_EQ(w->txtConvIN->text(), "    0.375");
     EXPECT_EQ(w->txtConvMM->text(), "9.525");
+}
+
+// A converted value can be dragged out of its field once, by pressing in it
+// and moving the mouse the drag distance; a typed value cannot.
+TEST_F(CalcProgFixture, ConvertedValueDragsOutAsText)
+{
+    std::vector<std::pair<QWidget*, QString>> drags;
+    const ValueDrag::Runner old = ValueDrag::setRunner([&](QWidget* source, QMimeData* data) {
+        drags.emplace_back(source, data->text());
+        delete data;
+    });
+    const int distance = QApplication::startDragDistance();
+    auto dragFrom = [](QLineEdit* f, int dx) {
+        const QPoint p(10, f->height() / 2);
+        QTest::mousePress(f, Qt::LeftButton, {}, p);
+        QTest::mouseMove(f, p + QPoint(dx, 0));
+        QTest::mouseRelease(f, Qt::LeftButton, {}, p + QPoint(dx, 0));
+    };
+    type(w->txtConvIN, "1");
+    dragFrom(w->txtConvIN, distance + 2);  // typed by the user
+    dragFrom(w->txtConvMM, distance - 1);  // not far enough
+    EXPECT_TRUE(drags.empty());
+    dragFrom(w->txtConvMM, distance + 2);
+    ASSERT_EQ(drags.size(), 1u);
+    EXPECT_EQ(drags[0].first, w->txtConvMM);
+    EXPECT_EQ(drags[0].second, "25.4");
+    dragFrom(w->txtConvMM, distance + 2);  // the drag put it back to manual
+    EXPECT_EQ(drags.size(), 1u);
+
+    w->txtConvMM->clear();
+    type(w->txtConvMM, "12.7");
+    dragFrom(w->txtConvIN, distance + 2);
+    ASSERT_EQ(drags.size(), 2u);
+    EXPECT_EQ(drags[1].first, w->txtConvIN);
+    EXPECT_EQ(drags[1].second, "0.5");
+    std::unique_ptr<QMimeData> data(w->dragConvIN->mimeData());
+    EXPECT_EQ(data->text(), "0.5");
+    ValueDrag::setRunner(old);
 }
 
 TEST_F(CalcProgFixture, FeedsSpeedsDrillTapping)

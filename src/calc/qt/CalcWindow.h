@@ -45,6 +45,11 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Makes every label and button text fit (first show): a box too small
+    // for its text takes the free room beside and below it; when texts still
+    // do not fit, or the font is larger than the one the window was drawn
+    // for, the whole window and its places grow by the same factor.
+    void fitTexts();
     void closeEvent(QCloseEvent* e) override;
 
 private:

@@ -48,12 +48,12 @@ TCalcGeneral::TCalcGeneral(CalcHost& host, QWidget* owner)
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel2->setGeometry(8, 40, 201, 201);
 
-    const int col[4] = {8, 56, 104, 152};
+    const int col[4] = {6, 54, 102, 150};
     const int row[6] = {8, 40, 72, 104, 136, 168};
     auto key = [&](const QString& text, const char* name, int c, int r, int h = 28) {
         auto* b = new QPushButton(text, Panel2);
         b->setObjectName(name);
-        b->setGeometry(col[c], row[r], 41, h);
+        b->setGeometry(col[c], row[r], 45, h);
         return b;
     };
     const char* digitNames[10] = {"but0", "but1", "but2", "but3", "but4",
@@ -123,7 +123,7 @@ TCalcGeneral::TCalcGeneral(CalcHost& host, QWidget* owner)
     });
     auto* lblDec = new QLabel("3     -     6", this);
     lblDec->setObjectName("lblDec");
-    lblDec->setGeometry(158, 262, 45, 13);
+    lblDec->setGeometry(151, 258, 60, 16);
     lblDec->setAlignment(Qt::AlignCenter);
 
     for (QPushButton* b : findChildren<QPushButton*>())

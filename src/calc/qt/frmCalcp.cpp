@@ -7,6 +7,7 @@
 #include "calc/ShopCalc.h"
 #include "calc/qt/CalcHost.h"
 #include "calc/qt/CalcKeyFilter.h"
+#include "calc/qt/ValueDrag.h"
 #include "platform/LangText.h"
 #include "platform/Registry.h"
 
@@ -181,6 +182,8 @@ void TCalcProg::buildConversion()
         CalcKeyFilter::install(f, CalcKeyFilter::Unsigned);
         f->installEventFilter(this);
     }
+    dragConvMM = new ValueDrag(txtConvMM);
+    dragConvIN = new ValueDrag(txtConvIN);
     for (QLineEdit* f : {txtConvDecTop, txtConvDecBot}) {
         f->setMaxLength(3);
         CalcKeyFilter::install(f, CalcKeyFilter::Digits);
@@ -270,11 +273,11 @@ void TCalcProg::buildDrill()
     label(page, "lblDrillTpa", "Point angle", 8, 76, 120);
     txtDrillTpa = entry(page, "txtDrillTpa", 130, 76, 80, "118");
     txtDrillTpa->setContextMenuPolicy(Qt::NoContextMenu);
-    label(page, "lblDrillResult0", "Point length", 240, 12, 150);
+    label(page, "lblDrillResult0", "Point length", 232, 12, 158);
     txtDrillResult0 = resultField(page, "txtDrillResult0", 400, 12, 90);
-    label(page, "lblDrillResult1", "Length between diameters", 240, 44, 160);
+    label(page, "lblDrillResult1", "Length between diameters", 232, 44, 166);
     txtDrillResult1 = resultField(page, "txtDrillResult1", 400, 44, 90);
-    label(page, "lblDrillResult2", "Point length to smaller", 240, 76, 160);
+    label(page, "lblDrillResult2", "Point length to smaller", 232, 76, 166);
     txtDrillResult2 = resultField(page, "txtDrillResult2", 400, 76, 90);
     for (QLineEdit* f : {txtDrillVar0, txtDrillVar1, txtDrillTpa})
         CalcKeyFilter::install(f, CalcKeyFilter::Unsigned);
@@ -332,30 +335,30 @@ void TCalcProg::buildHoleCircles()
 {
     auto* page = new QWidget;
     tabMain->addTab(page, "Hole Circles");
-    label(page, "lblCenter", "Center X:", 8, 6, 100);
-    txtXCenter = entry(page, "txtXCenter", 110, 6, 70, "0");
-    label(page, "lblYCenter", "Y:", 186, 6, 16);
+    label(page, "lblCenter", "Center X:", 8, 6, 112);
+    txtXCenter = entry(page, "txtXCenter", 122, 6, 62, "0");
+    label(page, "lblYCenter", "Y:", 188, 6, 14);
     txtYCenter = entry(page, "txtYCenter", 204, 6, 70, "0");
-    label(page, "lblRadius", "Radius:", 8, 32, 100);
-    txtRadius = entry(page, "txtRadius", 110, 32, 70, "0");
-    label(page, "lblAngle", "Starting Angle:", 8, 58, 100);
-    txtAngle = entry(page, "txtAngle", 110, 58, 70, "0");
-    label(page, "lblNumHoles", "Number of Points:", 8, 84, 100);
-    txtNumHoles = entry(page, "txtNumHoles", 110, 84, 70, "0");
+    label(page, "lblRadius", "Radius:", 8, 32, 112);
+    txtRadius = entry(page, "txtRadius", 122, 32, 62, "0");
+    label(page, "lblAngle", "Starting Angle:", 8, 58, 112);
+    txtAngle = entry(page, "txtAngle", 122, 58, 62, "0");
+    label(page, "lblNumHoles", "Number of Points:", 8, 84, 112);
+    txtNumHoles = entry(page, "txtNumHoles", 122, 84, 62, "0");
     txtNumHoles->setMaxLength(3);
     cbAngleInc = new QCheckBox(page);
     cbAngleInc->setObjectName("cbAngleInc");
     cbAngleInc->setGeometry(8, 110, 18, 22);
-    lblAngleInc = label(page, "lblAngleInc", "Included Angle:", 26, 110, 84);
-    txtAngleInc = entry(page, "txtAngleInc", 110, 110, 70, "0");
+    lblAngleInc = label(page, "lblAngleInc", "Included Angle:", 26, 110, 94);
+    txtAngleInc = entry(page, "txtAngleInc", 122, 110, 62, "0");
     lblAngleInc->setEnabled(false);
     txtAngleInc->setEnabled(false);
     connect(cbAngleInc, &QCheckBox::toggled, this, [this](bool on) {
         lblAngleInc->setEnabled(on);
         txtAngleInc->setEnabled(lblAngleInc->isEnabled());
     });
-    label(page, "lblNumDecs", "Number of Decimals:", 8, 136, 120);
-    txtNumDecs = entry(page, "txtNumDecs", 130, 136, 30, "4");
+    label(page, "lblNumDecs", "Number of Decimals:", 8, 136, 132);
+    txtNumDecs = entry(page, "txtNumDecs", 142, 136, 30, "4");
     txtNumDecs->setMaxLength(1);
     for (QLineEdit* f : {txtNumHoles, txtNumDecs})
         f->setContextMenuPolicy(Qt::NoContextMenu);
@@ -397,11 +400,11 @@ void TCalcProg::buildLettering()
     cboxReverse->setObjectName("cboxReverse");
     cboxReverse->setLayoutDirection(Qt::RightToLeft);
     cboxReverse->setGeometry(8, 108, 162, 22);
-    label(page, "lblLetFeedPlunge", "Plunge Feedrate:", 180, 30, 100);
+    label(page, "lblLetFeedPlunge", "Plunge Feedrate:", 174, 30, 106);
     txtLetFeedPlunge = entry(page, "txtLetFeedPlunge", 280, 30, 50, "8");
-    label(page, "lblLetFeedCut", "Cut Feedrate:", 180, 56, 100);
+    label(page, "lblLetFeedCut", "Cut Feedrate:", 174, 56, 106);
     txtLetFeedCut = entry(page, "txtLetFeedCut", 280, 56, 50, "15");
-    label(page, "lblLetCutDepth", "Cut Depth:", 180, 82, 100);
+    label(page, "lblLetCutDepth", "Cut Depth:", 174, 82, 106);
     // The default depth is 0.1 in every locale, written with the user's separator.
     txtLetCutDepth = entry(page, "txtLetCutDepth", 280, 82, 50);
     txtLetCutDepth->setText(QString("0") + QChar(sep) + "1");
@@ -732,6 +735,7 @@ void TCalcProg::txtConvINKeyUp()
         return;
     }
     txtConvMM->setText(shown(calc::ShopCalc::millimetresText(x)));
+    dragConvMM->setAutomatic(true);
     setFraction(x);
 }
 
@@ -744,6 +748,7 @@ void TCalcProg::txtConvMMKeyUp()
     }
     const double x = calc::ShopCalc::inchesFromMillimetres(mm);
     txtConvIN->setText(shown(calc::ShopCalc::inchesText(x)));
+    dragConvIN->setAutomatic(true);
     setFraction(x);
 }
 

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class ValueDrag;
 
 class TCalcProg : public CalcWindow {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
     // Conversion
     QLineEdit *txtConvMM = nullptr, *txtConvIN = nullptr, *txtConvDecTop = nullptr, *txtConvDecBot = nullptr;
     QLabel *lblMM = nullptr, *lblIN = nullptr, *lblFrac = nullptr;
+    // Drag of the converted value out of the two fields.
+    ValueDrag *dragConvMM = nullptr, *dragConvIN = nullptr;
     // Feedrates
     QLineEdit *txtFeedVar0 = nullptr, *txtFeedVar1 = nullptr, *txtFeedVar2 = nullptr, *txtFeedResult = nullptr;
     QLabel *lblFeedVar0 = nullptr, *lblFeedVar1 = nullptr, *lblFeedVar2 = nullptr, *lblFeedResult = nullptr;
