@@ -89,8 +89,10 @@ bool PlainLinesPossible(const NcWordContext& words) {
 }  // namespace
 
 int CallTable::EntryOfLine(int line) const {
-  if (line < 0 || line >= static_cast<int>(entryOfLine_.size())) return -1;
-  return entryOfLine_[line];
+  // The entries are in line order, one at most per line.
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), line,
+                             [](const CallReturnBlock& e, int l) { return e.line < l; });
+  return (it != entries_.end() && it->line == line) ? static_cast<int>(it - entries_.begin()) : -1;
 }
 
 void CallTable::FindProgramBounds(int line, int& first, int& last) const {
@@ -108,33 +110,31 @@ void CallTable::FindProgramBounds(int line, int& first, int& last) const {
 }
 
 void CallTable::LineIndex::Sort() {
-  std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) {
-    return a.number < b.number || (a.number == b.number && a.line < b.line);
-  });
+  // Numbered programs mostly count upwards: nothing to do then.
+  if (std::is_sorted(pairs_.begin(), pairs_.end(), Pair::Before))
+    return;
+  std::sort(pairs_.begin(), pairs_.end(), Pair::Before);
 }
 
-int CallTable::LineIndex::LastIn(double number, int first, int last) const {
-  auto it = std::upper_bound(pairs_.begin(), pairs_.end(), Pair{number, last},
-                             [](const Pair& a, const Pair& b) {
-                               return a.number < b.number ||
-                                      (a.number == b.number && a.line < b.line);
-                             });
-  if (it == pairs_.begin()) return -1;
-  --it;
-  return (it->number == number && it->line >= first) ? it->line : -1;
+int CallTable::LineIndex::LastIn(double number, int first, int last, bool nWordsOnly) const {
+  auto it = std::upper_bound(pairs_.begin(), pairs_.end(), Pair{number, last, false},
+                             Pair::Before);
+  while (it != pairs_.begin()) {
+    --it;
+    if (it->number != number || it->line < first) return -1;
+    if (!nWordsOnly || it->nWord) return it->line;
+  }
+  return -1;
 }
 
 int CallTable::LineIndex::FirstFrom(double number, int from, int to) const {
-  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), Pair{number, from},
-                             [](const Pair& a, const Pair& b) {
-                               return a.number < b.number ||
-                                      (a.number == b.number && a.line < b.line);
-                             });
+  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), Pair{number, from, false},
+                             Pair::Before);
   return (it != pairs_.end() && it->number == number && it->line <= to) ? it->line : -1;
 }
 
 int CallTable::FindNLine(double n, int first, int last) const {
-  return nWords_.LastIn(n, first, last);
+  return nOrLead_.LastIn(n, first, last, true);
 }
 
 int CallTable::FindCallTarget(double number, bool byN, int line) const {
@@ -151,13 +151,20 @@ int CallTable::FindEnd(double doNumber, int from, int to) const {
 bool CallTable::Build(const std::vector<std::string_view>& lines, int flags,
                       const NcWordContext& words, const std::function<bool()>& askContinue,
                       double questionSeconds) {
+  return Build(static_cast<int>(lines.size()), [&lines](int i) { return lines[static_cast<size_t>(i)]; },
+               flags, words, askContinue, questionSeconds);
+}
+
+bool CallTable::Build(int count, const std::function<std::string_view(int)>& lineAt, int flags,
+                      const NcWordContext& words, const std::function<bool()>& askContinue,
+                      double questionSeconds) {
   entries_.clear();
-  lineCount_ = static_cast<int>(lines.size());
-  entryOfLine_.assign(lines.size(), -1);
+  lineCount_ = count;
   oLines_.clear();
   programs_.Clear();
-  nWords_.Clear();
   nOrLead_.Clear();
+  // Most programs number most of their lines: room for that at once.
+  nOrLead_.Reserve(static_cast<size_t>(count));
   ends_.Clear();
 
   const bool skipSlash = (flags & kSkipSlash) != 0;
@@ -178,18 +185,16 @@ bool CallTable::Build(const std::vector<std::string_view>& lines, int flags,
         start = Clock::now();
       }
     }
+    const std::string_view line = lineAt(i);
     if (plainPossible && !modalCall) {
       double n = 0;
       bool hasN = false;
-      if (PlainLine(lines[i], n, hasN)) {
-        if (hasN) {
-          nOrLead_.Add(n, i);
-          nWords_.Add(n, i);
-        }
+      if (PlainLine(line, n, hasN)) {
+        if (hasN) nOrLead_.Add(n, i, true);
         continue;
       }
     }
-    TokenizeLine(w, lines[i], words);
+    TokenizeLine(w, line, words);
 
     // Indexes. Program bounds count every line; targets skip "/" lines when
     // the read skips them.
@@ -203,8 +208,7 @@ bool CallTable::Build(const std::vector<std::string_view>& lines, int flags,
         if (L == 'O' || L == ':') {
           programs_.Add(ProgramNumberOf(w, j), i);
         } else if (L == 'N' || L == kLetterLeadingNumber) {
-          nOrLead_.Add(w.value[j], i);
-          if (L == 'N') nWords_.Add(w.value[j], i);
+          nOrLead_.Add(w.value[j], i, L == 'N');
         } else if (IsKeyword(w, j, kKeywordEnd)) {
           ends_.Add(w.value[j], i);
         }
@@ -228,7 +232,7 @@ bool CallTable::Build(const std::vector<std::string_view>& lines, int flags,
         const int L = w.letter[j];
         if (L < 128 && std::string_view("XYZIJKABCUVW").find(static_cast<char>(L)) !=
                            std::string_view::npos)
-          modalBlock = !IsWordInComment(words.comments, lines[i], w, j);
+          modalBlock = !IsWordInComment(words.comments, line, w, j);
       }
     }
 
@@ -335,13 +339,11 @@ bool CallTable::Build(const std::vector<std::string_view>& lines, int flags,
     } else {
       continue;
     }
-    entryOfLine_[i] = static_cast<int>(entries_.size());
     pending.push_back({static_cast<int>(entries_.size()), targetNumber, byN, marker});
     entries_.push_back(std::move(e));
   }
 
   programs_.Sort();
-  nWords_.Sort();
   nOrLead_.Sort();
   ends_.Sort();
 

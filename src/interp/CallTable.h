@@ -43,6 +43,10 @@ class CallTable {
   // starters and the NUL substitute of the document.
   bool Build(const std::vector<std::string_view>& lines, int flags, const NcWordContext& words,
              const std::function<bool()>& askContinue, double questionSeconds);
+  // The same over `count` lines that `line` gives (views valid during the call).
+  bool Build(int count, const std::function<std::string_view(int)>& line, int flags,
+             const NcWordContext& words, const std::function<bool()>& askContinue,
+             double questionSeconds);
 
   const std::vector<CallReturnBlock>& Entries() const { return entries_; }
   std::vector<CallReturnBlock>& Entries() { return entries_; }
@@ -62,18 +66,26 @@ class CallTable {
     return nOrLead_.LastIn(n, first, last);
   }
   int LineCount() const { return lineCount_; }
+  // Gives back the memory of the sequence-number index (16 bytes a numbered
+  // line) when nothing will search it: FindNLine and FindNOrLeadingLine
+  // find nothing afterwards.
+  void DropNumberIndex() { nOrLead_.Release(); }
 
  private:
   // A number -> line index: (number, line) pairs sorted by number, then line.
   class LineIndex {
    public:
-    void Add(double number, int line) {
-      if (number == number) pairs_.push_back({number, line});
+    // nWord: the number is an N word (not a leading number).
+    void Add(double number, int line, bool nWord = false) {
+      if (number == number) pairs_.push_back({number, line, nWord});
     }
     void Clear() { pairs_.clear(); }
+    void Reserve(size_t n) { pairs_.reserve(n); }
+    void Release() { std::vector<Pair>().swap(pairs_); }
     void Sort();
-    // Last line of the number within [first, last], or -1.
-    int LastIn(double number, int first, int last) const;
+    // Last line of the number within [first, last], or -1; nWordsOnly passes
+    // over leading numbers.
+    int LastIn(double number, int first, int last, bool nWordsOnly = false) const;
     // First line of the number at or after `from` and not after `to`, or -1.
     int FirstFrom(double number, int from, int to) const;
 
@@ -81,6 +93,10 @@ class CallTable {
     struct Pair {
       double number;
       int line;
+      bool nWord;
+      static bool Before(const Pair& a, const Pair& b) {
+        return a.number < b.number || (a.number == b.number && a.line < b.line);
+      }
     };
     std::vector<Pair> pairs_;
   };
@@ -89,12 +105,10 @@ class CallTable {
   void MarkGotosIntoLoops();
 
   std::vector<CallReturnBlock> entries_;
-  std::vector<int> entryOfLine_;
   int lineCount_ = 0;
   std::vector<int> oLines_;  // lines holding an O word (program bounds)
   LineIndex programs_;  // O or ':' number -> lines
-  LineIndex nWords_;    // N number -> lines
-  LineIndex nOrLead_;   // N or leading number -> lines
+  LineIndex nOrLead_;   // N or leading number -> lines (N words marked)
   LineIndex ends_;      // END number -> lines
 };
 

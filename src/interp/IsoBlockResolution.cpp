@@ -206,8 +206,8 @@ void IsoReader::TakeLatheCycleWords(int& line) {
   const double scale = std::pow(10.0, ad);
   const bool dia = (flags_ & rf::Diameter) != 0;
   auto nextHolds = [&](int code, parseBlockEx& next) {
-    if (line + 1 >= static_cast<int>(lines_.size())) return false;
-    TokenizeLine(next, lines_[line + 1], set_.words);
+    if (line + 1 >= lineCount_) return false;
+    TokenizeLine(next, LineAt(line + 1), set_.words);
     for (int j = 1; j <= next.count; ++j)
       if (next.letter[j] == 'G' && next.value[j] == code) return true;
     return false;

@@ -84,7 +84,7 @@ bool IsoReader::BackwardJumpCheck(int target, int blockLine) {
 }
 
 int IsoReader::FlowStep(int blockLine) {
-  const int end = static_cast<int>(lines_.size());
+  const int end = lineCount_;
   if (table_.Empty()) {
     if (repeatCount_ > 0) {
       --repeatCount_;

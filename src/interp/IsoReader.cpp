@@ -102,9 +102,11 @@ int IsoReader::SetUp() {
   vars_.Clear();
   callDepth_ = 0;
 
-  const int n = in_.source->LineCount();
-  lines_.reserve(static_cast<size_t>(n) + 5);
-  for (int i = 0; i < n; ++i) lines_.push_back(in_.source->Line(i));
+  lineCount_ = in_.source->LineCount();
+  if (set_.korvMode) {
+    korvLines_.reserve(static_cast<size_t>(lineCount_));
+    for (int i = 0; i < lineCount_; ++i) korvLines_.push_back(in_.source->Line(i));
+  }
 
   caretLine_ = -1;
   selFirst_ = selLast_ = -1;
@@ -115,13 +117,17 @@ int IsoReader::SetUp() {
 
   if (!OnePass()) {
     auto ask = [this] { return Ask(Text(1538, "Possible infinite loop dectected. Continue?")); };
-    if (!table_.Build(lines_, flags_, set_.words, ask, set_.loopQuestionSeconds)) return -4;
+    if (!table_.Build(lineCount_, [this](int i) { return LineAt(i); }, flags_, set_.words, ask,
+                      set_.loopQuestionSeconds))
+      return -4;
     tableBuilt_ = true;
+    // Only the table's entries search for sequence numbers (see FlowStep).
+    if (table_.Empty()) table_.DropNumberIndex();
   }
 
   if (!(flags_ & (rf::IjkRelative | rf::IjkAbsolute | rf::IjkInverted))) {
     const int mode = DetectArcCenterMode(
-        static_cast<int>(lines_.size()), [this](int i) { return lines_[static_cast<size_t>(i)]; },
+        lineCount_, [this](int i) { return LineAt(i); },
         (flags_ & (rf::Lathe | rf::Diameter)) != 0, set_.words);
     if (mode == 1) flags_ |= rf::IjkRelative;
     else if (mode == 2) flags_ |= rf::IjkAbsolute;
@@ -139,7 +145,7 @@ int IsoReader::SetUp() {
   // Most programs write about one record per line: room for them at once
   // spares the stream its copies while it grows.
   out_.Reserve(out_.Count() +
-               static_cast<size_t>(std::min<long long>(static_cast<long long>(lines_.size()) + 16,
+               static_cast<size_t>(std::min<long long>(static_cast<long long>(lineCount_) + 16,
                                                        set_.maxRecords)));
   StartPrefault();
   rec_ = StartRecord();
@@ -171,13 +177,14 @@ int IsoReader::ReadKorvHeader() {
     size_t b = s.find_last_not_of(" \t");
     return s.substr(a, b - a + 1);
   };
-  const int n = static_cast<int>(lines_.size());
+  std::vector<std::string_view>& lines = korvLines_;
+  const int n = static_cast<int>(lines.size());
   for (int i = 0; i < n; ++i) {
-    if (trimmed(lines_[i]) != "KORVHEADERSTART") continue;
+    if (trimmed(lines[i]) != "KORVHEADERSTART") continue;
     int j = i + 1;
-    for (; j < n && trimmed(lines_[j]) != "KORVHEADEREND"; ++j) {
+    for (; j < n && trimmed(lines[j]) != "KORVHEADEREND"; ++j) {
       std::string t;
-      for (char c : lines_[j])
+      for (char c : lines[j])
         if (c != ' ') t += c;
       if (t.find('C') != std::string::npos) caretLine_ = ReadAssignedInt(t);
       else if (t.find('S') != std::string::npos) selFirst_ = ReadAssignedInt(t);
@@ -192,7 +199,8 @@ int IsoReader::ReadKorvHeader() {
     // Without an end line the header runs to the end of the text; all of it
     // is removed.
     const int removeTo = std::min(j, n - 1);
-    lines_.erase(lines_.begin(), lines_.begin() + removeTo + 1);
+    lines.erase(lines.begin(), lines.begin() + removeTo + 1);
+    lineCount_ = static_cast<int>(lines.size());
     break;
   }
   return 0;
@@ -250,8 +258,8 @@ void IsoReader::SetCallStatus(neutralformatRec& rec) const {
 int IsoReader::OwnBlockNo(int line) const { return set_.korvMode ? blockCounter_ : line + 1; }
 
 void IsoReader::BlockLoop() {
-  platform::ProgressSteps steps(set_.progress, lines_.size());
-  while (lineIndex_ < static_cast<int>(lines_.size())) {
+  platform::ProgressSteps steps(set_.progress, static_cast<uint64_t>(lineCount_));
+  while (lineIndex_ < lineCount_) {
     if (!CheckWorkLimits()) return;
     if (set_.progress && (blocksVisited_ & 0x3FF) == 0 && !steps.Step(static_cast<uint64_t>(lineIndex_))) {
       result_ = -1;
@@ -264,7 +272,7 @@ void IsoReader::BlockLoop() {
     ++blocksVisited_;
 
     if (set_.korvMode) {
-      std::string_view& l = lines_[line];
+      std::string_view& l = korvLines_[static_cast<size_t>(line)];
       const size_t colon = l.find(':');
       if (colon != std::string::npos) {
         int number = 0;
@@ -288,7 +296,7 @@ void IsoReader::BlockLoop() {
 // One block: returns false when the block wrote no record and takes no part
 // in the flow (lineIndex_ is then already set).
 bool IsoReader::ReadBlock(int line) {
-  std::string_view text = lines_[line];
+  std::string_view text = LineAt(line);
   std::string cut;  // the block without its IF..THEN part, for a pass that reads it again
   for (int pass = 0;; ++pass) {
     ResetBlockFields(line);
@@ -321,7 +329,7 @@ bool IsoReader::ReadBlock(int line) {
   DecodeWords(line);
   if (result_ == -2) {
     out_.Clear();
-    lineIndex_ = static_cast<int>(lines_.size());
+    lineIndex_ = lineCount_;
     return true;
   }
 
@@ -336,7 +344,7 @@ bool IsoReader::ReadBlock(int line) {
 
   const bool ends = (rec_.mCodes & (mc::M30 | mc::M2)) ||
                     ((rec_.mCodes & mc::Percent) && rec_.blockNo >= 11);
-  if (ends && !OnePass()) lineIndex_ = static_cast<int>(lines_.size());
+  if (ends && !OnePass()) lineIndex_ = lineCount_;
   return true;
 }
 

@@ -122,7 +122,13 @@ class IsoReader {
   int result_ = 0;
   bool stopped_ = false;  // reading ends after this block
 
-  std::vector<std::string_view> lines_;  // views into the source; Korv edits shorten them
+  // The lines are read from the source; a Korv document's are copied as
+  // views first, since the read drops its header and shortens lines.
+  std::string_view LineAt(int i) const {
+    return set_.korvMode ? korvLines_[static_cast<size_t>(i)] : in_.source->Line(i);
+  }
+  int lineCount_ = 0;
+  std::vector<std::string_view> korvLines_;
   MacroVariables saved_;
   MacroVariables& vars_;
   MacroEvaluator eval_;

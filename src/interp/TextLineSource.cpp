@@ -42,7 +42,7 @@ void TextLineSource::Index() {
   }
   count_ = wide ? wideStarts_.size() : starts_.size();
   add(n);  // the end of the last line
-  if (!wide) starts_.shrink_to_fit();
+  // The room beyond the lines is never written, so it takes no memory.
 }
 
 std::string_view TextLineSource::Line(int i) const {

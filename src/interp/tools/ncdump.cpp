@@ -23,6 +23,7 @@
 #include "interp/RecordDump.h"
 #include "interp/TextLineSource.h"
 #include "ncwords/ProgramKind.h"
+#include "platform/Progress.h"
 
 namespace {
 
@@ -68,6 +69,11 @@ class ProgramFile {
   ProgramFile& operator=(const ProgramFile&) = delete;
 
   bool Ok() const { return ok_; }
+  // Gives the mapped pages back to the page cache; the lines still to be
+  // read are mapped in again as the reader reaches them.
+  void DropPages() const {
+    if (map_ != MAP_FAILED) ::madvise(map_, size_, MADV_DONTNEED);
+  }
   std::string_view Text() const {
     return map_ != MAP_FAILED ? std::string_view(static_cast<const char*>(map_), size_) : std::string_view(read_);
   }
@@ -88,6 +94,21 @@ class ProgramFile {
   size_t size_ = 0;
   std::string read_;
   bool ok_ = false;
+};
+
+// Lets the file's pages go at each progress report of the G-code read, so
+// that of the text only the part read since the last report (6 % or less)
+// stays resident beside the records.
+class DropBehind : public platform::ProgressSink {
+ public:
+  explicit DropBehind(const ProgramFile& file) : file_(file) {}
+  bool Report(int) override {
+    file_.DropPages();
+    return true;
+  }
+
+ private:
+  const ProgramFile& file_;
 };
 
 int Usage() {
@@ -160,6 +181,8 @@ int main(int argc, char** argv) {
     input.variables = &vars;
     input.flags = flags;
     input.messages = &messages;
+    DropBehind dropBehind(program);
+    input.settings.progress = &dropBehind;
     rc = interp::ReadISOProgram(input, out, outFlags);
   }
 
