@@ -12,8 +12,8 @@ PACKAGES=(
   python3-ezdxf
   locales
 )
-# Screenshots (scripts/screenshot.sh) also need ImageMagick.
-if [ "${TESSIK_SCREENSHOT:-}" = 1 ]; then PACKAGES+=(imagemagick); fi
+# Screenshots (scripts/screenshot.sh) also need ImageMagick and xdotool.
+if [ "${TESSIK_SCREENSHOT:-}" = 1 ]; then PACKAGES+=(imagemagick xdotool); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPixmap>
@@ -158,6 +159,61 @@ void bringForward(QMdiArea* area, QMdiSubWindow* active)
     active->raise();
 }
 
+void cascade(QMdiArea* area);
+
+// Keeps cascaded windows cascaded while the document area changes its size
+// (the frame reaching its final size after start-up, or the user resizing
+// it), until the user moves, resizes or maximises one of them.
+class CascadeKeeper : public QObject {
+public:
+    explicit CascadeKeeper(QMdiArea* area) : QObject(area), area_(area)
+    {
+        setObjectName(QStringLiteral("cascadeKeeper"));
+        area->viewport()->installEventFilter(this);
+    }
+
+    static void Record(QMdiArea* area)
+    {
+        auto* keeper = dynamic_cast<CascadeKeeper*>(
+            area->findChild<QObject*>(QStringLiteral("cascadeKeeper"), Qt::FindDirectChildrenOnly));
+        if (!keeper)
+            keeper = new CascadeKeeper(area);
+        keeper->placed_.clear();
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (!sub->isHidden() && !sub->isMinimized())
+                keeper->placed_.append({sub, sub->geometry()});
+        keeper->size_ = area->viewport()->size();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == area_->viewport() && !placed_.isEmpty() &&
+            area_->viewport()->size() != size_ && StillAsPlaced())
+            cascade(area_);
+        return false;
+    }
+
+private:
+    bool StillAsPlaced() const
+    {
+        QList<QMdiSubWindow*> shown;
+        for (QMdiSubWindow* sub : area_->subWindowList())
+            if (!sub->isHidden() && !sub->isMinimized())
+                shown.append(sub);
+        if (shown.size() != placed_.size())
+            return false;
+        for (const auto& [sub, rect] : placed_)
+            if (!sub || sub->isHidden() || sub->isMinimized() || sub->isMaximized() || sub->geometry() != rect)
+                return false;
+        return true;
+    }
+
+    QMdiArea* area_;
+    QList<std::pair<QPointer<QMdiSubWindow>, QRect>> placed_;
+    QSize size_;
+};
+
 // Cascades the windows from the top left, each 2/3 of the area's size.
 void cascade(QMdiArea* area)
 {
@@ -175,6 +231,7 @@ void cascade(QMdiArea* area)
         sub->raise();
     }
     bringForward(area, active);
+    CascadeKeeper::Record(area);
 }
 
 // Tiles the windows in one column (horizontal) or one row (vertical).

@@ -494,6 +494,32 @@ TEST_F(Frame, NewWindowsTakeTheAreaAndTheActiveWindowStaysOnTop)
     EXPECT_EQ(top(), f->DocWindows()[0]->Window());
 }
 
+// Files opened at start-up are cascaded before the frame has its final size:
+// they follow the frame to it, and stay where the user puts them after that.
+TEST_F(Frame, CascadedWindowsFollowTheFrameToItsSizeUntilTheUserMovesOne)
+{
+    std::string a = write("a.nc", "A\r\n"), b = write("b.nc", "B\r\n");
+    TMainForm* f = frame({a, b});
+    f->resize(640, 480);
+    f->FormShow();
+    QMdiArea* area = f->mdiArea();
+    f->resize(1200, 900);
+    f->show();
+    settle();
+    const QSize big = area->viewport()->size();
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        EXPECT_FALSE(sub->isMaximized());
+        EXPECT_EQ(sub->size(), QSize(big.width() * 2 / 3, big.height() * 2 / 3));
+    }
+    QMdiSubWindow* moved = area->subWindowList()[0];
+    moved->move(40, 50);
+    f->resize(1000, 800);
+    settle();
+    EXPECT_EQ(moved->pos(), QPoint(40, 50));
+    EXPECT_EQ(moved->size(), QSize(big.width() * 2 / 3, big.height() * 2 / 3));
+}
+
 // Each menu's items have letters of their own, and Alt+F, X ends the program.
 TEST_F(Frame, EveryMenuItemHasItsOwnLetterAndAltFXReachesExit)
 {

@@ -58,7 +58,7 @@ TEST(QtPrompter, ClosingATaskDialogAnswersTheCancelId)
 }
 
 // The open dialog lists names in any letter case and shows its detail
-// columns as wide as their texts.
+// columns as wide as their texts, without the guessed file type.
 TEST(QtPrompter, OpenDialogMatchesAnyCaseAndFitsItsColumns)
 {
     QTemporaryDir dir;
@@ -83,6 +83,7 @@ TEST(QtPrompter, OpenDialogMatchesAnyCaseAndFitsItsColumns)
                 if (!view->isColumnHidden(c) && view->columnWidth(c) < view->fontMetrics().horizontalAdvance(text))
                     fits = false;
             }
+        EXPECT_TRUE(view->isColumnHidden(2)) << "the type column guesses from the name";
         dlg->reject();
     });
     QtPrompter p;

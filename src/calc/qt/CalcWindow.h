@@ -28,14 +28,17 @@ public:
     static QString langText(int n, const char* english);
     static void applyLangText(int n, QWidget* widget);
 
-    // Creates and shows the window held in `instance` when there is none;
-    // otherwise leaves the open window as it is. Returns the window.
+    // Creates and shows the window held in `instance` when there is none,
+    // in front with the keys; otherwise leaves the open window as it is.
+    // Returns the window.
     template <class Window>
     static Window* showSingle(Window*& instance, CalcHost& host, QWidget* owner)
     {
         if (!instance) {
             instance = new Window(host, owner);
             instance->show();
+            instance->raise();
+            instance->activateWindow();
         }
         return instance;
     }

@@ -156,6 +156,9 @@ FileResult QtPrompter::fileDialog(const FileRequest& req, bool save)
         header->setSectionResizeMode(0, QHeaderView::Stretch);
         for (int c = 1; c < header->count(); ++c)
             header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        // The type column guesses from the name alone and calls part
+        // programs "*.nc" NetCDF documents: left out.
+        details->hideColumn(2);
     }
     QStringList filters = qtFilters(req.filter);
     if (!filters.isEmpty()) {
