@@ -5,7 +5,9 @@
 //
 //   bench_transform [FILE] [-n LINES] [-o OUT]
 // FILE: a program to work on (else the shared generated milling program of LINES lines,
-// default 1,000,000); OUT: the transformed text is written there.
+// default 1,000,000); OUT: the transformed text is written there, the other
+// workers' texts to OUT.feeds, OUT.rotate and OUT.mirror.
+// Each figure is wall time and, in brackets, the CPU time of this thread.
 // Run offscreen or under xvfb-run.
 #include "BenchHost.h"
 #include "BenchProgram.h"
@@ -32,19 +34,44 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
 
 double Ms(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
-
-void Done(const char* what, QElapsedTimer& t, const adjust::WorkResult& r, const CountingSink& sink)
+double CpuMs()
 {
-    std::printf("%-32s %8.1f ms  %9d changes  %2d progress reports%s\n", what, Ms(t), r.changes, sink.reports,
-                r.path.empty() ? "  (NO WORK FILE)" : "");
-    if (!r.path.empty())
-        std::remove(r.path.c_str());
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// Wall clock and thread CPU clock, started together.
+struct Clock {
+    QElapsedTimer wall;
+    double cpu0 = 0;
+    void start()
+    {
+        cpu0 = CpuMs();
+        wall.start();
+    }
+    double Cpu() const { return CpuMs() - cpu0; }
+};
+
+
+void Done(const char* what, Clock& t, const adjust::WorkResult& r, const CountingSink& sink,
+          const std::string& keepAs = {})
+{
+    const double cpu = t.Cpu();
+    std::printf("%-32s %8.1f ms (cpu %6.1f ms)  %9d changes  %2d progress reports%s\n", what, Ms(t.wall), cpu,
+                r.changes, sink.reports, r.path.empty() ? "  (NO WORK FILE)" : "");
+    if (r.path.empty())
+        return;
+    if (!keepAs.empty())
+        std::filesystem::copy_file(r.path, keepAs, std::filesystem::copy_options::overwrite_existing);
+    std::remove(r.path.c_str());
 }
 
 }  // namespace
@@ -60,7 +87,7 @@ int main(int argc, char** argv)
     const std::string& text = program.text;
     const std::string& outPath = program.outPath;
     NcWordContext context;
-    QElapsedTimer t;
+    Clock t;
 
     TransformRequest transform;
     transform.letters = {"X", "Y", "Z"};
@@ -70,11 +97,7 @@ int main(int argc, char** argv)
     {
         CountingSink sink;
         t.start();
-        adjust::WorkResult r = TransformProgramWords(transform, text, context, &sink);
-        Done("transform, three rows", t, r, sink);
-        if (!outPath.empty() && !r.path.empty()) {
-            std::filesystem::copy_file(r.path, outPath, std::filesystem::copy_options::overwrite_existing);
-        }
+        Done("transform, three rows", t, TransformProgramWords(transform, text, context, &sink), sink, outPath);
     }
     {
         TransformRequest feeds;
@@ -86,7 +109,8 @@ int main(int argc, char** argv)
         feeds.maximum = 99999;
         CountingSink sink;
         t.start();
-        Done("feeds 150 %", t, TransformProgramWords(feeds, text, context, &sink), sink);
+        Done("feeds 150 %", t, TransformProgramWords(feeds, text, context, &sink), sink,
+             outPath.empty() ? outPath : outPath + ".feeds");
     }
     {
         RotateRequest rotate;
@@ -95,17 +119,20 @@ int main(int argc, char** argv)
         rotate.minimumDecimals = 3;
         CountingSink sink;
         t.start();
-        Done("rotate 30 deg about (5, 5)", t, RotateProgramXY(rotate, text, context, &sink), sink);
+        Done("rotate 30 deg about (5, 5)", t, RotateProgramXY(rotate, text, context, &sink), sink,
+             outPath.empty() ? outPath : outPath + ".rotate");
     }
     {
         MirrorRequest mirror{0, 2, {}};
         CountingSink sink;
         t.start();
-        Done("mirror about Y", t, MirrorProgram(mirror, text, context, &sink), sink);
+        Done("mirror about Y", t, MirrorProgram(mirror, text, context, &sink), sink,
+             outPath.empty() ? outPath : outPath + ".mirror");
     }
     t.start();
     const adjust::ValueRange feeds = adjust::ScanLetterRange(text, {}, 'F', context);
-    std::printf("%-32s %8.1f ms  F %.0f to %.0f\n", "feed-range scan", Ms(t), feeds.minimum, feeds.maximum);
+    std::printf("%-32s %8.1f ms (cpu %6.1f ms)  F %.0f to %.0f\n", "feed-range scan", Ms(t.wall), t.Cpu(),
+                feeds.minimum, feeds.maximum);
 
     // A whole Start of the dialog in a document window.
     namespace fs = std::filesystem;
@@ -133,8 +160,8 @@ int main(int argc, char** argv)
     t.start();
     dialog.cmdOK->click();
     child.text1View->grab();
-    std::printf("%-32s %8.1f ms  %2d progress reports, %d lines\n", "whole Start (transform)", Ms(t), sink.reports,
-                child.text1Doc->LineCount());
+    std::printf("%-32s %8.1f ms (cpu %6.1f ms)  %2d progress reports, %d lines\n", "whole Start (transform)",
+                Ms(t.wall), t.Cpu(), sink.reports, child.text1Doc->LineCount());
     dialog.cmdClose->click();
     fs::remove_all(dir);
     return 0;

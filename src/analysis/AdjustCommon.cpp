@@ -42,16 +42,15 @@ void AppendFixedBody(std::string& out, double v, int decimals, bool alwaysSign)
     if (!std::isfinite(v))
         v = 0.0;
     char buf[400];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    if (r.ec != std::errc()) {
+    std::string_view text(buf, static_cast<std::size_t>(FixedToChars(buf, buf + sizeof buf, v, decimals) - buf));
+    if (text.empty()) {
         out += '0';
         return;
     }
-    std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
-    bool negative = !text.empty() && text[0] == '-';
+    bool negative = text[0] == '-';
     if (negative)
         text.remove_prefix(1);
-    if (text.find_first_not_of("0.") == std::string_view::npos)
+    if (negative && text.find_first_not_of("0.") == std::string_view::npos)
         negative = false; // rounds to zero
     if (negative)
         out += '-';

@@ -6,6 +6,7 @@
 #include "ncwords/BlockWordGlobals.h"
 #include "ncwords/NcNumber.h"
 #include "ncwords/WordTests.h"
+#include "platform/LargeText.h"
 #include "platform/Progress.h"
 
 std::string FlipSignInWord(std::string_view word, std::string_view letter, bool& changed)
@@ -275,7 +276,7 @@ bool MirrorProgramText(const MirrorRequest& request, std::string_view text, cons
     platform::ProgressSteps steps(progress, text.size() + 1);
     if (!steps.Step(0))
         return false;
-    out.reserve(clipboard ? 256 : text.size() + text.size() / 16 + 16);
+    platform::ReserveLargeText(out, clipboard ? 256 : text.size() + text.size() / 16 + 16);
     if (request.documentType == 0)
         MirrorGCode(request, mode, clipboard, text, context, out, changes, steps);
     else if (request.documentType == 3)

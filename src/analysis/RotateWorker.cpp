@@ -9,6 +9,7 @@
 #include "ncwords/BlockWordGlobals.h"
 #include "ncwords/NcNumber.h"
 #include "ncwords/WordTests.h"
+#include "platform/LargeText.h"
 #include "platform/Progress.h"
 
 namespace {
@@ -419,7 +420,7 @@ bool RotateProgramText(const RotateRequest& request, std::string_view text, cons
     platform::ProgressSteps steps(progress, text.size() + 1);
     if (!steps.Step(0))
         return false;
-    out.reserve(text.size() + text.size() / 4 + 16);
+    platform::ReserveLargeText(out, text.size() + text.size() / 4 + 16);
     if (request.documentType == 0) {
         GCodeRotator rotator(request, context, absoluteCentres, out, changes, planeWarning);
         adjust::LineWalker walker(text);

@@ -7,6 +7,7 @@
 #include "ncwords/BlockWordGlobals.h"
 #include "ncwords/NcNumber.h"
 #include "ncwords/WordTests.h"
+#include "platform/LargeText.h"
 #include "platform/Progress.h"
 
 namespace {
@@ -194,7 +195,7 @@ bool TransformProgramText(const TransformRequest& request, std::string_view text
     platform::ProgressSteps steps(progress, text.size() + 1);
     if (!steps.Step(0))
         return false;
-    out.reserve(text.size() + text.size() / 8 + 16);
+    platform::ReserveLargeText(out, text.size() + text.size() / 8 + 16);
     const Rewriter rewriter(request);
     if (request.documentType == 0)
         TransformGCode(request, rewriter, text, context, out, changes, steps);

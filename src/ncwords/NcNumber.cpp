@@ -160,3 +160,47 @@ bool ParseWholeInt(std::string_view text, int& value) {
   value = v;
   return true;
 }
+
+char* FixedToChars(char* first, char* last, double v, int decimals) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  static constexpr uint64_t kIntPow10[] = {1,         10,         100,         1000,        10000,
+                                           100000,    1000000,    10000000,    100000000,   1000000000};
+  const double a = std::fabs(v);
+  if (decimals >= 0 && decimals <= 9 && a < 1e15 && last - first >= 32) {  // NaN fails the comparison
+    // a * 10^decimals is one correctly rounded product: it lies within half an
+    // ulp (at most 1.12e-16 of itself) of the exact value. When its fraction
+    // is further than that from one half, the exact value rounds to the same
+    // integer as the product does, and ties never reach this path.
+    const double x = a * kPow10[decimals];
+    if (x < 9e15) {
+      const double whole = std::floor(x);
+      const double fraction = x - whole;
+      if (std::fabs(fraction - 0.5) > x * 2.3e-16 + 1e-300) {
+        uint64_t n = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+        char* p = first;
+        if (std::signbit(v)) *p++ = '-';
+        const uint64_t unit = kIntPow10[decimals];
+        uint64_t integer = n / unit;
+        uint64_t frac = n - integer * unit;
+        char digits[24];
+        int k = 0;
+        do {
+          digits[k++] = static_cast<char>('0' + integer % 10);
+          integer /= 10;
+        } while (integer != 0);
+        while (k > 0) *p++ = digits[--k];
+        if (decimals > 0) {
+          *p++ = '.';
+          for (int d = decimals - 1; d >= 0; --d) {
+            p[d] = static_cast<char>('0' + frac % 10);
+            frac /= 10;
+          }
+          p += decimals;
+        }
+        return p;
+      }
+    }
+  }
+  const auto r = std::to_chars(first, last, v, std::chars_format::fixed, decimals);
+  return r.ec == std::errc() ? r.ptr : first;
+}

@@ -24,3 +24,11 @@ bool ParseWholeNumber(std::string_view text, double& value);
 
 // The whole text is an optionally signed decimal integer that fits 32 bits.
 bool ParseWholeInt(std::string_view text, int& value);
+
+// Writes v into [first, last) as std::to_chars(first, last, v,
+// std::chars_format::fixed, decimals) does, to the same characters ('-' for
+// every value with the sign bit, -0.0 and values that round to zero included),
+// and returns the end; first when it does not fit. The short values of NC text
+// (up to 15 significant digits, 0..9 decimals) take a fast path; the others go
+// to std::to_chars.
+char* FixedToChars(char* first, char* last, double v, int decimals);

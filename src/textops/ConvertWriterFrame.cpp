@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "ncwords/NcNumber.h"
+#include "platform/LargeText.h"
 #include "platform/Progress.h"
 
 namespace textops {
@@ -29,7 +31,7 @@ ConvertResult ConvertWriterFrame::Run() {
   result_.docType = DocType();
   out_.clear();
   const size_t count = records_.Count();
-  out_.reserve(count * BytesPerRecord() + 256);
+  platform::ReserveLargeText(out_, count * BytesPerRecord() + 256);
   platform::ProgressSteps steps(set_.progress, count);
   if (!steps.Step(0)) {
     result_.stopped = true;
@@ -65,14 +67,11 @@ ConvertResult ConvertWriterFrame::Run() {
 
 void ConvertWriterFrame::AppendFixed(std::string& to, double v, int decimals) {
   char buf[400];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed,
-                               decimals < 0 ? 6 : decimals);
-  if (r.ec == std::errc()) to.append(buf, r.ptr);
+  to.append(buf, FixedToChars(buf, buf + sizeof buf, v, decimals < 0 ? 6 : decimals));
 }
 
 char* ConvertWriterFrame::FixedTo(char* at, double v, int decimals) {
-  const auto r = std::to_chars(at, at + 330, v, std::chars_format::fixed, decimals < 0 ? 6 : decimals);
-  return r.ec == std::errc() ? r.ptr : at;
+  return FixedToChars(at, at + 330, v, decimals < 0 ? 6 : decimals);
 }
 
 void ConvertWriterFrame::AppendWord(std::string& to, char letter, double v, int decimals) {
