@@ -11,7 +11,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QListView>
+#include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -160,6 +165,17 @@ FileResult QtPrompter::fileDialog(const FileRequest& req, bool save)
         // programs "*.nc" NetCDF documents: left out.
         details->hideColumn(2);
     }
+    // The places at the left as wide as their names, once shown (the dialog
+    // sets its own widths when it opens).
+    QTimer::singleShot(0, &dlg, [&dlg] {
+        auto* places = dlg.findChild<QListView*>(QStringLiteral("sidebar"));
+        auto* split = dlg.findChild<QSplitter*>(QStringLiteral("splitter"));
+        if (!places || !split || split->count() != 2)
+            return;
+        const int want = std::min(places->sizeHintForColumn(0) + 2 * places->frameWidth() + 24, dlg.width() / 3);
+        if (split->sizes().value(0) < want)
+            split->setSizes({want, std::max(1, split->width() - want)});
+    });
     QStringList filters = qtFilters(req.filter);
     if (!filters.isEmpty()) {
         dlg.setNameFilters(filters);
