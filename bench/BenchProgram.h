@@ -5,6 +5,7 @@
 #include "platform/Progress.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,20 @@ inline BenchProgram ReadBenchProgram(int argc, char** argv, const std::function<
     }
     std::printf("program: %.1f MB\n", static_cast<double>(p.text.size()) / 1e6);
     return p;
+}
+
+// Runs the event loop until `done` holds or the time-out passes; false on
+// the time-out.
+inline bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 class CountingSink : public platform::ProgressSink {

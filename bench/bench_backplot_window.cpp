@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "BenchMemory.h"
+#include "BenchProgram.h"
 #include "BigProgram.h"
 #include "app/frmBase.h"
 #include "backplot/frmBPlot.h"
@@ -38,20 +39,6 @@ namespace {
 
 long PeakMb() { return StatusKb("VmHWM:") / 1024; }
 long ResidentMb() { return StatusKb("VmRSS:") / 1024; }
-
-// Runs the event loop until `done` holds or the time-out passes; false on
-// the time-out.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 }  // namespace
 

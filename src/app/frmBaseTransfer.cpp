@@ -18,7 +18,6 @@
 #include "dnc/TransferState.h"
 #include "dnc/qt/SerialBridge.h"
 #include "editor/frmChild.h"
-#include "platform/AtomicFile.h"
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
 #include "platform/TraceCodes.h"
@@ -74,9 +73,9 @@ TMDIChild* ChildOf(DocWindow* w)
 // dropped). Queued calls to the panel go with it when the frame goes.
 class FrameSendLoopJob : public dnc::SendLoopEvents, public dnc::SendLoopJob {
 public:
-    FrameSendLoopJob(TMainForm& frame, QObject* context, int run, std::shared_ptr<const std::string> data,
-                     uint8_t eob, dnc::SendPacing pacing)
-        : dnc::SendLoopJob(std::move(data), eob, pacing, this), frame_(&frame), context_(context), run_(run)
+    FrameSendLoopJob(TMainForm& frame, QObject* context, int run, int fd, int64_t size, uint8_t eob,
+                     dnc::SendPacing pacing)
+        : dnc::SendLoopJob(fd, size, eob, pacing, this), frame_(&frame), context_(context), run_(run)
     {
     }
     void sendLoopProgress(int64_t sent, int64_t blocks) override
@@ -615,9 +614,11 @@ void TMainForm::SendLoop()
     DncTransferParts& t = *dncTransfer_;
     DncPanel& p = *PanelDNC;
     const MEntry& m = machines[static_cast<size_t>(curMachine)];
-    auto data = std::make_shared<std::string>();
-    std::string error;
-    if (!platform::AtomicFile::Read(sendTempFile, *data)) {
+    // The file is read on the port's thread as the loop goes: a big program
+    // keeps the GUI thread free.
+    int64_t size = 0;
+    const int fd = dnc::OpenSendFile(sendTempFile, size);
+    if (fd < 0) {
         platform::MessageRequest box;
         box.text = LangTextOr(1016, "Insufficient memory to send file");
         platform::prompter().message(box);
@@ -629,7 +630,7 @@ void TMainForm::SendLoop()
     xoffText = LangTextOr(1043, "Waiting (Xoff received from machine tool)");
     sendingText = LangTextOr(1017, "Send in progress");
     p.Timer2->start();
-    dncTotalChars = static_cast<int64_t>(data->size());
+    dncTotalChars = size;
     dncSentChars = 0;
     SetDncStatus(platform::fromUtf8(sendingText));
     p.DNCProgress->setValue(0);
@@ -645,7 +646,7 @@ void TMainForm::SendLoop()
         p.optBtnTrack->setEnabled(false);
     }
     const int run = ++t.run;
-    auto job = std::make_unique<FrameSendLoopJob>(*this, PanelDNC, run, data, sendEobChar,
+    auto job = std::make_unique<FrameSendLoopJob>(*this, PanelDNC, run, fd, size, sendEobChar,
                                                   dnc::SendPacing::For(m.delay, m.cDelay, m.dripFeed));
     if (!DncPort().ComPort1.StartJob(std::move(job)))
         SendLoopFinished(run, true, 0);

@@ -43,8 +43,14 @@ struct SendWrite {
 class SendPlan {
  public:
   SendPlan(const uint8_t* data, size_t size, uint8_t eob, SendPacing pacing);
-  // The next write; false when the data are all planned.
+  // The next write; false when the data are all planned, or while more data
+  // are to come (see Extend) and the next write's bytes are not all there.
   bool Next(SendWrite& w);
+  // The data are now `size` bytes at `data` (the planned ones unchanged);
+  // unless `final`, more will follow. A plan is final from its construction.
+  void Extend(const uint8_t* data, size_t size, bool final);
+  // Every byte of final data is planned.
+  bool Complete() const { return final_ && pos_ >= size_; }
   // The whole plan at once (tests, small data).
   static std::vector<SendWrite> All(const std::string& data, uint8_t eob, SendPacing pacing);
 
@@ -55,6 +61,7 @@ class SendPlan {
   SendPacing pacing_;
   size_t pos_ = 0;
   bool first_ = true;
+  bool final_ = true;
 };
 
 // What the loop reports, on the I/O thread.
@@ -69,11 +76,23 @@ class SendLoopEvents {
   virtual void sendLoopFinished(bool stopped, int64_t sent) = 0;
 };
 
+// Opens a send file for a SendLoopJob: its descriptor (-1 on failure) and size.
+int OpenSendFile(const std::string& path, int64_t& size);
+
 class SendLoopJob : public PortJob {
  public:
   SendLoopJob(std::shared_ptr<const std::string> data, uint8_t eob, SendPacing pacing, SendLoopEvents* events);
+  // Sends the open file `fd` (of about `size` bytes), read on the I/O thread
+  // a piece at a time as the writes need it; the job closes it. A failed
+  // read ends the loop as stopped.
+  SendLoopJob(int fd, int64_t size, uint8_t eob, SendPacing pacing, SendLoopEvents* events);
+  ~SendLoopJob() override;
+  SendLoopJob(const SendLoopJob&) = delete;
+  SendLoopJob& operator=(const SendLoopJob&) = delete;
 
   std::chrono::milliseconds progressInterval{50};
+  // Bytes of the file read at a time.
+  size_t readChunk = 1 << 20;
 
   void Start(PortJobContext& port, Clock::time_point now) override;
   bool TakesInput() const override { return false; }
@@ -87,8 +106,12 @@ class SendLoopJob : public PortJob {
   int64_t Sent(PortJobContext& port) const;
   void Report(PortJobContext& port, Clock::time_point now, bool force);
   void Finish(bool stopped, int64_t sent);
+  const uint8_t* Bytes() const;
+  bool ReadMore();
 
   std::shared_ptr<const std::string> data_;
+  int fd_ = -1;
+  std::string read_;
   SendPlan plan_;
   SendLoopEvents* events_;
   State state_ = State::Write;

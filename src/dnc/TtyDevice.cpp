@@ -16,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace dnc {
@@ -136,6 +137,12 @@ std::unique_ptr<TtyDevice> TtyDevice::Open(const std::string& path, const LineSe
 
   int lines = 0;
   dev->modemLines_ = ioctl(fd, TIOCMGET, &lines) == 0;
+  // A pty's writes go straight to its master side: its driver queue is
+  // always empty, so the own loop need not ask after every block.
+  struct stat st {};
+  constexpr unsigned kPtySlaveMajorFirst = 136, kPtySlaveMajorLast = 143;
+  dev->ptySlave_ = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= kPtySlaveMajorFirst &&
+                   major(st.st_rdev) <= kPtySlaveMajorLast;
   struct termios2 got {};
   if (ioctl(fd, TCGETS2, &got) == 0) {
     const double wanted = line.baud, actual = got.c_ospeed;
@@ -175,6 +182,7 @@ long TtyDevice::Read(uint8_t* buffer, size_t size) { return ::read(fd_, buffer, 
 long TtyDevice::Write(const uint8_t* data, size_t size) { return ::write(fd_, data, size); }
 
 int TtyDevice::DriverOutQueue() {
+  if (ptySlave_) return 0;
   int n = 0;
   return ioctl(fd_, TIOCOUTQ, &n) == 0 && n > 0 ? n : 0;
 }

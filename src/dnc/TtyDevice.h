@@ -50,6 +50,7 @@ class TtyDevice : public SerialDevice {
   int fd_ = -1;
   bool modemLines_ = false;
   bool lsrKnown_ = true;
+  bool ptySlave_ = false;
   bool registered_ = false;
   std::unique_ptr<PortLock> lock_;
 };

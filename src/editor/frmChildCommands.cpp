@@ -284,15 +284,14 @@ void TMDIChild::mnuESelectToolClick()
 
 bool TMDIChild::HasAnyMark(int from) const
 {
-    for (int n = from; n <= 9; ++n)
-        if (text1Doc->HasMark(QString::number(n)))
-            return true;
-    return false;
+    return text1Doc->DigitMarkLine(from) >= 0;
 }
 
 void TMDIChild::UpdateMarkButtons()
 {
-    host_.MarkButtonsChanged(*this, HasAnyMark(0), HasAnyMark(1));
+    // Runs on every caret move: one pass over the lines, however many there are.
+    const int first = text1Doc->DigitMarkLine(0);
+    host_.MarkButtonsChanged(*this, first >= 0, first >= 0 && text1Doc->DigitMarkLine(1, first) >= 0);
 }
 
 void TMDIChild::SetMark(int mark)
@@ -388,9 +387,7 @@ void TMDIChild::UpdateGutterPictures()
     else if (viewMode == 1 || (viewMode == 3 && resultsJump))
         current = text1View->CaretLine();
     if (current != arrowLine_) {
-        text1Doc->ClearLinePictures(kArrowPicture);
-        if (current >= 0)
-            text1Doc->AddLinePicture(current, kArrowPicture);
+        text1Doc->MoveLinePicture(kArrowPicture, arrowLine_, current);
         arrowLine_ = current;
     }
     // Tool changes of the lines on screen (a screen more each way, so that

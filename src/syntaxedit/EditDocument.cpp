@@ -335,6 +335,14 @@ bool EditDocument::HasAnyMark() const
     return Send(SB::SCI_MARKERNEXT, 0, mask) >= 0;
 }
 
+int EditDocument::DigitMarkLine(int fromDigit, int fromLine) const
+{
+    if (fromDigit < 0 || fromDigit > 9)
+        return -1;
+    const long mask = 0x3FF & ~((1L << fromDigit) - 1);
+    return static_cast<int>(Send(SB::SCI_MARKERNEXT, std::max(0, fromLine), mask));
+}
+
 QStringList EditDocument::MarkNamesAt(int line) const
 {
     QStringList names;
@@ -408,6 +416,18 @@ void EditDocument::ClearLinePictures(int picture)
 {
     if (picture >= 0 && picture <= 1)
         Send(SB::SCI_MARKERDELETEALL, kPictureMarker0 + picture);
+}
+
+void EditDocument::MoveLinePicture(int picture, int from, int to)
+{
+    if (picture < 0 || picture > 1 || from == to)
+        return;
+    const int marker = kPictureMarker0 + picture;
+    if (from >= 0 && from < LineCount() && (Send(SB::SCI_MARKERGET, from) & (1L << marker)))
+        Send(SB::SCI_MARKERDELETE, from, marker);
+    else
+        Send(SB::SCI_MARKERDELETEALL, marker);
+    AddLinePicture(to, picture);
 }
 
 // ---- search

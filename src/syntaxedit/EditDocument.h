@@ -103,6 +103,9 @@ public:
     std::vector<int> MarkLines(const QString& name) const;
     bool HasMark(const QString& name) const { return MarkLine(name) >= 0; }
     bool HasAnyMark() const;                       // any named mark
+    // The first line from `fromLine` on with any of the marks "fromDigit" to
+    // "9", -1 when there is none (one pass over the lines).
+    int DigitMarkLine(int fromDigit, int fromLine = 0) const;
     QStringList MarkNamesAt(int line) const;
     // The marker number that carries a name, -1 when it has none yet (views use
     // it to give a name its look). "0"-"9" are 0-9.
@@ -122,6 +125,11 @@ public:
     // ---- custom-bar pictures on lines (picture 0 or 1; defined by the view)
     void AddLinePicture(int line, int picture);
     void ClearLinePictures(int picture);
+    // A picture shown on one line at a time goes from line `from` (where it
+    // was put; edits may have moved it since) to line `to` (-1: nowhere).
+    // Unlike clearing, this does not visit every line when the picture is
+    // still where it was put.
+    void MoveLinePicture(int picture, int from, int to);
 
     // ---- search
     FoundRange Find(std::string_view what, const FindOptions& options, long from) const;

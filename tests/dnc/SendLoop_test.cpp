@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <unistd.h>
 #include <thread>
 
 using namespace dnc;
@@ -67,6 +68,20 @@ struct Link {
   bool opened = false;
 };
 
+// Reads the rest of `data` at the peer (`got` came before): the loop sent it
+// all, exactly, and finished.
+void ExpectAllSent(Link& link, LoopLog& log, const std::string& data, std::string got) {
+  while (got.size() < data.size()) {
+    std::string more = link.peer.Read(2000, data.size() - got.size());
+    if (more.empty()) break;
+    got += more;
+  }
+  ASSERT_TRUE(log.Wait(5s));
+  EXPECT_FALSE(log.stopped);
+  EXPECT_EQ(log.sent, static_cast<int64_t>(data.size()));
+  EXPECT_TRUE(got == data) << got.size() << " of " << data.size();
+}
+
 }  // namespace
 
 TEST(SendPlan, WritesFollowThePacing) {
@@ -109,6 +124,64 @@ TEST(SendPlan, WritesFollowThePacing) {
   EXPECT_TRUE(SendPlan::All("", '\n', SendPacing::For(0, 0, false)).empty());
 }
 
+TEST(SendPlan, DataArrivingInPiecesPlanTheSameWrites) {
+  const std::string data = Blocks(40) + "TAIL";
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+  for (SendPacing pacing : {SendPacing::For(0, 0, false), SendPacing::For(0, 0, true), SendPacing::For(30, 5, false)}) {
+    const auto whole = SendPlan::All(data, '\n', pacing);
+    for (size_t piece : {size_t(1), size_t(7), size_t(100)}) {
+      SendPlan plan(bytes, 0, '\n', pacing);
+      plan.Extend(bytes, 0, false);
+      std::vector<SendWrite> got;
+      size_t have = 0;
+      SendWrite w;
+      while (!plan.Complete()) {
+        if (plan.Next(w)) {
+          EXPECT_LE(w.end, have) << "planned past the data that are there";
+          got.push_back(w);
+        } else {
+          have = std::min(data.size(), have + piece);
+          plan.Extend(bytes, have, have == data.size());
+        }
+      }
+      ASSERT_EQ(got.size(), whole.size()) << "pieces of " << piece;
+      for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].begin, whole[i].begin);
+        EXPECT_EQ(got[i].end, whole[i].end);
+        EXPECT_EQ(got[i].pauseMs, whole[i].pauseMs);
+        EXPECT_EQ(got[i].blocks, whole[i].blocks);
+      }
+    }
+  }
+}
+
+TEST(SendLoopJob, SendsAFileReadAPieceAtATime) {
+  Link link;
+  ASSERT_TRUE(link.opened);
+  std::string data;
+  for (int i = 0; i < 3000; ++i) data += "N" + std::to_string(i) + " G1 X" + std::to_string(i * 7) + "\r\n";
+  data += "M30";
+  char path[] = "/tmp/tessik-sendloop-XXXXXX";
+  const int out = mkstemp(path);
+  ASSERT_GE(out, 0);
+  ASSERT_EQ(write(out, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+  close(out);
+  int64_t size = -1;
+  const int fd = OpenSendFile(path, size);
+  unlink(path);  // the open file stays readable
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(size, static_cast<int64_t>(data.size()));
+  int64_t missingSize = 0;
+  EXPECT_EQ(OpenSendFile(std::string(path) + ".none", missingSize), -1);
+
+  LoopLog log;
+  auto job = std::make_unique<SendLoopJob>(fd, size, '\n', SendPacing::For(0, 0, true), &log);
+  job->readChunk = 1000;  // blocks straddle the pieces
+  ASSERT_TRUE(link.port.StartJob(std::move(job)));
+  ExpectAllSent(link, log, data, "");
+  EXPECT_EQ(log.progress.back().second, 3000);
+}
+
 TEST(SendLoopJob, SendsEverythingThroughXoffBursts) {
   Link link;
   ASSERT_TRUE(link.opened);
@@ -128,15 +201,7 @@ TEST(SendLoopJob, SendsEverythingThroughXoffBursts) {
     EXPECT_EQ(got.size(), held) << "nothing more while XOFF holds";
     link.peer.Write("\x11");
   }
-  while (got.size() < data.size()) {
-    std::string more = link.peer.Read(2000, data.size() - got.size());
-    if (more.empty()) break;
-    got += more;
-  }
-  ASSERT_TRUE(log.Wait(5s));
-  EXPECT_FALSE(log.stopped);
-  EXPECT_EQ(log.sent, static_cast<int64_t>(data.size()));
-  EXPECT_TRUE(got == data) << got.size() << " of " << data.size();
+  ExpectAllSent(link, log, data, got);
   EXPECT_FALSE(log.progress.empty());
   EXPECT_EQ(log.progress.back().second, 4000);
 }

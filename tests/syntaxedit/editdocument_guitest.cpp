@@ -1,5 +1,7 @@
 #include "syntaxedit/EditDocument.h"
 
+#include <Qsci/qsciscintillabase.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +101,39 @@ TEST(EditDocument, MarksFollowTheirLines)
     doc.ToggleBreakpoint(1);
     EXPECT_EQ(doc.BreakpointLines(), std::vector<int>{3});
     EXPECT_FALSE(doc.HasAnyMark()); // breakpoints are no named marks
+}
+
+TEST(EditDocument, DigitMarksAndAPictureOnOneLine)
+{
+    EditDocument doc;
+    doc.SetText("a\r\nb\r\nc\r\nd\r\ne\r\nf");
+    EXPECT_EQ(doc.DigitMarkLine(0), -1);
+    doc.SetMark("0", 1);
+    doc.SetMark("4", 3);
+    doc.AddMark("160", 0); // a named mark is no digit mark
+    EXPECT_EQ(doc.DigitMarkLine(0), 1);
+    EXPECT_EQ(doc.DigitMarkLine(1), 3);
+    EXPECT_EQ(doc.DigitMarkLine(5), -1);
+    EXPECT_EQ(doc.DigitMarkLine(0, 2), 3);
+
+    // The picture goes from line to line; one where edits moved it is found too.
+    auto pictureLines = [&doc] {
+        std::vector<int> lines;
+        const unsigned long mask = 1UL << EditDocument::kPictureMarker0;
+        for (long l = doc.Engine()->SendScintilla(QsciScintillaBase::SCI_MARKERNEXT, 0UL, mask); l >= 0;
+             l = doc.Engine()->SendScintilla(QsciScintillaBase::SCI_MARKERNEXT, static_cast<unsigned long>(l + 1), mask))
+            lines.push_back(static_cast<int>(l));
+        return lines;
+    };
+    doc.MoveLinePicture(0, -1, 2);
+    EXPECT_EQ(pictureLines(), std::vector<int>{2});
+    doc.MoveLinePicture(0, 2, 4);
+    EXPECT_EQ(pictureLines(), std::vector<int>{4});
+    doc.InsertLine(0, "new"); // the picture is on line 5 now
+    doc.MoveLinePicture(0, 4, 1);
+    EXPECT_EQ(pictureLines(), std::vector<int>{1});
+    doc.MoveLinePicture(0, 1, -1);
+    EXPECT_TRUE(pictureLines().empty());
 }
 
 TEST(EditDocument, FindPlainAndRegexBothWaysWithoutWrap)
