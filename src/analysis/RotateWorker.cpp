@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kDegreesToRadians = 0.017453293;
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+inline char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 struct Turn {
     double cosA = 1.0, sinA = 0.0;
@@ -83,7 +83,9 @@ public:
                 continue;
             const char letter = Upper(static_cast<char>(b.letter[i]));
             double v = 0.0;
-            if (!adjust::WordNumber(b, spans, i, context_.nulSubstitute, scratch_, number, v))
+            const bool numeric = adjust::WordNumber(b, spans, i, context_.nulSubstitute, scratch_, number, v);
+            read_[i] = {numeric, numeric && number.data() == scratch_.data(), v, number};
+            if (!numeric)
                 continue;
             if (letter == 'G') {
                 if (v == 91)
@@ -149,8 +151,14 @@ public:
             }
             const char letter = Upper(static_cast<char>(code));
             const bool blank = i > 1 && (spacing_ || (b.flags[i] & kGlobalWordBlankBefore));
-            double v = 0.0;
-            const bool numeric = adjust::WordNumber(b, spans, i, context_.nulSubstitute, scratch_, number, v);
+            // The reading pass's number, read again only when it was put
+            // together in the scratch text, which later words reuse.
+            const WordRead& read = read_[i];
+            double v = read.value;
+            number = read.number;
+            const bool numeric = read.scratch
+                                     ? adjust::WordNumber(b, spans, i, context_.nulSubstitute, scratch_, number, v)
+                                     : read.numeric;
             if (letter == 'G' && numeric) {
                 if (v == 18 || v == 19)
                     planeWarning_ |= 1;
@@ -289,6 +297,14 @@ private:
     bool ijSeen_ = false;
     bool spacing_ = false;
     std::string scratch_;
+    // The numbers of the block's words as the reading pass found them.
+    struct WordRead {
+        bool numeric = false;
+        bool scratch = false;
+        double value = 0.0;
+        std::string_view number;
+    };
+    WordRead read_[BlockWordRecord::kSlots];
 };
 
 bool IsPathKeyword(std::string_view w) { return w == "L" || w == "CC" || w == "C" || w == "CR"; }

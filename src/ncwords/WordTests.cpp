@@ -178,10 +178,18 @@ bool IsToolChangeLine(const NcWordContext& window, std::string_view block) {
 bool IsToolChangeBlock(std::string_view block, const NcWordContext& window) {
   switch (window.kind) {
     case ProgramKind::GCode: {
-      if (IsCommentOnlyLine(block, ProgramKind::GCode, " ")) return false;
       if (window.toolLetter == 0) return false;
-      const std::string u = Upper(block);
       const char letter = window.toolLetter;
+      // Most blocks hold no tool letter at all: say so before the closer look.
+      bool holdsLetter = false;
+      for (char c : block)
+        if (UpperByte(U(c)) == U(letter)) {
+          holdsLetter = true;
+          break;
+        }
+      if (!holdsLetter) return false;
+      if (IsCommentOnlyLine(block, ProgramKind::GCode, " ")) return false;
+      const std::string u = Upper(block);
       int at = Find(u, std::string_view(&letter, 1));
       if (at < 0) return false;
       int macroCall = Find(u, "G65");
