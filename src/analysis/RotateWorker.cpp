@@ -82,6 +82,11 @@ public:
             if (b.letter[i] == 1)
                 continue;
             const char letter = Upper(static_cast<char>(b.letter[i]));
+            read_[i] = {};
+            // Only these letters' numbers count; the others are copied as written.
+            if (letter != 'G' && letter != 'M' && letter != 'R' && letter != 'X' && letter != 'Y' && letter != 'I' &&
+                letter != 'J')
+                continue;
             double v = 0.0;
             const bool numeric = adjust::WordNumber(b, spans, i, context_.nulSubstitute, scratch_, number, v);
             read_[i] = {numeric, numeric && number.data() == scratch_.data(), v, number};

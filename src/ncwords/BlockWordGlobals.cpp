@@ -13,12 +13,17 @@ namespace {
 
 inline bool IsNumberChar(unsigned char c) { return IsDigitByte(c) || c == '.' || c == '-' || c == '+'; }
 
-void AppendText(BlockWordRecord& r, int slot, int& length, unsigned char c) {
-  if (length < BlockWordRecord::kTextChars) {
-    r.text[slot][length++] = static_cast<char>(c);
+// Appends a run of n number characters to a word's text (as far as its room
+// goes); a point among them marks the word, kept or not.
+void AppendRun(BlockWordRecord& r, int slot, int& length, const char* run, int n) {
+  const int room = BlockWordRecord::kTextChars - length;
+  const int kept = n < room ? n : room;
+  if (kept > 0) {
+    std::memcpy(r.text[slot] + length, run, static_cast<std::size_t>(kept));
+    length += kept;
     r.text[slot][length] = '\0';
   }
-  if (c == '.') r.flags[slot] |= kGlobalWordPoint;
+  if (std::memchr(run, '.', static_cast<std::size_t>(n))) r.flags[slot] |= kGlobalWordPoint;
 }
 
 }  // namespace
@@ -71,6 +76,7 @@ void TokenizeBlockToRecord(BlockWordRecord& r, std::string_view source, int star
       return;
     }
     if (IsNumberChar(c)) {
+      int from = i;
       if (first) {
         const int slot = ++r.count;
         r.letter[slot] = 1;
@@ -80,9 +86,13 @@ void TokenizeBlockToRecord(BlockWordRecord& r, std::string_view source, int star
         textLength = 1;
         if (c == '.') r.flags[slot] |= kGlobalWordPoint;
         r.hasN = true;
-      } else {
-        AppendText(r, r.count, textLength, c);
+        ++from;
       }
+      // The rest of the run of number characters at once.
+      int to = from;
+      while (to < end && IsNumberChar(static_cast<unsigned char>(source[to]))) ++to;
+      if (to > from) AppendRun(r, r.count, textLength, source.data() + from, to - from);
+      i = to - 1;
       blankBefore = false;
       continue;
     }

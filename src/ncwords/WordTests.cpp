@@ -182,11 +182,16 @@ bool IsToolChangeBlock(std::string_view block, const NcWordContext& window) {
       const char letter = window.toolLetter;
       // Most blocks hold no tool letter at all: say so before the closer look.
       bool holdsLetter = false;
-      for (char c : block)
-        if (UpperByte(U(c)) == U(letter)) {
-          holdsLetter = true;
-          break;
-        }
+      if (letter >= 'A' && letter <= 'Z') {
+        holdsLetter = block.find(letter) != std::string_view::npos ||
+                      block.find(static_cast<char>(letter + 32)) != std::string_view::npos;
+      } else {
+        for (char c : block)
+          if (UpperByte(U(c)) == U(letter)) {
+            holdsLetter = true;
+            break;
+          }
+      }
       if (!holdsLetter) return false;
       if (IsCommentOnlyLine(block, ProgramKind::GCode, " ")) return false;
       const std::string u = Upper(block);
