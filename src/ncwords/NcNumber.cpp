@@ -112,10 +112,53 @@ double Convert(std::string_view text, const Scanned& s) {
   return s.negative ? -v : v;
 }
 
+// The common short number ([sign] up to 15 digits with at most one point, no
+// exponent) in one pass, giving what Scan and Convert give; false leaves it
+// to them.
+bool QuickRead(std::string_view text, std::size_t i, std::size_t noExponentBefore, double& value,
+               std::size_t& end) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const std::size_t n = text.size();
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  uint64_t m = 0;
+  int digits = 0;
+  int fraction = -1;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > 15) return false;
+      m = m * 10 + static_cast<uint64_t>(c - '0');
+      if (fraction >= 0) ++fraction;
+    } else if (c == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < n && (text[i] == 'e' || text[i] == 'E') && i >= noExponentBefore) return false;
+  double v = static_cast<double>(m);
+  if (fraction > 0) v /= kPow10[fraction];
+  value = negative ? -v : v;
+  end = i;
+  return true;
+}
+
 double ReadWith(std::string_view text, std::size_t pos, std::size_t noExponentBefore,
                 std::size_t* stop) {
   std::size_t i = pos;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  double quick = 0.0;
+  std::size_t quickEnd = 0;
+  if (QuickRead(text, i, noExponentBefore, quick, quickEnd)) {
+    if (stop) *stop = quickEnd;
+    return quick;
+  }
   Scanned s = Scan(text, i, noExponentBefore);
   if (!s.ok) {
     if (stop) *stop = pos;
