@@ -129,9 +129,16 @@ int ArcCentreScan::Result() const {
   return bits;
 }
 
-int AnalyseArcCenters(std::string_view text, bool diameterMode, std::vector<int>* zeroRadius,
-                      std::vector<int>* longChord, const NcWordContext& context) {
-  ArcCentreScan scan(diameterMode, zeroRadius, longChord);
+bool ArcCentreScan::CentreVoteSettled() const {
+  return centreSeen_ && (radiusSeen_ || votesTaken_ >= kMaxVotes);
+}
+
+namespace {
+
+// Feeds the lines of text to the scan until it ends or settled() says the
+// caller has what it needs.
+template <class Settled>
+void FeedLines(ArcCentreScan& scan, std::string_view text, const NcWordContext& context, Settled settled) {
   BlockWordRecord record;
   const size_t n = text.size();
   size_t lineStart = 0;
@@ -141,11 +148,25 @@ int AnalyseArcCenters(std::string_view text, bool diameterMode, std::vector<int>
     while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
     ++lineNo;
     TokenizeBlockToRecord(record, text, static_cast<int>(lineStart), context);
-    if (!scan.Block(record, lineNo)) break;
+    if (!scan.Block(record, lineNo) || settled()) break;
     if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ++end;
     lineStart = end + 1;
   }
+}
+
+}  // namespace
+
+int AnalyseArcCenters(std::string_view text, bool diameterMode, std::vector<int>* zeroRadius,
+                      std::vector<int>* longChord, const NcWordContext& context) {
+  ArcCentreScan scan(diameterMode, zeroRadius, longChord);
+  FeedLines(scan, text, context, [] { return false; });
   return scan.Result();
+}
+
+bool ArcCentresAbsolute(std::string_view text, const NcWordContext& context) {
+  ArcCentreScan scan(false, nullptr, nullptr);
+  FeedLines(scan, text, context, [&scan] { return scan.CentreVoteSettled(); });
+  return (scan.Result() & kArcCentresAbsolute) != 0;
 }
 
 }  // namespace analysis

@@ -31,6 +31,10 @@ inline constexpr int kArcListLimit = 21;
 int AnalyseArcCenters(std::string_view text, bool diameterMode, std::vector<int>* zeroRadius,
                       std::vector<int>* longChord, const NcWordContext& context = {});
 
+// Whether AnalyseArcCenters(text, false, nullptr, nullptr, context) gives
+// kArcCentresAbsolute; the scan stops once the arcs' vote can no longer change.
+bool ArcCentresAbsolute(std::string_view text, const NcWordContext& context = {});
+
 // The same scan fed one tokenized block at a time, for a pass that splits the
 // lines anyway. Block returns false once the scan has ended; later blocks are
 // ignored.
@@ -39,6 +43,9 @@ class ArcCentreScan {
   ArcCentreScan(bool diameterMode, std::vector<int>* zeroRadius, std::vector<int>* longChord);
   bool Block(const BlockWordRecord& r, int lineNo);
   int Result() const;
+  // An arc carried a centre and the vote is over (all votes taken, or an R
+  // word ended it): the centre bits of Result no longer change.
+  bool CentreVoteSettled() const;
 
  private:
   bool ArcFromRadius(int lineNo);

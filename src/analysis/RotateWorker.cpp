@@ -463,7 +463,7 @@ RotateResult RotateProgramXY(const RotateRequest& request, std::string_view text
     RotateResult result;
     const bool absoluteCentres =
         request.documentType == 0 &&
-        (analysis::AnalyseArcCenters(text, false, nullptr, nullptr, context) & analysis::kArcCentresAbsolute);
+        analysis::ArcCentresAbsolute(text, context);
     std::string out;
     if (!RotateProgramText(request, text, context, absoluteCentres, out, result.changes, result.planeWarning,
                            progress)) {

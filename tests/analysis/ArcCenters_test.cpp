@@ -26,6 +26,19 @@ TEST_P(ArcCentersTable, BitsAndLists) {
   EXPECT_EQ(AnalyseArcCenters(c.text, c.diameter, &zero, &chord), c.bits);
   EXPECT_EQ(zero, c.zero);
   EXPECT_EQ(chord, c.chord);
+  // The early-stopping question the rotate worker asks gives the same answer.
+  if (!c.diameter) EXPECT_EQ(analysis::ArcCentresAbsolute(c.text), (c.bits & analysis::kArcCentresAbsolute) != 0);
+}
+
+// The vote ends after 26 arcs: later arcs of the other kind change neither answer.
+TEST(ArcCenters, AbsoluteQuestionStopsWhenTheVoteIsOver) {
+  std::string text = "G90 G17\r\nG0 X10 Y0\r\n";
+  for (int k = 0; k < 26; ++k) text += "G2 X0 Y-10 I0 J0\r\nG0 X10 Y0\r\n";
+  const std::string settled = text;
+  for (int k = 0; k < 40; ++k) text += "G2 X0 Y-10 I-10 J0\r\nG0 X10 Y0\r\n";
+  EXPECT_EQ(AnalyseArcCenters(text, false, nullptr, nullptr), 1 | 2);
+  EXPECT_TRUE(analysis::ArcCentresAbsolute(text));
+  EXPECT_TRUE(analysis::ArcCentresAbsolute(settled));
 }
 
 INSTANTIATE_TEST_SUITE_P(
