@@ -50,6 +50,7 @@ int IsoReader::Run(int& outFlags) {
   int r = SetUp();
   if (r == 0) {
     BlockLoop();
+    if (ahead_) ahead_->Stop();
     r = result_;
   }
   if (r != -2 && r != -3 && r != -4) {
@@ -148,6 +149,11 @@ int IsoReader::SetUp() {
                static_cast<size_t>(std::min<long long>(static_cast<long long>(lineCount_) + 16,
                                                        set_.maxRecords)));
   StartPrefault();
+  const int threads = set_.tokenizerThreads < 0 ? TokenizeAhead::AutomaticThreads(lineCount_)
+                                                : set_.tokenizerThreads;
+  if (threads > 0 && !set_.korvMode && in_.source->ConcurrentLines())
+    ahead_ = std::make_unique<TokenizeAhead>(
+        threads, lineCount_, [source = in_.source](int i) { return source->Line(i); }, set_.words);
   rec_ = StartRecord();
   plane_ = (flags_ & rf::StartG18) ? 18 : 17;
   incremental_ = (flags_ & rf::StartIncremental) != 0;
@@ -301,7 +307,7 @@ bool IsoReader::ReadBlock(int line) {
   for (int pass = 0;; ++pass) {
     ResetBlockFields(line);
     blockText_.assign(text.substr(0, 80));
-    TokenizeLine(w_, text, set_.words);
+    if (pass > 0 || !ahead_ || !ahead_->Take(line, w_)) TokenizeLine(w_, text, set_.words);
     if (w_.hasSlash) {
       rec_.letters |= lt::BlockSkip;
       outFlags_ |= 0x1;

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -28,6 +29,7 @@
 #include "interp/MacroVariables.h"
 #include "interp/ReaderPrompts.h"
 #include "interp/RecordStream.h"
+#include "interp/TokenizeAhead.h"
 #include "interp/WordTable.h"
 
 namespace interp {
@@ -58,7 +60,10 @@ int ReadISOProgram(const IsoReadInput& in, RecordStream& out, int& outFlags);
 class IsoReader {
  public:
   IsoReader(const IsoReadInput& in, RecordStream& out);
-  ~IsoReader() { StopPrefault(); }
+  ~IsoReader() {
+    if (ahead_) ahead_->Stop();
+    StopPrefault();
+  }
   IsoReader(const IsoReader&) = delete;
   IsoReader& operator=(const IsoReader&) = delete;
   int Run(int& outFlags);
@@ -134,6 +139,7 @@ class IsoReader {
   MacroEvaluator eval_;
   CallTable table_;
   bool tableBuilt_ = false;
+  std::unique_ptr<TokenizeAhead> ahead_;  // lines tokenized on helper threads
   std::thread prefault_;  // maps in the stream's reserved pages ahead of the writes
   std::atomic<bool> stopPrefault_{false};
 

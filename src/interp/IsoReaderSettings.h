@@ -23,6 +23,10 @@ struct IsoReaderSettings {
   // Told the read position now and then; a false answer ends the read as a
   // stop by the user (result -1, the records so far kept).
   platform::ProgressSink* progress = nullptr;
+  // Helper threads that tokenize lines ahead of the read (the records stay
+  // the same): -1 as many as suit the program and the processors, 0 none.
+  // Only over a line source that can be read from several threads.
+  int tokenizerThreads = -1;
 
   // Limits. Reaching a soft limit asks whether to go on; "Yes" doubles the
   // limit once; past twice the limit (or with "No", or without prompts) the

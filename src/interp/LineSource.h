@@ -22,6 +22,9 @@ class LineSource {
   virtual bool SelectionLines(int& first, int& last) const { return false; }
   // Puts a mark (a breakpoint-like bookmark) on line i of the document.
   virtual void AddMark(int line) {}
+  // Whether Line may be called from several threads at once (a read then
+  // tokenizes lines ahead on helper threads).
+  virtual bool ConcurrentLines() const { return false; }
 };
 
 }  // namespace interp

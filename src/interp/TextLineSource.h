@@ -32,6 +32,7 @@ class TextLineSource : public LineSource {
   int CaretLine() const override { return caret_; }
   bool SelectionLines(int& first, int& last) const override;
   void AddMark(int line) override { marks_.push_back(line); }
+  bool ConcurrentLines() const override { return true; }
 
   const std::vector<int>& Marks() const { return marks_; }
 

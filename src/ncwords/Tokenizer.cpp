@@ -326,8 +326,7 @@ void BlockScanner::Run() {
 
 }  // namespace
 
-void TokenizeBlock(parseBlockEx& table, std::string_view source, int start,
-                   const NcWordContext& context) {
+void ClearWrittenSlots(parseBlockEx& table) {
   const int last = std::clamp(table.writtenSlots, 0, parseBlockEx::kSlots - 1);
   for (int k = 0; k <= last; ++k) {
     table.pos[k] = 0;
@@ -338,6 +337,11 @@ void TokenizeBlock(parseBlockEx& table, std::string_view source, int start,
     table.flags[k] = 0;
   }
   table.writtenSlots = 0;
+}
+
+void TokenizeBlock(parseBlockEx& table, std::string_view source, int start,
+                   const NcWordContext& context) {
+  ClearWrittenSlots(table);
   table.count = 0;
   table.blockLength = 0;
   table.hasN = false;

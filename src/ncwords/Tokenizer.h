@@ -109,6 +109,10 @@ struct parseBlockEx {
 void TokenizeBlock(parseBlockEx& table, std::string_view source, int start,
                    const NcWordContext& context);
 
+// Clears the slots a tokenization wrote (writtenSlots back to 0); the first
+// step of TokenizeBlock.
+void ClearWrittenSlots(parseBlockEx& table);
+
 // The character at index starts an address word (the letter of a word like X10).
 bool IsAddressLetter(std::string_view source, int index);
 

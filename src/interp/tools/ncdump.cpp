@@ -2,7 +2,10 @@
 // records in the stable dump format (one line per record, then the block
 // messages each on a line starting with "#").
 //
-//   ncdump [--kind 0|2|3] [--flags N] [--count] FILE
+//   ncdump [--kind 0|2|3] [--flags N] [--threads N] [--count] FILE
+//
+// --threads: helper threads that tokenize a G-code program ahead of the read
+// (default: as many as suit the program and the processors).
 //
 // Exit status 0 when the reader returned 0, else 1.
 
@@ -112,7 +115,7 @@ class DropBehind : public platform::ProgressSink {
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage: ncdump [--kind 0|2|3] [--flags N] [--count] FILE\n");
+  std::fprintf(stderr, "usage: ncdump [--kind 0|2|3] [--flags N] [--threads N] [--count] FILE\n");
   return 2;
 }
 
@@ -121,6 +124,7 @@ int Usage() {
 int main(int argc, char** argv) {
   int kind = -1;
   int flags = 0;
+  int threads = -1;
   bool countOnly = false;
   const char* file = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -128,6 +132,8 @@ int main(int argc, char** argv) {
       if (!ParseInt(argv[++i], kind)) return Usage();
     } else if (!std::strcmp(argv[i], "--flags") && i + 1 < argc) {
       if (!ParseInt(argv[++i], flags)) return Usage();
+    } else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc) {
+      if (!ParseInt(argv[++i], threads) || threads < 0) return Usage();
     } else if (!std::strcmp(argv[i], "--count")) {
       countOnly = true;
     } else if (argv[i][0] == '-' && argv[i][1] != 0) {
@@ -183,6 +189,7 @@ int main(int argc, char** argv) {
     input.messages = &messages;
     DropBehind dropBehind(program);
     input.settings.progress = &dropBehind;
+    input.settings.tokenizerThreads = threads;
     rc = interp::ReadISOProgram(input, out, outFlags);
   }
 
