@@ -102,6 +102,24 @@ int main(int argc, char** argv)
     std::printf("click to picture            %8.0f ms   resident %ld MB, peak %ld MB, %zu points\n",
                 double(t.elapsed()), ResidentMb(), PeakMb(), plot.data.points.size());
 
+    // What the window still does after its first picture (more frames, work
+    // left in the event queue) is over before a user's first command.
+    {
+        const long first = frames;
+        QElapsedTimer idle;
+        idle.start();
+        long seen = first;
+        std::string when;
+        WaitFor([&] {
+            if (frames != seen) {
+                seen = frames;
+                when += " " + std::to_string(idle.elapsed()) + " ms";
+            }
+            return idle.elapsed() > 1000;
+        }, 2000);
+        std::printf("settled after the picture: %ld more frames in 1 s (at%s)\n", frames - first, when.c_str());
+    }
+
     // One view command: the time until its picture has been swapped.
     auto measure = [&](const char* name, const std::function<void()>& command) {
         const long before = frames;
