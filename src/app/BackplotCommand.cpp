@@ -164,7 +164,7 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
   QObject::connect(plot, &QObject::destroyed, &frame, [&frame] {
     if (frame.backplotOnly) QTimer::singleShot(0, &frame, [&frame] { frame.mnuFExitClick(); });
   });
-  plot->show();
+  plot->ShowLaidOut();
   return plot;
 }
 

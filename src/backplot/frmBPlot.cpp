@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,6 +86,9 @@ TBPlot::TBPlot(DocumentSource source, BackplotStore store, QWidget* parent)
   panErrors->setVisible(false);
   layout->addWidget(panErrors);
   setCentralWidget(central);
+  // Toolbars take their places at once: an animated move would resize the
+  // picture after its first frame and draw a million moves again.
+  setAnimated(false);
   CreateStatusBar();
   CreateReplay();
 
@@ -180,6 +184,16 @@ void TBPlot::FormShow() {
   staticInfo->setVisible(true);
   ApplyShowFlags();
   butZoom100Click();
+}
+
+void TBPlot::ShowLaidOut() {
+  if (glView) glView->setUpdatesEnabled(false);
+  show();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  if (glView) {
+    glView->setUpdatesEnabled(true);
+    glView->update();
+  }
 }
 
 bool TBPlot::BuildPlot() {

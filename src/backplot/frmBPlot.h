@@ -67,6 +67,9 @@ class TBPlot : public QMainWindow {
   // Loads the settings, builds the plot, chooses the machine type and fits
   // the plot into the view. Called once, before the first show.
   void FormShow();
+  // Shows the window with its picture drawn once, after the toolbars have
+  // taken their sizes (drawn before, a million moves would be drawn twice).
+  void ShowLaidOut();
   bool BuildPlot();
   // The user stopped the reader at its loop question in the last build: the
   // caller closes the window once the build has returned.
