@@ -1,10 +1,12 @@
 #include "backplot/PlotBuilder.h"
 
 #include <cmath>
+#include <optional>
 
 #include "backplot/ArcInterpolation.h"
 #include "backplot/CycleDepiction.h"
 #include "backplot/DrawableRecord.h"
+#include "interp/BlockWarmer.h"
 #include "interp/IsoReader.h"
 #include "ncwords/Tokenizer.h"
 
@@ -76,6 +78,12 @@ void PlotBuilder::Walk(const PlotWalkInput& in) {
   data_.multiaxisEvidence = 0;
   data_.points.clear();
   data_.stepEnds.clear();
+  // A big first build fills hundreds of megabytes of fresh memory: a helper
+  // touches the next blocks while the walk fills the current one.
+  const bool bigFirstBuild = in.records.size() >= 100000 &&
+                             data_.points.CapacityBytes() < in.records.size() * sizeof(PointList::Core);
+  std::optional<interp::BlockWarmer> warmer;
+  if (bigFirstBuild) warmer.emplace(16);
 
   const size_t maxPoints = set_.maxPoints > 0 ? static_cast<size_t>(set_.maxPoints) : 0;
   for (size_t i = 0; i < in.records.size() && !s_.endFlag; ++i) {

@@ -6,6 +6,8 @@
 
 #include <sys/mman.h>
 
+#include "interp/BlockWarmer.h"
+
 #include <cstddef>
 #include <new>
 
@@ -23,6 +25,8 @@ class LargeBlockAllocator {
     const std::size_t bytes = n * sizeof(T);
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
     if (bytes < kLarge) return static_cast<T*>(::operator new(bytes));
+    if (Rounded(bytes) == BlockWarmer::kBlockBytes)
+      if (void* warm = BlockWarmer::Take()) return static_cast<T*>(warm);
     void* p = mmap(nullptr, Rounded(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                    -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();

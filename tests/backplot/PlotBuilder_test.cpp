@@ -408,3 +408,28 @@ TEST(PointList, SharesStatesAndKeepsEveryFieldAcrossChunks) {
 }
 
 }  // namespace
+
+// A big first build fills its points with a helper touching memory ahead; a
+// build again reuses the memory without it. Both give the same points.
+TEST(PlotBuilder, BigFirstBuildAndBuildAgainGiveTheSamePoints) {
+  std::string text = "G90 G17 G0 X0 Y0 Z1\r\nG1 Z-1 F100\r\n";
+  for (int i = 0; i < 60000; ++i) {
+    text += "G1 X" + std::to_string(i % 50) + " Y" + std::to_string(i % 7) + " F" + std::to_string(100 + i % 3) + "\r\n";
+    text += "G2 X" + std::to_string(i % 50 + 1) + " Y" + std::to_string(i % 7) + " I.5 J0\r\n";
+  }
+  PlotRun run;
+  Plot(run, text);
+  ASSERT_EQ(run.result, BuildResult::Built);
+  const std::vector<PlotPoint> first(run.data.points.begin(), run.data.points.end());
+  ASSERT_GT(first.size(), 120000u);
+  Plot(run, text);
+  ASSERT_EQ(run.data.points.size(), first.size());
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (size_t i = 0; i < first.size(); ++i) {
+    const PlotPoint a = first[i], b = run.data.points[i];
+    ASSERT_TRUE(same(a.X, b.X) && same(a.Y, b.Y) && same(a.Z, b.Z) && same(a.U, b.U) && same(a.A, b.A) &&
+                same(a.Tool, b.Tool) && same(a.Feed, b.Feed) && same(a.Speed, b.Speed) && a.BlockNo == b.BlockNo &&
+                a.StepNo == b.StepNo && a.Flags == b.Flags && a.Marks == b.Marks && a.RecordMarks == b.RecordMarks)
+        << "point " << i;
+  }
+}
