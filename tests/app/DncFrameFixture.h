@@ -3,8 +3,12 @@
 // machine dialogs it opens.
 #include "FrameFixture.h"
 
+#include "dnc/DncPortControl.h"
+#include "dnc/MachineList.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
+#include "platform/Registry.h"
+#include "settings/RegData.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +16,24 @@
 #include <QTimer>
 
 #include <functional>
+#include <string>
+#include <vector>
+
+// For a frame not shown yet: `list` goes into its dnc.ini and port COM5 is
+// mapped to `tty` (a pty), with no lock files.
+inline void SetUpDncMachines(TMainForm& f, const std::vector<dnc::MEntry>& list, const std::string& tty)
+{
+    platform::IniFile ini(f.dncIni->FileName());
+    dnc::WriteMachineSections(ini, list);
+    ini.WriteInteger("LastDFmt", "Fmt", 0);
+    EXPECT_TRUE(ini.UpdateFile());
+    f.dncIni->Reload();
+    platform::Registry& reg = f.regData->GetRegistry();
+    const std::string ports = f.regData->GetKeyPath() + "\\Ports";
+    EXPECT_TRUE(reg.CreateKey(ports));
+    EXPECT_TRUE(reg.WriteString(ports, "COM5", tty));
+    f.DncPort().ComPort1.lockDir = "";
+}
 
 class DncFrameFixture : public FrameFixture {
 protected:

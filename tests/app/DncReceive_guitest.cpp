@@ -2,7 +2,7 @@
 // its triggers from a scripted machine on a socat pty pair, the receive that
 // waits for Stop, Auto Save, Xmodem from lrzsz, Stop and Close with data
 // pending.
-#include "FrameFixture.h"
+#include "DncFrameFixture.h"
 #include "../dnc/SocatPair.h"
 #include "../dnc/XmodemTestKit.h"
 
@@ -31,16 +31,7 @@ protected:
     TMainForm* shown(const std::vector<dnc::MEntry>& list, const std::string& tty)
     {
         TMainForm* f = frame({"-dnc"});
-        platform::IniFile ini(f->dncIni->FileName());
-        dnc::WriteMachineSections(ini, list);
-        ini.WriteInteger("LastDFmt", "Fmt", 0);
-        EXPECT_TRUE(ini.UpdateFile());
-        f->dncIni->Reload();
-        platform::Registry& reg = f->regData->GetRegistry();
-        const std::string ports = f->regData->GetKeyPath() + "\\Ports";
-        EXPECT_TRUE(reg.CreateKey(ports));
-        EXPECT_TRUE(reg.WriteString(ports, "COM5", tty));
-        f->DncPort().ComPort1.lockDir = "";
+        SetUpDncMachines(*f, list, tty);
         f->DncPort().DNCProtocol.asciiEofTimeout = std::chrono::milliseconds(300);
         f->DncPort().DNCProtocol.statusInterval = std::chrono::milliseconds(50);
         f->show();

@@ -3,7 +3,7 @@
 // machine on the far end of a socat pty pair, the own send loop with XOFF,
 // protocol sends, tracking, Close, Immediate Send (F2, "-d -x") and the DNC
 // menu's state.
-#include "FrameFixture.h"
+#include "DncFrameFixture.h"
 #include "../dnc/SocatPair.h"
 #include "../dnc/XmodemTestKit.h"
 
@@ -43,16 +43,7 @@ protected:
     TMainForm* shown(const std::vector<dnc::MEntry>& list, std::vector<std::string> args = {"-dnc"})
     {
         TMainForm* f = frame(std::move(args));
-        platform::IniFile ini(f->dncIni->FileName());
-        dnc::WriteMachineSections(ini, list);
-        ini.WriteInteger("LastDFmt", "Fmt", 0);
-        EXPECT_TRUE(ini.UpdateFile());
-        f->dncIni->Reload();
-        platform::Registry& reg = f->regData->GetRegistry();
-        const std::string ports = f->regData->GetKeyPath() + "\\Ports";
-        EXPECT_TRUE(reg.CreateKey(ports));
-        EXPECT_TRUE(reg.WriteString(ports, "COM5", pair.A()));
-        f->DncPort().ComPort1.lockDir = "";
+        SetUpDncMachines(*f, list, pair.A());
         f->show();
         return f;
     }
