@@ -6,7 +6,7 @@
 #include "ncwords/BlockWordGlobals.h"
 #include "ncwords/NcNumber.h"
 #include "ncwords/WordTests.h"
-#include "platform/LargeText.h"
+#include "platform/LargeMemory.h"
 #include "platform/Progress.h"
 
 std::string FlipSignInWord(std::string_view word, std::string_view letter, bool& changed)

@@ -9,7 +9,7 @@
 #include "ncwords/BlockWordGlobals.h"
 #include "ncwords/NcNumber.h"
 #include "ncwords/WordTests.h"
-#include "platform/LargeText.h"
+#include "platform/LargeMemory.h"
 #include "platform/Progress.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "interp/BlockWarmer.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,9 +29,8 @@ Warming& State() {
 
 void* MapTouchedBlock() {
   constexpr std::size_t n = BlockWarmer::kBlockBytes;
-  void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  madvise(p, n, MADV_HUGEPAGE);
+  void* p = platform::MapLargeBlock(n);
+  if (!p) return nullptr;
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   for (std::size_t off = 0; off < n; off += page) static_cast<volatile char*>(p)[off] = 0;
   return p;
@@ -76,7 +74,7 @@ BlockWarmer::~BlockWarmer() {
   w.room.notify_all();
   helper.join();
   std::lock_guard lock(w.mutex);
-  for (void* p : w.ready) munmap(p, kBlockBytes);
+  for (void* p : w.ready) platform::UnmapLargeBlock(p, kBlockBytes);
   w.ready.clear();
   w.active.store(false);  // only now may another warmer start
 }

@@ -8,11 +8,13 @@
 
 #include <cstddef>
 
+#include "platform/LargeMemory.h"
+
 namespace interp {
 
 class BlockWarmer {
  public:
-  static constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+  static constexpr std::size_t kBlockBytes = platform::kHugePageBytes;
 
   // Keeps up to `ahead` touched blocks ready until destroyed.
   explicit BlockWarmer(std::size_t ahead);

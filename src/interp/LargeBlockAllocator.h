@@ -4,9 +4,8 @@
 // transparent huge pages, which spares the page faults of filling hundreds of
 // megabytes page by page. Smaller blocks come from operator new.
 
-#include <sys/mman.h>
-
 #include "interp/BlockWarmer.h"
+#include "platform/LargeMemory.h"
 
 #include <cstddef>
 #include <new>
@@ -25,19 +24,17 @@ class LargeBlockAllocator {
     const std::size_t bytes = n * sizeof(T);
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
     if (bytes < kLarge) return static_cast<T*>(::operator new(bytes));
-    if (Rounded(bytes) == BlockWarmer::kBlockBytes)
+    if (platform::LargeBlockSize(bytes) == BlockWarmer::kBlockBytes)
       if (void* warm = BlockWarmer::Take()) return static_cast<T*>(warm);
-    void* p = mmap(nullptr, Rounded(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                   -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    madvise(p, Rounded(bytes), MADV_HUGEPAGE);
+    void* p = platform::MapLargeBlock(bytes);
+    if (!p) throw std::bad_alloc();
     return static_cast<T*>(p);
   }
 
   void deallocate(T* p, std::size_t n) noexcept {
     const std::size_t bytes = n * sizeof(T);
     if (bytes < kLarge) ::operator delete(p);
-    else munmap(p, Rounded(bytes));
+    else platform::UnmapLargeBlock(p, bytes);
   }
 
   template <class U>
@@ -45,8 +42,6 @@ class LargeBlockAllocator {
 
  private:
   static constexpr std::size_t kLarge = 1 << 20;
-  static constexpr std::size_t kHugePage = 2 << 20;
-  static std::size_t Rounded(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 };
 
 }  // namespace interp

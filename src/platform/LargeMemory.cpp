@@ -1,25 +1,47 @@
-#include "platform/LargeText.h"
+#include "platform/LargeMemory.h"
 
 #include <cstdint>
 #include <sys/mman.h>
 
 namespace platform {
 
+void AdviseHugePages(void* p, std::size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t first = (at + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const std::uintptr_t end = (at + bytes) & ~(kHugePageBytes - 1);
+    if (first < end)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
+void* MapLargeBlock(std::size_t bytes)
+{
+    const std::size_t size = LargeBlockSize(bytes);
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+#ifdef MADV_HUGEPAGE
+    ::madvise(p, size, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+void UnmapLargeBlock(void* p, std::size_t bytes)
+{
+    if (p)
+        ::munmap(p, LargeBlockSize(bytes));
+}
+
 void ReserveLargeText(std::string& text, std::size_t bytes)
 {
     text.reserve(bytes);
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
-    if (text.capacity() < 2 * kHugePage)
-        return;
-    // Only the whole huge pages inside the room: the memory around it may
-    // belong to other allocations.
-    const auto at = reinterpret_cast<std::uintptr_t>(text.data());
-    const std::uintptr_t first = (at + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t end = (at + text.capacity()) & ~(kHugePage - 1);
-    if (first < end)
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#endif
+    if (text.capacity() >= 2 * kHugePageBytes)
+        AdviseHugePages(text.data(), text.capacity());
 }
 
 } // namespace platform

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "ncwords/NcNumber.h"
-#include "platform/LargeText.h"
+#include "platform/LargeMemory.h"
 #include "platform/Progress.h"
 
 namespace textops {
