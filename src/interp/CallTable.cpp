@@ -1,6 +1,8 @@
 #include "interp/CallTable.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <chrono>
 #include <cmath>
 
@@ -152,48 +154,76 @@ bool CallTable::Build(const std::vector<std::string_view>& lines, int flags,
                       const NcWordContext& words, const std::function<bool()>& askContinue,
                       double questionSeconds) {
   return Build(static_cast<int>(lines.size()), [&lines](int i) { return lines[static_cast<size_t>(i)]; },
-               flags, words, askContinue, questionSeconds);
+               flags, words, askContinue, questionSeconds, {});
 }
+
+namespace {
+
+// Runs work(chunk, first, end) over the lines [0, count) in chunks of
+// kScanChunk lines, on `threads` threads (the caller's included); each chunk
+// goes to one thread.
+constexpr int kScanChunk = 1024;
+
+void ForEachChunk(int count, int threads, const std::function<void(int, int, int)>& work) {
+  const int chunks = (count + kScanChunk - 1) / kScanChunk;
+  std::atomic<int> next{0};
+  auto run = [&] {
+    for (int c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;)
+      work(c, c * kScanChunk, std::min(count, (c + 1) * kScanChunk));
+  };
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < std::min(threads, chunks); ++t) helpers.emplace_back(run);
+  run();
+  for (std::thread& t : helpers) t.join();
+}
+
+}  // namespace
 
 bool CallTable::Build(int count, const std::function<std::string_view(int)>& lineAt, int flags,
                       const NcWordContext& words, const std::function<bool()>& askContinue,
-                      double questionSeconds) {
+                      double questionSeconds, const ScanOptions& options) {
   entries_.clear();
   lineCount_ = count;
   oLines_.clear();
   programs_.Clear();
   nOrLead_.Clear();
-  // Most programs number most of their lines: room for that at once.
-  nOrLead_.Reserve(static_cast<size_t>(count));
   ends_.Clear();
 
   const bool skipSlash = (flags & kSkipSlash) != 0;
   using Clock = std::chrono::steady_clock;
   auto start = Clock::now();
+  const int threads = std::max(options.threads, 1);
+
+  // Lines of plain address words make no entry and give the indexes only
+  // their N number; every other line is read word by word below. Which lines
+  // are which is found first, on several threads when the lines allow.
+  const bool plainPossible = PlainLinesPossible(words);
+  const int chunks = (count + kScanChunk - 1) / kScanChunk;
+  std::vector<std::vector<int>> others(static_cast<size_t>(chunks));  // per chunk, in line order
+  if (plainPossible || options.alongside) {
+    ForEachChunk(count, threads, [&](int c, int first, int end) {
+      if (plainPossible) {
+        std::vector<int>& o = others[static_cast<size_t>(c)];
+        double n;
+        bool hasN;
+        for (int i = first; i < end; ++i)
+          if (!PlainLine(lineAt(i), n, hasN)) o.push_back(i);
+      }
+      if (options.alongside) options.alongside(first, end);
+    });
+  }
 
   std::vector<Pending> pending;
   bool modalCall = false;
   double targetNumber = 0;
   parseBlockEx w;
-  const bool plainPossible = PlainLinesPossible(words);
+  std::vector<std::pair<int, double>> otherNumbers;  // N words and leading numbers of the other lines
+  std::vector<bool> otherNWord;
 
-  for (int i = 0; i < lineCount_; ++i) {
-    if (i % 100 == 0 && askContinue) {
-      const double secs = std::chrono::duration<double>(Clock::now() - start).count();
-      if (std::floor(secs) > questionSeconds) {
-        if (!askContinue()) return false;
-        start = Clock::now();
-      }
-    }
+  // One line read word by word; `plain`: a line of address words read so
+  // only for a modal macro call, whose N number the plain lines give below.
+  auto readLine = [&](int i, bool plain) {
     const std::string_view line = lineAt(i);
-    if (plainPossible && !modalCall) {
-      double n = 0;
-      bool hasN = false;
-      if (PlainLine(line, n, hasN)) {
-        if (hasN) nOrLead_.Add(n, i, true);
-        continue;
-      }
-    }
     TokenizeLine(w, line, words);
 
     // Indexes. Program bounds count every line; targets skip "/" lines when
@@ -202,20 +232,22 @@ bool CallTable::Build(int count, const std::function<std::string_view(int)>& lin
     for (int j = 1; j <= w.count; ++j) hasO |= (w.letter[j] == 'O');
     if (hasO) oLines_.push_back(i);
     const bool slashSkipped = skipSlash && w.hasSlash;
-    if (!slashSkipped) {
+    if (!slashSkipped && !plain) {
       for (int j = 1; j <= w.count; ++j) {
         const int L = w.letter[j];
         if (L == 'O' || L == ':') {
           programs_.Add(ProgramNumberOf(w, j), i);
         } else if (L == 'N' || L == kLetterLeadingNumber) {
-          nOrLead_.Add(w.value[j], i, L == 'N');
+          if (w.value[j] == w.value[j]) {
+            otherNumbers.emplace_back(i, w.value[j]);
+            otherNWord.push_back(L == 'N');
+          }
         } else if (IsKeyword(w, j, kKeywordEnd)) {
           ends_.Add(w.value[j], i);
         }
       }
     }
-    if (slashSkipped) continue;
-
+    if (slashSkipped) return;
     // The scan of the line.
     bool callFlag = false;
     int kind = 0;
@@ -314,7 +346,7 @@ bool CallTable::Build(int count, const std::function<std::string_view(int)>& lin
         callFlag = true;
       }
     }
-    if (!callFlag) continue;
+    if (!callFlag) return;
 
     CallReturnBlock e;
     e.line = i;
@@ -337,10 +369,92 @@ bool CallTable::Build(int count, const std::function<std::string_view(int)>& lin
       e.kind = callkind::End;
       e.count = 0;
     } else {
-      continue;
+      return;
     }
     pending.push_back({static_cast<int>(entries_.size()), targetNumber, byN, marker});
     entries_.push_back(std::move(e));
+  };
+
+  // The lines in order: the other lines word by word; plain lines too while a
+  // modal macro call is on. The question is asked as the lines pass by.
+  int asked = 0;  // lines up to which the time was looked at
+  auto lookAtTime = [&](int upTo) {
+    if (!askContinue) return true;
+    for (int i = (asked + 99) / 100 * 100; i < upTo; i += 100) {
+      const double secs = std::chrono::duration<double>(Clock::now() - start).count();
+      if (std::floor(secs) > questionSeconds) {
+        if (!askContinue()) return false;
+        start = Clock::now();
+      }
+    }
+    asked = std::max(asked, upTo);
+    return true;
+  };
+  int next = 0;  // first line not yet read
+  auto plainRun = [&](int end) {
+    for (; next < end; ++next) {
+      if (!modalCall) {
+        if (!lookAtTime(end)) return false;
+        next = end;
+        break;
+      }
+      if (!lookAtTime(next + 1)) return false;
+      readLine(next, true);
+    }
+    return true;
+  };
+  for (int c = 0; c < chunks; ++c) {
+    const int chunkEnd = std::min(count, (c + 1) * kScanChunk);
+    if (plainPossible) {
+      for (const int i : others[static_cast<size_t>(c)]) {
+        if (!plainRun(i) || !lookAtTime(i + 1)) return false;
+        readLine(i, false);
+        next = i + 1;
+      }
+      if (!plainRun(chunkEnd)) return false;
+    } else {
+      for (; next < chunkEnd; ++next) {
+        if (!lookAtTime(next + 1)) return false;
+        readLine(next, false);
+      }
+    }
+  }
+
+  // The N numbers of the plain lines, merged in line order with those of the
+  // other lines; a read that searches numbers only for its entries needs
+  // none when there are none.
+  if (!options.numbersOnlyForEntries || !entries_.empty()) {
+    std::vector<std::vector<std::pair<int, double>>> plainNumbers(static_cast<size_t>(chunks));
+    if (plainPossible) {
+      ForEachChunk(count, threads, [&](int c, int first, int end) {
+        const std::vector<int>& o = others[static_cast<size_t>(c)];
+        std::vector<std::pair<int, double>>& numbers = plainNumbers[static_cast<size_t>(c)];
+        numbers.reserve(static_cast<size_t>(end - first) - o.size());
+        size_t k = 0;
+        double n;
+        bool hasN;
+        for (int i = first; i < end; ++i) {
+          if (k < o.size() && o[k] == i) {
+            ++k;
+            continue;
+          }
+          if (PlainLine(lineAt(i), n, hasN) && hasN) numbers.emplace_back(i, n);
+        }
+      });
+    }
+    size_t total = otherNumbers.size();
+    for (const auto& numbers : plainNumbers) total += numbers.size();
+    nOrLead_.Reserve(total);
+    size_t k = 0;
+    for (const auto& numbers : plainNumbers) {
+      for (const auto& [line, n] : numbers) {
+        for (; k < otherNumbers.size() && otherNumbers[k].first < line; ++k)
+          nOrLead_.Add(otherNumbers[k].second, otherNumbers[k].first, otherNWord[k]);
+        nOrLead_.Add(n, line, true);
+      }
+    }
+    for (; k < otherNumbers.size(); ++k)
+      nOrLead_.Add(otherNumbers[k].second, otherNumbers[k].first, otherNWord[k]);
   }
 
   programs_.Sort();

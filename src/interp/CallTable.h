@@ -43,10 +43,23 @@ class CallTable {
   // starters and the NUL substitute of the document.
   bool Build(const std::vector<std::string_view>& lines, int flags, const NcWordContext& words,
              const std::function<bool()>& askContinue, double questionSeconds);
+  // How a scan may go about its work.
+  struct ScanOptions {
+    // Threads that look at the lines, the caller's included; more than one
+    // only when `line` may be called from several threads at once.
+    int threads = 1;
+    // The sequence-number index is built only when the table has entries
+    // (a read, whose entries alone search numbers).
+    bool numbersOnlyForEntries = false;
+    // Runs on every chunk of lines [first, end) while the scan has them at
+    // hand, on the scan's threads (the chunks in no set order): a caller's
+    // own look at every line costs little more then.
+    std::function<void(int first, int end)> alongside;
+  };
   // The same over `count` lines that `line` gives (views valid during the call).
   bool Build(int count, const std::function<std::string_view(int)>& line, int flags,
              const NcWordContext& words, const std::function<bool()>& askContinue,
-             double questionSeconds);
+             double questionSeconds, const ScanOptions& options);
 
   const std::vector<CallReturnBlock>& Entries() const { return entries_; }
   std::vector<CallReturnBlock>& Entries() { return entries_; }

@@ -68,12 +68,14 @@ int IsoReader::Run(int& outFlags) {
 }
 
 // The kernel clears every fresh page of the record stream on its first write;
-// for a million records that is most of a read's time. A helper thread has
+// for a million records that is most of a read's time. Helper threads have
 // the reserved room mapped in ahead of the writes, so that the clearing runs
-// beside the read. It touches no byte of the records and ends with the read.
-// Should the stream move while it works, it maps in pages that are no longer
-// the stream's, which changes nothing but the resident size.
-void IsoReader::StartPrefault() {
+// beside the read; with two, thread k takes every other piece from piece k
+// on, and together they keep ahead of a fast read. They touch no byte of the
+// records and end with the read. Should the stream move while they work,
+// they map in pages that are no longer the stream's, which changes nothing
+// but the resident size.
+void IsoReader::StartPrefault(int threads) {
 #ifdef MADV_POPULATE_WRITE
   const RecordVector& records = out_.Records();
   const size_t room = (records.capacity() - records.size()) * sizeof(neutralformatRec);
@@ -83,18 +85,23 @@ void IsoReader::StartPrefault() {
   const uintptr_t first = (from + 4095) & ~uintptr_t(4095);
   const uintptr_t end = (from + room) & ~uintptr_t(4095);
   stopPrefault_ = false;
-  prefault_ = std::thread([this, first, end] {
-    for (uintptr_t at = first; at < end && !stopPrefault_.load(std::memory_order_relaxed); at += kChunk) {
-      const size_t length = static_cast<size_t>(std::min(kChunk, end - at));
-      if (madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) != 0) break;
-    }
-  });
+  for (int k = 0; k < threads; ++k) {
+    prefault_.emplace_back([this, first, end, k, threads] {
+      for (uintptr_t at = first + k * kChunk; at < end && !stopPrefault_.load(std::memory_order_relaxed);
+           at += threads * kChunk) {
+        const size_t length = static_cast<size_t>(std::min(kChunk, end - at));
+        if (madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) != 0) break;
+      }
+    });
+  }
 #endif
 }
 
 void IsoReader::StopPrefault() {
   stopPrefault_ = true;
-  if (prefault_.joinable()) prefault_.join();
+  for (std::thread& t : prefault_)
+    if (t.joinable()) t.join();
+  prefault_.clear();
 }
 
 int IsoReader::SetUp() {
@@ -116,23 +123,44 @@ int IsoReader::SetUp() {
     if (int r = ReadKorvHeader(); r != 0) return r;
   }
 
+  // Helper threads for the scans before the read and the tokenizing during
+  // it, over a line source that several threads may read.
+  const bool concurrent = !set_.korvMode && in_.source->ConcurrentLines();
+  const int threads = !concurrent ? 0
+                      : set_.tokenizerThreads < 0 ? TokenizeAhead::AutomaticThreads(lineCount_)
+                                                  : set_.tokenizerThreads;
+
+  // How the program gives its arc centres. Most programs have no I, J or K
+  // letter at all; the call-table scan looks for them as it passes.
+  const bool detectArcs = !(flags_ & (rf::IjkRelative | rf::IjkAbsolute | rf::IjkInverted));
+  std::atomic<bool> centreLetters{OnePass()};
+
   if (!OnePass()) {
     auto ask = [this] { return Ask(Text(1538, "Possible infinite loop dectected. Continue?")); };
+    CallTable::ScanOptions scan;
+    scan.threads = threads + 1;
+    // Only the table's entries search for sequence numbers (see FlowStep).
+    scan.numbersOnlyForEntries = true;
+    if (detectArcs) {
+      scan.alongside = [this, &centreLetters](int first, int end) {
+        for (int i = first; i < end && !centreLetters.load(std::memory_order_relaxed); ++i)
+          if (MayHaveArcCentreWords(LineAt(i))) centreLetters = true;
+      };
+    }
     if (!table_.Build(lineCount_, [this](int i) { return LineAt(i); }, flags_, set_.words, ask,
-                      set_.loopQuestionSeconds))
+                      set_.loopQuestionSeconds, scan))
       return -4;
     tableBuilt_ = true;
-    // Only the table's entries search for sequence numbers (see FlowStep).
     if (table_.Empty()) table_.DropNumberIndex();
   }
 
-  if (!(flags_ & (rf::IjkRelative | rf::IjkAbsolute | rf::IjkInverted))) {
-    const int mode = DetectArcCenterMode(
-        lineCount_, [this](int i) { return LineAt(i); },
-        (flags_ & (rf::Lathe | rf::Diameter)) != 0, set_.words);
-    if (mode == 1) flags_ |= rf::IjkRelative;
-    else if (mode == 2) flags_ |= rf::IjkAbsolute;
-  }
+  const int arcMode = detectArcs && centreLetters
+                          ? DetectArcCenterMode(
+                                lineCount_, [this](int i) { return LineAt(i); },
+                                (flags_ & (rf::Lathe | rf::Diameter)) != 0, set_.words)
+                          : kArcCentersNone;
+  if (arcMode == 1) flags_ |= rf::IjkRelative;
+  else if (arcMode == 2) flags_ |= rf::IjkAbsolute;
 
   if (!set_.korvMode) {
     caretLine_ = in_.source->CaretLine();
@@ -148,10 +176,8 @@ int IsoReader::SetUp() {
   out_.Reserve(out_.Count() +
                static_cast<size_t>(std::min<long long>(static_cast<long long>(lineCount_) + 16,
                                                        set_.maxRecords)));
-  StartPrefault();
-  const int threads = set_.tokenizerThreads < 0 ? TokenizeAhead::AutomaticThreads(lineCount_)
-                                                : set_.tokenizerThreads;
-  if (threads > 0 && !set_.korvMode && in_.source->ConcurrentLines())
+  StartPrefault(threads > 0 ? 2 : 1);
+  if (threads > 0)
     ahead_ = std::make_unique<TokenizeAhead>(
         threads, lineCount_, [source = in_.source](int i) { return source->Line(i); }, set_.words);
   rec_ = StartRecord();

@@ -79,7 +79,7 @@ class IsoReader {
   void WriteRecord(const neutralformatRec& rec);
   bool CheckWorkLimits();
   void Finish();
-  void StartPrefault();
+  void StartPrefault(int threads);
   void StopPrefault();
 
   // Word decoding.
@@ -140,7 +140,7 @@ class IsoReader {
   CallTable table_;
   bool tableBuilt_ = false;
   std::unique_ptr<TokenizeAhead> ahead_;  // lines tokenized on helper threads
-  std::thread prefault_;  // maps in the stream's reserved pages ahead of the writes
+  std::vector<std::thread> prefault_;  // map in the stream's reserved pages ahead of the writes
   std::atomic<bool> stopPrefault_{false};
 
   neutralformatRec rec_{};

@@ -1,6 +1,7 @@
 // The word loop of the G-code reader: every word of a block, in block order,
 // enters its letter, its G/M code bits and modal state, and its value.
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "interp/CheckedInt.h"
@@ -10,9 +11,23 @@ namespace interp {
 
 namespace {
 
-bool In(int L, std::string_view set) {
-  return L > 0 && L < 128 && set.find(static_cast<char>(L)) != std::string_view::npos;
-}
+// A set of ASCII letters, looked up without a search.
+class LetterSet {
+ public:
+  constexpr explicit LetterSet(std::string_view letters) {
+    for (const char c : letters) bits_[static_cast<unsigned char>(c) >> 6] |= uint64_t{1} << (c & 63);
+  }
+  constexpr bool Has(int L) const { return L > 0 && L < 128 && (bits_[L >> 6] >> (L & 63)) & 1; }
+
+ private:
+  uint64_t bits_[2] = {0, 0};
+};
+
+constexpr LetterSet kScaledLetters("XYZIJKRUVW");
+constexpr LetterSet kAxes("XYZIJK");
+constexpr LetterSet kDrillingAxes("XY~IJK");  // Z is the drilling depth
+
+bool In(int L, const LetterSet& set) { return set.Has(L); }
 bool IsLetter(int L) { return L >= 'A' && L <= 'Z'; }
 bool Near(double a, double b) { return std::fabs(a - b) < 0.001; }
 bool Whole(double v) { return v == std::trunc(v); }
@@ -169,7 +184,7 @@ void IsoReader::DecodeWords(int line) {
   const char toolLetter = set_.words.toolLetter;
   const int toolNumber = set_.words.toolNumber;
   const bool conversion = (flags_ & rf::Conversion) != 0;
-  std::string axisSet = drilling_ || cAxisDrilling_ ? "XY~IJK" : "XYZIJK";
+  const LetterSet* axisSet = drilling_ || cAxisDrilling_ ? &kDrillingAxes : &kAxes;
 
   for (int j = 1; j <= w_.count; ++j) {
     int& L = w_.letter[j];
@@ -178,7 +193,7 @@ void IsoReader::DecodeWords(int line) {
     if ((flags_ & rf::SkipSlash) && (f & kWordSlash)) break;
     if (L == kLetterPassed) continue;
 
-    if (ad != 0 && In(L, "XYZIJKRUVW") && !(f & (kWordPoint | kWordOther | kWordHashAfter)))
+    if (ad != 0 && In(L, kScaledLetters) && !(f & (kWordPoint | kWordOther | kWordHashAfter)))
       v /= axisScale;
     if (f & kWordComment) rec_.status |= st::Comment;
     const bool ignored = toolLetter != 0 && L == toolLetter && toolNumber == -1 && (f & kWordOther);
@@ -293,11 +308,11 @@ void IsoReader::DecodeWords(int line) {
       }
     }
     if (L == 'Z' && (drilling_ || cAxisDrilling_)) rec_.cycleZ = v;
-    axisSet = drilling_ || cAxisDrilling_ ? "XY~IJK" : "XYZIJK";
+    axisSet = drilling_ || cAxisDrilling_ ? &kDrillingAxes : &kAxes;
     if ((flags_ & rf::Diameter) && (L == 'X' || (L == 'I' && (flags_ & rf::IjkAbsolute))))
       v *= 0.5;
 
-    if (!In(L, axisSet)) continue;
+    if (!In(L, *axisSet)) continue;
     bool axisWord = true;
     if (dwell_) {
       if (L == 'X') {

@@ -116,8 +116,13 @@ namespace interp {
 
 bool MacroEvaluator::IsComputedLetter(int L) {
   if (L <= kLetterPassed) return false;
-  const int u = (L < 128) ? std::toupper(L) : L;
-  return !(u < 128 && std::string_view("NGPLO#( ").find(static_cast<char>(u)) != std::string_view::npos);
+  if (L >= 128) return true;
+  switch (L >= 'a' && L <= 'z' ? L - 'a' + 'A' : L) {
+    case 'N': case 'G': case 'P': case 'L': case 'O': case '#': case '(': case ' ':
+      return false;
+    default:
+      return true;
+  }
 }
 
 namespace {

@@ -1,5 +1,15 @@
 #include "interp/TextLineSource.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <thread>
+
 namespace interp {
 
 void TextLineSource::SetText(std::string&& text) {
@@ -17,32 +27,88 @@ void TextLineSource::SetBorrowedText(std::string_view text) {
   Index();
 }
 
-// One pass over the text: each line's start goes into the index, plus one
-// entry past the last line.
+namespace {
+
+// Calls end(j) for every line-end byte (CR or LF) of text[from, to) in order.
+template <typename End>
+void ForEachLineEnd(const char* p, size_t from, size_t to, End&& end) {
+  size_t j = from;
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; j + 16 <= to; j += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
+    unsigned bits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    while (bits) {
+      end(j + static_cast<size_t>(__builtin_ctz(bits)));
+      bits &= bits - 1;
+    }
+  }
+#endif
+  for (; j < to; ++j)
+    if (p[j] == '\r' || p[j] == '\n') end(j);
+}
+
+
+// The starts of the lines after the first whose start lies in (from, to]:
+// a line starts after an LF, and after a CR that no LF follows.
+template <typename Add>
+void LineStartsIn(const char* p, size_t n, size_t from, size_t to, Add&& add) {
+  ForEachLineEnd(p, from, to, [&](size_t j) {
+    if (j + 1 >= n) return;
+    if (p[j] == '\n' || p[j + 1] != '\n') add(j + 1);
+  });
+}
+
+// Processors this process may use.
+int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+}  // namespace
+
+// Each line's start goes into the index, plus one entry past the last line.
+// A big text is cut into pieces that threads look at side by side.
 void TextLineSource::Index() {
   starts_.clear();
   wideStarts_.clear();
   const std::string_view text = Text();
   const size_t n = text.size();
-  const bool wide = n > 0xFFFFFFFFu;
-  auto add = [&](size_t at) {
-    if (wide) wideStarts_.push_back(at);
-    else starts_.push_back(static_cast<uint32_t>(at));
-  };
-  // About one line per 30 bytes: one allocation for most programs.
-  if (!wide) starts_.reserve(n / 24 + 2);
   const char* p = text.data();
-  size_t i = 0;
-  while (i < n) {
-    add(i);
-    size_t j = i;
-    while (j < n && p[j] != '\r' && p[j] != '\n') ++j;
-    if (j < n && p[j] == '\r' && j + 1 < n && p[j + 1] == '\n') ++j;
-    i = j + 1;
+  if (n > 0xFFFFFFFFu) {
+    wideStarts_.push_back(0);
+    LineStartsIn(p, n, 0, n, [&](size_t at) { wideStarts_.push_back(at); });
+    count_ = wideStarts_.size();
+    wideStarts_.push_back(n);
+    return;
   }
-  count_ = wide ? wideStarts_.size() : starts_.size();
-  add(n);  // the end of the last line
-  // The room beyond the lines is never written, so it takes no memory.
+  static constexpr size_t kPiece = 4u << 20;
+  const int pieces = n < 2 * kPiece ? 1 : std::clamp(UsableProcessors(), 1, std::min(4, static_cast<int>(n / kPiece)));
+  // About one line per 30 bytes: one allocation for most programs. The room
+  // beyond the lines is never written, so it takes no memory.
+  starts_.reserve(n / 24 + 2);
+  if (n > 0) starts_.push_back(0);
+  if (pieces == 1) {
+    LineStartsIn(p, n, 0, n, [&](size_t at) { starts_.push_back(static_cast<uint32_t>(at)); });
+  } else {
+    std::vector<std::vector<uint32_t>> found(static_cast<size_t>(pieces));
+    auto look = [&](int k) {
+      const size_t from = n / pieces * k, to = k + 1 == pieces ? n : n / pieces * (k + 1);
+      std::vector<uint32_t>& f = found[static_cast<size_t>(k)];
+      f.reserve((to - from) / 24 + 2);
+      LineStartsIn(p, n, from, to, [&](size_t at) { f.push_back(static_cast<uint32_t>(at)); });
+    };
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < pieces; ++k) helpers.emplace_back(look, k);
+    look(0);
+    for (std::thread& t : helpers) t.join();
+    for (const std::vector<uint32_t>& f : found) starts_.insert(starts_.end(), f.begin(), f.end());
+  }
+  count_ = starts_.size();
+  starts_.push_back(static_cast<uint32_t>(n));  // the end of the last line
 }
 
 std::string_view TextLineSource::Line(int i) const {

@@ -96,15 +96,13 @@ int Decide(Next next, bool lathe, const NcWordContext& context) {
   return vote.votes < 0 ? kArcCentersAbsolute : kArcCentersRelative;
 }
 
-// Centre words need an I, J or K; a text without any of these letters has
-// none, and nothing in it needs to be read word by word.
-bool MayHaveCentreWords(std::string_view text) {
+}  // namespace
+
+bool MayHaveArcCentreWords(std::string_view text) {
   for (const char c : text)
     if ((c | 0x20) >= 'i' && (c | 0x20) <= 'k') return true;
   return false;
 }
-
-}  // namespace
 
 int DetectArcCenterMode(std::string_view program, bool lathe, const NcWordContext& context) {
   size_t at = 0;
@@ -123,7 +121,7 @@ int DetectArcCenterMode(std::string_view program, bool lathe, const NcWordContex
 int DetectArcCenterMode(int lineCount, const std::function<std::string_view(int)>& lineAt, bool lathe,
                         const NcWordContext& context) {
   bool letters = false;
-  for (int i = 0; i < lineCount && !letters; ++i) letters = MayHaveCentreWords(lineAt(i));
+  for (int i = 0; i < lineCount && !letters; ++i) letters = MayHaveArcCentreWords(lineAt(i));
   if (!letters) return kArcCentersNone;
   int i = 0;
   auto next = [&](std::string_view& block) {

@@ -24,3 +24,7 @@ int DetectArcCenterMode(std::string_view program, bool lathe, const NcWordContex
 // not read word by word.
 int DetectArcCenterMode(int lineCount, const std::function<std::string_view(int)>& lineAt, bool lathe,
                         const NcWordContext& context);
+
+// Centre words need an I, J or K: false when `text` holds none of these
+// letters, so that nothing in it needs to be read word by word.
+bool MayHaveArcCentreWords(std::string_view text);

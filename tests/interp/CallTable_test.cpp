@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "interp/CallTable.h"
 
 using namespace interp;
@@ -125,4 +128,56 @@ TEST(CallTable, LinesCloseToPlainAddressWordsStillCount) {
   EXPECT_EQ(b.table.FindNLine(7.5, 0, 11), 7);
   EXPECT_EQ(b.table.FindNLine(9, 0, 11), 8);
   EXPECT_EQ(b.table.FindNLine(6, 0, 11), 4);
+}
+
+TEST(CallTable, ScanOnSeveralThreadsGivesTheSameTable) {
+  // Thousands of lines, so that the modal macro call, the calls by sequence
+  // number and the numbered lines cross the scan's chunks of lines.
+  std::vector<std::string> text = {"O1"};
+  for (int i = 0; i < 6000; ++i) {
+    std::string l = "N" + std::to_string(i % 2500) + " G1 X" + std::to_string(i % 7) + ".";
+    if (i % 997 == 5) l = "G66 P100 Z-1.";
+    if (i % 997 == 300) l = "G67";
+    if (i % 613 == 1) l = "M97 P" + std::to_string(i % 400);
+    if (i % 701 == 2) l = std::to_string(i) + " G1 X2.";  // a leading number
+    if (i % 1500 == 9) l = "GOTO " + std::to_string(i % 300);
+    text.push_back(l);
+  }
+  for (const char* l : {"M30", "O100", "N7 G1 Z#26", "M99"}) text.push_back(l);
+  const std::vector<std::string_view> lines(text.begin(), text.end());
+  auto lineAt = [&lines](int i) { return lines[static_cast<size_t>(i)]; };
+  const int count = static_cast<int>(lines.size());
+
+  CallTable one;
+  ASSERT_TRUE(one.Build(lines, 0, NcWordContext{}, nullptr, 30));
+  ASSERT_GT(one.Entries().size(), 30u);
+  for (const bool onlyForEntries : {false, true}) {
+    CallTable::ScanOptions options;
+    options.threads = 4;
+    options.numbersOnlyForEntries = onlyForEntries;
+    CallTable many;
+    ASSERT_TRUE(many.Build(count, lineAt, 0, NcWordContext{}, nullptr, 30, options));
+    ASSERT_EQ(many.Entries().size(), one.Entries().size());
+    for (size_t k = 0; k < one.Entries().size(); ++k) {
+      const CallReturnBlock& a = one.Entries()[k];
+      const CallReturnBlock& b = many.Entries()[k];
+      EXPECT_EQ(std::tie(a.line, a.target, a.count, a.kind, a.whileIndex, a.gotoText, a.condition),
+                std::tie(b.line, b.target, b.count, b.kind, b.whileIndex, b.gotoText, b.condition))
+          << "entry " << k;
+    }
+    for (int n = 0; n < 6100; n += 7) {
+      EXPECT_EQ(many.FindNLine(n, 0, count - 1), one.FindNLine(n, 0, count - 1)) << n;
+      EXPECT_EQ(many.FindNOrLeadingLine(n, 0, count - 1), one.FindNOrLeadingLine(n, 0, count - 1)) << n;
+    }
+  }
+
+  // Without entries a read's table keeps no sequence numbers.
+  const std::vector<std::string_view> plain = {"N1 G1 X1.", "N2 G1 X2.", "M30"};
+  CallTable none;
+  CallTable::ScanOptions forRead;
+  forRead.numbersOnlyForEntries = true;
+  ASSERT_TRUE(none.Build(3, [&plain](int i) { return plain[static_cast<size_t>(i)]; }, 0, NcWordContext{}, nullptr,
+                         30, forRead));
+  EXPECT_TRUE(none.Empty());
+  EXPECT_EQ(none.FindNLine(2, 0, 2), -1);
 }
