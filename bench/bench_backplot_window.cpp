@@ -6,8 +6,13 @@
 //   in and out, rotate about X, Y and Z, pan, the four standard views and a
 //   fit.
 //
-//   bench_backplot_window [FILE] [-n LINES]
+//   bench_backplot_window [FILE] [-n LINES] [-r ROUNDS] [-j HELPERS]
 //
+// -j sets the helper threads that draw parts of the lines (0: all on one
+// thread); without it the window picks them as it does for a user.
+// Each view command is timed ROUNDS times (default 5, the commands in turn):
+// the median and the fastest wall time, and the median CPU time of the
+// process (user + system, all threads: the software renderer's too).
 // Without FILE a 1,000,000-block milling program (lines and arcs) is
 // generated. Run under xvfb-run -a -s "-screen 0 1600x1000x24"; the
 // settings live in a folder of their own, so the user's stay untouched.
@@ -19,6 +24,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -40,18 +48,37 @@ namespace {
 long PeakMb() { return StatusKb("VmHWM:") / 1024; }
 long ResidentMb() { return StatusKb("VmRSS:") / 1024; }
 
+double CpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::string file;
     long lines = 1000000;
+    int rounds = 5;
+    int helpers = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-n" && i + 1 < argc)
             lines = std::atol(argv[++i]);
+        else if (a == "-r" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "-j" && i + 1 < argc)
+            helpers = std::max(0, std::atoi(argv[++i]));
         else if (a == "-h" || a == "--help") {
-            std::printf("usage: bench_backplot_window [FILE] [-n LINES]\n");
+            std::printf("usage: bench_backplot_window [FILE] [-n LINES] [-r ROUNDS] [-j HELPERS]\n");
             return 0;
         } else
             file = a;
@@ -91,6 +118,8 @@ int main(int argc, char** argv)
     QMetaObject::Connection hook;
     QTimer::singleShot(0, [&] {
         backplot->trigger();
+        if (TBPlot::BPlot && TBPlot::BPlot->glView && helpers >= 0)
+            TBPlot::BPlot->glView->SetLineLayers(helpers, PlotGLView::kLayersFrom);
         if (TBPlot::BPlot && TBPlot::BPlot->glView)
             hook = QObject::connect(TBPlot::BPlot->glView, &QOpenGLWidget::frameSwapped, [&] { ++frames; });
     });
@@ -121,28 +150,53 @@ int main(int argc, char** argv)
     }
 
     // One view command: the time until its picture has been swapped.
-    auto measure = [&](const char* name, const std::function<void()>& command) {
-        const long before = frames;
-        QElapsedTimer c;
-        c.start();
-        command();
-        if (!WaitFor([&] { return frames > before; }, 120000)) {
-            std::printf("%-27s no new picture\n", name);
-            return;
-        }
-        std::printf("%-27s %8.1f ms\n", name, c.nsecsElapsed() / 1e6);
+    struct Command {
+        const char* name = "";
+        std::function<void()> run;
+        std::vector<double> wall, cpu;
+        bool missed = false;
     };
-    measure("zoom in", [&] { plot.butZoomInClick(); });
-    measure("zoom out", [&] { plot.butZoomOutClick(); });
-    measure("rotate about X", [&] { plot.RotateBy(0, 15); });
-    measure("rotate about Y", [&] { plot.RotateBy(1, 15); });
-    measure("rotate about Z", [&] { plot.RotateBy(2, 15); });
-    measure("pan", [&] { plot.PanStep(0, true); });
-    measure("view XY", [&] { plot.butXYClick(); });
-    measure("view ZX", [&] { plot.butZXClick(); });
-    measure("view YZ", [&] { plot.butYZClick(); });
-    measure("view XYZ", [&] { plot.butXYZClick(); });
-    measure("fit (zoom 100 %)", [&] { plot.butZoom100Click(); });
+    std::vector<Command> commands;
+    auto add = [&](const char* name, std::function<void()> run) {
+        commands.emplace_back();
+        commands.back().name = name;
+        commands.back().run = std::move(run);
+    };
+    add("zoom in", [&] { plot.butZoomInClick(); });
+    add("zoom out", [&] { plot.butZoomOutClick(); });
+    add("rotate about X", [&] { plot.RotateBy(0, 15); });
+    add("rotate about Y", [&] { plot.RotateBy(1, 15); });
+    add("rotate about Z", [&] { plot.RotateBy(2, 15); });
+    add("pan", [&] { plot.PanStep(0, true); });
+    add("view XY", [&] { plot.butXYClick(); });
+    add("view ZX", [&] { plot.butZXClick(); });
+    add("view YZ", [&] { plot.butYZClick(); });
+    add("view XYZ", [&] { plot.butXYZClick(); });
+    add("fit (zoom 100 %)", [&] { plot.butZoom100Click(); });
+    for (int r = 0; r < rounds; ++r)
+        for (Command& c : commands) {
+            const long before = frames;
+            const double cpu = CpuMs();
+            QElapsedTimer w;
+            w.start();
+            c.run();
+            if (!WaitFor([&] { return frames > before; }, 120000)) {
+                c.missed = true;
+                continue;
+            }
+            c.wall.push_back(w.nsecsElapsed() / 1e6);
+            c.cpu.push_back(CpuMs() - cpu);
+        }
+    std::printf("line helpers: %d\n", plot.glView->LineLayerHelpers());
+    std::printf("%-27s %8s %8s %8s   (%d rounds)\n", "view command", "median", "fastest", "cpu", rounds);
+    for (const Command& c : commands) {
+        if (c.missed) {
+            std::printf("%-27s no new picture\n", c.name);
+            continue;
+        }
+        std::printf("%-27s %8.1f %8.1f %8.1f ms\n", c.name, Median(c.wall),
+                    *std::min_element(c.wall.begin(), c.wall.end()), Median(c.cpu));
+    }
     std::printf("after the views             resident %ld MB, peak %ld MB\n", ResidentMb(), PeakMb());
     QObject::disconnect(hook);
     delete TBPlot::BPlot;

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -303,6 +306,56 @@ TEST_F(BPlotGl, ReplayLimitDrawsUpToTheStepWithTheTool) {
   const QImage all = Grab("replay_off");
   EXPECT_GT(CountNear(all, side.x(), side.y(), 4, IsFeedBlue), 0);
   EXPECT_EQ(CountNear(all, tool.x(), tool.y(), 6, isHighlight), 0);
+}
+
+// A big plot splits its lines over helper threads, each drawing into a layer
+// of its own; laid over in order, the layers must give the very picture one
+// draw gives, where lines of different colours cross and overlap.
+TEST_F(BPlotGl, LinesSplitOverHelpersGiveTheSamePicture) {
+  program_ = "G90 G17\nG0 X0 Y0 Z0\nG1 F100\n";
+  for (int i = 0; i < 300; ++i) {
+    const double a = i * 2.4, b = a + 1.1;
+    char move[160];
+    std::snprintf(move, sizeof move, "G1 X%.3f Y%.3f Z%.3f\nG%d X%.3f Y%.3f R50\n", 50 * std::cos(a),
+                  50 * std::sin(a), -(i % 7) * 0.5, i % 2 ? 2 : 3, 50 * std::cos(b), 50 * std::sin(b));
+    program_ += move;
+  }
+  program_ += "M30\n";
+  Open();
+  plot_->comboColorChange->setCurrentIndex(kColorArcs);
+  auto trigger = [this](const char* name) {
+    QAction* a = plot_->findChild<QAction*>(QString::fromUtf8(name));
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+  };
+  struct View {
+    const char* name;
+    std::function<void()> command;
+    bool replay = false;
+  };
+  const View views[] = {
+      {"xy", [&] { trigger("butXY"); }},
+      {"zoomed", [&] { trigger("butZoomIn"), trigger("butZoomIn"); }},
+      {"xyz", [&] { trigger("butXYZ"); }},
+      {"turned", [&] { plot_->RotateBy(2, 33); }},
+      {"replay", [] {}, true},
+  };
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    v.command();
+    plot_->glView->SetReplay(v.replay ? &plot_->data : nullptr, v.replay ? plot_->data.points[301].StepNo : 0);
+    plot_->glView->SetLineLayers(0, 1);
+    const QImage one = Grab((std::string(v.name) + "_one").c_str());
+    EXPECT_EQ(plot_->glView->LineLayerHelpers(), 0);
+    plot_->glView->SetLineLayers(3, 1);
+    const QImage split = Grab((std::string(v.name) + "_split").c_str());
+    ASSERT_EQ(plot_->glView->LineLayerHelpers(), 3);
+    const Counts c = Count(split);
+    EXPECT_GT(c.feed, 500);
+    EXPECT_GT(c.highlight, 500);
+    EXPECT_TRUE(one == split);
+  }
+  plot_->glView->SetReplay(nullptr, 0);
 }
 
 TEST_F(BPlotGl, WireEdmDrawsTheWireAndTheUpperGuide) {

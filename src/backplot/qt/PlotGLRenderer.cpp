@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "backplot/qt/PlotGLLineLayers.h"
 #include "backplot/qt/PlotGLSymbols.h"
 
 using backplot::ColorFromWin;
@@ -125,6 +126,72 @@ void PlotGLRenderer::Draw(const backplot::SceneArrays& scene, const backplot::Pl
   gl->glPopMatrix();
 }
 
+void PlotGLRenderer::DrawLines(long long lines, const PlotRenderOptions& o) {
+  auto* gl = gl_;
+  if (lines <= 0 || !buffers_[kLines]) return;
+  const int helpers = layers_ && layers_->Usable() && lines >= layersFrom_ ? layers_->Helpers() : 0;
+  // The first part is drawn here while the helpers draw the rest, a part each.
+  const long long part = lines / (helpers + 1), own = lines - part * helpers;
+  if (helpers > 0 && part > 0) {
+    PlotGLLineLayers::Job job;
+    job.vertexBuffer = buffers_[kLines];
+    job.colorBuffer = buffers_[kLineColors];
+    job.width = std::max(1, static_cast<int>(o.viewportWidth));
+    job.height = std::max(1, static_cast<int>(o.viewportHeight));
+    gl->glGetDoublev(GL_PROJECTION_MATRIX, job.projection);
+    gl->glGetDoublev(GL_MODELVIEW_MATRIX, job.modelView);
+    std::vector<long long> first, count;
+    for (int i = 0; i < helpers; ++i) first.push_back(own + part * i), count.push_back(part);
+    layers_->Start(job, first, count);
+  }
+  gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[kLines]);
+  gl->glVertexPointer(3, GL_FLOAT, 0, nullptr);
+  gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[kLineColors]);
+  gl->glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+  gl->glDrawArrays(GL_LINES, 0, static_cast<GLsizei>((helpers > 0 && part > 0 ? own : lines) * 2));
+  gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  if (helpers > 0 && part > 0) LayOver(layers_->Finish());
+}
+
+void PlotGLRenderer::LayOver(const std::vector<unsigned>& textures) {
+  auto* gl = gl_;
+  gl->glMatrixMode(GL_PROJECTION);
+  gl->glPushMatrix();
+  gl->glLoadIdentity();
+  gl->glMatrixMode(GL_MODELVIEW);
+  gl->glPushMatrix();
+  gl->glLoadIdentity();
+  // Texel for pixel; what no line covered stays transparent and is left out.
+  gl->glEnable(GL_TEXTURE_2D);
+  gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  gl->glEnable(GL_ALPHA_TEST);
+  gl->glAlphaFunc(GL_GREATER, 0);
+  for (unsigned texture : textures) {
+    if (!texture) continue;
+    gl->glBindTexture(GL_TEXTURE_2D, texture);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl->glBegin(GL_QUADS);
+    gl->glTexCoord2f(0, 0);
+    gl->glVertex2f(-1, -1);
+    gl->glTexCoord2f(1, 0);
+    gl->glVertex2f(1, -1);
+    gl->glTexCoord2f(1, 1);
+    gl->glVertex2f(1, 1);
+    gl->glTexCoord2f(0, 1);
+    gl->glVertex2f(-1, 1);
+    gl->glEnd();
+  }
+  gl->glBindTexture(GL_TEXTURE_2D, 0);
+  gl->glDisable(GL_ALPHA_TEST);
+  gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  gl->glDisable(GL_TEXTURE_2D);
+  gl->glPopMatrix();
+  gl->glMatrixMode(GL_PROJECTION);
+  gl->glPopMatrix();
+  gl->glMatrixMode(GL_MODELVIEW);
+}
+
 void PlotGLRenderer::DrawPlan(const backplot::SceneArrays& sc, const backplot::PlotView& view,
                               const PlotRenderOptions& o) {
   auto* gl = gl_;
@@ -180,7 +247,7 @@ void PlotGLRenderer::DrawPlan(const backplot::SceneArrays& sc, const backplot::P
     gl->glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
     gl->glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
   };
-  drawBuffers(kLines, GL_LINES, plan.lines * 2);
+  DrawLines(static_cast<long long>(plan.lines), o);
   if (plan.rapidsShown && plan.rapids && dashTexture_) {
     // Dashed by an alpha texture: each move's coordinate runs over its length
     // on screen, so the dashes keep 2 pixels whatever the zoom.

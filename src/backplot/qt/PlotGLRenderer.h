@@ -15,6 +15,7 @@
 #include "backplot/PlotSymbols.h"
 #include "backplot/PlotView.h"
 
+class PlotGLLineLayers;
 class PlotGLSymbols;
 class QOpenGLFunctions_2_1;
 
@@ -47,6 +48,14 @@ class PlotGLRenderer {
   // projection of the view in force and the model-view matrix at identity.
   void Draw(const backplot::SceneArrays& scene, const backplot::PlotView& view, const PlotRenderOptions& o);
 
+  // Frames with at least `fromLines` move lines draw parts of them on the
+  // helpers of `layers` (see PlotGLLineLayers.h); null draws them all here.
+  // The layers belong to the caller and outlive their use here.
+  void UseLineLayers(PlotGLLineLayers* layers, long long fromLines) {
+    layers_ = layers;
+    layersFrom_ = fromLines;
+  }
+
   // The plan of the last frame (replay read-back, axis length).
   const backplot::FramePlan& Plan() const { return plan_; }
   double AxisLength() const { return axisLength_; }
@@ -57,6 +66,10 @@ class PlotGLRenderer {
   template <class T>
   void UploadArray(int buffer, const std::vector<T>& v);
   void DrawPlan(const backplot::SceneArrays& sc, const backplot::PlotView& view, const PlotRenderOptions& o);
+  // The first `lines` move lines, here or split over the helpers.
+  void DrawLines(long long lines, const PlotRenderOptions& o);
+  // The helpers' layers over the picture, in order.
+  void LayOver(const std::vector<unsigned>& textures);
 
   QOpenGLFunctions_2_1* gl_;
   // Buffer objects holding the move arrays on the GL side: uploaded once per
@@ -96,5 +109,7 @@ class PlotGLRenderer {
   backplot::FramePlan plan_;  // this frame's plan; its arrays are reused
   std::vector<float> dashCoords_;
   std::unique_ptr<PlotGLSymbols> symbols_;
+  PlotGLLineLayers* layers_ = nullptr;
+  long long layersFrom_ = 0;
   double axisLength_ = 2.0;
 };

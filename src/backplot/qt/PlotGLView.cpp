@@ -4,6 +4,12 @@
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLVersionFunctionsFactory>
 
+#include <QThread>
+
+#include <algorithm>
+#include <cstring>
+
+#include "backplot/qt/PlotGLLineLayers.h"
 #include "backplot/qt/PlotGLRenderer.h"
 
 using backplot::ColorFromWin;
@@ -48,9 +54,47 @@ void PlotGLView::SetReplay(const backplot::PlotData* data, int replayPos) {
 
 double PlotGLView::AxisLength() const { return renderer_ ? renderer_->AxisLength() : 2.0; }
 
+void PlotGLView::SetLineLayers(int helpers, long long fromLines) {
+  layerHelpers_ = helpers;
+  layersFrom_ = fromLines;
+  layersTried_ = false;
+  if (context() && renderer_) {
+    makeCurrent();
+    renderer_->UseLineLayers(nullptr, 0);
+    layers_.reset();
+    doneCurrent();
+  }
+  update();
+}
+
+int PlotGLView::LineLayerHelpers() const { return layers_ ? layers_->Helpers() : 0; }
+
+void PlotGLView::MakeLineLayers() {
+  layersTried_ = true;
+  int helpers = layerHelpers_;
+  if (helpers < 0) {
+    // A graphics processor draws a million lines in a few milliseconds; a
+    // software renderer spends most of a frame preparing them on one thread.
+    auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context());
+    const char* name = gl ? reinterpret_cast<const char*>(gl->glGetString(GL_RENDERER)) : nullptr;
+    const bool software = name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                                   std::strstr(name, "Software Rasterizer"));
+    helpers = software ? std::clamp(QThread::idealThreadCount() / 2 - 1, 0, 3) : 0;
+  }
+  if (helpers <= 0 || !QOpenGLContext::supportsThreadedOpenGL()) return;
+  auto layers = std::make_unique<PlotGLLineLayers>(context(), helpers);
+  // Making the helpers' contexts may have switched this thread's drawable.
+  makeCurrent();
+  if (!layers->Usable()) return;
+  layers_ = std::move(layers);
+  renderer_->UseLineLayers(layers_.get(), layersFrom_);
+}
+
 void PlotGLView::ReleaseGL() {
   if (!context() || !renderer_) return;
   makeCurrent();
+  renderer_->UseLineLayers(nullptr, 0);
+  layers_.reset();
   renderer_->Release();
   renderer_.reset();
   doneCurrent();
@@ -77,6 +121,7 @@ void PlotGLView::resizeGL(int w, int h) {
 void PlotGLView::paintGL() {
   auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context());
   if (!gl || !renderer_) return;
+  if (!layersTried_ && static_cast<long long>(scene_.lines.size() / 6) >= layersFrom_) MakeLineLayers();
   const qreal dpr = devicePixelRatioF();
   PlotRenderOptions o;
   o.background = background_;

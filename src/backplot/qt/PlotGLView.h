@@ -17,6 +17,7 @@
 #include "backplot/PlotSymbols.h"
 #include "backplot/PlotView.h"
 
+class PlotGLLineLayers;
 class PlotGLRenderer;
 
 class PlotGLView : public QOpenGLWidget {
@@ -49,6 +50,14 @@ class PlotGLView : public QOpenGLWidget {
   int LastDrawnPoint() const { return lastDrawnPoint_; }
   int DrawnStep() const { return drawnStep_; }
 
+  // Scenes of at least `fromLines` move lines split their drawing over
+  // `helpers` threads (PlotGLLineLayers.h); -1 helpers picks a number from
+  // the processors when the renderer draws in software, and none otherwise.
+  void SetLineLayers(int helpers, long long fromLines);
+  static constexpr long long kLayersFrom = 200000;
+  // The helpers drawing now (0 while none are made).
+  int LineLayerHelpers() const;
+
   // False under platforms that cannot show an OpenGL widget.
   static bool CanCreateGLView();
 
@@ -66,6 +75,11 @@ class PlotGLView : public QOpenGLWidget {
   backplot::SceneArrays scene_;
   // The drawing of the scene; made with the widget's context.
   std::unique_ptr<PlotGLRenderer> renderer_;
+  std::unique_ptr<PlotGLLineLayers> layers_;
+  int layerHelpers_ = -1;
+  long long layersFrom_ = kLayersFrom;
+  bool layersTried_ = false;
+  void MakeLineLayers();
   void ReleaseGL();
   uint32_t background_ = 16777215, highlight_ = 32768;
   int showFlags_ = 0x9F;
