@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 namespace interp {
@@ -88,25 +89,22 @@ void TextLineSource::Index() {
   static constexpr size_t kPiece = 4u << 20;
   const int pieces = n < 2 * kPiece ? 1 : std::clamp(UsableProcessors(), 1, std::min(4, static_cast<int>(n / kPiece)));
   // About one line per 30 bytes: one allocation for most programs. The room
-  // beyond the lines is never written, so it takes no memory.
+  // beyond the lines is never written, so it takes no memory (past the huge
+  // page of the last start).
   starts_.reserve(n / 24 + 2);
   if (n > 0) starts_.push_back(0);
-  if (pieces == 1) {
-    LineStartsIn(p, n, 0, n, [&](size_t at) { starts_.push_back(static_cast<uint32_t>(at)); });
-  } else {
-    std::vector<std::vector<uint32_t>> found(static_cast<size_t>(pieces));
-    auto look = [&](int k) {
-      const size_t from = n / pieces * k, to = k + 1 == pieces ? n : n / pieces * (k + 1);
-      std::vector<uint32_t>& f = found[static_cast<size_t>(k)];
-      f.reserve((to - from) / 24 + 2);
-      LineStartsIn(p, n, from, to, [&](size_t at) { f.push_back(static_cast<uint32_t>(at)); });
-    };
-    std::vector<std::thread> helpers;
-    for (int k = 1; k < pieces; ++k) helpers.emplace_back(look, k);
-    look(0);
-    for (std::thread& t : helpers) t.join();
-    for (const std::vector<uint32_t>& f : found) starts_.insert(starts_.end(), f.begin(), f.end());
-  }
+  // The first piece goes straight into the index, the others follow it.
+  auto look = [&](int k, Starts& found) {
+    const size_t from = n / pieces * k, to = k + 1 == pieces ? n : n / pieces * (k + 1);
+    if (k > 0) found.reserve((to - from) / 24 + 2);
+    LineStartsIn(p, n, from, to, [&](size_t at) { found.push_back(static_cast<uint32_t>(at)); });
+  };
+  std::vector<Starts> found(static_cast<size_t>(pieces - 1));
+  std::vector<std::thread> helpers;
+  for (int k = 1; k < pieces; ++k) helpers.emplace_back(look, k, std::ref(found[static_cast<size_t>(k - 1)]));
+  look(0, starts_);
+  for (std::thread& t : helpers) t.join();
+  for (const Starts& f : found) starts_.insert(starts_.end(), f.begin(), f.end());
   count_ = starts_.size();
   starts_.push_back(static_cast<uint32_t>(n));  // the end of the last line
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "interp/LargeBlockAllocator.h"
 #include "interp/LineSource.h"
 
 namespace interp {
@@ -44,7 +45,9 @@ class TextLineSource : public LineSource {
   std::string text_;
   std::string_view borrowedText_;
   bool borrowed_ = false;
-  std::vector<uint32_t> starts_;    // line starts, then the text's end
+  // Line starts, then the text's end; a big index lies in huge pages.
+  using Starts = std::vector<uint32_t, LargeBlockAllocator<uint32_t>>;
+  Starts starts_;
   std::vector<size_t> wideStarts_;  // the same for texts past 4 GiB
   size_t count_ = 0;
   int caret_ = -1;

@@ -22,7 +22,9 @@ TokenizeAhead::TokenizeAhead(int threads, int lineCount, std::function<std::stri
       chunks_((lineCount + kChunk - 1) / kChunk),
       lineAt_(std::move(lineAt)),
       words_(words) {
-  const int ring = 2 * threads + 2;
+  // A ring of some thousand lines rides out a helper's pause for another
+  // process without the reader waiting.
+  const int ring = std::max(16, 8 * threads);
   for (int i = 0; i < ring; ++i) slots_.push_back(std::make_unique<Slot>());
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
 }
@@ -78,7 +80,9 @@ void TokenizeAhead::Work() {
         if (stop_) return;
         c = std::max(next_, reader_);
         if (c < chunks_ && c < reader_ + ring) break;
+        ++waiting_;
         cv_.wait(lock);
+        --waiting_;
       }
       next_ = c + 1;
     }
@@ -107,22 +111,32 @@ void TokenizeAhead::Release() {
 bool TokenizeAhead::Take(int line, parseBlockEx& w) {
   if (threads_.empty() || line < 0 || line >= lineCount_) return false;
   const int c = line / kChunk;
+  const int ring = static_cast<int>(slots_.size());
   if (c != heldChunk_) {
     Release();
     heldChunk_ = c;
-    bool taken;
+    bool wake;
     {
       std::lock_guard<std::mutex> lock(mu_);
       reader_ = c;
-      taken = c < next_;
+      chunkTaken_ = c < next_;
+      // Waiting helpers go on once half the ring is free again: fewer
+      // wake-ups than one a chunk.
+      wake = waiting_ > 0 && std::max(next_, reader_) <= reader_ + ring / 2;
     }
-    cv_.notify_all();
-    if (taken) {
-      // A helper has the chunk or is filling it: its lock waits for the fill.
-      Slot& s = *slots_[static_cast<size_t>(c % static_cast<int>(slots_.size()))];
-      s.m.lock();
-      if (s.chunk.load(std::memory_order_acquire) == c) held_ = &s;
-      else s.m.unlock();
+    if (wake) cv_.notify_all();
+  }
+  if (!held_ && chunkTaken_) {
+    // A helper has the chunk or is filling it; while it fills, the reader
+    // reads the line itself rather than wait for it.
+    Slot& s = *slots_[static_cast<size_t>(c % ring)];
+    if (s.m.try_lock()) {
+      if (s.chunk.load(std::memory_order_acquire) == c) {
+        held_ = &s;
+      } else {
+        s.m.unlock();
+        // Not yet begun by its helper: the lock stays free until it is.
+      }
     }
   }
   if (!held_) return false;

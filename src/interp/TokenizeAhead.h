@@ -78,10 +78,12 @@ class TokenizeAhead {
   std::condition_variable cv_;
   int next_ = 0;    // first chunk no helper has taken
   int reader_ = 0;  // the reader's chunk
+  int waiting_ = 0;  // helpers waiting for room in the ring
   bool stop_ = false;
   std::atomic<bool> stopping_{false};
 
   int heldChunk_ = -1;    // the reader's chunk (its slot locked while held_)
+  bool chunkTaken_ = false;  // a helper has taken the reader's chunk
   Slot* held_ = nullptr;
 };
 
