@@ -3,23 +3,31 @@
 // read through ReadISOProgram, then the plot builder walks the record stream.
 // Prints the read time, the build time (first build and a build again, as on
 // Refresh), the points drawn and the peak memory the build added beyond the
-// record stream, per drawn point. On a virtual machine, filling fresh memory
-// (the kernel zeroing pages) is most of a first build's time.
+// record stream, per drawn point, and a checksum of the points (every field),
+// which must not change when the build gets faster. On a virtual machine,
+// filling fresh memory (the kernel zeroing pages) is most of a first build's
+// time.
 //
-//   bench_plot [MOVES]     a generated program of MOVES moves (default 1,000,000)
-//   bench_plot FILE        a program file, read as the backplotter reads a
-//                          G-code program (I and J relative to the start point)
+//   bench_plot [--again N] [MOVES]  a generated program of MOVES moves
+//                                   (default 1,000,000); N builds again (5)
+//   bench_plot [--again N] FILE     a program file, read as the backplotter
+//                                   reads a G-code program (I and J relative
+//                                   to the start point)
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "backplot/BuildPlot.h"
 #include "backplot/PlotBuilder.h"
@@ -88,10 +96,42 @@ double Seconds(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// FNV-1a (32-bit words) over every field of every point and the step list.
+uint64_t PointsChecksum(const backplot::PlotData& data) {
+  uint64_t h = 14695981039346656037ull;
+  auto add = [&h](const void* bytes, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < n; i += 4) {
+      uint32_t w = 0;
+      std::memcpy(&w, b + i, n - i < 4 ? n - i : 4);
+      h = (h ^ w) * 1099511628211ull;
+    }
+  };
+  for (const backplot::PlotPoint& p : data.points) {
+    const double d[] = {p.X, p.Y, p.Z, p.U, p.V, p.W, p.A, p.B, p.C, p.Tool, p.Feed, p.Speed};
+    const uint32_t u[] = {static_cast<uint32_t>(p.BlockNo), static_cast<uint32_t>(p.StepNo), p.Flags, p.Marks,
+                          p.RecordMarks};
+    add(d, sizeof d);
+    add(u, sizeof u);
+  }
+  for (int e : data.stepEnds) add(&e, sizeof e);
+  const double box[] = {data.extents.min[0], data.extents.min[1], data.extents.min[2],
+                        data.extents.max[0], data.extents.max[1], data.extents.max[2]};
+  add(box, sizeof box);
+  add(&data.extents.haveSize, 1);
+  return h;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   long moves = 1000000;
+  int againRounds = 5;
+  if (argc > 2 && std::string(argv[1]) == "--again") {
+    againRounds = std::max(1, std::atoi(argv[2]));
+    argv += 2;
+    argc -= 2;
+  }
   std::string text;
   if (argc > 1 && std::string(argv[1]).find_first_not_of("0123456789") != std::string::npos) {
     std::ifstream f(argv[1], std::ios::binary);
@@ -140,11 +180,26 @@ int main(int argc, char** argv) {
   const long long peak = StatusBytes("VmHWM:");
 
   // The window builds again on Refresh and after settings changes: the
-  // point memory of the last build is filled again.
-  t0 = std::chrono::steady_clock::now();
-  builder.Begin();
-  builder.Walk(walk);
-  const double rebuildSeconds = Seconds(t0);
+  // point memory of the last build is filled again. The best of a few
+  // rounds is what the build costs; the others show the machine's noise.
+  std::vector<double> again;
+  std::string rounds;
+  long againFaults = 0;
+  for (int round = 0; round < againRounds; ++round) {
+    rusage u0{};
+    getrusage(RUSAGE_SELF, &u0);
+    t0 = std::chrono::steady_clock::now();
+    builder.Begin();
+    builder.Walk(walk);
+    again.push_back(Seconds(t0));
+    rusage u1{};
+    getrusage(RUSAGE_SELF, &u1);
+    againFaults += u1.ru_minflt - u0.ru_minflt;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, " %.3f", again.back());
+    rounds += buf;
+  }
+  std::sort(again.begin(), again.end());
 
   const double points = static_cast<double>(data.points.size());
   if (moves == 0)
@@ -155,8 +210,11 @@ int main(int argc, char** argv) {
   std::printf("read:  %.3f s (processor %.3f s)\n", readSeconds, readCpu);
   std::printf("build: %.3f s (processor %.3f s), %zu points (%.1f Mpoints/s), %zu steps\n", buildSeconds, buildCpu,
               data.points.size(), points / buildSeconds / 1e6, data.stepEnds.size());
-  std::printf("build again: %.3f s\n", rebuildSeconds);
+  std::printf("build again: %.3f s (best of %d; median %.3f s; rounds%s; %ld page faults)\n", again.front(),
+              againRounds, again[again.size() / 2], rounds.c_str(), againFaults);
   std::printf("build memory beyond the record stream: %.0f MB peak, %.1f bytes per drawn point\n",
               (peak - before) / 1e6, (peak - before) / points);
+  // Two builds of one program give one sum: compare it across versions.
+  std::printf("points checksum: %016llx\n", static_cast<unsigned long long>(PointsChecksum(data)));
   return rc == 0 ? 0 : 1;
 }

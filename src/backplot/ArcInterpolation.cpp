@@ -1,5 +1,6 @@
 #include "backplot/ArcInterpolation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ncwords/Geometry.h"
@@ -24,8 +25,8 @@ PlaneAxes AxesOf(int plane) {
 
 }  // namespace
 
-int AddArcPoints(const ArcMove& arc, const PlotPoint& proto, const Offset3& shift, bool wireEdm,
-                 PointList& points, PlotExtents& extents) {
+int AddArcPoints(const ArcMove& arc, const PlotPoint& proto, const Offset3& shift, PointList& points,
+                 PlotExtents& extents) {
   SetTraceCode(11017);
   const PlaneAxes ax = AxesOf(arc.plane);
   const double e1 = arc.end[ax.first], e2 = arc.end[ax.second], eAxial = arc.end[ax.axial];
@@ -50,38 +51,84 @@ int AddArcPoints(const ArcMove& arc, const PlotPoint& proto, const Offset3& shif
 
   const double shiftXyz[3] = {shift.X, shift.Y, shift.Z};
   const bool tilted = proto.A != 0 || proto.B != 0;
-  // An arc that starts the second program of an overplot marks its first point.
-  uint32_t overplot = proto.Marks & pm::OverplotStart;
+  // Every point of the arc has the same U..Speed: one state for them all.
   PlotPoint p = proto;
   p.U = p.V = p.W = kNone;
-  p.Flags = proto.Flags | pf::Arc;
-  p.RecordMarks = 0;
-  double xyz[3];
-  auto emit = [&](double first, double second, double axial, bool marked) {
-    xyz[ax.first] = first;
-    xyz[ax.second] = second;
-    xyz[ax.axial] = axial;
-    p.X = xyz[0] + shiftXyz[0];
-    p.Y = xyz[1] + shiftXyz[1];
-    p.Z = xyz[2] + shiftXyz[2];
-    p.Marks = (marked && tilted ? pm::Tilted : 0) | overplot;
-    overplot = 0;
-    extents.Update(p, wireEdm);
-    points.push_back(p);
-  };
+  const uint32_t state = points.StateOf(p);
+  const uint32_t flags = proto.Flags | pf::Arc;
+  // An arc that starts the second program of an overplot marks its first point.
+  uint32_t overplot = proto.Marks & pm::OverplotStart;
+  // The box is widened in registers and stored once. Arc points have no
+  // upper guide, so on a Wire EDM machine too only X, Y and Z widen it.
+  SetTraceCode(11018);
+  double lo[3] = {extents.min[0], extents.min[1], extents.min[2]};
+  double hi[3] = {extents.max[0], extents.max[1], extents.max[2]};
+  bool haveSize = extents.haveSize;
 
+  // Points k = 1 .. n step around the centre, point n + 1 is the exact end.
+  // They are made in batches: the plane coordinates first (the sine and
+  // cosine calls in a loop of their own), then the points, straight into the
+  // list's memory.
+  constexpr int kBatch = 32;
+  double plane[3][kBatch];
+  const double* axisOf[3];
+  axisOf[ax.first] = plane[0];
+  axisOf[ax.second] = plane[1];
+  axisOf[ax.axial] = plane[2];
   const double turn = 360 * kDegToRad;
   const double angleStep = (clockwise ? -steps.step : steps.step) * kDegToRad;
   double angle = a0 * kDegToRad;
   double axial = axialStart;
-  for (int k = 1; k <= n; ++k) {
-    angle += angleStep;
-    if (angle > turn) angle -= turn;
-    if (angle < 0) angle += turn;
-    axial += axialStep;
-    emit(c1 + r * std::cos(angle), c2 + r * std::sin(angle), axial, k == 1);
+  for (int k = 1; k <= n + 1;) {
+    const int batch = std::min(kBatch, n + 2 - k);
+    for (int j = 0; j < batch; ++j) {
+      if (k + j <= n) {
+        angle += angleStep;
+        if (angle > turn) angle -= turn;
+        if (angle < 0) angle += turn;
+        axial += axialStep;
+        plane[0][j] = c1 + r * std::cos(angle);
+        plane[1][j] = c2 + r * std::sin(angle);
+        plane[2][j] = axial;
+      } else {
+        plane[0][j] = e1;
+        plane[1][j] = e2;
+        plane[2][j] = eAxial == kNone ? axial : eAxial;
+      }
+    }
+    for (int j = 0; j < batch;) {
+      size_t fit = 0;
+      PointList::Core* out = points.Room(static_cast<size_t>(batch - j), fit);
+      for (size_t q = 0; q < fit; ++q, ++j) {
+        PointList::Core& c = out[q];
+        c.X = axisOf[0][j] + shiftXyz[0];
+        c.Y = axisOf[1][j] + shiftXyz[1];
+        c.Z = axisOf[2][j] + shiftXyz[2];
+        c.BlockNo = proto.BlockNo;
+        c.StepNo = proto.StepNo;
+        c.Flags = flags;
+        const bool marked = k + j == 1 || k + j == n + 1;
+        c.Marks = (marked && tilted ? pm::Tilted : 0) | overplot;
+        c.RecordMarks = 0;
+        c.state = state;
+        overplot = 0;
+        const double v[3] = {c.X, c.Y, c.Z};
+        for (int i = 0; i < 3; ++i) {
+          if (v[i] < lo[i]) lo[i] = v[i];
+          if (v[i] > hi[i]) hi[i] = v[i];
+        }
+        if (lo[0] != hi[0] || lo[1] != hi[1] || lo[2] != hi[2]) haveSize = true;
+      }
+      points.Grow(fit);
+    }
+    k += batch;
   }
-  emit(e1, e2, eAxial == kNone ? axial : eAxial, true);
+  for (int i = 0; i < 3; ++i) {
+    extents.min[i] = lo[i];
+    extents.max[i] = hi[i];
+  }
+  extents.haveSize = haveSize;
+  SetTraceCode(11018);
   return n + 1;
 }
 

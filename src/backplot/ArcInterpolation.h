@@ -28,7 +28,7 @@ struct ArcMove {
 // to every point. Marks Tilted goes on the first and the last point when A or
 // B is not 0. Returns the number of points, or -1 (nothing appended) when an
 // end coordinate or centre component of the plane is unset or the sweep is 0.
-int AddArcPoints(const ArcMove& arc, const PlotPoint& proto, const Offset3& shift, bool wireEdm,
-                 PointList& points, PlotExtents& extents);
+int AddArcPoints(const ArcMove& arc, const PlotPoint& proto, const Offset3& shift, PointList& points,
+                 PlotExtents& extents);
 
 }  // namespace backplot

@@ -45,6 +45,17 @@ class ChunkedList {
     ++size_;
   }
 
+  // Bulk appending: Room gives where the next elements go and how many of
+  // up to `want` fit there in one run (at least one); Grow(k) then takes the
+  // first k of them, written in place, into the list.
+  T* Room(size_t want, size_t& fit) {
+    const size_t c = size_ / kChunk, at = size_ % kChunk;
+    if (c == chunks_.size()) chunks_.emplace_back(interp::LargeBlockAllocator<T>().allocate(kChunk));
+    fit = want < kChunk - at ? want : kChunk - at;
+    return chunks_[c].get() + at;
+  }
+  void Grow(size_t k) { size_ += k; }
+
   // Drops every element; the chunks stay for the next filling (memory that
   // was written once is much cheaper to fill again than fresh memory).
   void clear() { size_ = 0; }

@@ -316,7 +316,7 @@ void PlotBuilder::MakePoints(const neutralformatRec& rec, bool drawable) {
       proto.B = s_.lastB;
       proto.C = s_.lastC;
       const Offset3 shift{s_.fixture.X + s_.g92.X, s_.fixture.Y + s_.g92.Y, s_.fixture.Z + s_.g92.Z};
-      AddArcPoints(arc, proto, shift, machine_.wireEdm, data_.points, data_.extents);
+      AddArcPoints(arc, proto, shift, data_.points, data_.extents);
       for (int i = 0; i < 3; ++i) s_.prev[i] = s_.cur[i];
     }
   } else {
@@ -403,11 +403,26 @@ void PlotBuilder::Finish() {
     points.SetZ(static_cast<size_t>(s_.firstPenUp), ext.max[2]);
 
   points.shrink_to_fit();
+  // Step k ends at stepEnds[k + 1], the last point of the k-th run of one
+  // step number (stepEnds[0] is 0).
   data_.stepEnds.push_back(0);
-  for (size_t i = 0; i < points.size(); ++i) {
-    if (i > 0 && points.CoreAt(i).StepNo == points.CoreAt(i - 1).StepNo) data_.stepEnds.back() = static_cast<int>(i);
-    else data_.stepEnds.push_back(static_cast<int>(i));
+  size_t i = 0, runEnd = 0;
+  int32_t step = 0;
+  for (size_t chunk = 0; chunk < points.ChunkCount(); ++chunk) {
+    const PointList::Core* core = points.ChunkData(chunk);
+    const size_t n = points.ChunkSize(chunk);
+    for (size_t k = 0; k < n; ++k, ++i) {
+      if (i > 0 && core[k].StepNo == step) {
+        runEnd = i;
+        continue;
+      }
+      if (i > 0) data_.stepEnds.back() = static_cast<int>(runEnd);
+      data_.stepEnds.push_back(static_cast<int>(i));
+      runEnd = i;
+      step = core[k].StepNo;
+    }
   }
+  if (i > 0) data_.stepEnds.back() = static_cast<int>(runEnd);
   data_.stepEnds.shrink_to_fit();
   data_.toolImageInsertLine = points.CoreAt(0).BlockNo;
 

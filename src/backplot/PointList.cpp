@@ -4,12 +4,16 @@
 
 namespace backplot {
 
-void PointList::push_back(const PlotPoint& p) {
+uint32_t PointList::StateOf(const PlotPoint& p) {
   const State s{p.U, p.V, p.W, p.A, p.B, p.C, p.Tool, p.Feed, p.Speed};
   // Bitwise comparison: NaN equals itself, and -0.0 stays apart from 0.0.
   if (states_.empty() || std::memcmp(&states_.back(), &s, sizeof s) != 0) states_.push_back(s);
-  core_.push_back({p.X, p.Y, p.Z, p.BlockNo, p.StepNo, p.Flags, p.Marks, p.RecordMarks,
-                   static_cast<uint32_t>(states_.size() - 1)});
+  return static_cast<uint32_t>(states_.size() - 1);
+}
+
+void PointList::push_back(const PlotPoint& p) {
+  const uint32_t state = StateOf(p);
+  core_.push_back({p.X, p.Y, p.Z, p.BlockNo, p.StepNo, p.Flags, p.Marks, p.RecordMarks, state});
 }
 
 void PointList::clear() {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "backplot/ArcInterpolation.h"
 #include "backplot/DrawableRecord.h"
@@ -32,7 +34,7 @@ TEST_P(ArcCounts, FollowTheThreeDegreeRule) {
   PointList pts;
   PlotExtents ext;
   PlotPoint proto;
-  const int n = AddArcPoints(XyArc(c.end, c.start, c.motion), proto, {}, false, pts, ext);
+  const int n = AddArcPoints(XyArc(c.end, c.start, c.motion), proto, {}, pts, ext);
   EXPECT_EQ(n, c.points);
   ASSERT_EQ(pts.size(), static_cast<size_t>(c.points));
   for (const PlotPoint& p : pts) {
@@ -55,11 +57,55 @@ INSTANTIATE_TEST_SUITE_P(
                       ArcCase{"TwoDegrees", {10 * 0.9993908270190958, 10 * 0.03489949670250097}, {10, 0}, 3, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A helical full circle (several batches of points) at a tilted table, the
+// first arc of an overplot: written across a chunk boundary of the list, its
+// points are those of the same arc in an empty list, marks on the right ones.
+TEST(ArcInterpolation, LongArcAcrossAChunkBoundaryKeepsEveryPoint) {
+  const ArcMove arc{{10, 0, -3}, {0, 0, 0}, {10, 0, 0}, 3, 17};
+  PlotPoint proto;
+  proto.A = 30;
+  proto.Feed = 250;
+  proto.BlockNo = 7;
+  proto.StepNo = 5;
+  proto.Marks = pm::OverplotStart;
+  PointList alone, behind;
+  PlotExtents extAlone, extBehind;
+  constexpr int kPoints = 120;  // 119 steps of 3 degrees, then the end
+  ASSERT_EQ(AddArcPoints(arc, proto, {1, 2, 3}, alone, extAlone), kPoints);
+  const size_t filler = ChunkedList<PointList::Core>::kChunk - 50;
+  for (size_t i = 0; i < filler; ++i) behind.push_back(PlotPoint{});
+  ASSERT_EQ(AddArcPoints(arc, proto, {1, 2, 3}, behind, extBehind), kPoints);
+  ASSERT_EQ(behind.size(), filler + kPoints);
+  for (size_t k = 0; k < kPoints; ++k) {
+    const PlotPoint a = alone[k], b = behind[filler + k];
+    // Every field, bit for bit (the struct's tail padding aside).
+    EXPECT_EQ(std::memcmp(&a, &b, offsetof(PlotPoint, RecordMarks) + sizeof a.RecordMarks), 0) << "point " << k;
+    EXPECT_EQ(a.Marks, (k == 0 ? pm::OverplotStart : 0u) | (k == 0 || k == kPoints - 1 ? pm::Tilted : 0u)) << k;
+    EXPECT_EQ(a.Feed, 250);
+    EXPECT_EQ(a.U, kNone);
+    EXPECT_EQ(a.StepNo, 5);
+  }
+  // The axial coordinate steps evenly down to the end's, shifted by 3.
+  EXPECT_NEAR(alone[59].Z, 3 - 3.0 * 60 / 119, 1e-9);
+  EXPECT_NEAR(alone[kPoints - 2].Z, 0, 1e-9);
+  EXPECT_EQ(alone.back().Z, 0);
+  EXPECT_EQ(alone.back().X, 11);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(extAlone.min[i], extBehind.min[i]);
+    EXPECT_EQ(extAlone.max[i], extBehind.max[i]);
+  }
+  EXPECT_NEAR(extAlone.max[2], 3 - 3.0 / 119, 1e-9);
+  EXPECT_NEAR(extAlone.min[2], 0, 1e-9);
+  EXPECT_NEAR(extAlone.max[1], 12, 1e-4);
+  EXPECT_NEAR(extAlone.min[0], -9, 1e-4);
+  EXPECT_TRUE(extAlone.haveSize);
+}
+
 TEST(ArcInterpolation, QuarterCirclePointsLieAtThreeDegreeSteps) {
   PointList pts;
   PlotExtents ext;
   const double end[2] = {0, 10}, start[2] = {10, 0};
-  AddArcPoints(XyArc(end, start, 3), PlotPoint{}, {}, false, pts, ext);
+  AddArcPoints(XyArc(end, start, 3), PlotPoint{}, {}, pts, ext);
   for (int k = 0; k < 29; ++k) {
     EXPECT_NEAR(pts[k].X, 10 * std::cos(Deg(3 * (k + 1))), 1e-4);
     EXPECT_NEAR(pts[k].Y, 10 * std::sin(Deg(3 * (k + 1))), 1e-4);
@@ -73,14 +119,14 @@ TEST(ArcInterpolation, TinyRadiusKeepsTheAngularCount) {
   PointList pts;
   PlotExtents ext;
   const ArcMove arc{{0, 1e-6, 0}, {0, 0, 0}, {1e-6, 0, 0}, 3, 17};
-  EXPECT_EQ(AddArcPoints(arc, PlotPoint{}, {}, false, pts, ext), 30);
+  EXPECT_EQ(AddArcPoints(arc, PlotPoint{}, {}, pts, ext), 30);
 }
 
 TEST(ArcInterpolation, HelixStepsTheAxialCoordinate) {
   PointList pts;
   PlotExtents ext;
   const ArcMove arc{{0, -10, -9}, {0, 0, 0}, {10, 0, 0}, 2, 17};
-  ASSERT_EQ(AddArcPoints(arc, PlotPoint{}, {}, false, pts, ext), 30);
+  ASSERT_EQ(AddArcPoints(arc, PlotPoint{}, {}, pts, ext), 30);
   EXPECT_NEAR(pts[0].Z, -9.0 / 29, 1e-12);
   EXPECT_NEAR(pts[28].Z, -9, 1e-12);
   EXPECT_DOUBLE_EQ(pts[29].Z, -9);
@@ -90,7 +136,7 @@ TEST(ArcInterpolation, StartOnTheCentreDrawsAFullCircleFromZeroDegrees) {
   PointList pts;
   PlotExtents ext;
   const ArcMove arc{{0, 10, 0}, {0, 0, 0}, {0, 0, 0}, 3, 17};
-  ASSERT_EQ(AddArcPoints(arc, PlotPoint{}, {}, false, pts, ext), 120);
+  ASSERT_EQ(AddArcPoints(arc, PlotPoint{}, {}, pts, ext), 120);
   EXPECT_NEAR(pts[0].X, 10 * std::cos(Deg(3)), 1e-4);
 }
 
@@ -98,7 +144,7 @@ TEST(ArcInterpolation, UnsetCentreGivesNoPoint) {
   PointList pts;
   PlotExtents ext;
   const ArcMove arc{{0, 10, 0}, {kNone, 0, 0}, {10, 0, 0}, 3, 17};
-  EXPECT_EQ(AddArcPoints(arc, PlotPoint{}, {}, false, pts, ext), -1);
+  EXPECT_EQ(AddArcPoints(arc, PlotPoint{}, {}, pts, ext), -1);
   EXPECT_TRUE(pts.empty());
 }
 
@@ -107,14 +153,14 @@ TEST(ArcInterpolation, PlanesMeasureAnglesFromTheirFirstAxis) {
   PointList pts;
   PlotExtents ext;
   const ArcMove g18{{10, 0, 0}, {0, 0, 0}, {0, 0, 10}, 3, 18};
-  ASSERT_EQ(AddArcPoints(g18, PlotPoint{}, {}, false, pts, ext), 30);
+  ASSERT_EQ(AddArcPoints(g18, PlotPoint{}, {}, pts, ext), 30);
   EXPECT_NEAR(pts[0].Z, 10 * std::cos(Deg(3)), 1e-4);
   EXPECT_NEAR(pts[0].X, 10 * std::sin(Deg(3)), 1e-4);
   EXPECT_DOUBLE_EQ(pts[0].Y, 0);
   // G19: Y-Z plane, from +Y towards +Z.
   PointList yz;
   const ArcMove g19{{0, 0, 10}, {0, 0, 0}, {0, 10, 0}, 3, 19};
-  ASSERT_EQ(AddArcPoints(g19, PlotPoint{}, {}, false, yz, ext), 30);
+  ASSERT_EQ(AddArcPoints(g19, PlotPoint{}, {}, yz, ext), 30);
   EXPECT_NEAR(yz[0].Y, 10 * std::cos(Deg(3)), 1e-4);
   EXPECT_NEAR(yz[0].Z, 10 * std::sin(Deg(3)), 1e-4);
 }
@@ -126,7 +172,7 @@ TEST(ArcInterpolation, TiltedArcMarksItsFirstAndLastPointAndTakesTheShift) {
   proto.B = 30;
   proto.StepNo = 7;
   const double end[2] = {0, 10}, start[2] = {10, 0};
-  AddArcPoints(XyArc(end, start, 3), proto, {1, 2, 3}, false, pts, ext);
+  AddArcPoints(XyArc(end, start, 3), proto, {1, 2, 3}, pts, ext);
   EXPECT_EQ(pts[0].Marks, pm::Tilted);
   EXPECT_EQ(pts[1].Marks, 0u);
   EXPECT_EQ(pts.back().Marks, pm::Tilted);
