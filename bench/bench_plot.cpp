@@ -15,6 +15,7 @@
 //                                   to the start point)
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,6 +91,13 @@ double CpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Processor time of the calling thread alone.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
 }
 
 double Seconds(std::chrono::steady_clock::time_point t0) {
@@ -182,16 +190,18 @@ int main(int argc, char** argv) {
   // The window builds again on Refresh and after settings changes: the
   // point memory of the last build is filled again. The best of a few
   // rounds is what the build costs; the others show the machine's noise.
-  std::vector<double> again;
+  std::vector<double> again, againThread;
   std::string rounds;
   long againFaults = 0;
   for (int round = 0; round < againRounds; ++round) {
     rusage u0{};
     getrusage(RUSAGE_SELF, &u0);
     t0 = std::chrono::steady_clock::now();
+    const double thread0 = ThreadCpuSeconds();
     builder.Begin();
     builder.Walk(walk);
     again.push_back(Seconds(t0));
+    againThread.push_back(ThreadCpuSeconds() - thread0);
     rusage u1{};
     getrusage(RUSAGE_SELF, &u1);
     againFaults += u1.ru_minflt - u0.ru_minflt;
@@ -200,6 +210,7 @@ int main(int argc, char** argv) {
     rounds += buf;
   }
   std::sort(again.begin(), again.end());
+  std::sort(againThread.begin(), againThread.end());
 
   const double points = static_cast<double>(data.points.size());
   if (moves == 0)
@@ -212,6 +223,8 @@ int main(int argc, char** argv) {
               data.points.size(), points / buildSeconds / 1e6, data.stepEnds.size());
   std::printf("build again: %.3f s (best of %d; median %.3f s; rounds%s; %ld page faults)\n", again.front(),
               againRounds, again[again.size() / 2], rounds.c_str(), againFaults);
+  std::printf("build again, the walking thread's processor time: best %.3f s, median %.3f s\n", againThread.front(),
+              againThread[againThread.size() / 2]);
   std::printf("build memory beyond the record stream: %.0f MB peak, %.1f bytes per drawn point\n",
               (peak - before) / 1e6, (peak - before) / points);
   // Two builds of one program give one sum: compare it across versions.
