@@ -14,7 +14,8 @@
 // - "toolaxis": a 5-axis CL path whose every point draws its tool-axis line
 //   (1,000,000 moves and as many lines of about 40 pixels).
 // Run under xvfb-run; without a display only the scene build is measured.
-// BENCH_ONLY=0 to 3 measures one plot only.
+// BENCH_ONLY=0 to 3 measures one plot only; BENCH_HELPERS=N draws the lines
+// with N helper threads (0: all on one thread) instead of the view's choice.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,8 @@ int main(int argc, char** argv) {
   PlotView view;
   BenchView glView(view);
   if (display) {
+    if (const char* helpers = std::getenv("BENCH_HELPERS"))
+      glView.SetLineLayers(std::atoi(helpers), PlotGLView::kLayersFrom);
     glView.resize(900, 600);
     glView.show();
     while (!(glView.windowHandle() && glView.windowHandle()->isExposed())) app.processEvents();

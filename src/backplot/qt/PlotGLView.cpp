@@ -6,6 +6,8 @@
 
 #include <QThread>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -86,6 +88,10 @@ void PlotGLView::MakeLineLayers() {
   // Making the helpers' contexts may have switched this thread's drawable.
   makeCurrent();
   if (!layers->Usable()) return;
+  // The renderer takes the memory of every frame's line data afresh; given
+  // back at once, several threads would fault it in again each frame, and
+  // their page faults wait for each other (a frame 3 times slower).
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   layers_ = std::move(layers);
   renderer_->UseLineLayers(layers_.get(), layersFrom_);
 }
@@ -94,7 +100,10 @@ void PlotGLView::ReleaseGL() {
   if (!context() || !renderer_) return;
   makeCurrent();
   renderer_->UseLineLayers(nullptr, 0);
-  layers_.reset();
+  if (layers_) {
+    layers_.reset();
+    malloc_trim(0);  // what the helpers' frames kept goes back
+  }
   renderer_->Release();
   renderer_.reset();
   doneCurrent();
