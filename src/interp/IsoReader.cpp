@@ -332,7 +332,7 @@ bool IsoReader::ReadBlock(int line) {
   std::string cut;  // the block without its IF..THEN part, for a pass that reads it again
   for (int pass = 0;; ++pass) {
     ResetBlockFields(line);
-    blockText_.assign(text.substr(0, 80));
+    blockText_ = text.substr(0, 80);
     if (pass > 0 || !ahead_ || !ahead_->Take(line, w_)) TokenizeLine(w_, text, set_.words);
     if (w_.hasSlash) {
       rec_.letters |= lt::BlockSkip;

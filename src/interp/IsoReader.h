@@ -145,7 +145,8 @@ class IsoReader {
 
   neutralformatRec rec_{};
   parseBlockEx w_;
-  std::string blockText_;  // the block as read in this pass (80 characters kept for corners)
+  std::string_view blockText_;  // the block as read in this pass, up to 80 characters (for corners; valid
+                                // while the block is read)
 
   // Read position and counters.
   int lineIndex_ = 0;

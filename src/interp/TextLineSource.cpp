@@ -52,14 +52,22 @@ void ForEachLineEnd(const char* p, size_t from, size_t to, End&& end) {
 }
 
 
-// The starts of the lines after the first whose start lies in (from, to]:
-// a line starts after an LF, and after a CR that no LF follows.
+// The entries of the lines after the first whose start lies in (from, to]:
+// a line starts after an LF, and after a CR that no LF follows. `shift`
+// places the length of the line end before the start.
 template <typename Add>
-void LineStartsIn(const char* p, size_t n, size_t from, size_t to, Add&& add) {
+void LineStartsIn(const char* p, size_t n, size_t from, size_t to, int shift, Add&& add) {
   ForEachLineEnd(p, from, to, [&](size_t j) {
     if (j + 1 >= n) return;
-    if (p[j] == '\n' || p[j + 1] != '\n') add(j + 1);
+    if (p[j] == '\n') add(j + 1, (j > 0 && p[j - 1] == '\r' ? size_t{2} : size_t{1}) << shift);
+    else if (p[j + 1] != '\n') add(j + 1, size_t{1} << shift);
   });
+}
+
+// The length of the line end that ends the text (0 without one).
+size_t FinalLineEnd(const char* p, size_t n) {
+  if (n == 0 || (p[n - 1] != '\n' && p[n - 1] != '\r')) return 0;
+  return p[n - 1] == '\n' && n >= 2 && p[n - 2] == '\r' ? 2 : 1;
 }
 
 // Processors this process may use.
@@ -79,25 +87,26 @@ void TextLineSource::Index() {
   const std::string_view text = Text();
   const size_t n = text.size();
   const char* p = text.data();
-  if (n > 0xFFFFFFFFu) {
-    wideStarts_.push_back(0);
-    LineStartsIn(p, n, 0, n, [&](size_t at) { wideStarts_.push_back(at); });
+  if (n >= (size_t{1} << kEndShift)) {
+    if (n > 0) wideStarts_.push_back(0);
+    LineStartsIn(p, n, 0, n, kWideEndShift, [&](size_t at, size_t end) { wideStarts_.push_back(at | end); });
     count_ = wideStarts_.size();
-    wideStarts_.push_back(n);
+    wideStarts_.push_back(n | FinalLineEnd(p, n) << kWideEndShift);
     return;
   }
   static constexpr size_t kPiece = 4u << 20;
   const int pieces = n < 2 * kPiece ? 1 : std::clamp(UsableProcessors(), 1, std::min(4, static_cast<int>(n / kPiece)));
   // About one line per 30 bytes: one allocation for most programs. The room
   // beyond the lines is never written, so it takes no memory (past the huge
-  // page of the last start).
+  // page of the last entry).
   starts_.reserve(n / 24 + 2);
   if (n > 0) starts_.push_back(0);
   // The first piece goes straight into the index, the others follow it.
   auto look = [&](int k, Starts& found) {
     const size_t from = n / pieces * k, to = k + 1 == pieces ? n : n / pieces * (k + 1);
     if (k > 0) found.reserve((to - from) / 24 + 2);
-    LineStartsIn(p, n, from, to, [&](size_t at) { found.push_back(static_cast<uint32_t>(at)); });
+    LineStartsIn(p, n, from, to, kEndShift,
+                 [&](size_t at, size_t end) { found.push_back(static_cast<uint32_t>(at | end)); });
   };
   std::vector<Starts> found(static_cast<size_t>(pieces - 1));
   std::vector<std::thread> helpers;
@@ -106,20 +115,15 @@ void TextLineSource::Index() {
   for (std::thread& t : helpers) t.join();
   for (const Starts& f : found) starts_.insert(starts_.end(), f.begin(), f.end());
   count_ = starts_.size();
-  starts_.push_back(static_cast<uint32_t>(n));  // the end of the last line
+  starts_.push_back(static_cast<uint32_t>(n | FinalLineEnd(p, n) << kEndShift));  // the end of the last line
 }
 
 std::string_view TextLineSource::Line(int i) const {
   if (i < 0 || i >= LineCount()) return {};
-  const std::string_view text = Text();
-  const size_t from = Start(static_cast<size_t>(i));
-  size_t to = Start(static_cast<size_t>(i) + 1);
-  // Every line but perhaps the last ends in CR LF, LF or CR.
-  if (to > from && (text[to - 1] == '\n' || text[to - 1] == '\r')) {
-    --to;
-    if (text[to] == '\n' && to > from && text[to - 1] == '\r') --to;
-  }
-  return text.substr(from, to - from);
+  size_t from, to, unused, end;
+  Entry(static_cast<size_t>(i), from, unused);
+  Entry(static_cast<size_t>(i) + 1, to, end);
+  return std::string_view(Text().data() + from, to - end - from);
 }
 
 bool TextLineSource::SelectionLines(int& first, int& last) const {

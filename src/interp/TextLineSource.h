@@ -1,7 +1,9 @@
 #pragma once
 // A line source over a byte buffer. CR LF, LF and CR all end a line; a final
-// line end does not start another line. The index holds one 4-byte start per
-// line (8 bytes past 4 GiB of text).
+// line end does not start another line. The index holds one 4-byte entry per
+// line (8 bytes past 1 GiB of text): the line's start and, in the top two
+// bits, the length of the line end before it, so that a line is found
+// without looking at the text.
 
 #include <cstdint>
 #include <string>
@@ -38,7 +40,17 @@ class TextLineSource : public LineSource {
   const std::vector<int>& Marks() const { return marks_; }
 
  private:
-  size_t Start(size_t i) const { return wideStarts_.empty() ? starts_[i] : wideStarts_[i]; }
+  static constexpr int kEndShift = 30, kWideEndShift = 62;
+  // Entry i: the start of line i and the length of the line end before it.
+  void Entry(size_t i, size_t& start, size_t& endBefore) const {
+    if (wideStarts_.empty()) {
+      start = starts_[i] & ((uint32_t{1} << kEndShift) - 1);
+      endBefore = starts_[i] >> kEndShift;
+    } else {
+      start = wideStarts_[i] & ((size_t{1} << kWideEndShift) - 1);
+      endBefore = wideStarts_[i] >> kWideEndShift;
+    }
+  }
   std::string_view Text() const { return borrowed_ ? borrowedText_ : std::string_view(text_); }
   void Index();
 
@@ -48,7 +60,7 @@ class TextLineSource : public LineSource {
   // Line starts, then the text's end; a big index lies in huge pages.
   using Starts = std::vector<uint32_t, LargeBlockAllocator<uint32_t>>;
   Starts starts_;
-  std::vector<size_t> wideStarts_;  // the same for texts past 4 GiB
+  std::vector<size_t> wideStarts_;  // the same for texts past 1 GiB
   size_t count_ = 0;
   int caret_ = -1;
   int selFirst_ = -1;

@@ -22,9 +22,9 @@ TokenizeAhead::TokenizeAhead(int threads, int lineCount, std::function<std::stri
       chunks_((lineCount + kChunk - 1) / kChunk),
       lineAt_(std::move(lineAt)),
       words_(words) {
-  // A ring of some thousand lines rides out a helper's pause for another
-  // process without the reader waiting.
-  const int ring = std::max(16, 8 * threads);
+  // A ring of some thousand lines gives a helper woken on a busy machine
+  // the time to start before the reader needs its lines.
+  const int ring = std::max(32, 16 * threads);
   for (int i = 0; i < ring; ++i) slots_.push_back(std::make_unique<Slot>());
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
 }
@@ -78,7 +78,9 @@ void TokenizeAhead::Work() {
       std::unique_lock<std::mutex> lock(mu_);
       for (;;) {
         if (stop_) return;
-        c = std::max(next_, reader_);
+        // The reader reads a chunk it found untaken itself: helpers start
+        // after it.
+        c = std::max(next_, reader_ + 1);
         if (c < chunks_ && c < reader_ + ring) break;
         ++waiting_;
         cv_.wait(lock);
@@ -120,9 +122,9 @@ bool TokenizeAhead::Take(int line, parseBlockEx& w) {
       std::lock_guard<std::mutex> lock(mu_);
       reader_ = c;
       chunkTaken_ = c < next_;
-      // Waiting helpers go on once half the ring is free again: fewer
-      // wake-ups than one a chunk.
-      wake = waiting_ > 0 && std::max(next_, reader_) <= reader_ + ring / 2;
+      // Waiting helpers go on once a quarter of the ring is free again:
+      // fewer wake-ups than one a chunk.
+      wake = waiting_ > 0 && std::max(next_, reader_ + 1) <= reader_ + ring - ring / 4;
     }
     if (wake) cv_.notify_all();
   }

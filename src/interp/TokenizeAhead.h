@@ -1,7 +1,7 @@
 #pragma once
 // Tokenizes the lines of a G-code read ahead of it on helper threads. The
 // lines go in chunks of kChunk to a ring of slots; the helpers fill the chunks
-// from the reader's chunk on, at most a ring ahead. The reader takes a line's
+// after the reader's chunk, at most a ring ahead. The reader takes a line's
 // words from the ring when its chunk is there, else it tokenizes the line
 // itself (a jump back, a loop): the words are the same either way, so the
 // records are too. Stop (and the destructor) ends the helpers at once.
