@@ -52,6 +52,7 @@ void IsoReader::MacroCallArguments(int line) {
 }
 
 bool IsoReader::EvaluateAddressWord(int j, int line, bool& evaluated) {
+  if (!MacroEvaluator::HasAddressExpression(w_, j)) return true;  // written plainly
   double v = 0;
   int taken = 0;
   if (!eval_.EvaluateAddressWord(w_, j, line, in_.messages, v, taken)) return true;

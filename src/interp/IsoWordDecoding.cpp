@@ -180,7 +180,7 @@ void IsoReader::DecodeM(double v) {
 
 void IsoReader::DecodeWords(int line) {
   const int ad = in_.axisDecimals;
-  const double axisScale = std::pow(10.0, ad);
+  const double axisScale = ad != 0 ? std::pow(10.0, ad) : 1.0;
   const char toolLetter = set_.words.toolLetter;
   const int toolNumber = set_.words.toolNumber;
   const bool conversion = (flags_ & rf::Conversion) != 0;

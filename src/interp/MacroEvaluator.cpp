@@ -114,17 +114,6 @@ double MacroEvaluator::Evaluate(std::string_view text, int line, BlockMessageSin
 
 namespace interp {
 
-bool MacroEvaluator::IsComputedLetter(int L) {
-  if (L <= kLetterPassed) return false;
-  if (L >= 128) return true;
-  switch (L >= 'a' && L <= 'z' ? L - 'a' + 'A' : L) {
-    case 'N': case 'G': case 'P': case 'L': case 'O': case '#': case '(': case ' ':
-      return false;
-    default:
-      return true;
-  }
-}
-
 namespace {
 
 double SignedAddressValue(const parseBlockEx& w, int j, double v) {
@@ -136,8 +125,9 @@ double SignedAddressValue(const parseBlockEx& w, int j, double v) {
 
 bool MacroEvaluator::EvaluateAddressWord(const parseBlockEx& w, int j, int line,
                                          BlockMessageSink* sink, double& value, int& taken) {
-  std::string expr;
   taken = 0;
+  if (!HasAddressExpression(w, j)) return false;
+  std::string expr;
   if (w.flags[j] & kWordHashAfter) {
     if (j < w.count) {
       expr = w.text[j + 1];
@@ -145,11 +135,9 @@ bool MacroEvaluator::EvaluateAddressWord(const parseBlockEx& w, int j, int line,
       for (int k = j + 2; k <= w.count && w.letter[k] == kLetterBareNumber; ++k, ++taken)
         expr += w.text[k];
     }
-  } else if (w.len[j] >= 1 && w.len[j] <= 2 && j < w.count && (w.flags[j + 1] & kWordExpression)) {
+  } else {
     expr = w.text[j + 1];
     taken = 1;
-  } else {
-    return false;
   }
   value = SignedAddressValue(w, j, Evaluate(expr, line, sink));
   return true;

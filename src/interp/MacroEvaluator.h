@@ -48,10 +48,25 @@ class MacroEvaluator {
   // nothing evaluated, for a word written plainly.
   bool EvaluateAddressWord(const parseBlockEx& w, int j, int line, BlockMessageSink* sink,
                            double& value, int& taken);
+  // Whether address word j is written with a variable or an expression (what
+  // EvaluateAddressWord evaluates).
+  static bool HasAddressExpression(const parseBlockEx& w, int j) {
+    return (w.flags[j] & kWordHashAfter) ||
+           (w.len[j] >= 1 && w.len[j] <= 2 && j < w.count && (w.flags[j + 1] & kWordExpression));
+  }
 
   // Letter codes of words that may be written with a variable or an
   // expression: address letters other than N G P L O.
-  static bool IsComputedLetter(int letter);
+  static bool IsComputedLetter(int L) {
+    if (L <= kLetterPassed) return false;
+    if (L >= 128) return true;
+    switch (L >= 'a' && L <= 'z' ? L - 'a' + 'A' : L) {
+      case 'N': case 'G': case 'P': case 'L': case 'O': case '#': case '(': case ' ':
+        return false;
+      default:
+        return true;
+    }
+  }
 
   // The rewriting into the parser's notation; false when the text uses BIN or
   // BCD (unsupported). Exposed for tests.
