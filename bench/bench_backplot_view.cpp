@@ -27,8 +27,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,48 @@
 using namespace backplot;
 
 namespace {
+
+// FNV-1a over 32-bit words of everything the scene holds: a faster scene
+// build must give the same sum.
+struct SceneSum {
+  uint64_t h = 14695981039346656037ull;
+  void Add(const void* bytes, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < n; i += 4) {
+      uint32_t w = 0;
+      std::memcpy(&w, b + i, n - i < 4 ? n - i : 4);
+      h = (h ^ w) * 1099511628211ull;
+    }
+  }
+  template <class T>
+  void AddAll(const std::vector<T>& v) {
+    const uint64_t n = v.size();
+    Add(&n, sizeof n);
+    if (!v.empty()) Add(v.data(), v.size() * sizeof(T));
+  }
+};
+
+uint64_t SceneChecksum(const backplot::SceneArrays& a) {
+  SceneSum sum;
+  sum.AddAll(a.lines), sum.AddAll(a.lineColors), sum.AddAll(a.lineMoves);
+  sum.AddAll(a.rapids), sum.AddAll(a.rapidColors), sum.AddAll(a.rapidMoves);
+  sum.AddAll(a.points), sum.AddAll(a.pointColors), sum.AddAll(a.pointMoves);
+  sum.AddAll(a.frames), sum.AddAll(a.blocks), sum.AddAll(a.moveSteps);
+  for (const backplot::SceneSymbol& y : a.symbols) {
+    const uint32_t u[] = {static_cast<uint32_t>(y.kind), y.cycleKind, y.toolType, y.bits, y.frame, y.move, y.color,
+                          static_cast<uint32_t>(y.block)};
+    sum.Add(u, sizeof u);
+    sum.Add(&y.diameter, sizeof y.diameter);
+    sum.Add(y.s, sizeof y.s), sum.Add(y.e, sizeof y.e), sum.Add(y.g, sizeof y.g), sum.Add(y.h, sizeof y.h);
+  }
+  for (const auto& r : a.frameRuns) sum.Add(&r, sizeof r);
+  for (const auto& r : a.toolRuns) {
+    sum.Add(&r.move, sizeof r.move), sum.Add(&r.diameter, sizeof r.diameter), sum.Add(&r.type, sizeof r.type);
+  }
+  const int64_t ends[] = {a.firstMove, a.walkEnd};
+  sum.Add(ends, sizeof ends);
+  return sum.h;
+}
 
 class BenchView : public PlotGLView {
  public:
@@ -230,9 +274,10 @@ int main(int argc, char** argv) {
       };
     t.restart();
     SceneArrays scene = BuildSceneArrays(data, options);
-    std::printf("%s: scene of %zu moves built in %lld ms (%zu lines, %zu rapids, %zu symbols)\n", name,
-                scene.moveSteps.size(), static_cast<long long>(t.elapsed()), scene.LineCount(), scene.RapidCount(),
-                scene.symbols.size());
+    const long long sceneMs = static_cast<long long>(t.elapsed());
+    std::printf("%s: scene of %zu moves built in %lld ms (%zu lines, %zu rapids, %zu symbols; checksum %016llx)\n",
+                name, scene.moveSteps.size(), sceneMs, scene.LineCount(), scene.RapidCount(), scene.symbols.size(),
+                static_cast<unsigned long long>(SceneChecksum(scene)));
     if (!display) {
       std::printf("no display: redraw not measured\n");
       continue;

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "backplot/BackplotSettings.h"
+#include "platform/LargeMemory.h"
+#include "platform/PrefaultAhead.h"
 
 namespace backplot {
 
@@ -132,11 +134,22 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
   int toolType = 0;
 
   const size_t moves = n - 1 - first;
-  out.moveSteps.reserve(moves);
-  out.lines.reserve(moves * 6);
-  out.lineColors.reserve(moves * 2);
-  out.lineMoves.reserve(moves);
-  out.blocks.reserve(moves);
+  // Tens of megabytes for a big plot, filled once from start to end: on huge
+  // pages they take a fault every 2 MB instead of every 4 KB.
+  auto reserve = [](auto& v, size_t count) {
+    v.reserve(count);
+    platform::AdviseHugePages(v.data(), v.capacity() * sizeof(v[0]));
+  };
+  reserve(out.moveSteps, moves);
+  reserve(out.lines, moves * 6);
+  reserve(out.lineColors, moves * 2);
+  reserve(out.lineMoves, moves);
+  reserve(out.blocks, moves);
+  auto room = [](auto& v) {
+    return platform::PrefaultAhead::Range{v.data(), v.capacity() * sizeof(v[0])};
+  };
+  const platform::PrefaultAhead prefault(
+      {room(out.moveSteps), room(out.lines), room(out.lineColors), room(out.lineMoves), room(out.blocks)});
 
   auto put = [&](std::vector<float>& v, const PlotPoint& p) {
     if (!turned) {
@@ -302,8 +315,11 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
     }
     if ((e.RecordMarks & rm::ApproachDeparture) == rm::ApproachDeparture) symbol(SymbolKind::MarkedMove);
   }
-  std::stable_sort(out.blocks.begin(), out.blocks.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Mostly in order already (the walk goes through the program's blocks),
+  // where sorting would still merge every element.
+  const auto byBlock = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(out.blocks.begin(), out.blocks.end(), byBlock))
+    std::stable_sort(out.blocks.begin(), out.blocks.end(), byBlock);
   return out;
 }
 
