@@ -79,7 +79,7 @@ class BPlotGl : public ::testing::Test {
     plot_ = new TBPlot(
         [this](PlotDocument& d, interp::TextLineSource& lines) {
           lines.SetText(std::string_view(program_));
-          d.docType = 0;
+          d.docType = docType_;
           return true;
         },
         store);
@@ -105,6 +105,7 @@ class BPlotGl : public ::testing::Test {
   std::unique_ptr<platform::Registry> reg_;
   TBPlot* plot_ = nullptr;
   std::string program_ = kProgram;
+  int docType_ = 0;
 };
 
 TEST_F(BPlotGl, DrawsFeedRapidsAndFits) {
@@ -310,19 +311,22 @@ TEST_F(BPlotGl, ReplayLimitDrawsUpToTheStepWithTheTool) {
 
 // A big plot splits its lines over helper threads, each drawing into a layer
 // of its own; laid over in order, the layers must give the very picture one
-// draw gives, where lines of different colours cross and overlap.
+// draw gives, where lines of different colours cross and overlap: the moves
+// (flat, a colour a move) and the two-coloured tool-axis lines (smooth).
 TEST_F(BPlotGl, LinesSplitOverHelpersGiveTheSamePicture) {
-  program_ = "G90 G17\nG0 X0 Y0 Z0\nG1 F100\n";
+  std::string moves = "G90 G17\nG0 X0 Y0 Z0\nG1 F100\n", axes = "FEDRAT/IPM,20\n";
   for (int i = 0; i < 300; ++i) {
     const double a = i * 2.4, b = a + 1.1;
-    char move[160];
-    std::snprintf(move, sizeof move, "G1 X%.3f Y%.3f Z%.3f\nG%d X%.3f Y%.3f R50\n", 50 * std::cos(a),
+    char line[200];
+    std::snprintf(line, sizeof line, "G1 X%.3f Y%.3f Z%.3f\nG%d X%.3f Y%.3f R50\n", 50 * std::cos(a),
                   50 * std::sin(a), -(i % 7) * 0.5, i % 2 ? 2 : 3, 50 * std::cos(b), 50 * std::sin(b));
-    program_ += move;
+    moves += line;
+    std::snprintf(line, sizeof line, "GOTO/%.3f,%.3f,%.3f,%.3f,%.3f,0.8\n", 20 * std::cos(a), 20 * std::sin(a),
+                  (i % 5) * 1.0, 0.6 * std::cos(b), 0.6 * std::sin(b));
+    axes += line;
   }
-  program_ += "M30\n";
-  Open();
-  plot_->comboColorChange->setCurrentIndex(kColorArcs);
+  moves += "M30\n";
+  axes += "FINI\n";
   auto trigger = [this](const char* name) {
     QAction* a = plot_->findChild<QAction*>(QString::fromUtf8(name));
     ASSERT_NE(a, nullptr) << name;
@@ -340,20 +344,32 @@ TEST_F(BPlotGl, LinesSplitOverHelpersGiveTheSamePicture) {
       {"turned", [&] { plot_->RotateBy(2, 33); }},
       {"replay", [] {}, true},
   };
-  for (const View& v : views) {
-    SCOPED_TRACE(v.name);
-    v.command();
-    plot_->glView->SetReplay(v.replay ? &plot_->data : nullptr, v.replay ? plot_->data.points[301].StepNo : 0);
-    plot_->glView->SetLineLayers(0, 1);
-    const QImage one = Grab((std::string(v.name) + "_one").c_str());
-    EXPECT_EQ(plot_->glView->LineLayerHelpers(), 0);
-    plot_->glView->SetLineLayers(3, 1);
-    const QImage split = Grab((std::string(v.name) + "_split").c_str());
-    ASSERT_EQ(plot_->glView->LineLayerHelpers(), 3);
-    const Counts c = Count(split);
-    EXPECT_GT(c.feed, 500);
-    EXPECT_GT(c.highlight, 500);
-    EXPECT_TRUE(one == split);
+  for (int apt = 0; apt < 2; ++apt) {
+    program_ = apt ? axes : moves;
+    docType_ = apt ? 2 : 0;
+    Open();
+    if (apt) {
+      plot_->showFlags |= show::ToolAxis;
+      plot_->ApplyShowFlags();
+    } else {
+      plot_->comboColorChange->setCurrentIndex(kColorArcs);
+    }
+    for (const View& v : views) {
+      const std::string name = std::string(apt ? "axes_" : "moves_") + v.name;
+      SCOPED_TRACE(name);
+      v.command();
+      plot_->glView->SetReplay(v.replay ? &plot_->data : nullptr, v.replay ? plot_->data.points[201].StepNo : 0);
+      plot_->glView->SetLineLayers(0, 1);
+      const QImage one = Grab((name + "_one").c_str());
+      EXPECT_EQ(plot_->glView->LineLayerHelpers(), 0);
+      plot_->glView->SetLineLayers(3, 1);
+      const QImage split = Grab((name + "_split").c_str());
+      ASSERT_EQ(plot_->glView->LineLayerHelpers(), 3);
+      const Counts c = Count(split);
+      EXPECT_GT(c.feed, 500);
+      EXPECT_GT(c.highlight, 200);
+      EXPECT_TRUE(one == split);
+    }
   }
   plot_->glView->SetReplay(nullptr, 0);
 }

@@ -75,7 +75,7 @@ void PlotGLLineLayers::Shared::Run(Helper& h) {
         gl->glLoadMatrixd(j.projection);
         gl->glMatrixMode(GL_MODELVIEW);
         gl->glLoadMatrixd(j.modelView);
-        gl->glShadeModel(GL_FLAT);
+        gl->glShadeModel(j.smooth ? GL_SMOOTH : GL_FLAT);
         gl->glLineWidth(1);
         gl->glEnableClientState(GL_VERTEX_ARRAY);
         gl->glEnableClientState(GL_COLOR_ARRAY);

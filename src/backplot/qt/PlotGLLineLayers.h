@@ -31,10 +31,11 @@ class PlotGLLineLayers {
   int Helpers() const;
 
   // What the helpers draw: GL_LINES from the two buffer objects (3 floats a
-  // vertex; 4 bytes of colour a vertex, flat shaded by the second vertex)
-  // with the caller's matrices into a viewport of width x height.
+  // vertex; 4 bytes of colour a vertex, flat shaded by the second vertex or
+  // smooth) with the caller's matrices into a viewport of width x height.
   struct Job {
     unsigned vertexBuffer = 0, colorBuffer = 0;
+    bool smooth = false;
     int width = 1, height = 1;
     double projection[16] = {}, modelView[16] = {};
   };

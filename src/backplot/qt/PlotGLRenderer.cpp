@@ -126,16 +126,17 @@ void PlotGLRenderer::Draw(const backplot::SceneArrays& scene, const backplot::Pl
   gl->glPopMatrix();
 }
 
-void PlotGLRenderer::DrawLines(long long lines, const PlotRenderOptions& o) {
+void PlotGLRenderer::DrawLines(int buffer, long long lines, bool smooth, const PlotRenderOptions& o) {
   auto* gl = gl_;
-  if (lines <= 0 || !buffers_[kLines]) return;
+  if (lines <= 0 || !buffers_[buffer]) return;
   const int helpers = layers_ && layers_->Usable() && lines >= layersFrom_ ? layers_->Helpers() : 0;
   // The first part is drawn here while the helpers draw the rest, a part each.
   const long long part = lines / (helpers + 1), own = lines - part * helpers;
   if (helpers > 0 && part > 0) {
     PlotGLLineLayers::Job job;
-    job.vertexBuffer = buffers_[kLines];
-    job.colorBuffer = buffers_[kLineColors];
+    job.vertexBuffer = buffers_[buffer];
+    job.colorBuffer = buffers_[buffer + 1];
+    job.smooth = smooth;
     job.width = std::max(1, static_cast<int>(o.viewportWidth));
     job.height = std::max(1, static_cast<int>(o.viewportHeight));
     gl->glGetDoublev(GL_PROJECTION_MATRIX, job.projection);
@@ -144,9 +145,9 @@ void PlotGLRenderer::DrawLines(long long lines, const PlotRenderOptions& o) {
     for (int i = 0; i < helpers; ++i) first.push_back(own + part * i), count.push_back(part);
     layers_->Start(job, first, count);
   }
-  gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[kLines]);
+  gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[buffer]);
   gl->glVertexPointer(3, GL_FLOAT, 0, nullptr);
-  gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[kLineColors]);
+  gl->glBindBuffer(GL_ARRAY_BUFFER, buffers_[buffer + 1]);
   gl->glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
   gl->glDrawArrays(GL_LINES, 0, static_cast<GLsizei>((helpers > 0 && part > 0 ? own : lines) * 2));
   gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -247,7 +248,7 @@ void PlotGLRenderer::DrawPlan(const backplot::SceneArrays& sc, const backplot::P
     gl->glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
     gl->glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
   };
-  DrawLines(static_cast<long long>(plan.lines), o);
+  DrawLines(kLines, static_cast<long long>(plan.lines), false, o);
   if (plan.rapidsShown && plan.rapids && dashTexture_) {
     // Dashed by an alpha texture: each move's coordinate runs over its length
     // on screen, so the dashes keep 2 pixels whatever the zoom.
@@ -273,7 +274,7 @@ void PlotGLRenderer::DrawPlan(const backplot::SceneArrays& sc, const backplot::P
 
   // Two-coloured tool-axis lines, kept in buffers while they hold.
   gl->glShadeModel(GL_SMOOTH);
-  drawBuffers(kMarks, GL_LINES, markVertices_);
+  DrawLines(kMarks, static_cast<long long>(markVertices_ / 2), true, o);
   if (plan.rapidsShown && markRapidVertices_) {
     gl->glLineStipple(backplot::kRapidStippleFactor, backplot::kRapidStipple);
     gl->glEnable(GL_LINE_STIPPLE);

@@ -66,8 +66,9 @@ class PlotGLRenderer {
   template <class T>
   void UploadArray(int buffer, const std::vector<T>& v);
   void DrawPlan(const backplot::SceneArrays& sc, const backplot::PlotView& view, const PlotRenderOptions& o);
-  // The first `lines` move lines, here or split over the helpers.
-  void DrawLines(long long lines, const PlotRenderOptions& o);
+  // The first `lines` lines of buffer `buffer` (its colours in the next
+  // buffer), here or split over the helpers.
+  void DrawLines(int buffer, long long lines, bool smooth, const PlotRenderOptions& o);
   // The helpers' layers over the picture, in order.
   void LayOver(const std::vector<unsigned>& textures);
 
