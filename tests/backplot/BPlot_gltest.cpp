@@ -372,6 +372,13 @@ TEST_F(BPlotGl, LinesSplitOverHelpersGiveTheSamePicture) {
     }
   }
   plot_->glView->SetReplay(nullptr, 0);
+  // The panel in another window gets a new context, and helpers again.
+  QWidget* parent = plot_->glView->parentWidget();
+  plot_->glView->setParent(nullptr);
+  plot_->glView->show();
+  Grab("alone");
+  EXPECT_EQ(plot_->glView->LineLayerHelpers(), 3);
+  plot_->glView->setParent(parent);
 }
 
 TEST_F(BPlotGl, WireEdmDrawsTheWireAndTheUpperGuide) {

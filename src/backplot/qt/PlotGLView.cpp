@@ -104,6 +104,7 @@ void PlotGLView::ReleaseGL() {
     layers_.reset();
     malloc_trim(0);  // what the helpers' frames kept goes back
   }
+  layersTried_ = false;  // a new context (the panel moved to another window) gets helpers again
   renderer_->Release();
   renderer_.reset();
   doneCurrent();
