@@ -49,9 +49,10 @@ void TokenizeAhead::Pack(Slot& s, const parseBlockEx& w) {
 }
 
 // Leaves w as TokenizeLine would: the slots it wrote before cleared, then the
-// packed ones in.
+// packed ones in. A line packs every slot up to its last written one, so
+// only the slots past those need clearing.
 void TokenizeAhead::Unpack(const Slot& s, const Line& l, parseBlockEx& w) {
-  ClearWrittenSlots(w);
+  ClearWrittenSlots(w, static_cast<int>(l.words));
   for (uint32_t i = 0; i < l.words; ++i) {
     const Word& x = s.words[l.firstWord + i];
     const size_t k = static_cast<size_t>(x.slot);

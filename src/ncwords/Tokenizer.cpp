@@ -326,9 +326,9 @@ void BlockScanner::Run() {
 
 }  // namespace
 
-void ClearWrittenSlots(parseBlockEx& table) {
+void ClearWrittenSlots(parseBlockEx& table, int first) {
   const int last = std::clamp(table.writtenSlots, 0, parseBlockEx::kSlots - 1);
-  for (int k = 0; k <= last; ++k) {
+  for (int k = std::max(first, 0); k <= last; ++k) {
     table.pos[k] = 0;
     table.len[k] = 0;
     table.text[k].clear();

@@ -110,8 +110,9 @@ void TokenizeBlock(parseBlockEx& table, std::string_view source, int start,
                    const NcWordContext& context);
 
 // Clears the slots a tokenization wrote (writtenSlots back to 0); the first
-// step of TokenizeBlock.
-void ClearWrittenSlots(parseBlockEx& table);
+// step of TokenizeBlock. With `first`, the slots before it are left as they
+// are (for a caller that writes them again).
+void ClearWrittenSlots(parseBlockEx& table, int first = 0);
 
 // The character at index starts an address word (the letter of a word like X10).
 bool IsAddressLetter(std::string_view source, int index);
