@@ -214,6 +214,10 @@ bool TBPlot::BuildPlot() {
     WaitCursorScope wait;
     r = backplot::BuildPlot(&doc, overplot, ps, machine, texts, data);
   }
+  // The program's copy served the read and the walk; the next build takes
+  // the document afresh. Emptied so, the copy's memory is given back.
+  lines_.SetBorrowedText({});
+  overplotLines_.SetBorrowedText({});
   BuildCancelled = r == BuildResult::Cancelled;
   if (BuildCancelled) return false;
   FillMessages();

@@ -2,6 +2,7 @@
 
 #include "syntaxedit/EditAccessibility.h"
 #include "syntaxedit/EditEngine.h"
+#include "platform/LargeMemory.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -78,8 +79,12 @@ std::string EditDocument::Line(int line) const
 
 std::string EditDocument::Text() const
 {
-    const long len = Length();
-    return std::string(CharacterPointer(), static_cast<size_t>(len));
+    const auto len = static_cast<size_t>(Length());
+    // A big document's copy on huge pages: a page fault every 2 MB.
+    std::string text;
+    platform::ReserveLargeText(text, len);
+    text.append(CharacterPointer(), len);
+    return text;
 }
 
 void EditDocument::ReplaceRange(long position, long length, std::string_view bytes)
