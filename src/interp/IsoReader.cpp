@@ -1,7 +1,5 @@
 #include "interp/IsoReader.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -68,41 +66,20 @@ int IsoReader::Run(int& outFlags) {
 }
 
 // The kernel clears every fresh page of the record stream on its first write;
-// for a million records that is most of a read's time. Helper threads have
-// the reserved room mapped in ahead of the writes, so that the clearing runs
-// beside the read; with two, thread k takes every other piece from piece k
-// on, and together they keep ahead of a fast read. They touch no byte of the
-// records and end with the read. Should the stream move while they work,
-// they map in pages that are no longer the stream's, which changes nothing
-// but the resident size.
+// for a million records that is most of a read's time. Helper threads map
+// the reserved room in ahead of the writes, so that the clearing runs beside
+// the read; together they keep ahead of a fast read. They touch no byte of
+// the records and end with the read.
 void IsoReader::StartPrefault(int threads) {
-#ifdef MADV_POPULATE_WRITE
   const RecordVector& records = out_.Records();
   const size_t room = (records.capacity() - records.size()) * sizeof(neutralformatRec);
-  if (room < (64u << 20)) return;  // small reads gain nothing
-  const uintptr_t from = reinterpret_cast<uintptr_t>(records.data() + records.size());
-  static constexpr uintptr_t kChunk = 4u << 20;
-  const uintptr_t first = (from + 4095) & ~uintptr_t(4095);
-  const uintptr_t end = (from + room) & ~uintptr_t(4095);
-  stopPrefault_ = false;
-  for (int k = 0; k < threads; ++k) {
-    prefault_.emplace_back([this, first, end, k, threads] {
-      for (uintptr_t at = first + k * kChunk; at < end && !stopPrefault_.load(std::memory_order_relaxed);
-           at += threads * kChunk) {
-        const size_t length = static_cast<size_t>(std::min(kChunk, end - at));
-        if (madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) != 0) break;
-      }
-    });
-  }
-#endif
+  // Small reads gain nothing.
+  prefault_ = std::make_unique<platform::PrefaultAhead>(
+      std::vector<platform::PrefaultAhead::Range>{{const_cast<neutralformatRec*>(records.data() + records.size()), room}},
+      threads, size_t{64} << 20);
 }
 
-void IsoReader::StopPrefault() {
-  stopPrefault_ = true;
-  for (std::thread& t : prefault_)
-    if (t.joinable()) t.join();
-  prefault_.clear();
-}
+void IsoReader::StopPrefault() { prefault_.reset(); }
 
 int IsoReader::SetUp() {
   if (flags_ & rf::Conversion) flags_ &= ~rf::SkipSlash;

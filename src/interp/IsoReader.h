@@ -31,6 +31,7 @@
 #include "interp/RecordStream.h"
 #include "interp/TokenizeAhead.h"
 #include "interp/WordTable.h"
+#include "platform/PrefaultAhead.h"
 
 namespace interp {
 
@@ -140,8 +141,7 @@ class IsoReader {
   CallTable table_;
   bool tableBuilt_ = false;
   std::unique_ptr<TokenizeAhead> ahead_;  // lines tokenized on helper threads
-  std::vector<std::thread> prefault_;  // map in the stream's reserved pages ahead of the writes
-  std::atomic<bool> stopPrefault_{false};
+  std::unique_ptr<platform::PrefaultAhead> prefault_;  // maps in the stream's reserved pages ahead of the writes
 
   neutralformatRec rec_{};
   parseBlockEx w_;

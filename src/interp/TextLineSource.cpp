@@ -4,12 +4,12 @@
 #include <emmintrin.h>
 #endif
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <thread>
+
+#include "platform/UsableCpus.h"
 
 namespace interp {
 
@@ -70,13 +70,6 @@ size_t FinalLineEnd(const char* p, size_t n) {
   return p[n - 1] == '\n' && n >= 2 && p[n - 2] == '\r' ? 2 : 1;
 }
 
-// Processors this process may use.
-int UsableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-}
-
 }  // namespace
 
 // Each line's start goes into the index, plus one entry past the last line.
@@ -95,7 +88,7 @@ void TextLineSource::Index() {
     return;
   }
   static constexpr size_t kPiece = 4u << 20;
-  const int pieces = n < 2 * kPiece ? 1 : std::clamp(UsableProcessors(), 1, std::min(4, static_cast<int>(n / kPiece)));
+  const int pieces = n < 2 * kPiece ? 1 : std::clamp(platform::UsableCpus(), 1, std::min(4, static_cast<int>(n / kPiece)));
   // About one line per 30 bytes: one allocation for most programs. The room
   // beyond the lines is never written, so it takes no memory (past the huge
   // page of the last entry).

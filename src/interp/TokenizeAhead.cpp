@@ -1,19 +1,15 @@
 #include "interp/TokenizeAhead.h"
 
-#include <sched.h>
-
 #include <algorithm>
 
 #include "interp/WordTable.h"
+#include "platform/UsableCpus.h"
 
 namespace interp {
 
 int TokenizeAhead::AutomaticThreads(int lineCount) {
   if (lineCount < 20000) return 0;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-  return std::clamp(cpus - 1, 0, 2);
+  return std::clamp(platform::UsableCpus() - 1, 0, 2);
 }
 
 TokenizeAhead::TokenizeAhead(int threads, int lineCount, std::function<std::string_view(int)> lineAt,
