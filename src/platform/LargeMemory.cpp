@@ -1,6 +1,7 @@
 #include "platform/LargeMemory.h"
 
 #include <cstdint>
+#include <malloc.h>
 #include <sys/mman.h>
 
 namespace platform {
@@ -42,6 +43,17 @@ void ReserveLargeText(std::string& text, std::size_t bytes)
     text.reserve(bytes);
     if (text.capacity() >= 2 * kHugePageBytes)
         AdviseHugePages(text.data(), text.capacity());
+}
+
+void KeepFreedMemory(std::size_t bytes)
+{
+    ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes));
+}
+
+void GiveBackFreedMemory()
+{
+    ::mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    ::malloc_trim(0);
 }
 
 } // namespace platform

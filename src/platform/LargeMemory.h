@@ -31,4 +31,13 @@ inline std::size_t LargeBlockSize(std::size_t bytes)
 // room for huge pages when it is large.
 void ReserveLargeText(std::string& text, std::size_t bytes);
 
+// Memory freed by this process stays with it, up to `bytes` at the top of
+// the heap, instead of going back to the system at once: for work that frees
+// and takes the same large amount again and again on several threads (a
+// software renderer's frames), whose page faults would wait for each other.
+void KeepFreedMemory(std::size_t bytes);
+// Back to giving freed memory back (the C library's usual threshold), and
+// what was kept goes back now.
+void GiveBackFreedMemory();
+
 } // namespace platform

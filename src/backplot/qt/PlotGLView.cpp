@@ -6,13 +6,12 @@
 
 #include <QThread>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "backplot/qt/PlotGLLineLayers.h"
 #include "backplot/qt/PlotGLRenderer.h"
+#include "platform/LargeMemory.h"
 
 using backplot::ColorFromWin;
 using backplot::Rgb;
@@ -91,7 +90,7 @@ void PlotGLView::MakeLineLayers() {
   // The renderer takes the memory of every frame's line data afresh; given
   // back at once, several threads would fault it in again each frame, and
   // their page faults wait for each other (a frame 3 times slower).
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  platform::KeepFreedMemory(std::size_t{256} << 20);
   layers_ = std::move(layers);
   renderer_->UseLineLayers(layers_.get(), layersFrom_);
 }
@@ -102,7 +101,7 @@ void PlotGLView::ReleaseGL() {
   renderer_->UseLineLayers(nullptr, 0);
   if (layers_) {
     layers_.reset();
-    malloc_trim(0);  // what the helpers' frames kept goes back
+    platform::GiveBackFreedMemory();  // what the helpers' frames kept goes back
   }
   layersTried_ = false;  // a new context (the panel moved to another window) gets helpers again
   renderer_->Release();
