@@ -4,7 +4,8 @@
 // - the process's memory then (resident and peak),
 // - the time each view command takes until its picture is on screen: zoom
 //   in and out, rotate about X, Y and Z, pan, the four standard views and a
-//   fit.
+//   fit; then the replay steps from the start (rewind, next block twice,
+//   previous block), which a small program (-n 1000) shows for comparison.
 //
 //   bench_backplot_window [FILE] [-n LINES] [-r ROUNDS] [-j HELPERS]
 //
@@ -173,23 +174,39 @@ int main(int argc, char** argv)
     add("view YZ", [&] { plot.butYZClick(); });
     add("view XYZ", [&] { plot.butXYZClick(); });
     add("fit (zoom 100 %)", [&] { plot.butZoom100Click(); });
-    for (int r = 0; r < rounds; ++r)
-        for (Command& c : commands) {
-            const long before = frames;
-            const double cpu = CpuMs();
-            QElapsedTimer w;
-            w.start();
-            c.run();
-            if (!WaitFor([&] { return frames > before; }, 120000)) {
-                c.missed = true;
-                continue;
+    const size_t viewCommands = commands.size();
+    // Replay from the start: each step draws the program up to its block.
+    add("replay: rewind", [&] { plot.butRewindClick(); });
+    add("replay: next block", [&] { plot.butNextBlockClick(); });
+    add("replay: next block again", [&] { plot.butNextBlockClick(); });
+    add("replay: previous block", [&] { plot.butPrevBlockClick(); });
+    // The view commands first, in turn; then the replay steps, whose
+    // pictures show a few moves only.
+    auto runRounds = [&](size_t from, size_t to) {
+        for (int r = 0; r < rounds; ++r)
+            for (size_t k = from; k < to; ++k) {
+                Command& c = commands[k];
+                const long before = frames;
+                const double cpu = CpuMs();
+                QElapsedTimer w;
+                w.start();
+                c.run();
+                if (!WaitFor([&] { return frames > before; }, 120000)) {
+                    c.missed = true;
+                    continue;
+                }
+                c.wall.push_back(w.nsecsElapsed() / 1e6);
+                c.cpu.push_back(CpuMs() - cpu);
             }
-            c.wall.push_back(w.nsecsElapsed() / 1e6);
-            c.cpu.push_back(CpuMs() - cpu);
-        }
+    };
+    runRounds(0, viewCommands);
+    runRounds(viewCommands, commands.size());
     std::printf("line helpers: %d\n", plot.glView->LineLayerHelpers());
     std::printf("%-27s %8s %8s %8s   (%d rounds)\n", "view command", "median", "fastest", "cpu", rounds);
-    for (const Command& c : commands) {
+    for (size_t k = 0; k < commands.size(); ++k) {
+        const Command& c = commands[k];
+        if (k == viewCommands)
+            std::printf("%-27s %8s %8s %8s\n", "replay step", "median", "fastest", "cpu");
         if (c.missed) {
             std::printf("%-27s no new picture\n", c.name);
             continue;
