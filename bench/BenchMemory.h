@@ -14,3 +14,9 @@ inline long StatusKb(const char* key)
             return std::atol(line.c_str() + std::char_traits<char>::length(key));
     return 0;
 }
+
+// Starts the peak (VmHWM) afresh from the resident size now.
+inline void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}

@@ -23,14 +23,12 @@
 #include <QImage>
 #include <QWindow>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,33 +38,16 @@
 #include "backplot/qt/PlotGLView.h"
 #include "interp/TextLineSource.h"
 #include "platform/qt/GlFormat.h"
+#include "BenchChecksum.h"
+#include "BenchClock.h"
 
 using namespace backplot;
 
 namespace {
 
-// FNV-1a over 32-bit words of everything the scene holds: a faster scene
-// build must give the same sum.
-struct SceneSum {
-  uint64_t h = 14695981039346656037ull;
-  void Add(const void* bytes, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(bytes);
-    for (size_t i = 0; i < n; i += 4) {
-      uint32_t w = 0;
-      std::memcpy(&w, b + i, n - i < 4 ? n - i : 4);
-      h = (h ^ w) * 1099511628211ull;
-    }
-  }
-  template <class T>
-  void AddAll(const std::vector<T>& v) {
-    const uint64_t n = v.size();
-    Add(&n, sizeof n);
-    if (!v.empty()) Add(v.data(), v.size() * sizeof(T));
-  }
-};
-
+// Everything the scene holds: a faster scene build must give the same sum.
 uint64_t SceneChecksum(const backplot::SceneArrays& a) {
-  SceneSum sum;
+  bench::Checksum sum;
   sum.AddAll(a.lines), sum.AddAll(a.lineColors), sum.AddAll(a.lineMoves);
   sum.AddAll(a.rapids), sum.AddAll(a.rapidColors), sum.AddAll(a.rapidMoves);
   sum.AddAll(a.points), sum.AddAll(a.pointColors), sum.AddAll(a.pointMoves);
@@ -97,12 +78,6 @@ class BenchView : public PlotGLView {
     doneCurrent();
   }
 };
-
-double CpuMs() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
 
 PlotData GridPlot(int segments) {
   PlotData d;
@@ -202,7 +177,7 @@ struct Figures {
 Figures Measure(BenchView& view, int frames) {
   std::vector<double> ms;
   view.PaintNow();  // warms the driver
-  const double c0 = CpuMs();
+  const double c0 = 1e3 * ProcessCpuSeconds();
   for (int i = 0; i < frames; ++i) {
     QElapsedTimer t;
     t.start();
@@ -210,7 +185,7 @@ Figures Measure(BenchView& view, int frames) {
     ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
   }
   Figures f;
-  f.cpu = (CpuMs() - c0) / frames;
+  f.cpu = (1e3 * ProcessCpuSeconds() - c0) / frames;
   std::sort(ms.begin(), ms.end());
   f.best = ms.front();
   f.median = ms[ms.size() / 2];

@@ -25,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,18 +42,12 @@
 #include "backplot/qt/PlotGLView.h"
 #include "editor/frmChild.h"
 #include "platform/CommandLine.h"
+#include "BenchClock.h"
 
 namespace {
 
 long PeakMb() { return StatusKb("VmHWM:") / 1024; }
 long ResidentMb() { return StatusKb("VmRSS:") / 1024; }
-
-double CpuMs()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
 
 double Median(std::vector<double> v)
 {
@@ -187,7 +180,7 @@ int main(int argc, char** argv)
             for (size_t k = from; k < to; ++k) {
                 Command& c = commands[k];
                 const long before = frames;
-                const double cpu = CpuMs();
+                const double cpu = 1e3 * ProcessCpuSeconds();
                 QElapsedTimer w;
                 w.start();
                 c.run();
@@ -196,7 +189,7 @@ int main(int argc, char** argv)
                     continue;
                 }
                 c.wall.push_back(w.nsecsElapsed() / 1e6);
-                c.cpu.push_back(CpuMs() - cpu);
+                c.cpu.push_back(1e3 * ProcessCpuSeconds() - cpu);
             }
     };
     runRounds(0, viewCommands);

@@ -24,21 +24,13 @@
 #include "platform/WorkFile.h"
 #include "syntaxedit/EditDocument.h"
 #include "textops/Converter.h"
+#include "BenchClock.h"
 
 using namespace textops;
 
 namespace {
 
 double Ms(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
-
-// CPU time of this thread in ms: on a busy machine it shows the work apart
-// from the waits for a core.
-double CpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 int Usage()
 {
@@ -61,10 +53,10 @@ bool Run(const std::string& text, int docType, int type, const std::string& name
     ReadForConversion(docType, source, s, records);
     const double read = Ms(t);
     t.restart();
-    const double cpu0 = CpuMs();
+    const double cpu0 = 1e3 * ThreadCpuSeconds();
     ConvertResult r = WriteConversion(docType, records, source, s);
     const double write = Ms(t);
-    const double writeCpu = CpuMs() - cpu0;
+    const double writeCpu = 1e3 * ThreadCpuSeconds() - cpu0;
     double fill = 0;
     if (doc && r.converted) {
         t.restart();

@@ -40,11 +40,6 @@ std::string WithIncludes(const std::string& text, int& count)
     return out;
 }
 
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 void Run(const char* name, const std::string& text, const dnc::MEntry& machine, const std::string& folder)
 {
     const std::string out = platform::createTempFile("vxk");

@@ -37,9 +37,7 @@
 #include <functional>
 #include <poll.h>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -54,23 +52,9 @@
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "settings/RegData.h"
+#include "BenchClock.h"
 
 namespace {
-
-double ThreadCpu()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-double ProcessCpu()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 uint64_t Fnv(uint64_t h, const char* p, size_t n)
 {
@@ -246,7 +230,7 @@ int main(int argc, char** argv)
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
 
-    const double gui0 = ThreadCpu(), proc0 = ProcessCpu();
+    const double gui0 = ThreadCpuSeconds(), proc0 = ProcessCpuSeconds();
     const double io0 = frame.DncPort().ComPort1.IoThreadCpuSeconds();
     t.restart();
     tick.start();
@@ -256,7 +240,7 @@ int main(int argc, char** argv)
     const double clickMs = t.nsecsElapsed() / 1e6;
     loop.exec();
     const double wall = t.nsecsElapsed() / 1e9;
-    const double gui = ThreadCpu() - gui0, proc = ProcessCpu() - proc0;
+    const double gui = ThreadCpuSeconds() - gui0, proc = ProcessCpuSeconds() - proc0;
     const double io = frame.DncPort().ComPort1.IoThreadCpuSeconds() - io0;
     ticker.stop();
     // The last bytes may still be on their way through the pty.

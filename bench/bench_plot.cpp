@@ -15,7 +15,6 @@
 //                                   to the start point)
 
 #include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +23,6 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -34,6 +32,9 @@
 #include "backplot/PlotBuilder.h"
 #include "interp/IsoReader.h"
 #include "interp/TextLineSource.h"
+#include "BenchChecksum.h"
+#include "BenchClock.h"
+#include "BenchMemory.h"
 
 namespace {
 
@@ -71,50 +72,14 @@ std::string Generate(long moves) {
   return s;
 }
 
-// Resident set size now and its peak since the last reset, in bytes.
-long long StatusBytes(const char* key) {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  const size_t n = std::string(key).size();
-  while (std::getline(f, line))
-    if (line.compare(0, n, key) == 0) return std::atoll(line.c_str() + n + 1) * 1024;
-  return -1;
-}
-
-void ResetPeak() {
-  std::ofstream f("/proc/self/clear_refs");
-  f << "5";
-}
-
-// Processor time of this process (user + system), which a busy machine distorts less.
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// Processor time of the calling thread alone.
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
-}
-
 double Seconds(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// FNV-1a (32-bit words) over every field of every point and the step list.
+// Every field of every point and the step list.
 uint64_t PointsChecksum(const backplot::PlotData& data) {
-  uint64_t h = 14695981039346656037ull;
-  auto add = [&h](const void* bytes, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(bytes);
-    for (size_t i = 0; i < n; i += 4) {
-      uint32_t w = 0;
-      std::memcpy(&w, b + i, n - i < 4 ? n - i : 4);
-      h = (h ^ w) * 1099511628211ull;
-    }
-  };
+  bench::Checksum sum;
+  auto add = [&sum](const void* bytes, size_t n) { sum.Add(bytes, n); };
   for (const backplot::PlotPoint& p : data.points) {
     const double d[] = {p.X, p.Y, p.Z, p.U, p.V, p.W, p.A, p.B, p.C, p.Tool, p.Feed, p.Speed};
     const uint32_t u[] = {static_cast<uint32_t>(p.BlockNo), static_cast<uint32_t>(p.StepNo), p.Flags, p.Marks,
@@ -127,7 +92,7 @@ uint64_t PointsChecksum(const backplot::PlotData& data) {
                         data.extents.max[0], data.extents.max[1], data.extents.max[2]};
   add(box, sizeof box);
   add(&data.extents.haveSize, 1);
-  return h;
+  return sum.h;
 }
 
 }  // namespace
@@ -166,26 +131,26 @@ int main(int argc, char** argv) {
   interp::RecordStream stream;
   int outFlags = 0;
   auto t0 = std::chrono::steady_clock::now();
-  double cpu0 = CpuSeconds();
+  double cpu0 = ProcessCpuSeconds();
   const int rc = interp::ReadISOProgram(in, stream, outFlags);
   const double readSeconds = Seconds(t0);
-  const double readCpu = CpuSeconds() - cpu0;
+  const double readCpu = ProcessCpuSeconds() - cpu0;
 
   interp::ReaderTexts texts;
   backplot::PlotData data;
   backplot::PlotBuilder builder(settings, machine, texts, data);
   ResetPeak();
-  const long long before = StatusBytes("VmRSS:");
+  const long long before = StatusKb("VmRSS:") * 1024LL;
   t0 = std::chrono::steady_clock::now();
-  cpu0 = CpuSeconds();
+  cpu0 = ProcessCpuSeconds();
   builder.Begin();
   backplot::PlotWalkInput walk;
   walk.records = std::span<const interp::neutralformatRec>(stream.Records().data(), stream.Count());
   walk.readerFlags = in.flags;
   builder.Walk(walk);
   const double buildSeconds = Seconds(t0);
-  const double buildCpu = CpuSeconds() - cpu0;
-  const long long peak = StatusBytes("VmHWM:");
+  const double buildCpu = ProcessCpuSeconds() - cpu0;
+  const long long peak = StatusKb("VmHWM:") * 1024LL;
 
   // The window builds again on Refresh and after settings changes: the
   // point memory of the last build is filled again. The best of a few

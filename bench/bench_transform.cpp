@@ -21,6 +21,7 @@
 #include "platform/Progress.h"
 #include "syntaxedit/EditDocument.h"
 #include "syntaxedit/EditView.h"
+#include "BenchClock.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,23 +42,16 @@ namespace {
 
 double Ms(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
-double CpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
 // Wall clock and thread CPU clock, started together.
 struct Clock {
     QElapsedTimer wall;
     double cpu0 = 0;
     void start()
     {
-        cpu0 = CpuMs();
+        cpu0 = 1e3 * ThreadCpuSeconds();
         wall.start();
     }
-    double Cpu() const { return CpuMs() - cpu0; }
+    double Cpu() const { return 1e3 * ThreadCpuSeconds() - cpu0; }
 };
 
 

@@ -13,7 +13,6 @@
 #include <pty.h>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -21,18 +20,11 @@
 #include "dnc/FdChannel.h"
 #include "dnc/XmodemReceiver.h"
 #include "dnc/XmodemSender.h"
+#include "BenchClock.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double ThreadCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_THREAD, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 struct Side {
     int result = 0;
