@@ -32,13 +32,11 @@ class PointList {
   const Core& CoreAt(size_t i) const { return core_[i]; }
 
   void push_back(const PlotPoint& p);
-  // For runs of points that share U..Speed (an arc's): StateOf gives the
-  // index of p's state, adding it when it differs from the last one, and
-  // PushCore appends a point of that state without comparing again.
+  // For runs of points that share U..Speed (an arc's): the index of p's
+  // state, added when it differs from the last one. Such points are then
+  // written in place: Room gives space for up to `want` of them, Grow takes
+  // them (see ChunkedList::Room).
   uint32_t StateOf(const PlotPoint& p);
-  void PushCore(const Core& c) { core_.push_back(c); }
-  // Room for up to `want` points written in place, and Grow to take them
-  // (see ChunkedList::Room).
   Core* Room(size_t want, size_t& fit) { return core_.Room(want, fit); }
   void Grow(size_t k) { core_.Grow(k); }
   void SetZ(size_t i, double z) { core_[i].Z = z; }

@@ -215,9 +215,9 @@ bool TBPlot::BuildPlot() {
     r = backplot::BuildPlot(&doc, overplot, ps, machine, texts, data);
   }
   // The program's copy served the read and the walk; the next build takes
-  // the document afresh. Emptied so, the copy's memory is given back.
-  lines_.SetBorrowedText({});
-  overplotLines_.SetBorrowedText({});
+  // the document afresh.
+  lines_.Clear();
+  overplotLines_.Clear();
   BuildCancelled = r == BuildResult::Cancelled;
   if (BuildCancelled) return false;
   FillMessages();

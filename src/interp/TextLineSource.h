@@ -27,6 +27,8 @@ class TextLineSource : public LineSource {
   // Reads bytes the caller owns (a mapped file) without copying them; they
   // must outlive the source or its next SetText/SetBorrowedText.
   void SetBorrowedText(std::string_view text);
+  // No text, and the memory of the last one given back.
+  void Clear() { SetBorrowedText({}); }
   void SetCaretLine(int line) { caret_ = line; }
   void SetSelection(int first, int last) { selFirst_ = first; selLast_ = last; }
 

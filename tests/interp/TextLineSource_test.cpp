@@ -88,3 +88,17 @@ TEST(TextLineSource, BigTextCutIntoPieces) {
     EXPECT_EQ(FirstDifference(s, t), -1) << testing::PrintToString(std::string(around));
   }
 }
+
+// Emptied after use, a source reads as an empty text, and a new text after
+// that is read afresh.
+TEST(TextLineSource, ClearedSourceIsEmptyAndTakesANewText) {
+  TextLineSource source;
+  TextLineSource empty;
+  empty.SetText(std::string());
+  source.SetText(std::string("G1 X1\r\nG1 X2\r\n"));
+  source.Clear();
+  EXPECT_EQ(source.LineCount(), empty.LineCount());
+  source.SetText(std::string("N1\r\nN2"));
+  ASSERT_EQ(source.LineCount(), 2);
+  EXPECT_EQ(source.Line(1), "N2");
+}
