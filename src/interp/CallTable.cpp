@@ -1,13 +1,12 @@
 #include "interp/CallTable.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <chrono>
 #include <cmath>
 
 #include "interp/CheckedInt.h"
 #include "interp/WordTable.h"
+#include "platform/ParallelFor.h"
 
 namespace interp {
 
@@ -166,15 +165,8 @@ constexpr int kScanChunk = 1024;
 
 void ForEachChunk(int count, int threads, const std::function<void(int, int, int)>& work) {
   const int chunks = (count + kScanChunk - 1) / kScanChunk;
-  std::atomic<int> next{0};
-  auto run = [&] {
-    for (int c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;)
-      work(c, c * kScanChunk, std::min(count, (c + 1) * kScanChunk));
-  };
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < std::min(threads, chunks); ++t) helpers.emplace_back(run);
-  run();
-  for (std::thread& t : helpers) t.join();
+  platform::ParallelFor(chunks, threads,
+                        [&](int c) { work(c, c * kScanChunk, std::min(count, (c + 1) * kScanChunk)); });
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <thread>
 
+#include "platform/ParallelFor.h"
 #include "platform/UsableCpus.h"
 
 namespace interp {
@@ -102,10 +102,7 @@ void TextLineSource::Index() {
                  [&](size_t at, size_t end) { found.push_back(static_cast<uint32_t>(at | end)); });
   };
   std::vector<Starts> found(static_cast<size_t>(pieces - 1));
-  std::vector<std::thread> helpers;
-  for (int k = 1; k < pieces; ++k) helpers.emplace_back(look, k, std::ref(found[static_cast<size_t>(k - 1)]));
-  look(0, starts_);
-  for (std::thread& t : helpers) t.join();
+  platform::ParallelFor(pieces, pieces, [&](int k) { look(k, k == 0 ? starts_ : found[static_cast<size_t>(k - 1)]); });
   for (const Starts& f : found) starts_.insert(starts_.end(), f.begin(), f.end());
   count_ = starts_.size();
   starts_.push_back(static_cast<uint32_t>(n | FinalLineEnd(p, n) << kEndShift));  // the end of the last line
