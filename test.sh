@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash ./build.sh
 cd "${BUILD_DIR:-build}"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" --timeout 600
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "${TEST_JOBS:-$(nproc)}" --timeout 600
