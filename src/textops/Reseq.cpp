@@ -126,6 +126,37 @@ bool StartsWithAny(std::string_view a, std::string_view b, std::string_view star
   return false;
 }
 
+// Whether the block (the text before and after its old number) is a tape
+// mark, a line of only "%", or begins with a program number ("O1000",
+// ":1000"): no control takes a sequence number in front of either.
+bool TapeMarkOrProgramStart(std::string_view a, std::string_view b) {
+  std::string_view rest;
+  size_t k = a.find_first_not_of(" \t");
+  if (k != std::string_view::npos) {
+    rest = a.substr(k);
+  } else {
+    k = b.find_first_not_of(" \t");
+    if (k == std::string_view::npos) return false;
+    rest = b.substr(k);
+  }
+  const char c = rest[0];
+  if (c == 'O' || c == 'o' || c == ':') {
+    size_t i = 1;
+    while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+    return i < rest.size() && IsDigit(rest[i]);
+  }
+  if (c != '%') return false;
+  // Only "%" (and blanks or control characters) in the whole block.
+  bool percent = false;
+  for (std::string_view s : {a, b})
+    for (char x : s) {
+      if (static_cast<unsigned char>(x) <= ' ') continue;
+      if (x != '%' || percent) return false;
+      percent = true;
+    }
+  return true;
+}
+
 // The new number text of a target line: its sequence-number word without a
 // leading N; "" when the line has none.
 std::string NewNumberText(std::string_view line, const NcWordContext& words, parseBlockEx& w) {
@@ -296,7 +327,8 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
   if (o.checkReferences)
     collector = std::thread([&] {
       before.Build(lines.text, CallTableFlags(o.macroOpts), words, nullptr, 0);
-      refs = CollectSeqnoReferences(lines.text, words, o.macroOpts, before);
+      refs = CollectSeqnoReferences(lines.text, words, o.macroOpts, before,
+                                    o.lathe ? CycleRefs::kTurning : CycleRefs::kByProgram);
     });
   struct Join {
     std::thread& t;
@@ -335,14 +367,15 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
       const SeqnoSpan old = FindSeqno(line, starters, o.withoutN);
       const bool had = old.len > 0;
       int removed = old.len;
-      if (had && !o.currentOnly && old.pos + old.len < static_cast<int>(line.size()) &&
+      const int at = had ? old.pos : 0;
+      const bool noNumber = TapeMarkOrProgramStart(line.substr(0, at), line.substr(at + removed));
+      if (had && (!o.currentOnly || noNumber) && old.pos + old.len < static_cast<int>(line.size()) &&
           line[old.pos + old.len] == ' ')
         ++removed;
-      const int at = had ? old.pos : 0;
       const std::string_view head = line.substr(0, at);
       const std::string_view tail = line.substr(at + removed);
       ins.clear();
-      if (o.removeOnly) {
+      if (o.removeOnly || noNumber) {
       } else if (o.currentOnly) {
         if (had) {
           number.Format(ins);

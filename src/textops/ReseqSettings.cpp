@@ -22,6 +22,8 @@ ReseqOptions ReseqOptionsFromSettings(const RegData& reg, const SettingsWindow* 
   o.currentOnly = reg.GetReseqInfo11(w);
   o.letterList = reg.GetReseqCharList(w);
   o.macroOpts = reg.GetMacroOpts(w);
+  // The backplotter's "ForceLatheMode" of the document's option set.
+  if (auto section = reg.Ebo().SectionFor(w)) o.lathe = reg.Ebo().Ini().ReadBool(*section, "ForceLatheMode", false);
   return o;
 }
 

@@ -63,10 +63,23 @@ void SeqnoNumberSpan(std::string_view line, const SeqnoIntegrityBlock& ref, int&
   end = i;
 }
 
+bool IsTurningProgram(const std::vector<std::string_view>& lines, const NcWordContext& words) {
+  parseBlockEx w;
+  for (std::string_view line : lines) {
+    if (line.find_first_of("Yy") == std::string_view::npos) continue;
+    interp::TokenizeLine(w, line, words);
+    for (int j = 1; j <= w.count; ++j)
+      if (w.letter[j] == 'Y') return false;
+  }
+  return true;
+}
+
 std::vector<SeqnoIntegrityBlock> CollectSeqnoReferences(const std::vector<std::string_view>& lines,
                                                         const NcWordContext& words, int macroOpts,
-                                                        const interp::CallTable& table) {
+                                                        const interp::CallTable& table, CycleRefs cycles) {
   std::vector<SeqnoIntegrityBlock> refs;
+  // Decided at the first cycle block: most programs have none.
+  int turning = cycles == CycleRefs::kTurning ? 1 : -1;
   const bool pIsN = (macroOpts & kMacroOptPIsN) != 0;
   const bool hIsN = (macroOpts & kMacroOptHIsN) != 0;
 
@@ -157,7 +170,8 @@ std::vector<SeqnoIntegrityBlock> CollectSeqnoReferences(const std::vector<std::s
           add(lastP, SeqnoIntegrityBlock::kJump, SeqnoIntegrityBlock::kNInProgram, caller + 1);
       }
     }
-    if (cycle) {
+    if (cycle && turning < 0) turning = IsTurningProgram(lines, words) ? 1 : 0;
+    if (cycle && turning == 1) {
       bool hasP = false, hasQ = false;
       for (int j = 1; j <= w.count; ++j) {
         hasP |= w.letter[j] == 'P';

@@ -9,7 +9,9 @@
 //   N word or leading number;
 // - M99 P: the last block with that N word in the program of each block that
 //   calls the M99's program, or in the M99's own program when none does;
-// - G70-G73 P and Q: the last block of the text with that N word.
+// - G70-G73 P and Q of a turning program: the last block of the text with
+//   that N word. On a mill G73 is peck drilling, its Q the peck depth and its
+//   P a dwell: those words are no references and stay as written.
 #include <string_view>
 #include <vector>
 
@@ -41,11 +43,23 @@ inline constexpr int kMacroOptHIsN = 2;
 // Reader flags of the call table for the "MacroOpts" value.
 int CallTableFlags(int macroOpts);
 
+// Whether the lines are a turning program: no block names the Y axis (the
+// rule by which the backplotter and the analysis take a program for a lathe
+// one).
+bool IsTurningProgram(const std::vector<std::string_view>& lines, const NcWordContext& words);
+
+// How the P and Q words of G70-G73 are taken.
+enum class CycleRefs {
+  kByProgram,  // as references when IsTurningProgram holds
+  kTurning,    // always as references (the document is set up for a lathe)
+};
+
 // Every reference word of the lines, in line and word order. `table` is built
 // over the same lines with CallTableFlags(macroOpts).
 std::vector<SeqnoIntegrityBlock> CollectSeqnoReferences(const std::vector<std::string_view>& lines,
                                                         const NcWordContext& words, int macroOpts,
-                                                        const interp::CallTable& table);
+                                                        const interp::CallTable& table,
+                                                        CycleRefs cycles = CycleRefs::kByProgram);
 
 // The line the reference's number leads to in `table` (built over a text with
 // the same program bounds), -1 when none.

@@ -167,6 +167,42 @@ TEST_F(ReseqCommand, FieldsAreKeptPerExtension)
     EXPECT_EQ(w->txtNoSeqChars->text(), "O%");
 }
 
+TEST_F(ReseqCommand, TapeMarksAndProgramNumbersGetNoNumber)
+{
+    TMDIChild* child = Open("%\r\nO1001 (PART)\r\nG1 X1\r\nM30\r\n%\r\n");
+    TReseq* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    w->txtStartBlockNum->setText("1");
+    w->cmdReseq->click();
+    EXPECT_EQ(child->text1Doc->Text(), "%\r\nO1001 (PART)\r\nN0010G1 X1\r\nN0020M30\r\n%\r\n");
+}
+
+TEST_F(ReseqCommand, CycleWordsNameBlocksOnlyOnALathe)
+{
+    // A mill's G73 is peck drilling: its Q (peck depth) and P (dwell) stay.
+    TMDIChild* mill = Open("O1000\r\nN5 G0 X0 Y0 Z10.\r\nG73 X10. Y10. Z-20. R2. Q5. P500 F100.\r\nN500 X20.\r\nG80\r\n");
+    TReseq* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    w->cmdReseq->click();
+    EXPECT_EQ(mill->text1Doc->Text(), "O1000\r\nN0010G0 X0 Y0 Z10.\r\nN0020G73 X10. Y10. Z-20. R2. Q5. P500 F100.\r\n"
+                                      "N0030X20.\r\nN0040G80\r\n");
+
+    // A turning program (no Y word): the contour's first and last blocks follow.
+    TMDIChild* lathe = Open("O2000\r\nG71 P100 Q200 U0.5 W0.1 F.2\r\nN100 G0 X20\r\nN200 X50 Z-10\r\nG70 P100 Q200\r\n");
+    w->cmdReseq->click();
+    EXPECT_EQ(lathe->text1Doc->Text(), "O2000\r\nN0010G71 P0020 Q0030 U0.5 W0.1 F.2\r\nN0020G0 X20\r\nN0030X50 Z-10\r\n"
+                                       "N0040G70 P0020 Q0030\r\n");
+
+    // A lathe program with Y words, in an option set that forces a lathe.
+    settings.Ebo().SetOn(true);
+    settings.Ebo().SetActiveList({"lat"});
+    settings.Ebo().Ini().WriteBool("lat", "ForceLatheMode", true);
+    TMDIChild* forced = Open("O3000\r\nG71 P100 Q200 U0.5\r\nN100 G0 X20 Y0\r\nN200 X50\r\n", 0, "lat");
+    w->cmdReseq->click();
+    EXPECT_EQ(forced->text1Doc->Text(), "O3000\r\nN0010G71 P0020 Q0030 U0.5\r\nN0020G0 X20 Y0\r\nN0030X50\r\n");
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
 TEST_F(ReseqCommand, ReferencesItCannotKeepAskFirst)
 {
     const std::string text = "G1\r\nN100 X1\r\nGOTO 100\r\n";

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,15 @@ TEST(Resequence, NumbersTheBlocks) {
          o.letterList = "O%";
        },
        {"O1000", "%", "G1"}, {"O1000", "%", "N0010 G1"}},
+      // Tape marks and program-number blocks never take a number.
+      {"TapeMarksAndProgramNumbers", [](ReseqOptions&) {},
+       {"%", "O1001 (PART)", "N5 :1002", "G1 X1", "% ", "%%", "N7 O1003", "M30", "%"},
+       {"%", "O1001 (PART)", ":1002", "N0010 G1 X1", "% ", "N0020 %%", "O1003", "N0030 M30", "%"}},
+      {"TapeMarksWithEveryOption",
+       [](ReseqOptions& o) {
+         o.currentOnly = true;
+       },
+       {"N1 %", "N2 O1", "N3 G1"}, {"%", "O1", "N0010 G1"}},
       {"ToolChangesOnly", [](ReseqOptions& o) { o.toolChangesOnly = true; }, {"G1 X1", "T2 M6", "N7 G0"},
        {"G1 X1", "N0010 T2 M6", "G0"}},
       {"SuppressedZeros", [](ReseqOptions& o) { o.suppressZeros = true; }, {"G1", "G2"}, {"N10 G1", "N20 G2"}},
@@ -135,11 +145,11 @@ TEST(Resequence, RepairsEachReferenceWithItsOwnTarget) {
       {"LastOfDuplicatesInTheProgram",
        [](ReseqOptions&) {},
        {"O1", "N10 X1", "GOTO 10", "N10 X2", "M30", "O2", "N10 X3"},
-       {"N0010 O1", "N0020 X1", "N0030 GOTO 0040", "N0040 X2", "N0050 M30", "N0060 O2", "N0070 X3"}},
+       {"O1", "N0010 X1", "N0020 GOTO 0030", "N0030 X2", "N0040 M30", "O2", "N0050 X3"}},
       {"M99ReturnsIntoTheCaller",
        [](ReseqOptions&) {},
        {"O1", "M98 P2", "N30 X1", "M30", "O2", "N30 X2", "M99 P30"},
-       {"N0010 O1", "N0020 M98 P2", "N0030 X1", "N0040 M30", "N0050 O2", "N0060 X2", "N0070 M99 P0030"}},
+       {"O1", "N0010 M98 P2", "N0020 X1", "N0030 M30", "O2", "N0040 X2", "N0050 M99 P0020"}},
       {"M98BySequenceNumber",
        [](ReseqOptions& o) { o.macroOpts = textops::kMacroOptPIsN | textops::kMacroOptHIsN; },
        {"M98 P100", "M98 H100", "N100 X1"}, {"N0010 M98 P0030", "N0020 M98 H0030", "N0030 X1"}},
@@ -148,6 +158,15 @@ TEST(Resequence, RepairsEachReferenceWithItsOwnTarget) {
        [](ReseqOptions& o) { o.macroOpts = textops::kMacroOptPIsN; },
        {"M98 H100", "M98 P100", "N100 X1"}, {"N0010 M98 H100", "N0020 M98 P0030", "N0030 X1"}},
       {"ReferenceInsideAComment", [](ReseqOptions&) {}, {"(GOTO 100)", "N100"}, {"N0010 (GOTO 100)", "N0020 "}},
+      // On a mill G73 is peck drilling: Q the peck depth, P the dwell.
+      {"MillingPeckDrillKeepsItsWords",
+       [](ReseqOptions&) {},
+       {"N5 G0 X0 Y0 Z10.", "G73 X10. Y10. Z-20. R2. Q5. P500 F100.", "N500 X20.", "G80"},
+       {"N0010 G0 X0 Y0 Z10.", "N0020 G73 X10. Y10. Z-20. R2. Q5. P500 F100.", "N0030 X20.", "N0040 G80"}},
+      {"LatheForcedDespiteYWords",
+       [](ReseqOptions& o) { o.lathe = true; },
+       {"G0 X50 Y0", "G71 P100 Q200 U0.5", "N100 G0 X20", "N200 X50"},
+       {"N0010 G0 X50 Y0", "N0020 G71 P0030 Q0040 U0.5", "N0030 G0 X20", "N0040 X50"}},
   };
   for (const Case& c : cases) {
     ReseqOptions o = Defaults();
@@ -243,19 +262,33 @@ Reading ReadProgram(const std::string& text, int flags) {
   return r;
 }
 
-// Records equal but for the N word (its value and its letter bit) and the P
-// and Q numbers, which name the renumbered blocks (P is modal, so later records
-// carry it too). The same block numbers in the same order show that every
-// jump, call and return went to the same block.
-void ExpectSameReading(const Reading& a, const Reading& b, const std::string& name) {
+// Records equal but for the N word (its value and its letter bit) and, where
+// the program's P and Q words name blocks, for those numbers: each must then be
+// the new number of the block it named (P is modal, so later records carry it
+// too). The same block numbers in the same order show that every jump, call
+// and return went to the same block.
+void ExpectSameReading(const Reading& a, const Reading& b, bool pqNameBlocks, const std::string& name) {
   ASSERT_EQ(a.recs.size(), b.recs.size()) << name;
   EXPECT_EQ(a.msgs, b.msgs) << name;
+  const double kAmbiguous = -1;
+  std::map<double, double> renumbered;
+  for (size_t i = 0; i < a.recs.size(); ++i) {
+    const uint32_t n = interp::lt::Bit('N');
+    if (!(a.recs[i].letters & n) || !(b.recs[i].letters & n)) continue;
+    auto [it, added] = renumbered.emplace(a.recs[i].seqNo, b.recs[i].seqNo);
+    if (!added && it->second != b.recs[i].seqNo) it->second = kAmbiguous;
+  }
+  auto renumber = [&](double v) {
+    auto it = renumbered.find(v);
+    return it == renumbered.end() ? v : it->second;
+  };
   for (size_t i = 0; i < a.recs.size(); ++i) {
     interp::neutralformatRec x = a.recs[i], y = b.recs[i];
     x.seqNo = y.seqNo = 0;
     x.letters &= ~interp::lt::Bit('N');
     y.letters &= ~interp::lt::Bit('N');
-    x.P = y.P = x.Q = y.Q = x.cycle1 = y.cycle1 = 0;
+    if (pqNameBlocks)
+      for (double* v : {&x.P, &x.Q, &x.cycle1}) *v = renumber(*v);
     EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << name << " record " << i << "\n"
                                                 << interp::FormatRecordLine(a.recs[i]) << "\n"
                                                 << interp::FormatRecordLine(b.recs[i]);
@@ -270,6 +303,7 @@ TEST(Resequence, TheProgramReadsTheSame) {
     std::vector<std::string> lines;
     int flags;
     int macroOpts;
+    bool pqNameBlocks = true;  // every P and Q word names a block
   };
   const Program corpus[] = {
       {"GotoLoops",
@@ -291,6 +325,11 @@ TEST(Resequence, TheProgramReadsTheSame) {
         "X30 Z-20", "N200 X50", "G70 P100 Q200", "M30"},
        0x20, 0},
       {"Duplicates", {"O4", "N10 G0 X0", "N20 G1 X1", "GOTO 10", "N10 G1 X2", "N30 G1 X3", "M30"}, 0, 0},
+      {"MillingPeckDrill",
+       {"O5", "N5 G0 X0 Y0 Z10.", "G73 X10. Y10. Z-20. R2. Q5. P500 F100.", "GOTO 500", "X15.", "N500 X20.",
+        "G80", "M30"},
+       0, 0,
+       false},
   };
   struct OptionSet {
     const char* name;
@@ -317,7 +356,7 @@ TEST(Resequence, TheProgramReadsTheSame) {
       EXPECT_GT(r.references, 0) << name;
       EXPECT_NE(r.text, text) << name;
       const Reading after = ReadProgram(r.text, p.flags);
-      ExpectSameReading(before, after, name);
+      ExpectSameReading(before, after, p.pqNameBlocks, name);
     }
   }
 }
