@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "analysis/AdjustCommon.h"
@@ -83,10 +84,35 @@ bool ProposeAbsIncPosition(std::string_view textAbove, int assumedDecimals, cons
 
 std::string ProposalText(double value, int decimals)
 {
-    if (value == 0.0)
-        return "0";
-    return adjust::FormatFixed(value, std::clamp(decimals, 1, 9));
+    if (decimals > 0)
+        return adjust::FormatFixed(value, std::min(decimals, 9));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", value == 0.0 ? 0.0 : value);
+    return buf;
 }
+
+namespace {
+
+// v rounded to a number of decimals, so that a running position is the
+// decimal number it is written as and sums of many moves do not drift.
+double RoundedTo(double v, int decimals)
+{
+    const double scaled = v * adjust::PowerOfTen(decimals);
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9e15)
+        return v;
+    return std::nearbyint(scaled) / adjust::PowerOfTen(decimals);
+}
+
+// The first line end of a text, CR LF when it has none.
+std::string_view FirstLineEnd(std::string_view text)
+{
+    const std::size_t at = text.find_first_of("\r\n");
+    if (at == std::string_view::npos)
+        return "\r\n";
+    return text.substr(at, text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1);
+}
+
+}  // namespace
 
 AbsIncResult ConvertAbsInc(const AbsIncRequest& r, std::string_view text, const NcWordContext& context,
                            platform::ProgressSink* progress)
@@ -96,22 +122,27 @@ AbsIncResult ConvertAbsInc(const AbsIncRequest& r, std::string_view text, const 
     out.reserve(text.size() + text.size() / 8 + 16);
     platform::ProgressSteps steps(progress, text.size() + 1);
     auto record = std::make_unique<BlockWordRecord>();
-    const double scale = adjust::PowerOfTen(r.assumedDecimals);
+    const int assumed = std::clamp(r.assumedDecimals, 0, 9);
+    const double scale = adjust::PowerOfTen(assumed);
     std::array<double, 3> pos = r.start;
+    // The decimals each axis position is exact to: those typed with the
+    // start, then those of the words it came from.
+    std::array<int, 3> posDecimals{};
+    for (int k = 0; k < 3; ++k)
+        posDecimals[k] = std::clamp(r.typedDecimals[k], 0, 9);
     std::string scratch;
-    if (r.insertAtStart)
-        out += r.incrementalToAbsolute ? "G90\r\n" : "G91\r\n";
+    const std::string_view lineEnd = FirstLineEnd(text);
+    if (r.insertAtStart) {
+        out += r.incrementalToAbsolute ? "G90" : "G91";
+        out += lineEnd;
+    }
     adjust::LineWalker walker(text);
     std::string_view line;
-    bool first = true;
     while (walker.Next(line)) {
         if (!steps.Step(walker.Position())) {
             result.stopped = true;
             return result;
         }
-        if (!first)
-            out += "\r\n";
-        first = false;
         TokenizeBlockToRecord(*record, line, 0, context);
         const BlockWordRecord& b = *record;
         adjust::BlockSpans spans(b, line, context);
@@ -145,22 +176,27 @@ AbsIncResult ConvertAbsInc(const AbsIncRequest& r, std::string_view text, const 
                 continue;
             }
             const bool point = number.find('.') != std::string_view::npos;
+            const int wordDecimals = point ? std::min(adjust::DecimalsAfterPoint(number), 9) : assumed;
             if (!point)
                 v /= scale;
+            // The difference or sum of two decimal numbers is exact to the
+            // finer of the two: written so, converting back gives every
+            // value again.
+            const int d = std::max(wordDecimals, posDecimals[axis]);
             double value;
             if (r.incrementalToAbsolute) {
-                pos[axis] += v;
+                pos[axis] = RoundedTo(pos[axis] + v, d);
                 value = pos[axis];
+                posDecimals[axis] = d;
             } else {
                 value = v - pos[axis];
                 pos[axis] = v;
+                posDecimals[axis] = wordDecimals;
             }
             out += static_cast<char>(b.letter[i]);
-            if (point) {
-                // The difference of two numbers needs the decimals of both:
-                // the word's and those typed with the position.
-                int d = std::max(adjust::DecimalsAfterPoint(number), r.typedDecimals[axis]);
-                d = std::min(d, 9);
+            if (point || d > assumed) {
+                // A word without a point whose result needs more decimals
+                // than it can carry is written with a point.
                 adjust::AppendFixed(out, value, d);
                 if (d == 0)
                     out += '.'; // a point written stays: without it a control reads other units
@@ -174,8 +210,11 @@ AbsIncResult ConvertAbsInc(const AbsIncRequest& r, std::string_view text, const 
         } else if (!spans.Tail().empty()) {
             out += spans.Tail();
         }
+        out += walker.End();
     }
-    if (r.insertAtEnd)
-        out += r.incrementalToAbsolute ? "\r\nG91" : "\r\nG90";
+    if (r.insertAtEnd) {
+        out += lineEnd;
+        out += r.incrementalToAbsolute ? "G91" : "G90";
+    }
     return result;
 }

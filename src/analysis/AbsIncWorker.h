@@ -29,8 +29,8 @@ bool HasAbsIncSwitch(std::string_view text);
 bool ProposeAbsIncPosition(std::string_view textAbove, int assumedDecimals, const NcWordContext& context,
                            AxisPosition& position, platform::ProgressSink* progress = nullptr);
 
-// The field text for a proposed value: its decimals, at least one for a
-// non-zero value, '.' as the point.
+// The field text for a proposed value: with its decimals when it has any,
+// else in the shortest form ("7", "0"); '.' as the point.
 std::string ProposalText(double value, int decimals);
 
 struct AbsIncRequest {
@@ -49,6 +49,10 @@ struct AbsIncResult {
     bool stopped = false;
 };
 
-// Converts the lines of text (lines joined with CR LF).
+// Converts the lines of text. Each line keeps its own line end; inserted
+// lines take the text's first one (CR LF without one). A converted value is
+// written with the decimals of the finer of the two numbers it comes from
+// (the word and the position before it), so it is exact and converting
+// back gives every value again.
 AbsIncResult ConvertAbsInc(const AbsIncRequest& request, std::string_view text, const NcWordContext& context,
                            platform::ProgressSink* progress = nullptr);

@@ -22,9 +22,11 @@ bool LineWalker::Next(std::string_view& line)
     if (end >= text_.size()) {
         done_ = true;
         pos_ = text_.size();
+        end_ = {};
         return true;
     }
     pos_ = end + ((text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n') ? 2 : 1);
+    end_ = text_.substr(end, pos_ - end);
     return true;
 }
 

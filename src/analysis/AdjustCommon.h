@@ -40,10 +40,17 @@ public:
     bool Next(std::string_view& line);
     // Characters of the text read so far (for progress).
     std::size_t Position() const { return pos_; }
+    // The line end of the line Next gave last, as written: "\r\n", "\r",
+    // "\n", or "" after the last line.
+    std::string_view End() const { return end_; }
+    // That line end, or CR LF after the last line (a worker's result ends
+    // every line; FinishedText drops the final one again).
+    std::string_view EndOrCrLf() const { return end_.empty() ? std::string_view("\r\n") : end_; }
 
 private:
     std::string_view text_;
     std::size_t pos_ = 0;
+    std::string_view end_;
     bool done_ = false;
 };
 

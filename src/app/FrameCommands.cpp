@@ -898,7 +898,8 @@ void FrameCommands::mnuEditClick()
     enable("mnuEClearMark", markButtonEnabled);
     SetMarkItemStyle("mnuESelectToMark", markPopups_[1], markDropDownEnabled);
     SetMarkItemStyle("mnuEClearMark", markPopups_[3], markDropDownEnabled);
-    enable("mnuELAbsInc", lines > 3 && selection);
+    // Without a selection the dialog opens with nothing to convert and says so.
+    enable("mnuELAbsInc", lines > 3);
     enable("mnuEAscii", true);
     enable("mnuEInsert", true);
     enable("mnuEFilename", !c->IsUntitled());

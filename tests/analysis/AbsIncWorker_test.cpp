@@ -2,7 +2,13 @@
 // conversion of selected lines.
 #include "analysis/AbsIncWorker.h"
 
+#include "analysis/AdjustCommon.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -36,7 +42,7 @@ TEST(AbsIncWorker, ProposesThePositionFromTheLinesAbove)
     p = Propose("G0 X5. Y1.\r\nG4 X2.\r\nG1 Z-1");
     EXPECT_DOUBLE_EQ(p.value[0], 5.0); // a dwell's X is no position
     EXPECT_DOUBLE_EQ(p.value[2], -0.0001);
-    EXPECT_EQ(ProposalText(p.value[0], p.decimals[0]), "5.0"); // Convert refuses "5"
+    EXPECT_EQ(ProposalText(p.value[0], p.decimals[0]), "5");
     EXPECT_EQ(ProposalText(Propose("X12500").value[0], 4), "1.2500");
     EXPECT_EQ(ProposalText(0.0, 0), "0");
 }
@@ -64,6 +70,64 @@ TEST(AbsIncWorker, ConvertsAndKeepsTheWordsForm)
         r.typedDecimals = c.typed;
         r.assumedDecimals = c.assumed;
         EXPECT_EQ(Convert(c.in, r).text, c.out) << c.in;
+    }
+}
+
+TEST(AbsIncWorker, ValuesAreWrittenWithTheDecimalsTheyNeed)
+{
+    AbsIncRequest r;
+    EXPECT_EQ(Convert("X1.25\r\nX3.\r\nX4.5", r).text, "X1.25\r\nX1.75\r\nX1.5");
+    r.incrementalToAbsolute = true;
+    EXPECT_EQ(Convert("X1.25\r\nX3.\r\nX4.5", r).text, "X1.25\r\nX4.25\r\nX8.75");
+    r = {};
+    EXPECT_EQ(Convert("X1.5\r\nN10 G1 X0.", r).text, "X1.5\r\nN10G1X-1.5");
+    // A point-less word whose result needs more decimals than it can carry
+    // gets a point; line ends stay as they were.
+    r.start = {0.12345, 0, 0};
+    r.typedDecimals = {5, 0, 0};
+    EXPECT_EQ(Convert("X12500\nY2\rZ3", r).text, "X1.12655\nY2\rZ3");
+}
+
+// The X, Y and Z values of every line, as numbers.
+std::vector<std::vector<double>> AxisValues(const std::string& text)
+{
+    std::vector<std::vector<double>> lines(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            lines.emplace_back();
+        } else if (c == 'X' || c == 'Y' || c == 'Z') {
+            char* end = nullptr;
+            lines.back().push_back(std::strtod(text.c_str() + i + 1, &end));
+            i = static_cast<std::size_t>(end - text.c_str()) - 1;
+        }
+    }
+    return lines;
+}
+
+TEST(AbsIncWorker, ToIncrementalAndBackGivesEveryValueAgain)
+{
+    // Words of 0 to 4 decimals, moves that cancel and long runs of small steps.
+    std::string program;
+    unsigned seed = 12345;
+    for (int i = 0; i < 5000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int decimals = static_cast<int>((seed >> 16) % 5);
+        const long units = static_cast<long>((seed >> 8) % 2000001) - 1000000;
+        const char axis = "XYZ"[(seed >> 4) % 3];
+        char word[64];
+        std::snprintf(word, sizeof word, "N%d G1 %c%.*f F100.\r\n", i, axis, decimals,
+                      static_cast<double>(units) / adjust::PowerOfTen(4));
+        program += word;
+    }
+    for (const std::array<double, 3>& start : {std::array<double, 3>{0, 0, 0}, {12.5, -3.25, 0.001}}) {
+        AbsIncRequest r;
+        r.start = start;
+        r.typedDecimals = {1, 2, 3};
+        const std::string inc = Convert(program, r).text;
+        r.incrementalToAbsolute = true;
+        const std::string back = Convert(inc, r).text;
+        EXPECT_EQ(AxisValues(back), AxisValues(program));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -65,14 +66,18 @@ TEST_F(AbsIncCommand, ProposesConvertsAndSelectsTheNewLines)
     TMDIChild& c = Open(kProgram);
     f->regData->SetWarnInfo(8); // no save question before the second Convert
     SelectRange(*c.text1View, 4, 3, 5, 2, false); // from mid-line to mid-line
-    Work([&c](TAbsIncL& d) {
+    Work([&](TAbsIncL& d) {
         EXPECT_EQ(d.txtCurrX->text(), "10.5");
         EXPECT_EQ(d.txtCurrY->text(), "0");
-        d.txtCurrX->setText("10");
+        EXPECT_FALSE(d.lblNoSelection->isVisibleTo(&d));
+        // A field that holds no number is refused, and the box says which.
+        d.txtCurrY->setText("--1.5");
+        const std::size_t shown = prompts.shown().size();
         d.cmdOk->click();
-        EXPECT_TRUE(d.txtCurrX->hasFocus() || !d.isActiveWindow()); // refused: no point
+        ASSERT_EQ(prompts.shown().size(), shown + 1);
+        EXPECT_EQ(prompts.last().text, "Current tool position Y takes a number, such as 10, 10.5 or -0.25.");
         EXPECT_EQ(c.text1Doc->Text(), kProgram);
-        d.txtCurrX->setText("0.0");
+        d.txtCurrX->setText("0"); // a number without a point is taken as it stands
         d.txtCurrY->setText("");
         d.optIncToAbs->setChecked(true);
         EXPECT_EQ(d.cbG9091start->text(), "Insert G90 at start");
@@ -91,6 +96,34 @@ TEST_F(AbsIncCommand, ProposesConvertsAndSelectsTheNewLines)
     c.text1Doc->Undo();
     EXPECT_EQ(GetLineText(*c.text1Doc, 6), "G2X1.5Y0.R1."); // each Convert is one undo step
     c.text1Doc->Undo();
+    EXPECT_EQ(c.text1Doc->Text(), kProgram);
+}
+
+TEST_F(AbsIncCommand, ToIncrementalAndBackGivesEveryValueAgain)
+{
+    const std::string text = "G0 X0.\r\nX1.25\r\nX3.\r\nX4.5\r\nN10 G1 X0.\r\nM30\r\n";
+    TMDIChild& c = Open(text);
+    f->regData->SetWarnInfo(0);
+    SelectRange(*c.text1View, 1, 0, 4, 0, false);
+    Work([&](TAbsIncL& d) {
+        EXPECT_EQ(d.txtCurrX->text(), "0");
+        d.cmdOk->click();
+        EXPECT_EQ(c.text1Doc->Text(), "G0 X0.\r\nX1.25\r\nX1.75\r\nX1.5\r\nN10G1X-4.5\r\nM30\r\n");
+        d.optIncToAbs->setChecked(true);
+        d.cmdOk->click();
+        EXPECT_EQ(c.text1Doc->Text(), "G0 X0.\r\nX1.25\r\nX3.00\r\nX4.50\r\nN10G1X0.00\r\nM30\r\n");
+    });
+}
+
+TEST_F(AbsIncCommand, WithoutASelectionTheDialogSaysWhatItNeeds)
+{
+    TMDIChild& c = Open(kProgram);
+    ASSERT_FALSE(c.text1View->HasSelection());
+    Work([](TAbsIncL& d) {
+        EXPECT_FALSE(d.cmdOk->isEnabled());
+        EXPECT_TRUE(d.txtCurrX->text().isEmpty());
+        EXPECT_TRUE(d.lblNoSelection->isVisible());
+    });
     EXPECT_EQ(c.text1Doc->Text(), kProgram);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
 #include "platform/qt/LangTextQt.h"
+#include "platform/qt/NumberField.h"
 #include "settings/RegData.h"
 #include "syntaxedit/EditDocument.h"
 #include "syntaxedit/EditView.h"
@@ -129,6 +130,12 @@ TAbsIncL::TAbsIncL(TMDIChild* child, std::array<int32_t, 2>* dialogPos, platform
     outer->addWidget(boxOp);
     outer->addWidget(boxOpts);
     outer->addWidget(boxCurrPos);
+    // Shown only when there is nothing to convert: Convert stays disabled.
+    lblNoSelection = new QLabel(QStringLiteral("Select the blocks to convert in the document, then open this dialog."));
+    lblNoSelection->setObjectName(QStringLiteral("lblNoSelection"));
+    lblNoSelection->setWordWrap(true);
+    lblNoSelection->hide();
+    outer->addWidget(lblNoSelection);
     outer->addLayout(buttons);
     connect(optAbsToInc, &QRadioButton::toggled, this, &TAbsIncL::optAbsToIncClick);
     connect(cmdOk, &QPushButton::clicked, this, &TAbsIncL::cmdOkClick);
@@ -138,8 +145,10 @@ TAbsIncL::TAbsIncL(TMDIChild* child, std::array<int32_t, 2>* dialogPos, platform
 
 void TAbsIncL::Setup()
 {
-    if (!child_ || !child_->text1View->HasSelection())
+    if (!child_ || !child_->text1View->HasSelection()) {
+        lblNoSelection->show();
         return;
+    }
     EditView& view = *child_->text1View;
     const EditDocument& doc = *child_->text1Doc;
     int first = 0, last = 0;
@@ -234,23 +243,21 @@ void TAbsIncL::cmdOkClick()
     request.insertAtEnd = cbG9091end->isChecked();
     const char sep = Separator().toLatin1();
     QLineEdit* fields[] = {txtCurrX, txtCurrY, txtCurrZ};
+    const char* axes[] = {"X", "Y", "Z"};
     for (int k = 0; k < 3; ++k) {
         const QString text = fields[k]->text().trimmed();
         double v = 0.0;
         if (!text.isEmpty()) {
-            bool ok = false;
-            v = QLocale().toDouble(text, &ok);
-            if (!ok) {
-                QString dotted = text; // a '.' typed under a comma locale
-                v = QLocale::c().toDouble(dotted, &ok);
-            }
-            const std::string bytes = text.toStdString();
-            const int decimals = std::max(CountDecimals(bytes, sep), CountDecimals(bytes, '.'));
-            if (!ok || (v != 0.0 && decimals == 0)) {
-                fields[k]->setFocus();
+            // A number written without a point is taken as it stands.
+            const std::optional<double> typed = FieldNumber(text);
+            if (!typed) {
+                RefuseNumberField(fields[k], child_->host().msgCaption(),
+                                  std::string("Current tool position ") + axes[k]);
                 return;
             }
-            request.typedDecimals[k] = decimals;
+            v = *typed;
+            const std::string bytes = text.toStdString();
+            request.typedDecimals[k] = std::max(CountDecimals(bytes, sep), CountDecimals(bytes, '.'));
         }
         request.start[k] = v;
     }

@@ -43,6 +43,7 @@ public:
     QSpinBox* txtDass = nullptr; // read-only, with its up-down control (0 to 9)
     QLineEdit *txtCurrX = nullptr, *txtCurrY = nullptr, *txtCurrZ = nullptr;
     QPushButton *cmdOk = nullptr, *cmdClose = nullptr;
+    QLabel* lblNoSelection = nullptr; // shown when there is no selection to convert
     // Hides the frame's progress bar after a run.
     std::function<void()> endProgress;
 
