@@ -31,6 +31,13 @@ struct Turn {
     }
 };
 
+// An angle in degrees reduced to one turn (whole turns change nothing and
+// would cost the sine and cosine their precision); 0 for no number.
+double WithinOneTurn(double degrees)
+{
+    return std::isfinite(degrees) ? std::fmod(degrees, 360.0) : 0.0;
+}
+
 double Tolerance(int decimals) { return std::max(0.5 / adjust::PowerOfTen(decimals), 5e-6); }
 
 // An incremental move of this size writes as zero at these decimals.
@@ -51,7 +58,7 @@ public:
         : r_(r), context_(context), absoluteCentres_(absoluteCentres), out_(out), changes_(changes),
           planeWarning_(planeWarning), record_(std::make_unique<BlockWordRecord>())
     {
-        const double a = r.angle * kDegreesToRadians;
+        const double a = WithinOneTurn(r.angle) * kDegreesToRadians;
         turn_.cosA = std::cos(a);
         turn_.sinA = std::sin(a);
         shifted_ = r.centreX != 0.0 || r.centreY != 0.0;
@@ -78,6 +85,7 @@ public:
             arcI_ = arcJ_ = 0.0;
         }
         std::string_view number;
+        bool afterDwell = false; // a G4 read: the block's next X is a dwell time
         for (int i = 1; i <= words; ++i) {
             if (b.letter[i] == 1)
                 continue;
@@ -93,6 +101,7 @@ public:
             if (!numeric)
                 continue;
             if (letter == 'G') {
+                afterDwell = v == 4;
                 if (v == 91)
                     incremental_ = true;
                 else if (v == 90)
@@ -110,6 +119,11 @@ public:
                 hasR = true;
             if (letter != 'X' && letter != 'Y' && letter != 'I' && letter != 'J')
                 continue;
+            if (letter == 'X' && afterDwell) {
+                afterDwell = false;
+                read_[i].dwell = true; // written as it stands
+                continue;
+            }
             const bool point = number.find('.') != std::string_view::npos;
             if (!point)
                 v /= scale;
@@ -188,7 +202,8 @@ public:
             }
             if (!inRange)
                 continue;
-            const bool coordinate = numeric && (letter == 'X' || letter == 'Y' || letter == 'I' || letter == 'J');
+            const bool coordinate =
+                numeric && !read.dwell && (letter == 'X' || letter == 'Y' || letter == 'I' || letter == 'J');
             if (coordinate && hasCoordinates) {
                 if (!coordinatesDone) {
                     coordinatesDone = true;
@@ -308,6 +323,7 @@ private:
         bool scratch = false;
         double value = 0.0;
         std::string_view number;
+        bool dwell = false; // the X of a G4: a time, not a coordinate
     };
     WordRead read_[BlockWordRecord::kSlots];
 };
@@ -317,7 +333,7 @@ bool IsPathKeyword(std::string_view w) { return w == "L" || w == "CC" || w == "C
 void RotateConversational(const RotateRequest& r, const NcWordContext& context, std::string_view text,
                           std::string& out, int& changes, platform::ProgressSteps& steps)
 {
-    const double a = r.angle * kDegreesToRadians;
+    const double a = WithinOneTurn(r.angle) * kDegreesToRadians;
     Turn turn{std::cos(a), std::sin(a)};
     const bool shifted = r.centreX != 0.0 || r.centreY != 0.0;
     const double scale = adjust::PowerOfTen(r.assumedDecimals);

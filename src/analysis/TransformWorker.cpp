@@ -12,6 +12,17 @@
 
 namespace {
 
+// The most decimals a Feeds & Speeds result is given beyond those of its
+// word and bounds, as the converter writes a program by default.
+constexpr int kScaledDecimals = 4;
+
+// True when v has no digits beyond `decimals` (within rounding noise).
+bool WholeAt(double v, int decimals)
+{
+    const double scaled = v * adjust::PowerOfTen(decimals);
+    return !std::isfinite(scaled) || std::fabs(scaled - std::nearbyint(scaled)) <= 1e-7 * std::max(1.0, std::fabs(scaled));
+}
+
 struct Row {
     bool fixed = false;
     int decimals = 0;
@@ -46,8 +57,10 @@ public:
     // The row (0..2) of a letter, -1 when it takes part in none.
     int RowOf(char letter) const { return rowOf_[static_cast<unsigned char>(Upper(letter))] - 1; }
 
-    // Appends the new number text for value (as written) of a word of row k.
-    void Append(std::string& out, int k, double value, bool point, std::string_view numberText) const
+    // Appends the new number text for value (as written) of a word of row k;
+    // a Feeds & Speeds result held at a bound counts in held.
+    void Append(std::string& out, int k, double value, bool point, std::string_view numberText,
+                HeldAtLimits& held) const
     {
         const Row& row = rows_[k];
         const double scale = adjust::PowerOfTen(request_.assumedDecimals);
@@ -59,10 +72,14 @@ public:
         case kOpMultiply:
             v = a * v;
             if (request_.mode == 1) {
-                if (request_.minimum != kNoBound && (std::isnan(v) || v < request_.minimum))
+                if (request_.minimum != kNoBound && (std::isnan(v) || v < request_.minimum)) {
                     v = request_.minimum;
-                if (request_.maximum != kNoBound && v > request_.maximum)
+                    ++held.minimum;
+                }
+                if (request_.maximum != kNoBound && v > request_.maximum) {
                     v = request_.maximum;
+                    ++held.maximum;
+                }
             }
             break;
         case kOpDivide:
@@ -72,7 +89,14 @@ public:
         default: break;
         }
         const int w = adjust::DecimalsAfterPoint(numberText);
-        const int p = std::min(std::max(w, row.decimals), 9);
+        int p = std::min(std::max(w, row.decimals), 9);
+        // A scaled feed or speed gets the decimals it needs (12.5 from 10. at
+        // 125 %), up to those of the program's precision.
+        if (request_.mode == 1 && !row.fixed) {
+            const int most = std::max(p, kScaledDecimals);
+            while (p < most && !WholeAt(v, p))
+                ++p;
+        }
         if (row.fixed) {
             if (row.decimals > 0)
                 adjust::AppendFixed(out, v, row.decimals);
@@ -94,7 +118,7 @@ private:
 };
 
 void TransformGCode(const TransformRequest& r, const Rewriter& rw, std::string_view text, const NcWordContext& context,
-                    std::string& out, int& changes, platform::ProgressSteps& steps)
+                    std::string& out, int& changes, HeldAtLimits& held, platform::ProgressSteps& steps)
 {
     auto record = std::make_unique<BlockWordRecord>();
     adjust::LineWalker walker(text);
@@ -106,12 +130,14 @@ void TransformGCode(const TransformRequest& r, const Rewriter& rw, std::string_v
             return;
         if (!r.range.Contains(index)) {
             out += line;
-            out += "\r\n";
+            out += walker.EndOrCrLf();
             continue;
         }
         TokenizeBlockToRecord(*record, line, 0, context);
         const BlockWordRecord& b = *record;
         adjust::BlockSpans spans(b, line, context);
+        const std::size_t lineStart = out.size();
+        const int changesBefore = changes;
         const int words = b.hasComment ? b.count - 1 : b.count;
         for (int i = 1; i <= words; ++i) {
             const int letter = b.letter[i];
@@ -127,7 +153,7 @@ void TransformGCode(const TransformRequest& r, const Rewriter& rw, std::string_v
                 if (blank)
                     out += ' ';
                 out += static_cast<char>(letter);
-                rw.Append(out, row, value, number.find('.') != std::string_view::npos, number);
+                rw.Append(out, row, value, number.find('.') != std::string_view::npos, number, held);
                 ++changes;
                 continue;
             }
@@ -135,18 +161,22 @@ void TransformGCode(const TransformRequest& r, const Rewriter& rw, std::string_v
                 out += ' ';
             out += spans.Raw(i);
         }
-        if (b.hasComment) {
+        if (changes == changesBefore) {
+            // Nothing to change: the line stays as it was, byte for byte.
+            out.resize(lineStart);
+            out += line;
+        } else if (b.hasComment) {
             out += static_cast<char>(b.letter[b.count]);
             out += spans.Comment();
         } else if (!spans.Tail().empty()) {
             out += spans.Tail();
         }
-        out += "\r\n";
+        out += walker.EndOrCrLf();
     }
 }
 
 void TransformConversational(const TransformRequest& r, const Rewriter& rw, std::string_view text, std::string& out,
-                             int& changes, platform::ProgressSteps& steps)
+                             int& changes, HeldAtLimits& held, platform::ProgressSteps& steps)
 {
     adjust::LineWalker walker(text);
     std::string_view line;
@@ -155,9 +185,11 @@ void TransformConversational(const TransformRequest& r, const Rewriter& rw, std:
             return;
         if (!r.range.Contains(index)) {
             out += line;
-            out += "\r\n";
+            out += walker.EndOrCrLf();
             continue;
         }
+        const std::size_t lineStart = out.size();
+        const int changesBefore = changes;
         const bool commentOnly = IsCommentOnlyLine(line, ProgramKind::Conversational, ";");
         bool comment = commentOnly;
         for (std::string_view word : adjust::SplitConversationalWords(line)) {
@@ -174,23 +206,28 @@ void TransformConversational(const TransformRequest& r, const Rewriter& rw, std:
                     out += 'I';
                 out += letter;
                 std::string_view number = word.substr(std::min(word.find_first_of("+-.0123456789"), word.size()));
-                rw.Append(out, row, value, point, number);
+                rw.Append(out, row, value, point, number, held);
                 ++changes;
             } else {
                 out += word;
             }
             out += ' ';
         }
-        out += "\r\n";
+        if (changes == changesBefore) {
+            out.resize(lineStart);
+            out += line;
+        }
+        out += walker.EndOrCrLf();
     }
 }
 
 }  // namespace
 
 bool TransformProgramText(const TransformRequest& request, std::string_view text, const NcWordContext& context,
-                          std::string& out, int& changes, platform::ProgressSink* progress)
+                          std::string& out, int& changes, platform::ProgressSink* progress, HeldAtLimits* held)
 {
     changes = 0;
+    HeldAtLimits counted;
     out.clear();
     platform::ProgressSteps steps(progress, text.size() + 1);
     if (!steps.Step(0))
@@ -198,18 +235,20 @@ bool TransformProgramText(const TransformRequest& request, std::string_view text
     platform::ReserveLargeText(out, text.size() + text.size() / 8 + 16);
     const Rewriter rewriter(request);
     if (request.documentType == 0)
-        TransformGCode(request, rewriter, text, context, out, changes, steps);
+        TransformGCode(request, rewriter, text, context, out, changes, counted, steps);
     else if (request.documentType == 3)
-        TransformConversational(request, rewriter, text, out, changes, steps);
+        TransformConversational(request, rewriter, text, out, changes, counted, steps);
+    if (held)
+        *held = counted;
     return !steps.stopped();
 }
 
-adjust::WorkResult TransformProgramWords(const TransformRequest& request, std::string_view text,
-                                         const NcWordContext& context, platform::ProgressSink* progress)
+TransformResult TransformProgramWords(const TransformRequest& request, std::string_view text,
+                                      const NcWordContext& context, platform::ProgressSink* progress)
 {
-    adjust::WorkResult result;
+    TransformResult result;
     std::string out;
-    if (!TransformProgramText(request, text, context, out, result.changes, progress)) {
+    if (!TransformProgramText(request, text, context, out, result.changes, progress, &result.held)) {
         result.stopped = true;
         return result;
     }

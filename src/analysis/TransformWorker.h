@@ -35,11 +35,23 @@ struct TransformRequest {
     uint8_t mode = 0;                     // 0 transform, 1 feeds and speeds
 };
 
-// The new text (every line followed by CR LF) into out; false when the sink
-// asked to stop (out is then incomplete).
+// Feeds & Speeds results that were held at a bound.
+struct HeldAtLimits {
+    int minimum = 0;
+    int maximum = 0;
+};
+
+// The new text into out: every line followed by its own line end (the last
+// one by CR LF); a line with no word to change stays as it was, byte for
+// byte. False when the sink asked to stop (out is then incomplete).
 bool TransformProgramText(const TransformRequest& request, std::string_view text, const NcWordContext& context,
-                          std::string& out, int& changes, platform::ProgressSink* progress = nullptr);
+                          std::string& out, int& changes, platform::ProgressSink* progress = nullptr,
+                          HeldAtLimits* held = nullptr);
+
+struct TransformResult : adjust::WorkResult {
+    HeldAtLimits held;
+};
 
 // The same into a work file.
-adjust::WorkResult TransformProgramWords(const TransformRequest& request, std::string_view text,
-                                         const NcWordContext& context, platform::ProgressSink* progress = nullptr);
+TransformResult TransformProgramWords(const TransformRequest& request, std::string_view text,
+                                      const NcWordContext& context, platform::ProgressSink* progress = nullptr);

@@ -95,6 +95,38 @@ TEST(TransformWorker, FeedsAndSpeedsClampWithNoBoundForMinus999)
     EXPECT_EQ(Transformed(feeds(50, 80, 99999), "G1 X1 F100"), "G1 X1 F80");
     EXPECT_EQ(Transformed(feeds(200, kNoBound, 150), "F100"), "F150");
     EXPECT_EQ(Transformed(feeds(10, kNoBound, kNoBound), "F100"), "F10");
+    // A scaled value gets the decimals it needs, up to four (or the word's own).
+    EXPECT_EQ(Transformed(feeds(125, 1, 99999), "F10."), "F12.5");
+    EXPECT_EQ(Transformed(feeds(133.3, 1, 99999), "F7."), "F9.331");
+    EXPECT_EQ(Transformed(feeds(101, kNoBound, kNoBound), "F0.15"), "F0.1515");
+    EXPECT_EQ(Transformed(feeds(125, kNoBound, kNoBound), "F.0015"), "F0.0019");
+    EXPECT_EQ(Transformed(feeds(125, kNoBound, kNoBound), "F.00015"), "F0.00019");
+    EXPECT_EQ(Transformed(feeds(125, kNoBound, kNoBound), "F12.000"), "F15.000");
+    EXPECT_EQ(Transformed(feeds(125, kNoBound, kNoBound), "F101"), "F126"); // a whole-number word stays whole
+}
+
+TEST(TransformWorker, FeedsAndSpeedsCountTheResultsHeldAtABound)
+{
+    TransformRequest r = Row("F", kOpMultiply, 1.25);
+    r.mode = 1;
+    r.minimum = 20;
+    r.maximum = 99;
+    std::string out;
+    int changes = 0;
+    HeldAtLimits held;
+    ASSERT_TRUE(TransformProgramText(r, "F100\r\nF200 X1\r\nF10\r\nF40\r\nF99\r\n", Context(), out, changes, nullptr,
+                                     &held));
+    EXPECT_EQ(std::string(adjust::FinishedText(out)), "F99\r\nF99 X1\r\nF20\r\nF50\r\nF99\r\n");
+    EXPECT_EQ(changes, 5);
+    EXPECT_EQ(held.maximum, 3);
+    EXPECT_EQ(held.minimum, 1);
+}
+
+TEST(TransformWorker, LinesWithNothingToChangeStayByteIdentical)
+{
+    TransformRequest r = Row("XY", kOpAdd, 1.5, 1);
+    const char* text = "%\nO1001 (POCKET AND BOSS)\n(0.25 DIA EM)\nN1 G90  G17\r\nN2 G1 X1. Y2.  (A)\rM30";
+    EXPECT_EQ(Transformed(r, text), "%\nO1001 (POCKET AND BOSS)\n(0.25 DIA EM)\nN1 G90  G17\r\nN2 G1 X2.5 Y3.5(A)\rM30");
 }
 
 TEST(TransformWorker, RangeLeavesOtherLinesByteIdentical)
@@ -138,7 +170,8 @@ TEST(TransformWorker, ConversationalWordsAndComments)
     EXPECT_EQ(Transformed(r, "L IX+10 Y+20 R0 FMAX", &changes), "L IX15 Y+20 R0 FMAX ");
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(Transformed(r, "L X+1.5 ; X+1"), "L X6.5 ; X+1 ");
-    EXPECT_EQ(Transformed(r, "; X+1 only a comment"), "; X+1 only a comment ");
+    EXPECT_EQ(Transformed(r, "; X+1 only a comment"), "; X+1 only a comment"); // nothing to change
+    EXPECT_EQ(Transformed(r, "L  Y+1\nL X+1\r\nL\tZ+1"), "L  Y+1\nL X6 \r\nL\tZ+1");
 }
 
 TEST(TransformWorker, OtherDocumentTypesGiveAnEmptyResult)

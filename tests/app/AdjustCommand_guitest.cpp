@@ -138,6 +138,69 @@ TEST_F(AdjustCommand, RotateTakesNegativeAnglesAndWarnsOfOtherPlanes)
     EXPECT_NE(prompts.last().text.find("IMPORTANT: G18 or G19"), std::string::npos);
 }
 
+TEST_F(AdjustCommand, FeedsAndSpeedsKeepTheScaledValueAndTellWhatTheBoundsHold)
+{
+    const std::string text = "G21 G1 X1. F10.\r\nG1 X2. F100.\r\nG1 X3. F300.\r\n";
+    TMDIChild& c = Open(text);
+    f->regData->SetWarnInfo(8);
+    Work("ButtonFandS", [&](TAdjust& d) {
+        // The stored defaults: 125 %, results between 1 and 99.
+        EXPECT_EQ(d.txtAdjustFandsPct->text(), "125");
+        EXPECT_EQ(d.txtMaxValue->text(), "99");
+        prompts.answer(platform::Answer::No);
+        d.cmdOK->click();
+        EXPECT_EQ(prompts.last().text, "3 F words would be changed: 2 of them held at the maximum result 99.\n\n"
+                                       "Change them anyway?");
+        EXPECT_EQ(prompts.last().buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(c.text1Doc->Text(), text); // No: the program stays as it was
+        EXPECT_EQ(WorkFilesLeft(), 0);
+        d.txtMaxValue->setText("1000");
+        d.cmdOK->click();
+    });
+    EXPECT_EQ(c.text1Doc->Text(), "G21 G1 X1. F12.5\r\nG1 X2. F125.\r\nG1 X3. F375.\r\n");
+    EXPECT_EQ(prompts.last().text, "3 F words were changed.");
+}
+
+TEST_F(AdjustCommand, TransformLeavesLinesWithNothingToChangeAsTheyWere)
+{
+    const std::string text = "%\r\nO1001 (POCKET AND BOSS)\r\nN1 G90 G17  (START)\r\nN2 G1 X1. Y2.\r\nM30\r\n";
+    TMDIChild& c = Open(text);
+    f->regData->SetWarnInfo(8);
+    Work("mnuGTransform", [&](TAdjust& d) {
+        d.txtAxis1->setText("XY");
+        d.txtAmount1->setText("-");
+        const std::size_t shown = prompts.shown().size();
+        d.cmdOK->click(); // an amount that is no number is refused, and said so
+        ASSERT_EQ(prompts.shown().size(), shown + 1);
+        EXPECT_EQ(prompts.last().text, "Adjustment Amount (row 1) takes a number, such as 10, 10.5 or -0.25.");
+        EXPECT_EQ(c.text1Doc->Text(), text);
+        d.txtAmount1->setText("1.5");
+        d.cmdOK->click();
+    });
+    EXPECT_EQ(c.text1Doc->Text(), "%\r\nO1001 (POCKET AND BOSS)\r\nN1 G90 G17  (START)\r\nN2 G1 X2.5 Y3.5\r\nM30\r\n");
+}
+
+TEST_F(AdjustCommand, RotateLeavesTheDwellTimeAndTakesAnyAngle)
+{
+    TMDIChild& c = Open("G17 G1 X10. Y0.\r\nN160 G4 X1.5\r\nG1 X0. Y10.\r\n");
+    f->regData->SetWarnInfo(0);
+    Work("buttonGlobalRotate", [&c](TAdjust& d) {
+        d.txtDOutRotate->setText("3");
+        d.txtAngle->setText("90");
+        d.cmdOK->click();
+        EXPECT_EQ(c.text1Doc->Text(), "G17 G1 X0.000 Y10.000\r\nN160 G4 X1.5\r\nX-10.000 Y0.000\r\n");
+        c.text1Doc->Undo();
+        // Whole turns change nothing: 1999999999 degrees turn as 199 do.
+        d.txtAngle->setText("199");
+        d.cmdOK->click();
+        const std::string turned = c.text1Doc->Text();
+        c.text1Doc->Undo();
+        d.txtAngle->setText("1999999999");
+        d.cmdOK->click();
+        EXPECT_EQ(c.text1Doc->Text(), turned);
+    });
+}
+
 TEST_F(AdjustCommand, MirrorOffersTheLatheAxisAndCopiesTheSelection)
 {
     const std::string text = "G0 X0 Z0\r\nG1 X1. Z1.\r\nG1 X2. Z2.\r\nG1 X3. Z3.\r\nG1 X4. Z4.\r\n";

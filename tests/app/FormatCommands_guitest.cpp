@@ -244,6 +244,22 @@ TEST_F(FormatCommands, WordFormatTryAndStart)
     EXPECT_EQ(prompts.shown().size(), 1u);
 }
 
+TEST_F(FormatCommands, WordFormatTryRefusesWhatIsNoNumberAndSaysSo)
+{
+    Open("G1 X1.234\r\nX2\r\n");
+    WithWordFormat([&](TWordFormat& d) {
+        for (const char* typed : {"-", ""}) {
+            d.txtTry->setText(QString::fromLatin1(typed));
+            d.lblTry->setText(QStringLiteral("1.2340"));
+            const std::size_t shown = prompts.shown().size();
+            d.cmdTry->click();
+            ASSERT_EQ(prompts.shown().size(), shown + 1) << typed;
+            EXPECT_EQ(prompts.last().text, "The number to try takes a number, such as 10, 10.5 or -0.25.");
+            EXPECT_EQ(d.lblTry->text(), "1.2340");
+        }
+    });
+}
+
 TEST_F(FormatCommands, WordFormatAsksToSaveFirstWhenWarned)
 {
     settings.SetWarnInfo(4);

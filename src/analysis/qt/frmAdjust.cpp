@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "analysis/AdjustCommon.h"
@@ -38,6 +39,7 @@
 #include "platform/Registry.h"
 #include "platform/WorkFile.h"
 #include "platform/qt/LangTextQt.h"
+#include "platform/qt/NumberField.h"
 #include "settings/RegData.h"
 #include "syntaxedit/EditDocument.h"
 #include "syntaxedit/EditView.h"
@@ -67,6 +69,16 @@ bool ParseLocale(const QString& text, double& value)
     if (ok)
         value = v;
     return ok;
+}
+
+// A field's name for a message: its label's text (UTF-8) without the colon.
+std::string FieldName(const QLabel* label)
+{
+    QString t = label->text().trimmed();
+    t.remove(QLatin1Char('&'));
+    while (t.endsWith(QLatin1Char(':')))
+        t.chop(1);
+    return t.trimmed().toStdString();
 }
 
 std::string Local8(const QString& s) { return platform::utf16ToCp1252(s.toStdU16String()); }
@@ -753,6 +765,24 @@ bool TAdjust::LoadResult(const std::string& path)
     return true;
 }
 
+bool TAdjust::ConfirmHeldAtLimits(char letter, int changes, const HeldAtLimits& held)
+{
+    std::string text = std::to_string(changes) + " " + std::string(1, letter) + " words would be changed: ";
+    std::string parts;
+    if (held.maximum > 0)
+        parts = std::to_string(held.maximum) + " of them held at the maximum result " +
+                Local8(txtMaxValue->text().trimmed());
+    if (held.minimum > 0) {
+        if (!parts.empty())
+            parts += ", ";
+        parts += std::to_string(held.minimum) + (held.maximum > 0 ? "" : " of them") +
+                 " held at the minimum result " + Local8(txtMinValue->text().trimmed());
+    }
+    text += parts + ".\n\nChange them anyway?";
+    return platform::prompter().message({child_.host().msgCaption(), text, platform::Icon::Question,
+                                         platform::Buttons::YesNo, 1}) == platform::Answer::Yes;
+}
+
 void TAdjust::Run(int page)
 {
     RegData& reg = child_.host().regData();
@@ -768,15 +798,15 @@ void TAdjust::Run(int page)
     if (page == kPageFands) {
         double min = kNoBound, max = kNoBound, pct = 0.0;
         if (!txtMinValue->text().trimmed().isEmpty() && !ParseLocale(txtMinValue->text(), min)) {
-            txtMinValue->setFocus();
+            RefuseNumberField(txtMinValue, caption, FieldName(lblMin));
             return;
         }
         if (!txtMaxValue->text().trimmed().isEmpty() && !ParseLocale(txtMaxValue->text(), max)) {
-            txtMaxValue->setFocus();
+            RefuseNumberField(txtMaxValue, caption, FieldName(lblMax));
             return;
         }
         if (!ParseLocale(txtAdjustFandsPct->text(), pct)) {
-            txtAdjustFandsPct->setFocus();
+            RefuseNumberField(txtAdjustFandsPct, caption, FieldName(lblAdjustFandsPct));
             return;
         }
         fandsLetter = static_cast<char>(reg.GetChangeLetter(btnAdjustFeed->isChecked() ? 1 : 2, &child_));
@@ -794,11 +824,13 @@ void TAdjust::Run(int page)
         transform.mode = 1;
     } else if (page == kPageRotate) {
         double angle = 0.0;
-        if (!ParseLocale(txtAngle->text(), angle)) {
-            txtAngle->setFocus();
+        if (!ParseLocale(txtAngle->text(), angle) || !std::isfinite(angle)) {
+            RefuseNumberField(txtAngle, caption, FieldName(lblAngle));
             return;
         }
-        while (angle < 0)
+        // Whole turns change nothing: the angle within one turn, 0 to 360.
+        angle = std::fmod(angle, 360.0);
+        if (angle < 0)
             angle += 360.0;
         rotate.angle = angle;
         if (!ParseLocale(txtXPoint->text(), rotate.centreX))
@@ -819,8 +851,8 @@ void TAdjust::Run(int page)
             if (axes[k]->text().isEmpty())
                 continue;
             double amount = 0.0;
-            if (!ParseLocale(amounts[k]->text(), amount)) {
-                amounts[k]->setFocus();
+            if (!ParseLocale(amounts[k]->text(), amount) || !std::isfinite(amount)) {
+                RefuseNumberField(amounts[k], caption, FieldName(lblAmount) + " (row " + std::to_string(k + 1) + ")");
                 return;
             }
             transform.letters[k] = Local8(axes[k]->text().toUpper());
@@ -870,6 +902,7 @@ void TAdjust::Run(int page)
     std::string clipboard;
     adjust::WorkResult result;
     int planeWarning = 0;
+    HeldAtLimits held;
     if (page == kPageRotate) {
         RotateResult r = RotateProgramXY(rotate, text, context, frame_.progress);
         planeWarning = r.planeWarning;
@@ -877,7 +910,9 @@ void TAdjust::Run(int page)
     } else if (page == kPageMirror) {
         result = MirrorProgram(mirror, text, context, frame_.progress, &clipboard);
     } else {
-        result = TransformProgramWords(transform, text, context, frame_.progress);
+        TransformResult t = TransformProgramWords(transform, text, context, frame_.progress);
+        held = t.held;
+        result = std::move(t);
     }
     if (frame_.endProgress)
         frame_.endProgress();
@@ -887,9 +922,14 @@ void TAdjust::Run(int page)
     cmdOK->setEnabled(true);
     cmdClose->setEnabled(true);
 
-    // 7. The result over the document.
+    // 7. The result over the document; Feeds & Speeds results held at a
+    // bound are told first, and the user may keep the program as it is.
     bool failed = result.stopped;
-    if (!result.path.empty()) {
+    if (!result.path.empty() && page == kPageFands && (held.minimum > 0 || held.maximum > 0) &&
+        !ConfirmHeldAtLimits(fandsLetter, result.changes, held)) {
+        std::remove(result.path.c_str());
+        failed = true;
+    } else if (!result.path.empty()) {
         failed = !LoadResult(result.path);
     } else if (!result.stopped && page == kPageMirror && mirror.mode > 10) {
         QGuiApplication::clipboard()->setText(QString::fromStdU16String(platform::cp1252ToUtf16(clipboard)));

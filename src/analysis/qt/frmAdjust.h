@@ -25,6 +25,8 @@ class QTabWidget;
 class QToolButton;
 class TMDIChild;
 
+struct HeldAtLimits;
+
 namespace platform {
 class ProgressSink;
 }
@@ -104,6 +106,9 @@ private:
     void ShowRange(const std::array<double, 2>& range);
     void MirrorOptions();
     void Run(int page);
+    // Asks whether to apply a Feeds & Speeds result some of whose values were
+    // held at a bound; true for Yes.
+    bool ConfirmHeldAtLimits(char letter, int changes, const HeldAtLimits& held);
     // Loads a worker's result over the document; false when it could not be read.
     bool LoadResult(const std::string& path);
     std::string KeyPath() const;

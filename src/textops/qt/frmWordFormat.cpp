@@ -6,6 +6,7 @@
 #include "editor/DocumentHost.h"
 #include "editor/frmChild.h"
 #include "platform/LangText.h"
+#include "platform/qt/NumberField.h"
 #include "settings/RegData.h"
 #include "syntaxedit/EditDocument.h"
 #include "syntaxedit/EditView.h"
@@ -225,7 +226,7 @@ void TWordFormat::cmdTryClick()
     bool ok = false;
     double value = t.toDouble(&ok);
     if (!ok) {
-        txtTry->setFocus();
+        RefuseNumberField(txtTry, host_.MsgCaption(), "The number to try");
         return;
     }
     if (value == 0.0 && t.startsWith(QChar('-')))
