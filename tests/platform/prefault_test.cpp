@@ -2,25 +2,15 @@
 // reaches a page first, and leaves no thread behind.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <cstdint>
 #include <vector>
 
 #include "platform/LargeMemory.h"
 #include "platform/PrefaultAhead.h"
+#include "support/Threads.h"
+#include "support/Wait.h"
 
 namespace {
-
-int ThreadCount() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') ++n;
-    closedir(d);
-  }
-  return n;
-}
 
 TEST(PrefaultAhead, KeepsWhatIsWrittenBesideItAndJoins) {
   constexpr size_t kWords = (size_t{48} << 20) / sizeof(uint32_t);
@@ -32,7 +22,7 @@ TEST(PrefaultAhead, KeepsWhatIsWrittenBesideItAndJoins) {
   uint32_t* b = words + kWords / 2;
   const size_t half = kWords / 2;
   for (size_t i = 0; i < half / 4; ++i) a[i] = static_cast<uint32_t>(i) * 2654435761u;
-  const int before = ThreadCount();
+  const int before = testthreads::Count();
   {
     const platform::PrefaultAhead ahead({{a, half * sizeof(uint32_t)}, {b, half * sizeof(uint32_t)}});
     for (size_t i = 0; i < half; ++i) {
@@ -40,7 +30,8 @@ TEST(PrefaultAhead, KeepsWhatIsWrittenBesideItAndJoins) {
       b[i] = ~static_cast<uint32_t>(i);
     }
   }
-  EXPECT_EQ(ThreadCount(), before);
+  // A joined thread can stay listed in /proc for a moment after it ended.
+  EXPECT_TRUE(testwait::Until([&] { return testthreads::Count() == before; })) << testthreads::Count() << " threads, " << before << " before";
   size_t wrong = 0;
   for (size_t i = 0; i < half; ++i)
     wrong += (a[i] != static_cast<uint32_t>(i) * 2654435761u) + (b[i] != ~static_cast<uint32_t>(i));
@@ -52,7 +43,7 @@ TEST(PrefaultAhead, KeepsWhatIsWrittenBesideItAndJoins) {
   {
     const platform::PrefaultAhead none({{small.data(), small.size() * sizeof(uint32_t)}});
     const platform::PrefaultAhead empty({});
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(testthreads::Count(), before);
   }
   EXPECT_EQ(small[999], 7u);
 }
