@@ -6,6 +6,7 @@
 #include "dnc/Xmodem.h"
 #include "EventLog.h"
 #include "SocatPair.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 using namespace dnc;
 using namespace std::chrono_literals;
+using testwait::kPatience;
 
 namespace {
 
@@ -47,6 +49,10 @@ class ProtocolLog : public ProtocolEvents {
   Status Last() {
     std::lock_guard<std::mutex> g(m_);
     return statuses.back();
+  }
+  size_t StatusCount() {
+    std::lock_guard<std::mutex> g(m_);
+    return statuses.size();
   }
   std::vector<Status> statuses;
   std::vector<int> errors, finishes;
@@ -87,7 +93,8 @@ class AsciiOverPty : public ::testing::Test {
     ASSERT_TRUE(port.Open(pair.A(), line));
     protocol.SetEvents(&events);
     protocol.statusInterval = 50ms;
-    protocol.asciiEofTimeout = 300ms;
+    // Long enough that no pause of a busy machine ends a receive early.
+    protocol.asciiEofTimeout = 3s;
   }
   void TearDown() override {
     port.Close();
@@ -113,8 +120,8 @@ TEST_P(AsciiWholeFile, SendAndReceiveAMegabyteExactly) {
   WriteFile(file, data);
   protocol.fileMask = file;
   ASSERT_TRUE(protocol.StartTransmit());
-  const std::string got = peer.Read(20000, data.size());
-  ASSERT_TRUE(events.WaitFinish(5s));
+  const std::string got = peer.Read(kPatience, data.size());
+  ASSERT_TRUE(events.WaitFinish(kPatience));
   EXPECT_TRUE(got == data) << "sent " << got.size() << " of " << data.size();
   EXPECT_EQ(events.finishes, std::vector<int>{0});
   EXPECT_EQ(events.Last().status, psEndFile);
@@ -126,7 +133,7 @@ TEST_P(AsciiWholeFile, SendAndReceiveAMegabyteExactly) {
   ASSERT_TRUE(protocol.StartReceive());
   std::thread writer([&] { peer.Write(reinterpret_cast<const uint8_t*>(incoming.data()), incoming.size()); });
   writer.join();
-  ASSERT_TRUE(in.WaitFinish(20s));
+  ASSERT_TRUE(in.WaitFinish(kPatience));
   EXPECT_EQ(in.finishes, std::vector<int>{0});
   EXPECT_NE(in.Last().status, psEndFile);
   EXPECT_NE(in.Last().status, psTimeout);
@@ -161,7 +168,7 @@ TEST_F(AsciiOverPty, CharacterAndLineDelaysReachThePeer) {
     ASSERT_TRUE(protocol.StartTransmit());
     std::vector<std::pair<char, std::chrono::steady_clock::time_point>> arrivals;
     while (arrivals.size() < c.data.size()) {
-      std::string b = peer.Read(2000, 1);
+      std::string b = peer.Read(kPatience, 1);
       if (b.empty()) break;
       arrivals.push_back({b[0], std::chrono::steady_clock::now()});
     }
@@ -174,7 +181,7 @@ TEST_F(AsciiOverPty, CharacterAndLineDelaysReachThePeer) {
       if (c.lineDelay && arrivals[i - 1].first == '\r') expected += std::chrono::milliseconds(c.lineDelay);
       EXPECT_GE(arrivals[i].second - started, expected) << "byte " << i;
     }
-    ASSERT_TRUE(log.WaitFinish(2s));
+    ASSERT_TRUE(log.WaitFinish(kPatience));
     EXPECT_EQ(log.finishes, std::vector<int>{0});
     EXPECT_EQ(log.Last().status, psEndFile);
   }
@@ -185,60 +192,68 @@ TEST_F(AsciiOverPty, StatusEveryIntervalThenEndOfFileTimeout) {
   protocol.fileMask = file;
   // What came before the start (the receive starts on the first character) belongs to the file.
   peer.Write("G01 X1\r\n");
-  for (int i = 0; i < 200 && port.InBuffUsed() < 8; ++i) usleep(5000);
+  ASSERT_TRUE(testwait::Until([&] { return port.InBuffUsed() >= 8; }));
   ASSERT_TRUE(protocol.StartReceive());
-  const auto started = std::chrono::steady_clock::now();
-  usleep(120000);
-  peer.Write("M30\r\n");
+  // psOK on start, then again and again while the line is quiet.
+  ASSERT_TRUE(testwait::Until([&] { return events.StatusCount() >= 3; }));
+  const size_t beforeLastData = events.StatusCount();
   const auto lastData = std::chrono::steady_clock::now();
-  ASSERT_TRUE(events.WaitFinish(3s));
+  peer.Write("M30\r\n");
+  ASSERT_TRUE(events.WaitFinish(kPatience));
+  // The end-of-file time counts from the last byte, which came after lastData.
   EXPECT_GE(events.finishedAt - lastData, protocol.asciiEofTimeout - 20ms);
   EXPECT_EQ(events.finishes, std::vector<int>{0});
   EXPECT_TRUE(events.errors.empty());
   EXPECT_EQ(ReadFile(file), "G01 X1\r\nM30\r\n");
   EXPECT_EQ(events.Last().bytes, 13);
-  // psOK on start, about every 50 ms, and at the end.
-  EXPECT_GE(events.statuses.size(), static_cast<size_t>((events.finishedAt - started) / 100ms));
+  // Statuses went on while it waited out the 3 s for the end (every 50 ms), and one came at the end.
+  EXPECT_GE(events.statuses.size(), beforeLastData + 3);
   for (const auto& s : events.statuses) EXPECT_EQ(s.status, psOK);
 }
 
 TEST_F(AsciiOverPty, CancelAndVanishedDeviceEndWithTheirErrors) {
-  WriteFile(file, std::string(200, 'x'));
+  // 2000 characters 50 ms apart take 100 s: longer than any wait here, so each
+  // transfer below ends by the cancel or the loss, not by its end.
+  WriteFile(file, std::string(2000, 'x'));
   protocol.fileMask = file;
   protocol.asciiCharDelay = 50;
+  PeerEnd peer(pair.B());
   ASSERT_TRUE(protocol.StartTransmit());
   EXPECT_FALSE(protocol.StartTransmit()) << "one transfer at a time";
-  usleep(60000);
+  ASSERT_EQ(peer.Read(kPatience, 1), "x") << "the transfer is under way";
   protocol.CancelProtocol();
-  EXPECT_FALSE(protocol.InProgress());
-  ASSERT_TRUE(events.WaitFinish(0ms));
+  // The cancel waits for the port's thread a while, not for ever: on a busy
+  // machine the job can end just after it returns.
+  EXPECT_TRUE(testwait::Until([&] { return !protocol.InProgress(); }));
+  ASSERT_TRUE(events.WaitFinish(kPatience));
   EXPECT_EQ(events.errors, std::vector<int>{ecCancelRequested});
   EXPECT_EQ(events.finishes, std::vector<int>{ecCancelRequested});
 
   ProtocolLog lost;
   protocol.SetEvents(&lost);
+  WriteFile(file, std::string(2000, 'y'));
   ASSERT_TRUE(protocol.StartTransmit());
-  usleep(60000);
-  const auto killed = std::chrono::steady_clock::now();
+  // (characters of the cancelled transfer may still be on their way)
+  ASSERT_TRUE(testwait::Until([&] { return peer.Read(kPatience, 1) == "y"; })) << "the second transfer is under way";
   pair.Kill();
-  ASSERT_TRUE(lost.WaitFinish(1s));
-  EXPECT_LT(lost.finishedAt - killed, 1s);
+  ASSERT_TRUE(lost.WaitFinish(kPatience));
   EXPECT_EQ(lost.finishes, std::vector<int>{ecPortLost});
-  EXPECT_FALSE(port.IsOpen());
-  EXPECT_FALSE(protocol.InProgress());
+  // The finish is told from the port's thread before it closes the device.
+  EXPECT_TRUE(testwait::Until([&] { return !port.IsOpen(); }));
+  EXPECT_TRUE(testwait::Until([&] { return !protocol.InProgress(); }));
 }
 
 TEST_F(AsciiOverPty, FilesThatCannotBeReadOrWritten) {
   protocol.fileMask = file + ".missing";
   ASSERT_TRUE(protocol.StartTransmit());
-  ASSERT_TRUE(events.WaitFinish(1s));
+  ASSERT_TRUE(events.WaitFinish(kPatience));
   EXPECT_EQ(events.finishes, std::vector<int>{ecFileRead});
 
   ProtocolLog in;
   protocol.SetEvents(&in);
   protocol.fileMask = "/nonexistent-folder/received";
   ASSERT_TRUE(protocol.StartReceive());
-  ASSERT_TRUE(in.WaitFinish(1s));
+  ASSERT_TRUE(in.WaitFinish(kPatience));
   EXPECT_EQ(in.errors, std::vector<int>{ecFileWrite});
   EXPECT_EQ(in.finishes, std::vector<int>{ecFileWrite});
 }

@@ -4,10 +4,11 @@
 #include "dnc/DncProtocol.h"
 #include "dnc/SerialPort.h"
 #include "XmodemTestKit.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <future>
 
 using namespace dnc;
 using namespace xmtest;
@@ -25,10 +26,8 @@ struct Side {
     protocol.SetEvents(&events);
     protocol.statusInterval = ms(50);
   }
-  bool WaitIdle(ms limit) {
-    const auto deadline = Clock::now() + limit;
-    while (protocol.InProgress() && Clock::now() < deadline) std::this_thread::sleep_for(ms(5));
-    return !protocol.InProgress();
+  bool WaitIdle() {
+    return testwait::Until([this] { return !protocol.InProgress(); });
   }
   TempDir dir;
   std::unique_ptr<Socat> socat;
@@ -48,6 +47,8 @@ TEST(DncProtocolXmodem, SendAndReceiveThroughThePort) {
   // swallow that first request.
   Side send("rx -X -c -b got.bin", "send.bin", data, true);
   Side receive("sx -X -k -b f.bin", "f.bin", data);
+  ASSERT_TRUE(send.socat->Ready());
+  ASSERT_TRUE(receive.socat->Ready());
   ASSERT_TRUE(send.opened && receive.opened);
 
   send.protocol.protocolType = DncProtocol::ptXmodemCRC;
@@ -57,12 +58,12 @@ TEST(DncProtocolXmodem, SendAndReceiveThroughThePort) {
   ASSERT_TRUE(send.protocol.StartTransmit());
   ASSERT_TRUE(receive.protocol.StartReceive());
   EXPECT_FALSE(send.protocol.StartTransmit()) << "one transfer at a time";
-  ASSERT_TRUE(send.WaitIdle(ms(10000)));
-  ASSERT_TRUE(receive.WaitIdle(ms(10000)));
+  ASSERT_TRUE(send.WaitIdle());
+  ASSERT_TRUE(receive.WaitIdle());
 
   EXPECT_EQ(send.events.ends, std::vector<std::string>{"finish 0"});
   EXPECT_EQ(send.events.snapshot().back().status, psEndFile);
-  send.socat->waitExit(ms(3000));
+  send.socat->waitExit();
   Bytes got = ReadFile(send.dir.file("got.bin"));
   ASSERT_GE(got.size(), data.size());
   EXPECT_TRUE(std::equal(data.begin(), data.end(), got.begin()));
@@ -72,16 +73,20 @@ TEST(DncProtocolXmodem, SendAndReceiveThroughThePort) {
   EXPECT_TRUE(ReadFile(receive.dir.file("got.bin")) == data);
 }
 
+// A peer that never answers, and waits that would not run out for minutes: the
+// cancel ends the receive all the same.
 TEST(DncProtocolXmodem, CancelEndsAWaitingReceiveAtOnce) {
-  Side side("sleep 5", "none", {});
+  Side side("sleep 600", "none", {});
+  ASSERT_TRUE(side.socat->Ready());
   ASSERT_TRUE(side.opened);
   side.protocol.protocolType = DncProtocol::ptXmodem;
   side.protocol.fileMask = side.dir.file("got.bin");
+  side.protocol.xmodem.handshakeWait = testwait::kNever;
+  side.protocol.xmodem.requestInterval = testwait::kNever;
   ASSERT_TRUE(side.protocol.StartReceive());
-  std::this_thread::sleep_for(ms(100));
-  const auto t0 = Clock::now();
-  side.protocol.CancelProtocol();
-  EXPECT_LT(Clock::now() - t0, ms(1000));
+  ASSERT_TRUE(testwait::Until([&] { return !side.events.snapshot().empty(); })) << "the receive has begun";
+  auto cancelled = std::async(std::launch::async, [&] { side.protocol.CancelProtocol(); });
+  ASSERT_EQ(cancelled.wait_for(testwait::kPatience), std::future_status::ready);
   EXPECT_FALSE(side.protocol.InProgress());
   ASSERT_FALSE(side.events.ends.empty());
   EXPECT_EQ(side.events.ends.back(), "finish " + std::to_string(ecCancelRequested));

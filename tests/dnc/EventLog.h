@@ -1,8 +1,9 @@
 #pragma once
 // Collects what a serial port (and a protocol on it) reports, from any
-// thread, with timed waits for a test.
+// thread, with waits for a test.
 
 #include "dnc/SerialPort.h"
+#include "support/Wait.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -24,11 +25,12 @@ class EventLog : public dnc::PortEventSink {
     cv_.notify_all();
   }
 
-  // Waits until an event satisfies `pred`; returns a copy of it (kind None
-  // when the time passed: check with Found()).
-  bool WaitFor(const std::function<bool(const dnc::PortEvent&)>& pred, int ms, Entry* found = nullptr) {
+  // Waits until an event satisfies `pred` (giving up after `limit`); copies
+  // the first such event into `found`.
+  bool WaitFor(const std::function<bool(const dnc::PortEvent&)>& pred, Entry* found = nullptr,
+               std::chrono::milliseconds limit = testwait::kPatience) {
     std::unique_lock<std::mutex> lock(m_);
-    return cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+    return cv_.wait_for(lock, limit, [&] {
       for (const auto& e : entries_)
         if (pred(e.event)) {
           if (found) *found = e;
@@ -37,16 +39,20 @@ class EventLog : public dnc::PortEventSink {
       return false;
     });
   }
-  bool WaitKind(dnc::PortEvent::Kind kind, int ms, Entry* found = nullptr) {
-    return WaitFor([kind](const dnc::PortEvent& e) { return e.kind == kind; }, ms, found);
+  bool WaitKind(dnc::PortEvent::Kind kind, Entry* found = nullptr) {
+    return WaitFor([kind](const dnc::PortEvent& e) { return e.kind == kind; }, found);
   }
-  bool WaitCount(dnc::PortEvent::Kind kind, int n, int ms) {
+  bool WaitCount(dnc::PortEvent::Kind kind, int n) {
     std::unique_lock<std::mutex> lock(m_);
-    return cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+    return cv_.wait_for(lock, testwait::kPatience, [&] {
       int c = 0;
       for (const auto& e : entries_) c += e.event.kind == kind;
       return c >= n;
     });
+  }
+  // Whether such an event has come already.
+  bool Seen(const std::function<bool(const dnc::PortEvent&)>& pred, Entry* found = nullptr) {
+    return WaitFor(pred, found, std::chrono::milliseconds(0));
   }
   int Count(dnc::PortEvent::Kind kind) {
     std::lock_guard<std::mutex> g(m_);

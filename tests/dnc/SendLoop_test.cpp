@@ -3,6 +3,7 @@
 #include "dnc/SendLoop.h"
 #include "dnc/SerialPort.h"
 #include "SocatPair.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 using namespace dnc;
 using namespace std::chrono_literals;
+using testwait::kPatience;
 
 namespace {
 
@@ -72,11 +74,11 @@ struct Link {
 // all, exactly, and finished.
 void ExpectAllSent(Link& link, LoopLog& log, const std::string& data, std::string got) {
   while (got.size() < data.size()) {
-    std::string more = link.peer.Read(2000, data.size() - got.size());
+    std::string more = link.peer.Read(kPatience, data.size() - got.size());
     if (more.empty()) break;
     got += more;
   }
-  ASSERT_TRUE(log.Wait(5s));
+  ASSERT_TRUE(log.Wait(kPatience));
   EXPECT_FALSE(log.stopped);
   EXPECT_EQ(log.sent, static_cast<int64_t>(data.size()));
   EXPECT_TRUE(got == data) << got.size() << " of " << data.size();
@@ -195,7 +197,8 @@ TEST(SendLoopJob, SendsEverythingThroughXoffBursts) {
   for (int burst = 0; burst < 3; ++burst) {
     got += link.peer.Read(30);
     link.peer.Write("\x13");
-    got += link.peer.Read(100);  // the write in flight
+    ASSERT_TRUE(testwait::Until([&] { return link.port.FlowState() == FlowControlState::fcXOutHold; }));
+    got += link.peer.ReadUntilQuiet();  // the write in flight
     const size_t held = got.size();
     got += link.peer.Read(150);
     EXPECT_EQ(got.size(), held) << "nothing more while XOFF holds";
@@ -218,7 +221,7 @@ TEST(SendLoopJob, KeepsTheCharacterAndLineDelaysAtThePeer) {
   std::vector<std::chrono::steady_clock::time_point> at;
   std::string got;
   while (got.size() < data.size()) {
-    std::string b = link.peer.Read(2000, 1);
+    std::string b = link.peer.Read(kPatience, 1);
     if (b.empty()) break;
     got += b;
     at.push_back(std::chrono::steady_clock::now());
@@ -232,7 +235,7 @@ TEST(SendLoopJob, KeepsTheCharacterAndLineDelaysAtThePeer) {
     const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(at[i] - start).count();
     EXPECT_GE(after, due - 1) << "byte " << i;
   }
-  EXPECT_TRUE(log.Wait(2s));
+  EXPECT_TRUE(log.Wait(kPatience));
 }
 
 TEST(SendLoopJob, CancelStopsAfterTheWriteInFlight) {
@@ -242,12 +245,13 @@ TEST(SendLoopJob, CancelStopsAfterTheWriteInFlight) {
   auto job = std::make_unique<SendLoopJob>(std::make_shared<std::string>(Blocks(200)), '\n',
                                            SendPacing::For(50, 0, false), &log);
   ASSERT_TRUE(link.port.StartJob(std::move(job)));
-  std::string got = link.peer.Read(200);
+  // 200 blocks 50 ms apart take 10 s: the stop comes soon after the first.
+  std::string got = link.peer.Read(kPatience, 1);
   link.port.CancelJob();
   link.port.FlushOutBuffer();
-  ASSERT_TRUE(log.Wait(5s));
+  ASSERT_TRUE(log.Wait(kPatience));
   EXPECT_TRUE(log.stopped);
-  got += link.peer.Read(300);
+  got += link.peer.ReadUntilQuiet();
   EXPECT_LT(got.size(), Blocks(200).size());
   EXPECT_EQ(link.peer.Read(200), "");
 }

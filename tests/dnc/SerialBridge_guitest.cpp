@@ -3,9 +3,9 @@
 #include "dnc/DncProtocol.h"
 #include "dnc/qt/SerialBridge.h"
 #include "SocatPair.h"
+#include "support/QtWait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -13,21 +13,7 @@
 #include <unistd.h>
 
 using namespace dnc;
-
-namespace {
-
-// Runs the GUI thread's events until `done` or the time is up.
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  }
-  return done();
-}
-
-}  // namespace
+using testwait::UntilEvents;
 
 TEST(SerialBridge, EventsArriveOnTheGuiThreadInOrder) {
   SocatPair pair;
@@ -55,12 +41,14 @@ TEST(SerialBridge, EventsArriveOnTheGuiThreadInOrder) {
   });
   PeerEnd peer(pair.B());
   peer.Write("\x13%");  // one read: hold, trigger, then the bytes
-  ASSERT_TRUE(WaitUntil([&] { return order.size() >= 3; }, 2000));
+  ASSERT_TRUE(UntilEvents([&] { return order.size() >= 3; }));
   EXPECT_EQ(order, (std::vector<std::string>{"flow", "trigger", "data 2"}));
 
   // Events still queued from this opening are dropped once the port reopens.
+  const size_t unread = port.InBuffUsed();
   peer.Write("x");
-  QThread::msleep(100);  // the event is queued, not yet delivered
+  // Once the port has read it, its event is queued (not yet delivered: no events run here).
+  ASSERT_TRUE(testwait::Until([&] { return port.InBuffUsed() > unread; }));
   port.Close();
   ASSERT_TRUE(port.Open(pair.A(), line));
   order.clear();
@@ -80,12 +68,12 @@ TEST(SerialBridge, EventsArriveOnTheGuiThreadInOrder) {
   QObject::connect(&bridge, &SerialBridge::protocolStatusChanged, [&](int st, qint64, qint64) { statuses.push_back(st); });
   QObject::connect(&bridge, &SerialBridge::protocolFinished, [&](int code) { finished = code; });
   ASSERT_TRUE(protocol.StartTransmit());
-  ASSERT_TRUE(WaitUntil([&] { return finished != 1; }, 2000));
+  ASSERT_TRUE(UntilEvents([&] { return finished != 1; }));
   EXPECT_EQ(finished, 0);
   ASSERT_FALSE(statuses.empty());
   EXPECT_EQ(statuses.front(), psOK);
   EXPECT_EQ(statuses.back(), psEndFile);
-  EXPECT_EQ(peer.Read(1000, 7), "G0 X1\r\n");
+  EXPECT_EQ(peer.Read(testwait::kPatience, 7), "G0 X1\r\n");
   unlink(file.c_str());
 
   // A lost device arrives as a line error, then the loss.
@@ -97,7 +85,7 @@ TEST(SerialBridge, EventsArriveOnTheGuiThreadInOrder) {
     lost = true;
   });
   pair.Kill();
-  ASSERT_TRUE(WaitUntil([&] { return lost; }, 2000));
+  ASSERT_TRUE(UntilEvents([&] { return lost; }));
   EXPECT_EQ(lineErrors, std::vector<int>{static_cast<int>(kLineErrorDeviceLost)});
   port.Close();
 }

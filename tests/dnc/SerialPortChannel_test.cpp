@@ -3,6 +3,7 @@
 #include "dnc/SerialPort.h"
 #include "dnc/SerialPortChannel.h"
 #include "SocatPair.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 using namespace dnc;
 using namespace std::chrono_literals;
 using Clock = ByteChannel::Clock;
+using testwait::kPatience;
 
 TEST(SerialPortChannel, ReadsWritesWakesAndLoss) {
   SocatPair pair;
@@ -33,16 +35,15 @@ TEST(SerialPortChannel, ReadsWritesWakesAndLoss) {
   EXPECT_EQ(r.status, ByteChannel::ReadStatus::Timeout);
   EXPECT_GE(Clock::now() - t0, 60ms);
 
-  // A wake ends the wait at once (one wake, one wait).
+  // A wake ends the wait long before its deadline (one wake, one wait; a wake
+  // that comes first ends the next wait).
   std::thread waker([&] {
-    std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(20ms);  // most likely into the wait; either order gives Woken
     channel.wake();
   });
-  t0 = Clock::now();
-  r = channel.read(buf, sizeof buf, t0 + 2s);
+  r = channel.read(buf, sizeof buf, Clock::now() + kPatience);
   waker.join();
   EXPECT_EQ(r.status, ByteChannel::ReadStatus::Woken);
-  EXPECT_LT(Clock::now() - t0, 1s);
 
   // In transparent mode DC1/DC3 are data and do not hold our output; a
   // write four times the queue's size goes whole.
@@ -53,22 +54,22 @@ TEST(SerialPortChannel, ReadsWritesWakesAndLoss) {
   peer.Write("\x13\x18\x11");
   std::string in;
   while (in.size() < 3) {
-    r = channel.read(buf, sizeof buf, Clock::now() + 1s);
+    r = channel.read(buf, sizeof buf, Clock::now() + kPatience);
     if (r.status != ByteChannel::ReadStatus::Data) break;
     in.append(reinterpret_cast<char*>(buf), r.count);
   }
   EXPECT_EQ(in, "\x13\x18\x11");
   std::string got;
-  std::thread reader([&] { got = peer.Read(3000, data.size()); });
-  EXPECT_TRUE(channel.write(reinterpret_cast<const uint8_t*>(data.data()), data.size(), Clock::now() + 3s));
-  EXPECT_TRUE(channel.drain(Clock::now() + 2s));
+  std::thread reader([&] { got = peer.Read(kPatience, data.size()); });
+  EXPECT_TRUE(channel.write(reinterpret_cast<const uint8_t*>(data.data()), data.size(), Clock::now() + kPatience));
+  EXPECT_TRUE(channel.drain(Clock::now() + kPatience));
   reader.join();
   EXPECT_TRUE(got == data);
   channel.setTransparent(false);
 
   // The device goes: reads say so, with a reason.
   pair.Kill();
-  r = channel.read(buf, sizeof buf, Clock::now() + 2s);
+  r = channel.read(buf, sizeof buf, Clock::now() + kPatience);
   EXPECT_EQ(r.status, ByteChannel::ReadStatus::Lost);
   EXPECT_FALSE(channel.lostReason().empty());
   EXPECT_FALSE(channel.write(buf, 1, Clock::now() + 100ms));

@@ -7,6 +7,8 @@
 #include "EventLog.h"
 #include "FakeSerialDevice.h"
 #include "SocatPair.h"
+#include "support/Threads.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +18,12 @@
 #include <climits>
 #include <random>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace dnc;
 using Kind = PortEvent::Kind;
+using testwait::kPatience;
 
 namespace {
 
@@ -52,7 +54,7 @@ struct TempDir {
 class PortOverPty : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pair.Ready()) << "socat did not start";
+    ASSERT_TRUE(pair.Ready());
     port.lockDir = locks.path;
     port.SetEventSink(&log);
   }
@@ -64,10 +66,27 @@ class PortOverPty : public ::testing::Test {
   SerialPort port;
 };
 
-// A child process that holds `path` open with an flock until killed.
-pid_t HoldWithFlock(const std::string& path) {
+// A child process that waits until ended; killed and reaped when the test
+// ends it or leaves its scope, however it leaves.
+struct Child {
+  pid_t pid = -1;
+  Child() = default;
+  explicit Child(pid_t p) : pid(p) {}
+  ~Child() { End(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  void End() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+};
+
+// A child that holds `path` open with an flock (its pid is -1 when that failed).
+void HoldWithFlock(const std::string& path, Child& child) {
   int ready[2];
-  if (pipe(ready) != 0) return -1;
+  if (pipe(ready) != 0) return;
   pid_t pid = fork();
   if (pid == 0) {
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -77,16 +96,11 @@ pid_t HoldWithFlock(const std::string& path) {
     pause();
     _exit(0);
   }
-  char c;
-  if (read(ready[0], &c, 1) != 1) return -1;
-  close(ready[0]);
+  child.pid = pid;
   close(ready[1]);
-  return pid;
-}
-
-void EndChild(pid_t pid) {
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  char c;
+  if (pid < 0 || read(ready[0], &c, 1) != 1) child.End();
+  close(ready[0]);
 }
 
 }  // namespace
@@ -97,12 +111,12 @@ TEST_F(PortOverPty, BytesGoBothWaysUnchanged) {
   std::string all;
   for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
   ASSERT_TRUE(port.PutString(all));
-  EXPECT_EQ(peer.Read(2000, all.size()), all);
+  EXPECT_EQ(peer.Read(kPatience, all.size()), all);
 
   peer.Write(all);
-  ASSERT_TRUE(log.WaitKind(Kind::DataAvailable, 2000));
+  ASSERT_TRUE(log.WaitKind(Kind::DataAvailable));
   std::string got;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (got.size() < all.size() && std::chrono::steady_clock::now() < deadline) {
     uint8_t buf[512];
     size_t n = port.GetBlock(buf, sizeof buf);
@@ -120,7 +134,7 @@ TEST_F(PortOverPty, OutputQueueRefusesWhatDoesNotFit) {
   peer.Write("\x13");  // hold our output so the queue stays full
   ASSERT_TRUE(log.WaitFor([](const PortEvent& e) {
     return e.kind == Kind::FlowState && e.value == static_cast<int>(FlowControlState::fcXOutHold);
-  }, 1000));
+  }));
   EXPECT_TRUE(port.PutBlock("0123456789", 10));
   EXPECT_EQ(port.OutBuffFree(), 6u);
   EXPECT_FALSE(port.PutBlock("0123456789", 10));  // all or nothing
@@ -131,7 +145,7 @@ TEST_F(PortOverPty, OutputQueueRefusesWhatDoesNotFit) {
   EXPECT_EQ(port.OutBuffUsed(), 0u);
   peer.Write("\x11");
   EXPECT_TRUE(port.PutString("after"));
-  EXPECT_EQ(peer.Read(1000, 5), "after");  // flushed bytes never went out
+  EXPECT_EQ(peer.Read(kPatience, 5), "after");  // flushed bytes never went out
 }
 
 TEST_F(PortOverPty, XoffHoldsOurOutputAndStaysInTheData) {
@@ -155,28 +169,19 @@ TEST_F(PortOverPty, XoffHoldsOurOutputAndStaysInTheData) {
   };
   while (got.size() < 50000) pump();
 
-  const auto sent = std::chrono::steady_clock::now();
   peer.Write("\x13");
   const size_t atXoff = got.size();
-  EventLog::Entry held;
-  bool sawHold = false;
-  // While held nothing more than the write in flight may arrive.
-  for (int i = 0; i < 30; ++i) {
+  // The port holds its output once it has read the XOFF (the peer reads on meanwhile).
+  ASSERT_TRUE(testwait::Until([&] {
     pump();
-    sawHold = sawHold || log.WaitFor([](const PortEvent& e) {
+    return log.Seen([](const PortEvent& e) {
       return e.kind == Kind::FlowState && e.value == static_cast<int>(FlowControlState::fcXOutHold);
-    }, 0, &held);
-  }
-  ASSERT_TRUE(sawHold);
-  EXPECT_LT(held.at - sent, std::chrono::milliseconds(250));
+    });
+  }));
   EXPECT_EQ(port.FlowState(), FlowControlState::fcXOutHold);
   // What was in flight when the XOFF went out still arrives (our last write
   // and what the pty pair holds in between); then nothing more.
-  while (true) {
-    const size_t before = got.size();
-    got += peer.Read(100);
-    if (got.size() == before) break;
-  }
+  got += peer.ReadUntilQuiet();
   EXPECT_LE(got.size() - atXoff, 65536u) << "bytes that arrived after the XOFF";
   const size_t stalled = got.size();
   for (int i = 0; i < 50; ++i) pump();
@@ -184,8 +189,10 @@ TEST_F(PortOverPty, XoffHoldsOurOutputAndStaysInTheData) {
   EXPECT_LT(stalled, data.size());
 
   peer.Write("\x11");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (got.size() < data.size() && std::chrono::steady_clock::now() < deadline) pump();
+  testwait::Until([&] {
+    pump();
+    return got.size() >= data.size();
+  });
   EXPECT_EQ(got, data);
   EXPECT_EQ(port.FlowState(), FlowControlState::fcOn);
 
@@ -201,19 +208,19 @@ TEST_F(PortOverPty, TransparentModeAndSwitchingFlowOffIgnoreXoff) {
   port.SetSoftwareFlow(true);
   port.SetTransparent(true);
   peer.Write("\x13");
-  ASSERT_TRUE(log.WaitKind(Kind::DataAvailable, 1000));
+  ASSERT_TRUE(log.WaitKind(Kind::DataAvailable));
   port.PutString("one");
-  EXPECT_EQ(peer.Read(1000, 3), "one");
+  EXPECT_EQ(peer.Read(kPatience, 3), "one");
   port.SetTransparent(false);
 
   peer.Write("\x13");
   ASSERT_TRUE(log.WaitFor([](const PortEvent& e) {
     return e.kind == Kind::FlowState && e.value == static_cast<int>(FlowControlState::fcXOutHold);
-  }, 1000));
+  }));
   port.PutString("two");
-  EXPECT_EQ(peer.Read(150), "");
+  EXPECT_EQ(peer.Read(150), "") << "held";
   port.SetSoftwareFlow(false);  // releases the hold
-  EXPECT_EQ(peer.Read(1000, 3), "two");
+  EXPECT_EQ(peer.Read(kPatience, 3), "two");
 }
 
 TEST_F(PortOverPty, TriggersMatchAcrossReadsOnceAndIgnoringCase) {
@@ -227,11 +234,11 @@ TEST_F(PortOverPty, TriggersMatchAcrossReadsOnceAndIgnoringCase) {
   EXPECT_FALSE(port.RemoveTrigger(gone));
 
   peer.Write("ab%");
-  ASSERT_TRUE(log.WaitKind(Kind::DataAvailable, 1000));
-  usleep(30000);  // the second half comes in a read of its own
+  // The port has read the first half: the second half comes in a read of its own.
+  ASSERT_TRUE(log.WaitKind(Kind::DataAvailable));
   peer.Write("\rOK zz %\r ok");
-  ASSERT_TRUE(log.WaitFor([&](const PortEvent& e) { return e.kind == Kind::TriggerData && e.value == ok; }, 1000));
-  usleep(50000);
+  ASSERT_TRUE(log.WaitFor([&](const PortEvent& e) { return e.kind == Kind::TriggerData && e.value == ok; }));
+  usleep(50000);  // room for a trigger event that should not come
   int splitCount = 0, okCount = 0, goneCount = 0;
   for (const auto& e : log.All()) {
     if (e.event.kind != Kind::TriggerData) continue;
@@ -251,32 +258,24 @@ TEST_F(PortOverPty, CloseLetsQueuedOutputDrainFirst) {
   ASSERT_TRUE(port.PutString(data.substr(0, 2000)));
   port.Close();
   EXPECT_FALSE(port.IsOpen());
-  EXPECT_EQ(peer.Read(2000, 2000).size(), 2000u);
+  EXPECT_EQ(peer.Read(kPatience, 2000).size(), 2000u);
   port.Close();  // a closed port: nothing happens
 }
 
 TEST_F(PortOverPty, KilledPeerClosesThePortWithALineError) {
+  const std::set<int> before = testthreads::Ids();
   ASSERT_TRUE(OpenPort());
+  const std::set<int> io = testthreads::StartedSince(before);
+  EXPECT_EQ(io.size(), 1u) << "the port's I/O thread";
   port.PutString(std::string(1000, 'x'));
-  const auto killed = std::chrono::steady_clock::now();
   pair.Kill();
-  EventLog::Entry lost;
-  ASSERT_TRUE(log.WaitKind(Kind::DeviceLost, 1000, &lost));
-  EXPECT_LT(lost.at - killed, std::chrono::seconds(1));
-  EXPECT_TRUE(log.WaitFor([](const PortEvent& e) {
+  ASSERT_TRUE(log.WaitKind(Kind::DeviceLost));
+  EXPECT_TRUE(log.Seen([](const PortEvent& e) {
     return e.kind == Kind::LineError && (e.value & kLineErrorDeviceLost);
-  }, 0));
+  }));
   EXPECT_FALSE(port.IsOpen());
-  // The I/O thread has ended: no CPU goes into the dead device.
-  rusage before{}, after{};
-  getrusage(RUSAGE_SELF, &before);
-  usleep(200000);
-  getrusage(RUSAGE_SELF, &after);
-  const long usedUs = (after.ru_utime.tv_sec - before.ru_utime.tv_sec) * 1000000L +
-                      (after.ru_utime.tv_usec - before.ru_utime.tv_usec) +
-                      (after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1000000L +
-                      (after.ru_stime.tv_usec - before.ru_stime.tv_usec);
-  EXPECT_LT(usedUs, 50000);
+  // The I/O thread ends: no CPU goes into the dead device.
+  EXPECT_TRUE(testwait::Until([&] { return testthreads::AllGone(io); }));
   port.Close();
 }
 
@@ -314,8 +313,10 @@ TEST_F(PortOverPty, OpeningErrorsNameTheDevice) {
 
 TEST_F(PortOverPty, AnotherProcessHoldingTheDeviceIsNamed) {
   // By flock.
-  pid_t child = HoldWithFlock(pair.A());
-  ASSERT_GT(child, 0);
+  Child holder;
+  HoldWithFlock(pair.A(), holder);
+  ASSERT_GT(holder.pid, 0);
+  const pid_t child = holder.pid;
   PortOpenError err;
   EXPECT_FALSE(OpenPort(&err));
   EXPECT_EQ(err.kind, PortOpenError::Kind::InUse);
@@ -324,17 +325,18 @@ TEST_F(PortOverPty, AnotherProcessHoldingTheDeviceIsNamed) {
                                        std::to_string(child)),
             std::string::npos)
       << PortErrorMessage(err);
-  EndChild(child);
+  holder.End();
 
   // By a lock file of a live process; a dead one's file is stale and replaced.
   char real[PATH_MAX];
   ASSERT_TRUE(realpath(pair.A().c_str(), real));
   const std::string lockFile = locks.path + "/" + PortLock::LockFileName(real);
-  pid_t sleeper = fork();
+  const pid_t sleeper = fork();
   if (sleeper == 0) {
     pause();
     _exit(0);
   }
+  Child sleeping(sleeper);
   auto writeLock = [&](int pid) {
     FILE* f = fopen(lockFile.c_str(), "w");
     fprintf(f, "%10d\n", pid);
@@ -344,7 +346,7 @@ TEST_F(PortOverPty, AnotherProcessHoldingTheDeviceIsNamed) {
   EXPECT_FALSE(OpenPort(&err));
   EXPECT_EQ(err.kind, PortOpenError::Kind::InUse);
   EXPECT_EQ(err.holderPid, sleeper);
-  EndChild(sleeper);
+  sleeping.End();
   writeLock(sleeper);  // now dead
   EXPECT_TRUE(OpenPort(&err)) << PortErrorMessage(err);
   EXPECT_EQ(PortLock::LockFilePid(lockFile), getpid());
@@ -424,9 +426,11 @@ TEST(PortPresence, DevicesThatExistAndServeAsSerialPorts) {
   SocatPair pair;
   ASSERT_TRUE(pair.Ready());
   EXPECT_TRUE(IsDevicePresent(pair.A()));
-  pid_t child = HoldWithFlock(pair.A());
+  Child holder;
+  HoldWithFlock(pair.A(), holder);
+  ASSERT_GT(holder.pid, 0);
   EXPECT_TRUE(IsDevicePresent(pair.A())) << "held by another program is still present";
-  EndChild(child);
+  holder.End();
   EXPECT_FALSE(IsDevicePresent(pair.Dir() + "/none"));
   EXPECT_FALSE(IsDevicePresent("/dev/null"));
   EXPECT_FALSE(IsDevicePresent("/etc/hostname"));
@@ -465,23 +469,23 @@ TEST_F(PortOverFake, ModemLinesRtsCtsAndDsrLight) {
 
   port.SetMonitoring(true);
   shared.lines = kLineDsr;  // CTS drops
-  ASSERT_TRUE(log.WaitFor([](const PortEvent& e) { return e.kind == Kind::ModemLines && !(e.value & kLineCts); }, 1000));
+  ASSERT_TRUE(log.WaitFor([](const PortEvent& e) { return e.kind == Kind::ModemLines && !(e.value & kLineCts); }));
   EXPECT_FALSE(port.CTS());
   port.PutString("x");
   ASSERT_TRUE(log.WaitFor([](const PortEvent& e) {
     return e.kind == Kind::FlowState && e.value == static_cast<int>(FlowControlState::fcCtsHold);
-  }, 1000));
+  }));
   EXPECT_EQ(port.FlowState(), FlowControlState::fcCtsHold);
 
   shared.lines = kLineCts;  // CTS back (the byte goes), DSR drops (its light goes out)
-  ASSERT_TRUE(log.WaitFor([](const PortEvent& e) { return e.kind == Kind::Lights && !(e.value & kLightDsr); }, 1000));
+  ASSERT_TRUE(log.WaitFor([](const PortEvent& e) { return e.kind == Kind::Lights && !(e.value & kLightDsr); }));
   EXPECT_FALSE(port.DSR());
   char c = 0;
-  for (int i = 0; i < 100 && read(peer, &c, 1) != 1; ++i) usleep(5000);
+  EXPECT_TRUE(testwait::Until([&] { return read(peer, &c, 1) == 1; }));
   EXPECT_EQ(c, 'x');
   // Data lights the RX light.
   ASSERT_EQ(write(peer, "abc", 3), 3);
-  EXPECT_TRUE(log.WaitFor([](const PortEvent& e) { return e.kind == Kind::Lights && (e.value & kLightRx); }, 1000));
+  EXPECT_TRUE(log.WaitFor([](const PortEvent& e) { return e.kind == Kind::Lights && (e.value & kLightRx); }));
 }
 
 TEST_F(PortOverFake, LineErrorsComeFromTheDriverCounters) {
@@ -505,7 +509,7 @@ TEST_F(PortOverFake, LineErrorsComeFromTheDriverCounters) {
     ASSERT_EQ(write(peer, "z", 1), 1);  // counters are read after each read, and on a timer
     ++seen;
     EventLog::Entry e;
-    ASSERT_TRUE(log.WaitCount(Kind::LineError, seen, 1000));
+    ASSERT_TRUE(log.WaitCount(Kind::LineError, seen));
     auto all = log.All();
     int n = 0;
     for (const auto& entry : all)

@@ -2,7 +2,11 @@
 // A pair of linked ptys made by socat, for serial tests: the port under test
 // opens A(), the test plays the machine on B(). socat runs from an argument
 // list (no shell); the pair is ready once socat says "starting data transfer
-// loop"; the destructor (or Kill) ends socat by its pid.
+// loop"; the destructor (or Kill) ends socat and reaps it.
+
+#include "support/Needs.h"
+#include "support/PeerProcess.h"
+#include "support/Wait.h"
 
 #include <chrono>
 #include <cerrno>
@@ -10,14 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <memory>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 class SocatPair {
  public:
@@ -27,34 +29,24 @@ class SocatPair {
     char tmpl[] = "/tmp/tessik-pty-XXXXXX";
     if (!mkdtemp(tmpl)) return;
     dir_ = tmpl;
+    if (!testneeds::Program("socat")) return;
     int err[2];
     if (pipe2(err, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
     const std::string a = "pty,raw,echo=0" + options + ",link=" + A(), b = "pty,raw,echo=0" + options + ",link=" + B();
-    std::vector<std::string> args = {"socat", "-d", "-d", a, b};
-    std::vector<char*> argv;
-    for (auto& s : args) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    if (posix_spawnp(&pid_, "socat", &fa, nullptr, argv.data(), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&fa);
+    socat_ = std::make_unique<testpeer::PeerProcess>(std::vector<std::string>{"socat", "-d", "-d", a, b}, "", err[1]);
     close(err[1]);
     // Wait for socat's word that both ptys are there.
-    std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (pid_ && std::chrono::steady_clock::now() < deadline) {
+    testwait::Until([&] {
+      if (!socat_->Running()) return true;
       pollfd p{err[0], POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
+      if (poll(&p, 1, 100) <= 0) return false;
       char buf[512];
       ssize_t n = read(err[0], buf, sizeof buf);
-      if (n <= 0) break;
-      text.append(buf, static_cast<size_t>(n));
-      if (text.find("starting data transfer loop") != std::string::npos) {
-        ready_ = true;
-        break;
-      }
-    }
+      if (n <= 0) return true;
+      log_.append(buf, static_cast<size_t>(n));
+      ready_ = log_.find("starting data transfer loop") != std::string::npos;
+      return ready_;
+    }, [] {});
     stderrFd_ = err[0];  // kept open so socat never writes into a closed pipe
   }
   ~SocatPair() {
@@ -69,21 +61,25 @@ class SocatPair {
   SocatPair(const SocatPair&) = delete;
   SocatPair& operator=(const SocatPair&) = delete;
 
-  bool Ready() const { return ready_; }
+  // Whether the pair is there; when not, why.
+  ::testing::AssertionResult Ready() const {
+    if (ready_) return ::testing::AssertionSuccess();
+    if (dir_.empty()) return ::testing::AssertionFailure() << "no temporary folder for the ptys could be made";
+    if (!socat_) return testneeds::Program("socat");
+    return ::testing::AssertionFailure() << "socat made no pty pair; it said: " << log_;
+  }
   std::string A() const { return dir_ + "/ttyA"; }
   std::string B() const { return dir_ + "/ttyB"; }
   const std::string& Dir() const { return dir_; }
+  // Ends socat: both ptys go away.
   void Kill() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = 0;
-    }
+    if (socat_) socat_->End();
   }
 
  private:
   std::string dir_;
-  pid_t pid_ = 0;
+  std::unique_ptr<testpeer::PeerProcess> socat_;
+  std::string log_;
   int stderrFd_ = -1;
   bool ready_ = false;
 };
@@ -118,9 +114,11 @@ class PeerEnd {
     }
   }
   // Reads what arrives within `ms` (returning early once `want` bytes are in).
-  std::string Read(int ms, size_t want = SIZE_MAX) {
+  std::string Read(int ms, size_t want = SIZE_MAX) { return Read(std::chrono::milliseconds(ms), want); }
+  // Waits for `want` bytes (fewer only when `limit` passes first).
+  std::string Read(std::chrono::milliseconds limit, size_t want) {
     std::string got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (got.size() < want) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
       if (left <= 0) break;
@@ -132,6 +130,17 @@ class PeerEnd {
       else if (n == 0 || errno != EAGAIN) break;
     }
     return got;
+  }
+  // Reads until the line has been quiet for `quiet`: what was still on its way
+  // through the pty pair. (Only a wait can show that nothing more comes; a
+  // quiet time far above socat's delays keeps it from cutting a stream short.)
+  std::string ReadUntilQuiet(std::chrono::milliseconds quiet = std::chrono::milliseconds(500)) {
+    std::string got;
+    for (;;) {
+      const std::string more = Read(quiet, SIZE_MAX);
+      if (more.empty()) return got;
+      got += more;
+    }
   }
 
  private:

@@ -4,10 +4,9 @@
 #include "XmodemTestKit.h"
 #include "dnc/DncProtocol.h"
 #include "dnc/SerialPort.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 using namespace dnc;
 using namespace xmtest;
@@ -20,7 +19,7 @@ TEST(XmodemFlowControl, ReceiveWithXonXoffKeepsEveryByteAndNeverHolds)
     TempDir dir;
     WriteFile(dir.file("f.bin"), data);
     Socat socat(dir.path, "sx -X -k -b f.bin");
-    ASSERT_TRUE(socat.ready) << socat.log();
+    ASSERT_TRUE(socat.Ready());
     SerialPort port;
     port.lockDir = "";
     LineSettings line;
@@ -32,13 +31,11 @@ TEST(XmodemFlowControl, ReceiveWithXonXoffKeepsEveryByteAndNeverHolds)
     Recorder events;
     protocol.SetEvents(&events);
     protocol.protocolType = DncProtocol::ptXmodem1K;
-    protocol.xmodem.blockWait = ms(3000);
+    protocol.xmodem.blockWait = ms(10000);
     protocol.xmodem.blockRetry = 2;  // a held ACK shows as a failure, not as slow retries
     protocol.fileMask = dir.file("got.bin");
     ASSERT_TRUE(protocol.StartReceive());
-    const auto deadline = Clock::now() + ms(15000);
-    while (protocol.InProgress() && Clock::now() < deadline) std::this_thread::sleep_for(ms(5));
-    ASSERT_FALSE(protocol.InProgress());
+    ASSERT_TRUE(testwait::Until([&] { return !protocol.InProgress(); }));
 
     EXPECT_EQ(events.ends, std::vector<std::string>{"finish 0"});
     EXPECT_TRUE(ReadFile(dir.file("got.bin")) == data);

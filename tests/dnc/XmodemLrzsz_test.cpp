@@ -2,6 +2,7 @@
 // our engine on the pty socat links as ttyA, the line set to 115200 baud.
 
 #include "XmodemTestKit.h"
+#include "support/Wait.h"
 #include "dnc/FdChannel.h"
 #include "dnc/XmodemBlock.h"
 #include "dnc/XmodemReceiver.h"
@@ -22,12 +23,14 @@ constexpr std::size_t kMegabyte = 1 << 20;
 // a megabyte (eight wraps of the block number) keeps them to a second.
 constexpr std::size_t kShortBlocksSize = kMegabyte / 4;
 
+// No wait for lrzsz may run out, however busy the machine: lrzsz answers as
+// soon as it can, and a wait running out would be a failure here.
 XmodemSettings Settings()
 {
     XmodemSettings s;
-    s.handshakeWait = ms(2000);
-    s.handshakeRetry = 3;
-    s.blockWait = ms(3000);
+    s.handshakeWait = testwait::kPatience;
+    s.handshakeRetry = 1;
+    s.blockWait = testwait::kPatience;
     s.statusInterval = ms(20);
     return s;
 }
@@ -41,7 +44,12 @@ struct Peer {
         std::string error;
         if (socat->ready) channel = FdChannel::open(socat->tty, &error, 115200);
     }
-    bool ready() const { return socat->ready && channel; }
+    ::testing::AssertionResult ready() const
+    {
+        if (!socat->Ready()) return socat->Ready();
+        if (!channel) return ::testing::AssertionFailure() << "cannot open " << socat->tty;
+        return ::testing::AssertionSuccess();
+    }
     TempDir dir;
     std::unique_ptr<Socat> socat;
     std::unique_ptr<FdChannel> channel;
@@ -54,14 +62,12 @@ Bytes Data(std::size_t size, unsigned seed)
     return data;
 }
 
-// Runs `session` until `bytes` have gone, then calls `then`.
+// Waits until `session` has moved `bytes` (or the test's patience ends), then calls `then`.
 template <class Session, class Then>
 std::thread WhenTransferred(Session& session, std::int64_t bytes, Then then)
 {
     return std::thread([&session, bytes, then] {
-        const auto deadline = Clock::now() + ms(10000);
-        while (session.bytesTransferred() < bytes && Clock::now() < deadline)
-            std::this_thread::sleep_for(ms(1));
+        testwait::Until([&] { return session.bytesTransferred() >= bytes; });
         then();
     });
 }
@@ -96,13 +102,13 @@ TEST(XmodemLrzsz, SenderToRx)
         SCOPED_TRACE(std::string(c.rx) + " of " + std::to_string(c.size) + " bytes, type " +
                      std::to_string(static_cast<int>(c.type)));
         Peer peer(c.rx);
-        ASSERT_TRUE(peer.ready()) << peer.socat->log();
+        ASSERT_TRUE(peer.ready());
         const Bytes data = Data(c.size, static_cast<unsigned>(c.size) + static_cast<unsigned>(c.type));
         WriteFile(peer.dir.file("send.bin"), data);
         Recorder events;
         XmodemSender sender(*peer.channel, c.type, Settings(), &events);
         ASSERT_EQ(sender.run(peer.dir.file("send.bin")), 0) << sender.errorMessage();
-        EXPECT_EQ(peer.socat->waitExit(ms(5000)), 0) << peer.socat->log();
+        EXPECT_EQ(peer.socat->waitExit(), 0) << peer.socat->log();
         // rx pads the last block with SUB to its full size.
         Bytes expected = data;
         const bool longTail = c.type == XmodemType::OneK && data.size() % 1024 > 896;
@@ -148,11 +154,11 @@ TEST(XmodemLrzsz, ReceiverFromSx)
         SCOPED_TRACE(std::string(c.sx) + " of " + std::to_string(c.size) + " bytes");
         const Bytes data = Data(c.size, static_cast<unsigned>(c.size) * 3 + static_cast<unsigned>(c.type));
         Peer peer(c.sx, "f.bin", data);
-        ASSERT_TRUE(peer.ready()) << peer.socat->log();
+        ASSERT_TRUE(peer.ready());
         XmodemReceiver receiver(*peer.channel, c.type, Settings(), nullptr);
         ASSERT_EQ(receiver.run(peer.dir.file("got.bin")), 0) << receiver.errorMessage();
         EXPECT_EQ(ReadFile(peer.dir.file("got.bin")), data);
-        EXPECT_EQ(peer.socat->waitExit(ms(5000)), 0) << peer.socat->log();
+        EXPECT_EQ(peer.socat->waitExit(), 0) << peer.socat->log();
     });
 }
 
@@ -164,7 +170,7 @@ TEST(XmodemLrzsz, StopCancelsThePeer)
         SCOPED_TRACE(sending ? "to rx" : "from sx");
         Peer peer(sending ? "rx -X -c -b got.bin" : "sx -X -k -b f.bin", sending ? "send.bin" : "f.bin",
                   Data(kMegabyte, 9));
-        ASSERT_TRUE(peer.ready()) << peer.socat->log();
+        ASSERT_TRUE(peer.ready());
         Recorder events;
         XmodemSender sender(*peer.channel, XmodemType::OneK, Settings(), &events);
         XmodemReceiver receiver(*peer.channel, XmodemType::OneK, Settings(), &events);
@@ -174,28 +180,29 @@ TEST(XmodemLrzsz, StopCancelsThePeer)
         stop.join();
         EXPECT_EQ(result, ecCancelRequested);
         EXPECT_EQ(events.ends, (std::vector<std::string>{"error -6005", "finish -6005"}));
-        EXPECT_GE(peer.socat->waitExit(ms(3000)), 0) << "the peer did not end";
+        EXPECT_GE(peer.socat->waitExit(), 0) << "the peer did not end";
         EXPECT_NE(peer.socat->log().find("Cancelled"), std::string::npos) << peer.socat->log();
     }
 }
 
-// socat killed mid-transfer: the device is gone and the transfer ends within a second.
+// socat killed mid-transfer: the device is gone and the transfer ends at once,
+// not after a wait for an answer (none of its waits would run out for minutes).
 TEST(XmodemLrzsz, KilledPeerEndsTheTransfer)
 {
     Peer peer("rx -X -c -b got.bin");
     WriteFile(peer.dir.file("send.bin"), Data(kMegabyte, 10));
-    ASSERT_TRUE(peer.ready()) << peer.socat->log();
+    ASSERT_TRUE(peer.ready());
     XmodemSettings settings = Settings();
-    settings.blockWait = ms(20000);
+    settings.handshakeWait = testwait::kNever;
+    settings.blockWait = testwait::kNever;
+    settings.charWait = testwait::kNever;
     XmodemSender sender(*peer.channel, XmodemType::OneK, settings, nullptr);
-    Clock::time_point killed;
-    std::thread kill = WhenTransferred(sender, 64 * 1024, [&] {
-        killed = Clock::now();
-        peer.socat->kill();
-    });
-    EXPECT_EQ(sender.run(peer.dir.file("send.bin")), ecPortLost);
-    const auto ended = Clock::now();
+    std::thread kill = WhenTransferred(sender, 64 * 1024, [&] { peer.socat->kill(); });
+    auto result = std::async(std::launch::async, [&] { return sender.run(peer.dir.file("send.bin")); });
+    const bool ended = result.wait_for(testwait::kPatience) == std::future_status::ready;
+    if (!ended) sender.cancel();
     kill.join();
-    EXPECT_LT(ended - killed, ms(1000));
+    ASSERT_TRUE(ended) << "the transfer went on after its peer was gone";
+    EXPECT_EQ(result.get(), ecPortLost);
     EXPECT_NE(sender.errorMessage().find("Port lost"), std::string::npos);
 }

@@ -4,6 +4,9 @@
 // its EXEC side.
 
 #include "dnc/ProtocolEvents.h"
+#include "support/Needs.h"
+#include "support/PeerProcess.h"
+#include "support/Wait.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +18,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <poll.h>
 #include <pty.h>
@@ -158,8 +163,8 @@ struct PtyPair {
 
 // socat with a pty linked as <dir>/ttyA on one side and `program` (run in <dir>)
 // on its EXEC side. Its log and the program's messages go to <dir>/socat.log (a
-// pipe would fill up with lrzsz's progress lines and stall it). Killed by its pid
-// if it outlives the test.
+// pipe would fill up with lrzsz's progress lines and stall it). Ended with what
+// it started, and reaped, when the test is done with it.
 class Socat {
 public:
     // With `waitSlave` socat starts the program only once the pty has been
@@ -168,59 +173,51 @@ public:
     Socat(const std::string& dir, const std::string& program, bool waitSlave = false)
         : tty(dir + "/ttyA"), logPath(dir + "/socat.log")
     {
+        const std::string name = program.substr(0, program.find(' '));
+        for (const ::testing::AssertionResult& need :
+             {testneeds::Program("socat"), testneeds::Program(name, name == "sx" || name == "rx" ? "lrzsz" : name)})
+            if (!need) {
+                missing = need.message();
+                return;
+            }
         const int logFd = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (logFd < 0) return;
-        pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(dir.c_str()) != 0) ::_exit(127);
-            ::dup2(logFd, 2);
-            const std::string pty = waitSlave ? "pty,raw,echo=0,wait-slave,link=ttyA" : "pty,raw,echo=0,link=ttyA";
-            const std::string exec = "EXEC:" + program;
-            // -t: end soon after the program has ended, not half a second later.
-            ::execlp("socat", "socat", "-d", "-d", "-t", "0.05", pty.c_str(), exec.c_str(),
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        const std::string pty = waitSlave ? "pty,raw,echo=0,wait-slave,link=ttyA" : "pty,raw,echo=0,link=ttyA";
+        // -t: end soon after the program has ended, not half a second later.
+        process = std::make_unique<testpeer::PeerProcess>(
+            std::vector<std::string>{"socat", "-d", "-d", "-t", "0.05", pty, "EXEC:" + program}, dir, logFd);
         ::close(logFd);
         // Ready once socat says it has both sides.
-        const auto deadline = Clock::now() + ms(5000);
-        while (!ready && pid > 0 && Clock::now() < deadline) {
-            ::usleep(5000);
+        testwait::Until([&] {
             ready = waitSlave ? ::access(tty.c_str(), F_OK) == 0
                               : log().find("starting data transfer loop") != std::string::npos;
-        }
+            return ready || !process->Running();
+        });
     }
-    ~Socat() { kill(); }
     std::string log() const
     {
         std::ifstream in(logPath);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    // Waits for socat to end by itself; its exit status, or -1 when it did not end in time.
-    int waitExit(ms timeout)
+    // Whether socat is there with both sides; when not, why.
+    ::testing::AssertionResult Ready() const
     {
-        const auto deadline = Clock::now() + timeout;
-        while (pid > 0) {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (Clock::now() >= deadline) return -1;
-            ::usleep(5000);
-        }
-        return 0;
+        if (ready) return ::testing::AssertionSuccess();
+        if (!missing.empty()) return ::testing::AssertionFailure() << missing;
+        if (!process) return ::testing::AssertionFailure() << "cannot write " << logPath;
+        return ::testing::AssertionFailure() << "socat did not start its link; its log: " << log();
     }
+    // Waits for socat to end by itself; its exit status, or -1 when it still runs after `limit`.
+    int waitExit(ms limit = testwait::kPatience) { return process ? process->WaitExit(limit) : -1; }
+    // Ends socat and its program at once, as a pulled cable would.
     void kill()
     {
-        if (pid <= 0) return;
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        pid = -1;
+        if (process) process->End(SIGKILL);
     }
     std::string tty;
     std::string logPath;
-    pid_t pid = -1;
+    std::unique_ptr<testpeer::PeerProcess> process;
+    std::string missing;  // what this machine lacks to run the peer
     bool ready = false;
 };
 

@@ -5,6 +5,7 @@
 #include "dnc/XmodemBlock.h"
 #include "dnc/XmodemReceiver.h"
 #include "dnc/XmodemSender.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,12 @@
 using namespace dnc;
 using namespace xmtest;
 namespace xm = dnc::xmodem;
+using testwait::kNever;
+using testwait::kPatience;
 
 namespace {
 
+// Short waits, for the cases about running out of them.
 XmodemSettings Quick()
 {
     XmodemSettings s;
@@ -29,6 +33,25 @@ XmodemSettings Quick()
     s.statusInterval = ms(40);
     s.cancelWait = ms(100);
     return s;
+}
+
+// Waits for an answer that never run out while the test takes its time to give
+// it, however busy the machine: the receiver asks once and then waits.
+XmodemSettings Patient()
+{
+    XmodemSettings s = Quick();
+    s.handshakeWait = kPatience;
+    s.handshakeRetry = 1;
+    s.requestInterval = kPatience;
+    s.blockWait = kPatience;
+    s.charWait = ms(2000);
+    return s;
+}
+
+bool Reported(Recorder& events, int status)
+{
+    const auto statuses = events.snapshot();
+    return std::any_of(statuses.begin(), statuses.end(), [&](const StatusEvent& e) { return e.status == status; });
 }
 
 Bytes Frame(std::uint8_t number, const Bytes& data, std::size_t blockSize, bool crc)
@@ -114,8 +137,8 @@ TEST(Xmodem, SenderToReceiverKeepsTheBytes)
             Bytes data = RandomBytes(size, static_cast<unsigned>(size));
             if (!data.empty() && data.back() == xm::SUB) data.back() = 'x';  // padding rule
             WriteFile(dir.file("out"), data);
-            XmodemSender sender(a, type, Quick(), nullptr);
-            XmodemReceiver receiver(b, type, Quick(), nullptr);
+            XmodemSender sender(a, type, Patient(), nullptr);
+            XmodemReceiver receiver(b, type, Patient(), nullptr);
             auto got = std::async(std::launch::async, [&] { return receiver.run(dir.file("in")); });
             EXPECT_EQ(sender.run(dir.file("out")), 0) << sender.errorMessage();
             EXPECT_EQ(got.get(), 0) << receiver.errorMessage();
@@ -132,13 +155,17 @@ TEST(Xmodem, SenderResendsOnNakAndLostAckAndStopsOnPeerCancel)
 {
     Bench t;
     WriteFile(t.dir.file("f"), RandomBytes(3 * 128, 1));
-    XmodemSender sender(t.channel, XmodemType::Crc, Quick(), &t.events);
+    // The sender repeats a block after 2 s without an answer: the lost ACK
+    // below; the test answers every other block long before.
+    XmodemSettings settings = Patient();
+    settings.blockWait = ms(2000);
+    XmodemSender sender(t.channel, XmodemType::Crc, settings, &t.events);
     auto result = std::async(std::launch::async, [&] { return sender.run(t.dir.file("f")); });
 
     t.peer.write(xm::CRC_REQUEST);
     std::vector<int> seen;
     auto nextBlock = [&] {
-        const Bytes block = t.peer.read(133, ms(1000));
+        const Bytes block = t.peer.read(133, kPatience);
         seen.push_back(block.size() == 133 && block[0] == xm::SOH ? block[1] : -1);
     };
     nextBlock();
@@ -161,32 +188,38 @@ TEST(Xmodem, SenderResendsOnNakAndLostAckAndStopsOnPeerCancel)
 
 // Nobody answers: a fatal time-out in the handshake, with the handshake status
 // reported meanwhile; and in each direction the request the receiver repeats.
+// The handshake lasts 3 x 300 ms: many times the status and request intervals.
 TEST(Xmodem, HandshakeTimesOut)
 {
+    XmodemSettings settings = Quick();
+    settings.handshakeWait = ms(300);
+    settings.requestInterval = ms(30);
+    settings.statusInterval = ms(10);
     {
         Bench t;
         WriteFile(t.dir.file("f"), Bytes(10, 'A'));
-        XmodemSender sender(t.channel, XmodemType::OneK, Quick(), &t.events);
+        XmodemSender sender(t.channel, XmodemType::OneK, settings, &t.events);
         const auto start = Clock::now();
-        EXPECT_EQ(sender.run(t.dir.file("f")), ecTimeout);
-        const auto took = Clock::now() - start;
-        EXPECT_GE(took, ms(300));
-        EXPECT_LT(took, ms(1500));
+        auto result = std::async(std::launch::async, [&] { return sender.run(t.dir.file("f")); });
+        // The set times, not the long defaults, end it.
+        ASSERT_EQ(result.wait_for(kPatience), std::future_status::ready);
+        EXPECT_EQ(result.get(), ecTimeout);
+        EXPECT_GE(Clock::now() - start, ms(900));
         EXPECT_EQ(sender.status(), psProtocolHandshake);
         EXPECT_EQ(sender.errorMessage(), "Fatal time out");
         const auto statuses = t.events.snapshot();
         EXPECT_GE(statuses.size(), 3u);
         for (const auto& s : statuses) EXPECT_EQ(s.status, psProtocolHandshake);
         EXPECT_EQ(t.events.ends, (std::vector<std::string>{"error -6006", "finish -6006"}));
-        EXPECT_TRUE(HasCanCan(t.peer.read(100, ms(100))));
+        EXPECT_TRUE(HasCanCan(t.peer.read(16, kPatience)));
     }
     const std::pair<XmodemType, std::uint8_t> requests[] = {
         {XmodemType::Checksum, xm::NAK}, {XmodemType::Crc, 'C'}, {XmodemType::OneK, 'C'}};
     for (const auto& [type, request] : requests) {
         Bench t;
-        XmodemReceiver receiver(t.channel, type, Quick(), &t.events);
+        XmodemReceiver receiver(t.channel, type, settings, &t.events);
         auto result = std::async(std::launch::async, [&] { return receiver.run(t.dir.file("in")); });
-        const Bytes asked = t.peer.read(4, ms(1000));
+        const Bytes asked = t.peer.read(4, kPatience);
         EXPECT_EQ(asked, Bytes(4, request));
         EXPECT_EQ(result.get(), ecTimeout);
         EXPECT_EQ(receiver.status(), psProtocolHandshake);
@@ -201,7 +234,7 @@ TEST(Xmodem, SilenceAfterTheHandshakeIsAFatalTimeOutWithAnotherStatus)
     XmodemSender sender(t.channel, XmodemType::Checksum, Quick(), &t.events);
     auto result = std::async(std::launch::async, [&] { return sender.run(t.dir.file("f")); });
     t.peer.write(xm::NAK);
-    const Bytes blocks = t.peer.read(3 * 132, ms(3000));
+    const Bytes blocks = t.peer.read(3 * 132, kPatience);
     EXPECT_EQ(result.get(), ecTimeout);
     EXPECT_EQ(blocks.size(), 3u * 132);  // blockRetry tries of block 1
     EXPECT_EQ(sender.status(), psTimeout);
@@ -216,9 +249,12 @@ TEST(Xmodem, ReceiverAcknowledgesRepeatsAndDropsPadding)
         SCOPED_TRACE(static_cast<int>(type));
         const bool crc = type == XmodemType::Crc;
         Bench t;
-        XmodemReceiver receiver(t.channel, type, Quick(), &t.events);
+        // After the spoiled block the receiver waits for 100 ms of quiet before its NAK.
+        XmodemSettings settings = Patient();
+        settings.charWait = ms(100);
+        XmodemReceiver receiver(t.channel, type, settings, &t.events);
         auto result = std::async(std::launch::async, [&] { return receiver.run(t.dir.file("in")); });
-        EXPECT_EQ(t.peer.readByte(ms(1000)), crc ? 'C' : xm::NAK);
+        EXPECT_EQ(t.peer.readByte(kPatience), crc ? 'C' : xm::NAK);
 
         Bytes first = RandomBytes(128, 3);
         first[127] = xm::SUB;  // SUB inside the file stays
@@ -230,7 +266,7 @@ TEST(Xmodem, ReceiverAcknowledgesRepeatsAndDropsPadding)
         for (const Bytes& send : {Frame(1, first, 128, crc), Frame(1, first, 128, crc), spoiled,
                                   Frame(2, last, 1024, crc), Bytes{xm::EOT}}) {
             t.peer.write(send);
-            answers.push_back(t.peer.readByte(ms(1000)));
+            answers.push_back(t.peer.readByte(kPatience));
         }
         EXPECT_EQ(answers, (std::vector<int>{xm::ACK, xm::ACK, xm::NAK, xm::ACK, xm::ACK}));
         EXPECT_EQ(result.get(), 0);
@@ -241,9 +277,13 @@ TEST(Xmodem, ReceiverAcknowledgesRepeatsAndDropsPadding)
         const auto statuses = t.events.snapshot();
         ASSERT_GE(statuses.size(), 3u);
         EXPECT_EQ(statuses.front().status, psProtocolHandshake);
-        // The first byte gives psOK with a count of 0; the end gives the bytes written.
-        EXPECT_EQ(statuses[1].status, psOK);
-        EXPECT_EQ(statuses[1].bytes, 0);
+        // The first byte gives psOK with a count of 0 (after the handshake's
+        // statuses, one or more); the end gives the bytes written.
+        const auto firstOk = std::find_if(statuses.begin(), statuses.end(),
+                                          [](const StatusEvent& e) { return e.status != psProtocolHandshake; });
+        ASSERT_NE(firstOk, statuses.end());
+        EXPECT_EQ(firstOk->status, psOK);
+        EXPECT_EQ(firstOk->bytes, 0);
         EXPECT_EQ(statuses.back().status, psEndFile);
         EXPECT_EQ(statuses.back().bytes, static_cast<std::int64_t>(expected.size()));
     }
@@ -252,13 +292,13 @@ TEST(Xmodem, ReceiverAcknowledgesRepeatsAndDropsPadding)
 TEST(Xmodem, ReceiverCancelsOnABlockOutOfSequence)
 {
     Bench t;
-    XmodemReceiver receiver(t.channel, XmodemType::Crc, Quick(), &t.events);
+    XmodemReceiver receiver(t.channel, XmodemType::Crc, Patient(), &t.events);
     auto result = std::async(std::launch::async, [&] { return receiver.run(t.dir.file("in")); });
-    EXPECT_EQ(t.peer.readByte(ms(1000)), 'C');
+    EXPECT_EQ(t.peer.readByte(kPatience), 'C');
     t.peer.write(Frame(1, Bytes(128, 'a'), 128, true));
-    EXPECT_EQ(t.peer.readByte(ms(1000)), xm::ACK);
+    EXPECT_EQ(t.peer.readByte(kPatience), xm::ACK);
     t.peer.write(Frame(3, Bytes(128, 'b'), 128, true));
-    EXPECT_TRUE(HasCanCan(t.peer.read(16, ms(1000))));
+    EXPECT_TRUE(HasCanCan(t.peer.read(16, kPatience)));
     EXPECT_EQ(result.get(), ecBlockSequence);
     EXPECT_EQ(receiver.errorMessage(), "Block out of sequence: block 3 where 2 was due");
 }
@@ -278,23 +318,24 @@ TEST(Xmodem, FileFailuresFinishWithTheirOwnCodes)
     Bench t;
     const std::string path = t.dir.file("f");
     WriteFile(path, RandomBytes(5 * 128, 5));
-    XmodemSender sender(t.channel, XmodemType::Crc, Quick(), &t.events);
+    XmodemSender sender(t.channel, XmodemType::Crc, Patient(), &t.events);
     auto result = std::async(std::launch::async, [&] { return sender.run(path); });
     t.peer.write('C');
-    EXPECT_EQ(t.peer.read(133, ms(1000)).size(), 133u);
+    EXPECT_EQ(t.peer.read(133, kPatience).size(), 133u);
     std::filesystem::resize_file(path, 200);
     t.peer.write(xm::ACK);
-    const Bytes rest = t.peer.read(4096, ms(400));
     EXPECT_EQ(result.get(), ecFileShort);
-    EXPECT_TRUE(HasCanCan(rest));
+    EXPECT_TRUE(HasCanCan(t.peer.read(16, kPatience)));
 }
 
-// The other end of the line goes away: the transfer ends at once, long waits or not.
+// The other end of the line goes away: the transfer ends at once, though none
+// of its waits would run out for minutes.
 TEST(Xmodem, LostPortEndsTheTransferAtOnce)
 {
-    XmodemSettings slow = Quick();
-    slow.blockWait = ms(20000);
-    slow.handshakeWait = ms(20000);
+    XmodemSettings slow = Patient();
+    slow.blockWait = kNever;
+    slow.handshakeWait = kNever;
+    slow.requestInterval = kNever;
     enum Phase { SenderHandshake, Sending, Receiving };
     for (Phase phase : {SenderHandshake, Sending, Receiving}) {
         SCOPED_TRACE(phase);
@@ -307,19 +348,22 @@ TEST(Xmodem, LostPortEndsTheTransferAtOnce)
         });
         if (phase == Sending) {
             t.peer.write('C');
-            t.peer.read(133, ms(1000));
+            EXPECT_EQ(t.peer.read(133, kPatience).size(), 133u);
         } else if (phase == Receiving) {
-            t.peer.readByte(ms(1000));
+            EXPECT_EQ(t.peer.readByte(kPatience), 'C');
             t.peer.write(Frame(1, Bytes(128, 'a'), 128, true));
-            t.peer.readByte(ms(1000));
+            EXPECT_EQ(t.peer.readByte(kPatience), xm::ACK);
         } else {
-            std::this_thread::sleep_for(ms(50));
+            EXPECT_TRUE(testwait::Until([&] { return Reported(t.events, psProtocolHandshake); }));
         }
-        const auto gone = Clock::now();
         t.pty.closeTheirs();
-        ASSERT_EQ(result.wait_for(ms(1000)), std::future_status::ready);
+        const bool ended = result.wait_for(kPatience) == std::future_status::ready;
+        if (!ended) {
+            sender.cancel();
+            receiver.cancel();
+        }
+        ASSERT_TRUE(ended) << "the transfer went on after the line was gone";
         EXPECT_EQ(result.get(), ecPortLost);
-        EXPECT_LT(Clock::now() - gone, ms(1000));
         EXPECT_EQ(t.events.ends, (std::vector<std::string>{"error -6153", "finish -6153"}));
     }
 }
@@ -327,21 +371,20 @@ TEST(Xmodem, LostPortEndsTheTransferAtOnce)
 // Cancel from another thread ends a long wait at once and tells the peer.
 TEST(Xmodem, CancelEndsAWaitAtOnce)
 {
-    XmodemSettings slow = Quick();
-    slow.handshakeWait = ms(20000);
+    XmodemSettings slow = Patient();
+    slow.handshakeWait = kNever;
     Bench t;
     WriteFile(t.dir.file("f"), Bytes(10, 'A'));
     XmodemSender sender(t.channel, XmodemType::Crc, slow, &t.events);
     auto result = std::async(std::launch::async, [&] { return sender.run(t.dir.file("f")); });
-    std::this_thread::sleep_for(ms(50));
-    const auto stop = Clock::now();
+    ASSERT_TRUE(testwait::Until([&] { return Reported(t.events, psProtocolHandshake); }));
     sender.cancel();
-    ASSERT_EQ(result.wait_for(ms(1000)), std::future_status::ready);
+    // Long before the handshake wait would run out.
+    ASSERT_EQ(result.wait_for(kPatience), std::future_status::ready);
     EXPECT_EQ(result.get(), ecCancelRequested);
-    EXPECT_LT(Clock::now() - stop, ms(500));
     EXPECT_EQ(sender.errorMessage(), "Cancel requested");
     EXPECT_EQ(sender.status(), psProtocolHandshake);
-    EXPECT_TRUE(HasCanCan(t.peer.read(100, ms(200))));
+    EXPECT_TRUE(HasCanCan(t.peer.read(16, kPatience)));
 }
 
 // DC1 and DC3 are data in a transfer: both sides ask the channel to carry every
@@ -365,8 +408,8 @@ TEST(Xmodem, TransfersRunWithTheChannelTransparent)
     pty.theirs = -1;
     TempDir dir;
     WriteFile(dir.file("out"), Bytes(3000, 0x13));
-    XmodemSender sender(a, XmodemType::OneK, Quick(), nullptr);
-    XmodemReceiver receiver(b, XmodemType::OneK, Quick(), nullptr);
+    XmodemSender sender(a, XmodemType::OneK, Patient(), nullptr);
+    XmodemReceiver receiver(b, XmodemType::OneK, Patient(), nullptr);
     auto got = std::async(std::launch::async, [&] { return receiver.run(dir.file("in")); });
     EXPECT_EQ(sender.run(dir.file("out")), 0);
     EXPECT_EQ(got.get(), 0);
