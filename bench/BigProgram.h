@@ -2,6 +2,9 @@
 // Generated big programs for the bench programs: milling programs of lines
 // and arcs in the three ways G-code gives an arc (centre relative to the
 // start point, absolute centre, R word).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -35,8 +38,94 @@ inline std::string MillingProgram(long n, int arcStyle)
     return s;
 }
 
+// A program shaped like a CAM system's output, n numbered blocks after a
+// short header: about 60 % G1 moves in X Y (a Z word every few of them), 30 %
+// arcs G2/G3 (half by R, half by I J relative to the start; radii 5-250 mm,
+// sweeps up to 180 degrees), 10 % G0; F on every feed block. The path wanders
+// over a 600 x 400 mm field (arcs may bulge out of it); the same n always gives the same program (about
+// 35 bytes a block).
+inline std::string CamProgram(long n)
+{
+    std::string s;
+    s.reserve(static_cast<size_t>(n) * 36 + 256);
+    s += "%\r\nO2000 (CAM OUTPUT)\r\nN1 G21 G90 G17 G40 G80\r\nN2 T1 M6\r\nN3 S12000 M3\r\n"
+         "N4 G0 X0. Y0. Z25.\r\n";
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&seed]() {  // xorshift: the same numbers on every machine
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    auto uniform = [&next](double lo, double hi) {
+        return lo + (hi - lo) * static_cast<double>(next() >> 11) / 9007199254740992.0;
+    };
+    constexpr double kPi = 3.14159265358979323846;
+    double x = 0, y = 0, z = 25, heading = 0;
+    char buf[160];
+    for (long i = 0; i < n; ++i) {
+        const long block = 5 + i;
+        const int kind = static_cast<int>(next() % 10);  // 0 rapid, 1-6 line, 7-9 arc
+        const int feed = 200 + static_cast<int>(next() % 8) * 100;
+        // Turn back toward the field's middle when near its edge.
+        if (x < 20 || x > 580 || y < 20 || y > 380) heading = std::atan2(200 - y, 300 - x) + uniform(-0.5, 0.5);
+        if (kind == 0) {
+            x = std::clamp(x + uniform(-40, 40), 0.0, 600.0);
+            y = std::clamp(y + uniform(-40, 40), 0.0, 400.0);
+            z = i % 2 ? 5. : 2.;
+            std::snprintf(buf, sizeof buf, "N%ld G0 X%.3f Y%.3f Z%.1f\r\n", block, x, y, z);
+        } else if (kind <= 6) {
+            heading += uniform(-0.6, 0.6);
+            const double len = uniform(0.5, 12);
+            x += len * std::cos(heading);
+            y += len * std::sin(heading);
+            if (i % 4 == 0) {
+                z = -uniform(0.5, 6);
+                std::snprintf(buf, sizeof buf, "N%ld G1 X%.3f Y%.3f Z%.3f F%d.\r\n", block, x, y, z, feed);
+            } else {
+                std::snprintf(buf, sizeof buf, "N%ld G1 X%.3f Y%.3f F%d.\r\n", block, x, y, feed);
+            }
+        } else {
+            const double r = uniform(5, 250);
+            double sweep = uniform(5, 180) * kPi / 180;
+            bool ccw = next() % 2 == 0;
+            double cx = 0, cy = 0, ex = 0, ey = 0;
+            // The centre lies square to the heading, on the side the arc
+            // turns to; an arc ending outside the field turns the other way,
+            // or sweeps less.
+            for (int attempt = 0; attempt < 12; ++attempt) {
+                const double side = ccw ? kPi / 2 : -kPi / 2;
+                cx = x + r * std::cos(heading + side), cy = y + r * std::sin(heading + side);
+                const double a0 = std::atan2(y - cy, x - cx), a1 = ccw ? a0 + sweep : a0 - sweep;
+                ex = cx + r * std::cos(a1), ey = cy + r * std::sin(a1);
+                if (ex >= 0 && ex <= 600 && ey >= 0 && ey <= 400) break;
+                if (attempt % 2 == 0)
+                    ccw = !ccw;
+                else
+                    sweep = std::max(sweep * 0.5, 5 * kPi / 180);
+            }
+            if (i % 2 == 0)
+                std::snprintf(buf, sizeof buf, "N%ld G%d X%.3f Y%.3f R%.3f F%d.\r\n", block, ccw ? 3 : 2, ex, ey, r,
+                              feed);
+            else
+                std::snprintf(buf, sizeof buf, "N%ld G%d X%.3f Y%.3f I%.3f J%.3f F%d.\r\n", block, ccw ? 3 : 2, ex,
+                              ey, cx - x, cy - y, feed);
+            heading += ccw ? sweep : -sweep;
+            x = ex;
+            y = ey;
+        }
+        s += buf;
+    }
+    std::snprintf(buf, sizeof buf, "N%ld G0 Z25.\r\nN%ld M30\r\n%%\r\n", 5 + n, 6 + n);
+    s += buf;
+    return s;
+}
+
 // The programs of the reader and analysis benches: n blocks of a kind.
 //   plain    G1 moves
+//   cam      a CAM system's output (CamProgram)
+//   tinyarcs G1 moves and tiny 180-degree G2 arcs in turn (MillingProgram
+//            with I J relative): half the blocks are arcs of 0.05 mm radius
 //   arcs     G2/G3 arcs, by centre and by R
 //   loop     a macro WHILE loop of n/3 turns
 //   calls    a main program calling n/100 subprograms
@@ -55,6 +144,10 @@ inline std::string GenerateProgram(const std::string& kind, long n) {
       std::snprintf(buf, sizeof buf, "N%ld G1 X%.3f Y%.3f F500.\r\n", i, (i % 1000) * 0.1, (i % 777) * 0.2);
       s += buf;
     }
+  } else if (kind == "cam") {
+    return CamProgram(n);
+  } else if (kind == "tinyarcs") {
+    return MillingProgram(n, 0);
   } else if (kind == "arcs") {
     s += "G90 G17\r\nG0 X0. Y0.\r\n";
     for (long i = 0; i < n; ++i) s += (i % 2 == 0) ? "G2 X10. Y0. I5. J0.\r\n" : "G3 X0. Y0. R5.\r\n";

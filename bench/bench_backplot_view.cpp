@@ -1,8 +1,10 @@
 // Redraw of 1,000,000-segment plots in the backplotter's OpenGL view: the time
 // to build the cached scene once, and the time of one redraw from it (the
-// view's paint with glFinish): the fastest and the median of the frames, and
-// the processor time a frame costs over all threads (the renderer
-// rasterises in threads of its own). Four plots:
+// view's paint with glFinish) with the whole plot fitted in and zoomed in 16
+// times on its middle: the fastest and the median of the frames, and the
+// processor time a frame costs over all threads (the renderer rasterises in
+// threads of its own), and the process's resident memory with the plot and
+// its scene. Six plots:
 // - "grid": a dense hatch of short moves with every tenth a rapid;
 // - "realistic": a G-code program read by the plot engine: surface passes
 //   with arcs at the turns, tool and feed changes, rapids between passes,
@@ -12,9 +14,13 @@
 // - "rotary": 20,000 moves whose A angle changes at every move, each in a
 //   frame of its own with its turned axes;
 // - "toolaxis": a 5-axis CL path whose every point draws its tool-axis line
-//   (1,000,000 moves and as many lines of about 40 pixels).
+//   (1,000,000 moves and as many lines of about 40 pixels);
+// - "cam" and "tinyarcs": 1,000,000-block programs of bench/BigProgram.h read
+//   by the plot engine: a CAM system's output (lines, arcs by R and by I J
+//   with radii of 5-250 mm, rapids) and tiny 180-degree arcs between short
+//   lines.
 // Run under xvfb-run; without a display only the scene build is measured.
-// BENCH_ONLY=0 to 3 measures one plot only; BENCH_HELPERS=N draws the lines
+// BENCH_ONLY=0 to 5 measures one plot only; BENCH_HELPERS=N draws the lines
 // with N helper threads (0: all on one thread) instead of the view's choice.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,6 +38,8 @@
 #include <string>
 #include <vector>
 
+#include "BigProgram.h"
+#include "BenchMemory.h"
 #include "backplot/BackplotSettings.h"
 #include "backplot/BuildPlot.h"
 #include "backplot/PlotScene.h"
@@ -212,9 +220,10 @@ int main(int argc, char** argv) {
   constexpr int kShowAll = show::Rapids | show::CycleSymbols | show::Axis | show::ToolSymbol | show::RefReturn |
                            show::RotaryBlocks | show::ToolAxis;
 
-  for (int which = 0; which < 4; ++which) {
+  static const char* const kNames[] = {"grid", "realistic", "rotary", "toolaxis", "cam", "tinyarcs"};
+  for (int which = 0; which < 6; ++which) {
     if (getenv("BENCH_ONLY") && atoi(getenv("BENCH_ONLY")) != which) continue;
-    const char* name = which == 0 ? "grid" : which == 1 ? "realistic" : which == 2 ? "rotary" : "toolaxis";
+    const char* name = kNames[which];
     PlotData data;
     QElapsedTimer t;
     if (which == 0) {
@@ -225,7 +234,7 @@ int main(int argc, char** argv) {
       data = ToolAxisPlot(kSegments);
     } else {
       t.start();
-      const std::string program = RealisticProgram(kSegments);
+      const std::string program = which == 1 ? RealisticProgram(kSegments) : bench::GenerateProgram(name, kSegments);
       interp::TextLineSource lines(program);
       interp::MacroVariables vars;
       PlotDocument doc;
@@ -266,8 +275,15 @@ int main(int argc, char** argv) {
     glView.breakpointSource = [which] { return which == 1 ? std::vector<int>{20, 300000} : std::vector<int>{}; };
     glView.SetScene(std::move(scene));
     const Figures f = Measure(glView, kFrames);
-    std::printf("%s: redraw of %d segments: %.1f ms fastest, %.1f ms median, %.1f ms processor per frame\n", name,
-                which == 2 ? kRotarySegments : kSegments, f.best, f.median, f.cpu);
+    std::printf("%s: redraw of the whole plot fitted in: %.1f ms fastest, %.1f ms median, %.1f ms processor per frame\n",
+                name, f.best, f.median, f.cpu);
+    const PlotView fitted = view;
+    view.ZoomBy(1.0 / 16);
+    const Figures zoomed = Measure(glView, kFrames);
+    std::printf("%s: redraw zoomed in 16 times: %.1f ms fastest, %.1f ms median, %.1f ms processor per frame\n", name,
+                zoomed.best, zoomed.median, zoomed.cpu);
+    view = fitted;
+    std::printf("%s: resident %ld MB with the plot and its scene\n", name, StatusKb("VmRSS:") / 1024);
     // BENCH_GRAB_DIR=<folder> keeps a picture of each plot.
     if (const QByteArray dir = qgetenv("BENCH_GRAB_DIR"); !dir.isEmpty())
       glView.grabFramebuffer().save(QString::fromLocal8Bit(dir) + QStringLiteral("/bench_%1.png").arg(QLatin1String(name)));

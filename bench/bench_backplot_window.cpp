@@ -7,16 +7,24 @@
 //   fit; then the replay steps from the start (rewind, next block twice,
 //   previous block), which a small program (-n 1000) shows for comparison.
 //
-//   bench_backplot_window [FILE] [-n LINES] [-r ROUNDS] [-j HELPERS]
+//   bench_backplot_window [FILE | -p KIND] [-n LINES] [-r ROUNDS] [-j HELPERS]
 //
+// KIND is a generated program of LINES blocks (default 1,000,000; see
+// bench/BigProgram.h): "plain" (short straight moves), "cam" (a CAM system's
+// output: numbered blocks, F words, lines, arcs by R and by I J, rapids) or
+// "tinyarcs" (straight moves and tiny 180-degree arcs in turn). Without FILE
+// and KIND the bench runs itself once for each of the three, so each has a
+// process (and memory figures) of its own.
 // -j sets the helper threads that draw parts of the lines (0: all on one
 // thread); without it the window picks them as it does for a user.
 // Each view command is timed ROUNDS times (default 5, the commands in turn):
 // the median and the fastest wall time, and the median CPU time of the
 // process (user + system, all threads: the software renderer's too).
-// Without FILE a 1,000,000-block milling program (lines and arcs) is
-// generated. Run under xvfb-run -a -s "-screen 0 1600x1000x24"; the
-// settings live in a folder of their own, so the user's stay untouched.
+// Run under xvfb-run -a -s "-screen 0 1600x1000x24"; the settings live in a
+// folder of their own, so the user's stay untouched.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,7 +67,7 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    std::string file;
+    std::string file, kind;
     long lines = 1000000;
     int rounds = 5;
     int helpers = -1;
@@ -71,18 +79,49 @@ int main(int argc, char** argv)
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (a == "-j" && i + 1 < argc)
             helpers = std::max(0, std::atoi(argv[++i]));
+        else if (a == "-p" && i + 1 < argc)
+            kind = argv[++i];
         else if (a == "-h" || a == "--help") {
-            std::printf("usage: bench_backplot_window [FILE] [-n LINES] [-r ROUNDS] [-j HELPERS]\n");
+            std::printf("usage: bench_backplot_window [FILE | -p plain|cam|tinyarcs] [-n LINES] [-r ROUNDS] "
+                        "[-j HELPERS]\n");
             return 0;
         } else
             file = a;
+    }
+    if (file.empty() && kind.empty()) {
+        // Each program in a process of its own, with the same options.
+        int worst = 0;
+        for (const char* k : {"plain", "cam", "tinyarcs"}) {
+            std::fflush(stdout);
+            std::vector<std::string> args(argv, argv + argc);
+            args.insert(args.begin() + 1, {"-p", k});
+            std::vector<char*> cargs;
+            for (std::string& a : args)
+                cargs.push_back(a.data());
+            cargs.push_back(nullptr);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                execv("/proc/self/exe", cargs.data());
+                _exit(127);
+            }
+            int status = 0;
+            if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                worst = 1;
+            std::printf("\n");
+        }
+        return worst;
     }
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     if (file.empty()) {
-        file = config.filePath(QStringLiteral("generated.nc")).toStdString();
-        std::ofstream(file, std::ios::binary) << bench::MillingProgram(lines, 0);
+        const std::string text = bench::GenerateProgram(kind, lines);
+        if (text.empty()) {
+            std::fprintf(stderr, "unknown program kind %s\n", kind.c_str());
+            return 2;
+        }
+        file = config.filePath(QStringLiteral("%1.nc").arg(QString::fromStdString(kind))).toStdString();
+        std::ofstream(file, std::ios::binary) << text;
     }
 
     QElapsedTimer t;

@@ -1,18 +1,23 @@
-// Speed and memory of the plot build: a generated program of 1,000,000 moves
-// (straight moves and arcs of 6 to 90 degrees mixed, some of tiny radius) is
-// read through ReadISOProgram, then the plot builder walks the record stream.
-// Prints the read time, the build time (first build and a build again, as on
-// Refresh), the points drawn and the peak memory the build added beyond the
-// record stream, per drawn point, and a checksum of the points (every field),
-// which must not change when the build gets faster. On a virtual machine,
-// filling fresh memory (the kernel zeroing pages) is most of a first build's
-// time.
+// Speed and memory of the plot build: a program is read through
+// ReadISOProgram, then the plot builder walks the record stream. Prints the
+// read time, the build time (first build and a build again, as on Refresh),
+// the points drawn and the peak memory the build added beyond the record
+// stream, per drawn point, and a checksum of the points (every field), which
+// must not change when the build gets faster. On a virtual machine, filling
+// fresh memory (the kernel zeroing pages) is most of a first build's time.
 //
-//   bench_plot [--again N] [MOVES]  a generated program of MOVES moves
-//                                   (default 1,000,000); N builds again (5)
-//   bench_plot [--again N] FILE     a program file, read as the backplotter
-//                                   reads a G-code program (I and J relative
-//                                   to the start point)
+//   bench_plot [--again N]             three generated programs in turn:
+//                                      "mixed" (1,000,000 straight moves and
+//                                      arcs of 6 to 90 degrees, some of tiny
+//                                      radius), "cam" (1,000,000 blocks of a
+//                                      CAM system's output) and "tinyarcs"
+//                                      (1,000,000 blocks, half of them tiny
+//                                      180-degree arcs); N builds again (5)
+//   bench_plot [--again N] -p KIND [MOVES]  one of them (MOVES blocks)
+//   bench_plot [--again N] MOVES       the mixed program of MOVES moves
+//   bench_plot [--again N] FILE        a program file, read as the backplotter
+//                                      reads a G-code program (I and J relative
+//                                      to the start point)
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -28,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "BigProgram.h"
 #include "backplot/BuildPlot.h"
 #include "backplot/PlotBuilder.h"
 #include "interp/IsoReader.h"
@@ -95,30 +101,8 @@ uint64_t PointsChecksum(const backplot::PlotData& data) {
   return sum.h;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  long moves = 1000000;
-  int againRounds = 5;
-  if (argc > 2 && std::string(argv[1]) == "--again") {
-    againRounds = std::max(1, std::atoi(argv[2]));
-    argv += 2;
-    argc -= 2;
-  }
-  std::string text;
-  if (argc > 1 && std::string(argv[1]).find_first_not_of("0123456789") != std::string::npos) {
-    std::ifstream f(argv[1], std::ios::binary);
-    if (!f) {
-      std::fprintf(stderr, "cannot read %s\n", argv[1]);
-      return 2;
-    }
-    text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    moves = 0;
-  } else {
-    if (argc > 1) moves = std::atol(argv[1]);
-    text = Generate(moves);
-  }
-
+// Reads and builds one program; returns the reader's result.
+int Measure(const std::string& name, const std::string& text, int againRounds) {
   interp::TextLineSource source(text);
   interp::MacroVariables vars;
   interp::IsoReadInput in;
@@ -178,11 +162,8 @@ int main(int argc, char** argv) {
   std::sort(againThread.begin(), againThread.end());
 
   const double points = static_cast<double>(data.points.size());
-  if (moves == 0)
-    std::printf("%s: ", argv[1]);
-  else
-    std::printf("moves %ld, ", moves);
-  std::printf("reader result %d, records %zu (%.0f MB stream)\n", rc, stream.Count(), stream.ByteSize() / 1e6);
+  std::printf("%s: reader result %d, records %zu (%.0f MB stream)\n", name.c_str(), rc, stream.Count(),
+              stream.ByteSize() / 1e6);
   std::printf("read:  %.3f s (processor %.3f s)\n", readSeconds, readCpu);
   std::printf("build: %.3f s (processor %.3f s), %zu points (%.1f Mpoints/s), %zu steps\n", buildSeconds, buildCpu,
               data.points.size(), points / buildSeconds / 1e6, data.stepEnds.size());
@@ -190,9 +171,57 @@ int main(int argc, char** argv) {
               againRounds, again[again.size() / 2], rounds.c_str(), againFaults);
   std::printf("build again, the walking thread's processor time: best %.3f s, median %.3f s\n", againThread.front(),
               againThread[againThread.size() / 2]);
-  std::printf("build memory beyond the record stream: %.0f MB peak, %.1f bytes per drawn point\n",
-              (peak - before) / 1e6, (peak - before) / points);
+  std::printf("build memory beyond the record stream: %.0f MB peak, %.1f bytes per drawn point, %.0f MB held\n",
+              (peak - before) / 1e6, (peak - before) / points, data.points.CapacityBytes() / 1e6);
   // Two builds of one program give one sum: compare it across versions.
-  std::printf("points checksum: %016llx\n", static_cast<unsigned long long>(PointsChecksum(data)));
-  return rc == 0 ? 0 : 1;
+  std::printf("points checksum: %016llx\n\n", static_cast<unsigned long long>(PointsChecksum(data)));
+  return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long moves = 1000000;
+  int againRounds = 5;
+  std::string kind, file;
+  bool movesGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--again" && i + 1 < argc) {
+      againRounds = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "-p" && i + 1 < argc) {
+      kind = argv[++i];
+    } else if (!a.empty() && a.find_first_not_of("0123456789") == std::string::npos) {
+      moves = std::atol(a.c_str());
+      movesGiven = true;
+    } else {
+      file = a;
+    }
+  }
+  if (!file.empty()) {
+    std::ifstream f(file, std::ios::binary);
+    if (!f) {
+      std::fprintf(stderr, "cannot read %s\n", file.c_str());
+      return 2;
+    }
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return Measure(file, text, againRounds) == 0 ? 0 : 1;
+  }
+  std::vector<std::string> kinds;
+  if (!kind.empty())
+    kinds = {kind};
+  else if (movesGiven)
+    kinds = {"mixed"};
+  else
+    kinds = {"mixed", "cam", "tinyarcs"};
+  int worst = 0;
+  for (const std::string& k : kinds) {
+    const std::string text = k == "mixed" ? Generate(moves) : bench::GenerateProgram(k, moves);
+    if (text.empty()) {
+      std::fprintf(stderr, "unknown program kind %s\n", k.c_str());
+      return 2;
+    }
+    worst = std::max(worst, Measure(k + " (" + std::to_string(moves) + " blocks)", text, againRounds) == 0 ? 0 : 1);
+  }
+  return worst;
 }
