@@ -63,11 +63,15 @@ void ConversationalReader::Cc() {
 
 void ConversationalReader::C() {
   RotationCodes();
+  const double start[3] = {cur_[0], cur_[1], cur_[2]};
   plane_ = PlaneFromLetters(rec_.letters);
   TakeGivenAxes();
+  int a, b, t;
+  PlaneAxes(plane_, a, b, t);
   rec_.I = centre_[0];
   rec_.J = centre_[1];
   rec_.K = centre_[2];
+  if (Known(start[t])) CentreFields(centre_[a], centre_[b], start);
   write_ = true;
   lastKeyword_ = "C";
 }
@@ -167,6 +171,9 @@ void ConversationalReader::Cp() {
   rec_.I = centre_[0];
   rec_.J = centre_[1];
   rec_.K = centre_[2];
+  // Each record's centre lies in the plane through its own start.
+  double* centreT = t == 0 ? &rec_.I : t == 1 ? &rec_.J : &rec_.K;
+  if (Known(cur_[t])) *centreT = cur_[t];
   lastKeyword_ = "CP";
   const double s1 = Known(cur_[a]) ? cur_[a] : RecordAxis(rec_, a);
   const double s2 = Known(cur_[b]) ? cur_[b] : RecordAxis(rec_, b);
@@ -191,6 +198,7 @@ void ConversationalReader::Cp() {
   double swept = 0;
   while (swept < turns && !stopped_) {
     swept = std::min(swept + 360, turns);
+    *centreT = Known(cur_[t]) ? cur_[t] : RecordAxis(rec_, t);
     place(std::fmod(startAngle + sign * swept, 360.0));
     RecordAxis(rec_, t) = riseStart + (riseEnd - riseStart) * (swept / turns);
     for (int k = 0; k < 3; ++k) cur_[k] = RecordAxis(rec_, k);

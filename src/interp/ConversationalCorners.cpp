@@ -133,6 +133,9 @@ void ConversationalReader::CompleteRounding() {
   double* centre[3] = {&arc.I, &arc.J, &arc.K};
   *centre[first] = M[0];
   *centre[second] = M[1];
+  // The third coordinate: the arc's start, the end of the move before it.
+  const int third = 3 - first - second;
+  *centre[third] = RecordAxis(move, third);
   arc.letters = lt::Bit('G');
   arc.gCodes2 = 0;
   double p[2] = {T1[0], T1[1]}, q[2] = {T2[0], T2[1]};

@@ -141,6 +141,9 @@ bool IsoReader::ExpandCorner(int line) {
 void IsoReader::ResolveArcCentre() {
   const uint32_t L = rec_.letters;
   const int line = lineIndex_;
+  // R holds for its own block: an arc block with centre words and no radius
+  // is a centre arc, whatever the arc before it was.
+  if ((Has(L, 'I') || Has(L, 'J') || Has(L, 'K')) && !Has(L, 'R') && !Has(L, 'L')) radiusMode_ = false;
   if (flags_ & rf::IjkNotModal) {
     if (!Has(L, 'I')) lastI_ = 0;
     if (!Has(L, 'J')) lastJ_ = 0;
@@ -162,9 +165,10 @@ void IsoReader::ResolveArcCentre() {
     if (fullCircle) rec_.errors |= er::FullCircleByRadius;
     if (!found && r != 0 && !fullCircle)
       Message(Text(0, "Arc radius too small for its end point"), line);
-    if (plane_ == 18) rec_.I = c1, rec_.K = c2, rec_.J = curY_;
-    else if (plane_ == 19) rec_.J = c1, rec_.K = c2, rec_.I = curX_;
-    else rec_.I = c1, rec_.J = c2, rec_.K = curZ_;
+    if (plane_ == 18) rec_.I = c1, rec_.K = c2;
+    else if (plane_ == 19) rec_.J = c1, rec_.K = c2;
+    else rec_.I = c1, rec_.J = c2;
+    OutOfPlaneCentre();
     return;
   }
   bool relative;
@@ -196,6 +200,16 @@ void IsoReader::ResolveArcCentre() {
   } else {
     rec_.I = lastI_, rec_.J = lastJ_;
   }
+  OutOfPlaneCentre();
+}
+
+// The centre lies in the arc's plane through its start point: the third
+// centre coordinate is the start's, never a word left from an arc of another
+// plane.
+void IsoReader::OutOfPlaneCentre() {
+  if (plane_ == 18) rec_.J = startY_;
+  else if (plane_ == 19) rec_.I = startX_;
+  else rec_.K = startZ_;
 }
 
 // Lathe cycle parameters into the record; a two-block cycle consumes the

@@ -95,6 +95,7 @@ class IsoReader {
   void SetCallStatus(neutralformatRec& rec) const;
   int OwnBlockNo(int line) const;
   void ResolveArcCentre();
+  void OutOfPlaneCentre();
   void TakeLatheCycleWords(int& line);
 
   // Macro statements.

@@ -134,6 +134,7 @@ bool ExpandLatheCorner(const LatheCornerInput& in, std::deque<neutralformatRec>&
       work.X = tx;
       work.Z = BZ + r;
       work.K = BZ + r;
+      work.J = work.Y;  // the centre in the arc's plane through its start
       work.gCodes |= arcBit(true, tx > LX);
       work.letters |= kX | kZ;
       out.push_back(work);
@@ -150,6 +151,7 @@ bool ExpandLatheCorner(const LatheCornerInput& in, std::deque<neutralformatRec>&
       work.Z = tz;
       work.X = BX + r;
       work.I = LX + r;
+      work.J = work.Y;
       work.gCodes |= arcBit(false, tz > LZ);
       work.letters |= kX | kZ;
       out.push_back(work);

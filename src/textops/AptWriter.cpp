@@ -257,6 +257,7 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     else if (g & gc::G3) motion_ = 3;
     const bool placed = !IsVacant(rec.X) && !IsVacant(rec.Y) && !IsVacant(rec.Z);
     if (placed) {
+      const double start[3] = {cur_[0], cur_[1], cur_[2]};
       cur_[0] = rec.X, cur_[1] = rec.Y, cur_[2] = rec.Z;
       cur_[3] = rec.I, cur_[4] = rec.J, cur_[5] = rec.K;
       auto gotoPoint = [&] {
@@ -269,17 +270,21 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
       if (motion_ == 0 || motion_ == 1) {
         if (motion_ == 0 && !inCycle_) text += "RAPID\r\n";
         gotoPoint();
-      } else if (!IsVacant(cur_[3]) && !IsVacant(cur_[4])) {
-        const double k = IsVacant(cur_[5]) ? cur_[2] : cur_[5];
+      } else if (const int a = plane_ == 19 ? 1 : 0, b = plane_ == 17 ? 1 : 2;
+                 !IsVacant(cur_[3 + a]) && !IsVacant(cur_[3 + b])) {
+        // The centre in the arc's plane through its start point, and the
+        // radius in that plane: only the plane's two centre coordinates count.
+        const int t = 3 - a - b;
+        double centre[3];
+        centre[a] = cur_[3 + a], centre[b] = cur_[3 + b], centre[t] = start[t];
         const double s = motion_ == 2 ? -1.0 : 1.0;
         const double axis[3] = {plane_ == 19 ? s : 0.0, plane_ == 18 ? s : 0.0, plane_ == 17 ? s : 0.0};
-        const double r = std::sqrt((cur_[0] - cur_[3]) * (cur_[0] - cur_[3]) +
-                                   (cur_[1] - cur_[4]) * (cur_[1] - cur_[4]) + (cur_[2] - k) * (cur_[2] - k));
+        const double r = std::hypot(cur_[a] - centre[a], cur_[b] - centre[b]);
         text += "CIRCLE/  ";
-        AppendFixed(text, cur_[3], d_);
-        Field(text, cur_[4], d_);
-        Field(text, k, d_);
-        for (double a : axis) Field(text, a, d_);
+        AppendFixed(text, centre[0], d_);
+        Field(text, centre[1], d_);
+        Field(text, centre[2], d_);
+        for (double v : axis) Field(text, v, d_);
         Field(text, r, d_);
         text += "\r\n";
         gotoPoint();

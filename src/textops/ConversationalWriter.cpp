@@ -115,14 +115,15 @@ void ConversationalWriter::Linear(std::string& text, int line) {
 }
 
 void ConversationalWriter::Arc(std::string& text, const neutralformatRec& rec, int line) {
+  // The pole names the plane's two axes only: a third word would put it in
+  // another plane when the program is read.
   std::string cc = "CC";
   static const char* kAbs[] = {" X", " Y", " Z"};
   static const char* kInc[] = {" IX", " IY", " IZ"};
   for (int k = 0; k < 3; ++k) {
     const bool inPlane = (k == 0 && plane_ != 19) || (k == 1 && plane_ != 18) || (k == 2 && plane_ != 17);
     const double c = cur_[3 + k];
-    if (IsVacant(c)) continue;
-    if (!inPlane && c == last_[3 + k]) continue;
+    if (IsVacant(c) || !inPlane) continue;
     if (incremental_ && !IsVacant(last_[k])) Signed(cc, kInc[k], c - last_[k]);
     else Signed(cc, kAbs[k], c);
   }

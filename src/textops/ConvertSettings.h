@@ -54,7 +54,10 @@ struct ConvertSettings {
   int outputType = kOutGCodeRelative;
   int outputDecimals = 4;
   bool echo = false;              // the source lines go along as comments
-  bool ijkNotModalOut = false;    // G-code output writes every centre word of an arc
+  // G-code output writes both of the plane's centre words of every arc; off,
+  // a word equal to the last one written is left out (controls that keep
+  // I, J, K modal).
+  bool ijkNotModalOut = true;
   std::string sourceName;         // named in the output's header
   NcWordContext outputWords;      // the output window's comment starters
   ConvertMarkers markers;

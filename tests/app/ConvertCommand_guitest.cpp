@@ -234,13 +234,13 @@ TEST_F(ConvertCommand, OptionsCancelKeepsAndOkTakesTheValues)
             auto* o = qobject_cast<TConvertOptions*>(QApplication::activeModalWidget());
             ASSERT_NE(o, nullptr);
             o->listArcOverride->setCurrentIndex(2);
-            o->cbIJKNotModalOut->setChecked(true);
+            o->cbIJKNotModalOut->setChecked(false);
             o->cmdCancel->click();
         });
         d.cmdOptions->click();
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.arcCenterMode, 0);
-        EXPECT_FALSE(d.ijkNotModalOut);
+        EXPECT_TRUE(d.ijkNotModalOut);
         EXPECT_EQ(d.lblAssumedInputFormat->text(), label);
 
         QTimer::singleShot(0, [] {

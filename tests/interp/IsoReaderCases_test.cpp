@@ -70,6 +70,25 @@ const Case kCases[] = {
        EXPECT_NEAR(r.recs[0].J, 0.0, 1e-9);
        EXPECT_NE(r.recs[2].I, 5.0);  // the G02 word cleared the radius
      }},
+    {"CentreWordsEndRadiusMode", Program({"G17 G0 X0 Y0", "G02 X10. R5.", "X20. I5. J0"}), 0, 0,
+     [](const ReadResult& r) {
+       ASSERT_EQ(r.recs.size(), 3u);
+       EXPECT_DOUBLE_EQ(r.recs[2].I, 15.0);  // the centre words, not the radius of the arc before
+       EXPECT_DOUBLE_EQ(r.recs[2].J, 0.0);
+     }},
+    // The out-of-plane centre coordinate is the start point's, in every form.
+    {"CentreInThePlaneThroughTheStart",
+     Program({"G18 G0 X0 Y7. Z0", "G2 X10. Z0 I5. K3.", "G17 G1 Z-2.", "G2 X20. Y0 I5. J0", "G19 G0 X33. Y0 Z0",
+              "G3 Y10. Z10. R10.", "G17 G1 X40. Y0 Z-2.", "G3 X50. Y0 Z-6. R5.", "G18 G2 X60. Z-6. R5."}),
+     rf::IjkRelative, 0,
+     [](const ReadResult& r) {
+       ASSERT_EQ(r.recs.size(), 9u);
+       EXPECT_DOUBLE_EQ(r.recs[1].J, 7.0);   // G18 arc: Y of the start
+       EXPECT_DOUBLE_EQ(r.recs[3].K, -2.0);  // G17 after a K word: Z of the start
+       EXPECT_DOUBLE_EQ(r.recs[5].I, 33.0);  // G19 by radius: X of the start
+       EXPECT_DOUBLE_EQ(r.recs[7].K, -2.0);  // a helix: the start's Z, not the end's
+       EXPECT_DOUBLE_EQ(r.recs[8].J, 0.0);
+     }},
     {"RadiusTooSmall", Program({"G17 G02 X100. Y0. R5."}), rf::IjkAbsolute, 0,
      [](const ReadResult& r) {
        ASSERT_EQ(r.recs.size(), 1u);

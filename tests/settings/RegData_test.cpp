@@ -161,7 +161,7 @@ TEST_F(RegDataTest, FirstStartInstallsDefaultsAndCreatesAnEmptyKey) {
   EXPECT_EQ(r->GetFormatInfo(6), 3);
   EXPECT_EQ(r->GetFormatInfo(7), 4);
   EXPECT_EQ(r->GetFormatInfo(9), 0);
-  EXPECT_EQ(r->GetConvertDlg(), (RegData::ConvertDlgValues{4, 4, false, 0, false, false}));
+  EXPECT_EQ(r->GetConvertDlg(), (RegData::ConvertDlgValues{4, 4, false, 0, false, true}));
   EXPECT_FALSE(r->GetRelatedFileOption(0));
   EXPECT_TRUE(r->GetRelatedFileOption(1));
   EXPECT_TRUE(r->GetRelatedFileOption(3));

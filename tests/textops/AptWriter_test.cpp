@@ -2,6 +2,9 @@
 // through the project's APT CL reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "ToolPath.h"
 #include "textops/AptWriter.h"
 #include "textops/Converter.h"
@@ -80,6 +83,58 @@ TEST(AptWriter, RoundTripThroughTheAptReader) {
   const ConvertResult r = ToApt(program);
   ASSERT_TRUE(r.converted);
   EXPECT_TRUE(SamePath(ToolPath(ReadIso(program, interp::rf::Conversion)), ToolPath(ReadApt(r.text)), 1e-4)) << r.text;
+}
+
+// The moves an independent reader (tests/textops/apt_path.py) finds in APT CL
+// text, zero-length straight moves left out as ToolPath does; its faults in
+// `faults`.
+std::vector<Move> AptPathOnItsOwn(const std::string& apt, std::vector<std::string>& faults, int& status) {
+  std::vector<Move> path;
+  double at[3] = {0, 0, 0};
+  for (const std::string& line : RunPythonOn("apt_path.py", apt, status)) {
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    if (word != "MOVE" && word != "ARC") {
+      faults.push_back(line);
+      continue;
+    }
+    Move m;
+    in >> m.kind;
+    if (word == "ARC") in >> m.plane;
+    in >> m.end[0] >> m.end[1] >> m.end[2];
+    if (word == "ARC") in >> m.centre[0] >> m.centre[1] >> m.centre[2];
+    const bool still = std::fabs(at[0] - m.end[0]) < 1e-9 && std::fabs(at[1] - m.end[1]) < 1e-9 &&
+                       std::fabs(at[2] - m.end[2]) < 1e-9;
+    std::copy(m.end, m.end + 3, at);
+    if (m.kind < 2 && still) continue;
+    path.push_back(m);
+  }
+  return path;
+}
+
+TEST(AptWriter, CirclesReadOnTheirOwnGiveTheProgramsPath) {
+  // Every CIRCLE/ lies in its arc's plane through the start point, with the
+  // radius in that plane; the arcs and moves are the program's.
+  const std::string programs[] = {
+      ArcsInEveryPlane(),
+      // An R rounding at a depth, a helix, and a G19 arc after a G18 one at
+      // another Y.
+      Program({"G0 X0 Y0 Z50.", "G1 X10. F100.", "G3 X15. Y5. R5.", "G2 X25. Y5. Z45. I5. J0", "G18 G1 X70. Y3. Z0",
+               "G2 X80. Z10. I10. K0", "G19 G1 X80. Y0 Z0", "G3 Y10. Z10. J10. K0", "M30"}),
+  };
+  for (const std::string& program : programs) {
+    const ConvertResult r = ToApt(program);
+    ASSERT_TRUE(r.converted);
+    std::vector<std::string> faults;
+    int status = -1;
+    const std::vector<Move> seen = AptPathOnItsOwn(r.text, faults, status);
+    ASSERT_EQ(status, 0) << "apt_path.py did not run";
+    EXPECT_TRUE(faults.empty()) << faults.front() << "\n" << r.text;
+    EXPECT_TRUE(SamePath(ToolPath(ReadIso(program, interp::rf::Conversion)), seen, 1e-4)) << r.text;
+    EXPECT_TRUE(SamePath(ToolPath(ReadIso(program, interp::rf::Conversion)), ToolPath(ReadApt(r.text)), 1e-4))
+        << r.text;
+  }
 }
 
 TEST(AptWriter, ToolOffsetLooksNoFurtherThanTheNextToolChange) {

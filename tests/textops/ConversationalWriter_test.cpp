@@ -52,6 +52,16 @@ TEST(ConversationalWriter, SkeletonsMovesAndMCodes) {
   EXPECT_NE(t.find("L X+3.0000"), std::string::npos) << t;
 }
 
+TEST(ConversationalWriter, ThePoleNamesItsPlanesTwoAxes) {
+  // A third word would put the pole, and the arc, into the XY plane.
+  const ConvertResult r = Conv(Program({"G0 X10. Y0 Z0", "G18 G1 Y5. F100.", "G2 X20. Z0 I5. K0", "G1 Y9.",
+                                        "G2 X30. Z0 I5. K0", "M30"}),
+                               kDocGCode, kOutConversational);
+  EXPECT_NE(r.text.find(" CC X+15.0000  Z+0.0000 \r\n"), std::string::npos) << r.text;
+  EXPECT_NE(r.text.find(" CC X+25.0000  Z+0.0000 \r\n"), std::string::npos) << r.text;
+  EXPECT_EQ(r.text.find("CC X+25.0000  Y"), std::string::npos) << r.text;
+}
+
 TEST(ConversationalWriter, NumberedLines) {
   std::string out;
   int n = 7;

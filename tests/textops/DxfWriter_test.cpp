@@ -3,10 +3,6 @@
 // tests/textops/dxf_entities.py).
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -15,8 +11,6 @@
 
 #include "ToolPath.h"
 #include "textops/Converter.h"
-
-extern char** environ;
 
 using namespace pathtest;
 using namespace textops;
@@ -78,32 +72,6 @@ TEST(DxfWriter, FiveAxisAptDrawsPathAndToolAxisLines) {
   EXPECT_NE(r.text.find("999\r\nUVW (Tool axis)\r\n"), std::string::npos);
 }
 
-// Runs the ezdxf script on a file; its output lines.
-std::vector<std::string> ReadWithEzdxf(const std::string& path, int& status) {
-  const std::string script = std::string(TESSIK_TEST_DATA) + "/../textops/dxf_entities.py";
-  int pipeFd[2];
-  if (pipe(pipeFd) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFd[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipeFd[0]);
-  const char* argv[] = {"/usr/bin/python3", script.c_str(), path.c_str(), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFd[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  close(pipeFd[0]);
-  status = -1;
-  if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) status = WEXITSTATUS(status);
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
 bool Near3(const double* a, const double* b) {
   return std::fabs(a[0] - b[0]) <= 1e-4 && std::fabs(a[1] - b[1]) <= 1e-4 && std::fabs(a[2] - b[2]) <= 1e-4;
 }
@@ -116,14 +84,8 @@ TEST(DxfWriter, AnIndependentReaderSeesThePath) {
                                        "X60.", "G80", "M30"});
   const ConvertResult r = ToDxf(program);
   ASSERT_TRUE(r.converted);
-  char name[] = "/tmp/tessik_dxf_XXXXXX";
-  const int fd = mkstemp(name);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, r.text.data(), r.text.size()), static_cast<ssize_t>(r.text.size()));
-  close(fd);
   int status = -1;
-  const std::vector<std::string> seen = ReadWithEzdxf(name, status);
-  unlink(name);
+  const std::vector<std::string> seen = RunPythonOn("dxf_entities.py", r.text, status);
   ASSERT_EQ(status, 0) << "ezdxf (python3-ezdxf, see scripts/setup.sh) could not read the output";
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen[0], "VERSION AC1009");

@@ -35,9 +35,11 @@ std::string LineWith(const ConvertResult& r, const std::string& part) {
   return "(none with " + part + ")";
 }
 
-// The reader's flag for each G-code output type.
+// The reader's flag for each G-code output type; read as a control that
+// takes a missing I, J or K for 0 does.
 int ReadBackFlags(int type) {
-  return interp::rf::Conversion | (type == 0 ? interp::rf::IjkRelative : type == 1 ? interp::rf::IjkAbsolute : 0);
+  return interp::rf::Conversion | interp::rf::IjkNotModal |
+         (type == 0 ? interp::rf::IjkRelative : type == 1 ? interp::rf::IjkAbsolute : 0);
 }
 
 struct RoundTripCase {
@@ -94,6 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"BlockSkipAndAxisWords",
                       Program({"N10 G0 X0 Y0", "N20 G1 X10. F100.", "/N50 G2 X20. Y10. I0 J10.",
                                "N60 G3 X30. Y0 I10. J0 A45. (ROTARY)", "N70 G1 X40. M8", "M30"})},
+        RoundTripCase{"ArcsInEveryPlane", ArcsInEveryPlane()},
+        RoundTripCase{"SameCentreTwice",
+                      Program({"G0 X20. Y0", "G3 X30. Y0 I5. J0", "G3 X20. Y0 I-5. J0", "G3 X30. Y0 I5. J0",
+                               "M30"})},
         RoundTripCase{"MainThenSubprogram",
                       Program({"O1000", "G0 X0 Y0", "M98 P2000", "G1 X5. F100.", "M30", "O2000",
                                "G2 X10. Y0 I2.5 J0", "G3 X5. Y5. I-5. J0", "M99"})}),
@@ -119,14 +125,18 @@ TEST(GCodeWriter, RadiusSignsAndFullCircles) {
   EXPECT_EQ(LineWith(ConvertText(circle, kDocGCode, kOutGCodeAbsolute), "G2"), "G2 I2.0000 J5.0000 ");
 }
 
-TEST(GCodeWriter, CentreWordsAreModalUnlessAskedOtherwise) {
+TEST(GCodeWriter, EveryArcNamesItsCentreUnlessTheControlKeepsItModal) {
+  // Most controls read a missing I or J as 0: by default every arc carries
+  // both of its plane's centre words.
   const std::string program = Program({"G0 X0 Y0", "G2 X10. Y0 I5. J0", "G2 X20. Y0 I5. J0"});
-  const ConvertResult modal = ConvertText(program, kDocGCode, kOutGCodeRelative);
-  EXPECT_EQ(Body(modal)[2], "X20.0000 ");
-  ConvertSettings s;
-  s.ijkNotModalOut = true;
-  const ConvertResult every = ConvertText(program, kDocGCode, kOutGCodeRelative, s);
+  const ConvertResult every = ConvertText(program, kDocGCode, kOutGCodeRelative);
   EXPECT_EQ(Body(every)[2], "X20.0000 I5.0000 J0.0000 ");
+  const ConvertResult absolute = ConvertText(program, kDocGCode, kOutGCodeAbsolute);
+  EXPECT_EQ(Body(absolute)[2], "X20.0000 I15.0000 J0.0000 ");
+  ConvertSettings s;
+  s.ijkNotModalOut = false;
+  const ConvertResult modal = ConvertText(program, kDocGCode, kOutGCodeRelative, s);
+  EXPECT_EQ(Body(modal)[2], "X20.0000 ");
 }
 
 TEST(GCodeWriter, EchoSkipsTheFirstLineAndEmptyLines) {
@@ -136,7 +146,7 @@ TEST(GCodeWriter, EchoSkipsTheFirstLineAndEmptyLines) {
                                       kOutGCodeRelative, s);
   EXPECT_EQ(r.text,
             "( Converted from: a.nc\r\nO1\r\n\r\n  (INPUT BLOCK: G1 X1. F10. )\r\nG1 X1. F10.\r\n"
-            "  (INPUT BLOCK: G2 X2. I0.5 J0 )\r\nG2 X2.0000 I0.5000 \r\n");
+            "  (INPUT BLOCK: G2 X2. I0.5 J0 )\r\nG2 X2.0000 I0.5000 J0.0000 \r\n");
 }
 
 TEST(GCodeWriter, NoVacantNumbers) {

@@ -4,8 +4,12 @@
 // end point, and for arcs the centre in the arc's plane. Records that do not
 // move and moves of zero length are left out; a full circle stays.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,6 +143,53 @@ inline std::vector<std::string> Lines(const std::string& text) {
   interp::TextLineSource s(text);
   for (int i = 0; i < s.LineCount(); ++i) out.emplace_back(s.Line(i));
   return out;
+}
+
+// Arcs in the three planes in I J K and R form, full circles and block
+// skips, each plane's arcs away from the others' depth (so that a centre
+// coordinate left from another plane shows).
+inline std::string ArcsInEveryPlane() {
+  return Program({"%", "O0002 (ARCS)", "G21 G90 G17", "G0 X0 Y0 Z5.", "G1 Z-1. F100.", "G2 X10. Y10. I10. J0",
+                  "G3 X20. Y0 R10.", "/G2 X30. Y0 I5. J0", "G2 X30. Y0 I-5. J0 (FULL)", "G2 X40. Y0 I5. J0",
+                  "G18 G1 X30. Y5. Z-1.", "G2 X40. Z-11. I0 K-10.", "G3 X50. Z-1. R10.", "/G2 X60. Z-1. I5. K0",
+                  "G2 X50. Z-1. I-5. K0", "G19 G1 X80. Y0 Z0", "G2 Y10. Z10. J10. K0", "G3 Y0 Z0 R10.",
+                  "G2 Y0 Z0 J5. K0", "/G3 Y10. Z10. R-10.", "G17 G1 X0 Y0", "M30", "%"});
+}
+
+// Runs /usr/bin/python3 with a script of this folder on a temporary file
+// holding `text`; the lines the script printed. `status` is its exit status,
+// -1 when it did not run.
+inline std::vector<std::string> RunPythonOn(const char* script, const std::string& text, int& status) {
+  status = -1;
+  char name[] = "/tmp/tessik_pathtest_XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return {};
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  std::string out;
+  int pipeFd[2];
+  if (written && pipe(pipeFd) == 0) {
+    const std::string path = std::string(TESSIK_TEST_DATA) + "/../textops/" + script;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFd[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFd[0]);
+    const char* argv[] = {"/usr/bin/python3", path.c_str(), name, nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFd[1]);
+    char buf[4096];
+    for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    close(pipeFd[0]);
+    int raw = 0;
+    if (spawned == 0 && waitpid(pid, &raw, 0) == pid && WIFEXITED(raw)) status = WEXITSTATUS(raw);
+  }
+  unlink(name);
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
 }
 
 }  // namespace pathtest
