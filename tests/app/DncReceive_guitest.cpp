@@ -16,7 +16,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -32,7 +31,8 @@ protected:
     {
         TMainForm* f = frame({"-dnc"});
         SetUpDncMachines(*f, list, tty);
-        f->DncPort().DNCProtocol.asciiEofTimeout = std::chrono::milliseconds(300);
+        // Long enough that no pause of a busy machine ends a receive early.
+        f->DncPort().DNCProtocol.asciiEofTimeout = std::chrono::milliseconds(2000);
         f->DncPort().DNCProtocol.statusInterval = std::chrono::milliseconds(50);
         f->show();
         return f;
@@ -95,7 +95,8 @@ TEST_F(DncReceive, AsciiReceiveWithTriggersIntoANewWindow)
         got += peer.Read(3);
         return got.find("%E") != std::string::npos;
     })) << "Trig6 goes back to the machine";
-    EXPECT_TRUE(waitFor([&] { return status(f) == "End-of-data received from machine tool - Closing Files"; }, 1000));
+    // Shown while the receive waits out the end-of-file time.
+    EXPECT_TRUE(waitFor([&] { return status(f) == "End-of-data received from machine tool - Closing Files"; }));
     ASSERT_TRUE(waitFor([&] { return status(f) == "End-of-data received - File stored in editor"; }));
     ASSERT_EQ(f->DocWindows().size(), windows + 1);
     DocWindow* w = f->ActiveDocWindow();
@@ -211,25 +212,26 @@ TEST_F(DncReceive, XmodemFromSxWithoutPaddingAndCancel)
         const std::string prog = DncReceive::program(120);
         std::ofstream(dir.file("f.bin"), std::ios::binary) << prog;
         xmtest::Socat sx(dir.path, program, true);
-        ASSERT_TRUE(sx.ready);
+        ASSERT_TRUE(sx.Ready());
         dnc::MEntry m = machine("Xm");
         m.protocol = std::string(program).find("-k") != std::string::npos ? 3 : 2;
         TMainForm* f = shown({m}, sx.tty);
         receiveFrom(f);
         f->PanelDNC->cmdStart->click();
-        ASSERT_TRUE(waitFor([&] { return status(f) == "Receive complete"; }, 10000)) << status(f).toStdString();
+        ASSERT_TRUE(waitFor([&] { return status(f) == "Receive complete"; })) << status(f).toStdString();
         EXPECT_EQ(text(f->ActiveDocWindow()), prog) << program;
     }
     // Stop while the Xmodem receive waits: "Receive cancelled" is the last word.
     xmtest::TempDir dir;
-    xmtest::Socat silent(dir.path, "sleep 5", true);
+    xmtest::Socat silent(dir.path, "sleep 600", true);
+    ASSERT_TRUE(silent.Ready());
     dnc::MEntry m = machine("Xm");
     m.protocol = 1;
     TMainForm* f = shown({m}, silent.tty);
     receiveFrom(f);
     f->PanelDNC->cmdStart->click();
-    waitFor([] { return false; }, 200);
+    ASSERT_TRUE(waitFor([&] { return f->DncPort().DNCProtocol.InProgress(); }));
     f->PanelDNC->cmdStop->click();
-    waitFor([] { return false; }, 200);
+    runEventsFor(200); // room for a later status that should not come
     EXPECT_EQ(status(f), "Receive cancelled");
 }

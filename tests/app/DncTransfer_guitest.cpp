@@ -21,7 +21,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -82,15 +81,14 @@ protected:
 // The scripted machine: reads what comes, with a log of everything.
 struct Machine {
     explicit Machine(const std::string& tty) : end(tty) {}
-    // Reads until `text` has arrived (kept in `got`); false after `ms`.
-    bool readUntil(const std::string& text, int ms = 5000)
+    // Reads until `text` has arrived (kept in `got`); false when it does not come.
+    bool readUntil(const std::string& text)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (got.find(text, from) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            got += end.Read(20);
-        }
+        if (!testwait::Until([&] {
+                got += end.Read(20);
+                return got.find(text, from) != std::string::npos;
+            }, [] {}))
+            return false;
         from = got.find(text, from) + text.size();
         return true;
     }
@@ -98,6 +96,38 @@ struct Machine {
     std::string got;
     size_t from = 0;
 };
+
+// A thread that plays the machine; however the test ends, it is told to give
+// up (`quit`) and joined.
+struct MachineThread {
+    template <class Run>
+    explicit MachineThread(Run run) : thread([this, run] { run(quit); }) {}
+    ~MachineThread() { join(); }
+    void join()
+    {
+        quit = true;
+        if (thread.joinable())
+            thread.join();
+    }
+    std::atomic<bool> quit{false};
+    std::thread thread;
+};
+
+// Reads at the peer, running the event loop, until the line has been quiet for
+// half a second: what was on its way when the sender stopped.
+std::string readUntilQuiet(PeerEnd& peer)
+{
+    std::string got;
+    auto last = std::chrono::steady_clock::now();
+    testwait::UntilEvents([&] {
+        const std::string more = peer.Read(3);
+        got += more;
+        if (!more.empty())
+            last = std::chrono::steady_clock::now();
+        return std::chrono::steady_clock::now() - last >= 500ms;
+    });
+    return got;
+}
 
 } // namespace
 
@@ -124,20 +154,24 @@ TEST_F(DncTransfer, FullSendWithTriggersLeaderAndTrailer)
 
     Machine peer(pair.B());
     std::atomic<int> step{0};
+    // The machine answers each command only once the panel has shown that it waits for the answer.
+    std::atomic<bool> sawWaiting{false}, sawFileSent{false};
     std::string data, trailer;
-    std::thread machineTool([&] {
+    MachineThread machineTool([&](const std::atomic<bool>& quit) {
         if (!peer.readUntil("%S"))
             return;
         step = 1;
-        usleep(300000);
+        if (!testwait::Until([&] { return sawWaiting || quit; }) || quit)
+            return;
         peer.end.Write("RD");
         if (!peer.readUntil("%E"))
             return;
         data = peer.got.substr(2, peer.from - 2);
         step = 2;
-        usleep(200000);
+        if (!testwait::Until([&] { return sawFileSent || quit; }) || quit)
+            return;
         peer.end.Write("OK");
-        trailer = peer.end.Read(1000, 120);
+        trailer = peer.end.Read(testwait::kPatience, 120);
         step = 3;
     });
     for (int run = 0; run < 2; ++run) {
@@ -147,7 +181,9 @@ TEST_F(DncTransfer, FullSendWithTriggersLeaderAndTrailer)
         if (run == 0) {
             ASSERT_TRUE(waitFor([&] { return step >= 1; }));
             EXPECT_TRUE(waitFor([&] { return status(f) == "Waiting for machine tool"; }));
+            sawWaiting = true;
             ASSERT_TRUE(waitFor([&] { return status(f) == "File sent - Waiting for response from machine tool"; }));
+            sawFileSent = true;
             ASSERT_TRUE(waitFor([&] { return step >= 3; }));
             machineTool.join();
             EXPECT_EQ(data, std::string(120, '\0') + prepared + "%E");
@@ -194,17 +230,21 @@ TEST_F(DncTransfer, XoffHoldsTheOwnLoopAndNothingIsLost)
         got += peer.Read(3);
         return status(f) == "Waiting (Xoff received from machine tool)";
     }));
-    waitFor([&] { got += peer.Read(3); return false; }, 200);
+    got += readUntilQuiet(peer); // what was on its way
     const size_t held = got.size();
-    waitFor([&] { got += peer.Read(3); return false; }, 300);
+    runEventsFor(300); // the send loop has its chances to write
+    got += peer.Read(100);
     EXPECT_EQ(got.size(), held) << "nothing while XOFF holds";
     EXPECT_LT(held, prepared.size());
     peer.Write("\x11");
     ASSERT_TRUE(waitFor([&] {
         got += peer.Read(3);
         return status(f) == "Send complete";
-    }, 20000));
-    got += peer.Read(200);
+    }));
+    ASSERT_TRUE(waitFor([&] {
+        got += peer.Read(3);
+        return got.size() >= prepared.size();
+    }));
     EXPECT_TRUE(got == prepared) << got.size() << " of " << prepared.size();
     EXPECT_TRUE(f->PanelDNC->cmdStart->isEnabled());
 }
@@ -231,12 +271,12 @@ TEST_F(DncTransfer, StopMidSendSendsNothingMore)
     EXPECT_EQ(status(f), "Send cancelled");
     EXPECT_TRUE(f->PanelDNC->cmdStart->isEnabled());
     EXPECT_FALSE(f->PanelDNC->cmdStop->isEnabled());
-    got += peer.Read(300);
+    got += readUntilQuiet(peer);
     EXPECT_EQ(got.find("%E"), std::string::npos);
     EXPECT_EQ(got.find('\0'), std::string::npos);
     EXPECT_TRUE(program(200).find(got) == 0) << "a clean front of the program";
     EXPECT_EQ(peer.Read(200), "");
-    waitFor([] { return false; }, 100);
+    runEventsFor(100);
     EXPECT_EQ(status(f), "Send cancelled");
 
     // Close after a Stop hides the panel and deletes the send file.
@@ -301,7 +341,7 @@ TEST_F(DncTransfer, ProtocolSendsAndTheirOutcomes)
     f->DncPort().DNCProtocol.xmodem.handshakeRetry = 1;
     sendTo(f, 1);
     f->PanelDNC->cmdStart->click();
-    EXPECT_TRUE(waitFor([&] { return status(f) == "Unable to handshake with machine tool"; }, 10000)) << status(f).toStdString();
+    EXPECT_TRUE(waitFor([&] { return status(f) == "Unable to handshake with machine tool"; })) << status(f).toStdString();
     EXPECT_TRUE(f->PanelDNC->cmdStart->isEnabled());
 }
 
@@ -310,7 +350,7 @@ TEST_F(DncTransfer, XmodemMachineReceivesWithRx)
     xmtest::TempDir dir;
     // rx starts once the panel's set-up has opened the port.
     xmtest::Socat rx(dir.path, "rx -X -c -b got.bin", true);
-    ASSERT_TRUE(rx.ready);
+    ASSERT_TRUE(rx.Ready());
     dnc::MEntry m = machine("Xm");
     m.handshake = 0;
     m.protocol = 2;
@@ -329,10 +369,10 @@ TEST_F(DncTransfer, XmodemMachineReceivesWithRx)
     sendTo(f);
     const std::string prepared = bytesOf(f->sendTempFile);
     f->PanelDNC->cmdStart->click();
-    ASSERT_TRUE(waitFor([&] { return status(f) == "Send complete" || status(f).startsWith("Send stopped"); }, 15000))
+    ASSERT_TRUE(waitFor([&] { return status(f) == "Send complete" || status(f).startsWith("Send stopped"); }))
         << status(f).toStdString();
     EXPECT_EQ(status(f), "Send complete");
-    rx.waitExit(std::chrono::milliseconds(3000));
+    rx.waitExit();
     std::string got = bytesOf(dir.file("got.bin"));
     ASSERT_GE(got.size(), prepared.size());
     EXPECT_TRUE(got.compare(0, prepared.size(), prepared) == 0);
@@ -361,7 +401,7 @@ TEST_F(DncTransfer, TrackingFollowsTheBlocksAndStopsOnAnotherWindow)
         if (child(doc).dncTracking)
             lines.push_back(child(doc).dncTrackLine);
         return status(f) == "Send complete";
-    }, 20000));
+    }));
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), 0), 0) << "the dropped comment line is never highlighted";
@@ -388,7 +428,7 @@ TEST_F(DncTransfer, TrackingFollowsTheBlocksAndStopsOnAnotherWindow)
     EXPECT_TRUE(waitFor([&] {
         peer.Read(3, 4000);
         return status(f) == "Send complete";
-    }, 20000));
+    }));
 }
 
 TEST_F(DncTransfer, ClosingTheTrackedWindowOrTheFrameMidSend)
@@ -419,7 +459,7 @@ TEST_F(DncTransfer, ClosingTheTrackedWindowOrTheFrameMidSend)
     EXPECT_TRUE(f->isClosed());
     EXPECT_FALSE(f->DncPort().ComPort1.IsOpen());
     EXPECT_FALSE(f->DncPort().ComPort1.JobRunning());
-    const std::string after = peer.Read(200);
+    const std::string after = peer.ReadUntilQuiet();
     EXPECT_LE(after.size(), 40u);
 }
 
@@ -556,8 +596,11 @@ TEST_F(DncTransfer, SendOnTheCommandLineAndExitWhenDrained)
     ASSERT_TRUE(waitFor([&] {
         got += peer.Read(3);
         return f->isClosed();
-    }, 10000));
-    got += peer.Read(100);
+    }));
+    ASSERT_TRUE(waitFor([&] {
+        got += peer.Read(3);
+        return got.size() >= prepared.size();
+    }));
     EXPECT_TRUE(got == prepared) << got.size() << " of " << prepared.size();
 }
 

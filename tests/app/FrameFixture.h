@@ -5,6 +5,7 @@
 #include "app/frmBase.h"
 #include "platform/CommandLine.h"
 #include "platform/ScriptedPrompter.h"
+#include "support/QtWait.h"
 #include "syntaxedit/EditDocument.h"
 
 #include <QCoreApplication>
@@ -63,17 +64,14 @@ protected:
             out.push_back(w->Caption());
         return out;
     }
-    // Runs the event loop until `done` holds or `ms` milliseconds went by.
-    static bool waitFor(const std::function<bool()>& done, int ms = 5000)
+    // Runs the event loop until `done` holds (true) or the test's patience is
+    // spent (false): a deadline never reached when all goes well.
+    static bool waitFor(const std::function<bool()>& done) { return testwait::UntilEvents(done); }
+    // Runs the event loop for `ms` milliseconds: room for something that must
+    // not happen (only a wait can show that it does not).
+    static void runEventsFor(int ms)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        testwait::UntilEvents([] { return false; }, testwait::ms(ms));
     }
     static void settle()
     {

@@ -77,12 +77,11 @@ protected:
                 ::close(fd);
         }
         void send(const std::string& bytes) const { EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+        // Waits for `want` bytes, running the event loop.
         std::string read(size_t want) const
         {
             std::string got;
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (got.size() < want && std::chrono::steady_clock::now() < end) {
-                QCoreApplication::processEvents();
+            testwait::UntilEvents([&] {
                 pollfd p{fd, POLLIN, 0};
                 if (::poll(&p, 1, 10) > 0) {
                     char buf[256];
@@ -90,7 +89,8 @@ protected:
                     if (n > 0)
                         got.append(buf, size_t(n));
                 }
-            }
+                return got.size() >= want;
+            });
             return got;
         }
         int fd;
