@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ncwords/Geometry.h"
 #include "platform/TraceCodes.h"
@@ -14,6 +15,8 @@ namespace {
 struct PlaneAxes {
   int first, second, axial;
 };
+
+constexpr double kPi = 3.14159265358979323846;
 
 PlaneAxes AxesOf(int plane) {
   switch (plane) {
@@ -49,85 +52,79 @@ int AddArcPoints(const ArcMove& arc, const PlotPoint& proto, const Offset3& shif
   const double axialStart = sAxial == kNone ? eAxial : sAxial;
   const double axialStep = eAxial != axialStart && eAxial != kNone ? (eAxial - axialStart) / n : 0;
 
-  const double shiftXyz[3] = {shift.X, shift.Y, shift.Z};
   const bool tilted = proto.A != 0 || proto.B != 0;
   // Every point of the arc has the same U..Speed: one state for them all.
   PlotPoint p = proto;
   p.U = p.V = p.W = kNone;
-  const uint32_t state = points.StateOf(p);
-  const uint32_t flags = proto.Flags | pf::Arc;
+  PointList::Arc a{};
+  a.c1 = c1;
+  a.c2 = c2;
+  a.r = r;
+  a.angle0 = a0 * kDegToRad;
+  a.angleStep = (clockwise ? -steps.step : steps.step) * kDegToRad;
+  a.turn = 360 * kDegToRad;
+  a.axial0 = axialStart;
+  a.axialStep = axialStep;
+  a.e1 = e1;
+  a.e2 = e2;
+  a.eAxial = eAxial;
+  a.shift[0] = shift.X, a.shift[1] = shift.Y, a.shift[2] = shift.Z;
+  a.from[ax.first] = 0;
+  a.from[ax.second] = 1;
+  a.from[ax.axial] = 2;
+  a.count = static_cast<uint32_t>(n + 1);
+  a.BlockNo = proto.BlockNo;
+  a.StepNo = proto.StepNo;
+  a.Flags = proto.Flags | pf::Arc;
   // An arc that starts the second program of an overplot marks its first point.
-  uint32_t overplot = proto.Marks & pm::OverplotStart;
-  // The box is widened in registers and stored once. Arc points have no
-  // upper guide, so on a Wire EDM machine too only X, Y and Z widen it.
+  a.firstMarks = (tilted ? pm::Tilted : 0) | (proto.Marks & pm::OverplotStart);
+  a.lastMarks = tilted ? pm::Tilted : 0;
+  a.state = points.StateOf(p);
+
+  // The box takes every point of the arc. Arc points have no upper guide, so
+  // on a Wire EDM machine too only X, Y and Z widen it. Of the points on the
+  // circle those nearest the quarter angles reach furthest, and the axial
+  // coordinate runs one way: only those points (and the first and last few)
+  // are worked out.
   SetTraceCode(11018);
   double lo[3] = {extents.min[0], extents.min[1], extents.min[2]};
   double hi[3] = {extents.max[0], extents.max[1], extents.max[2]};
-  bool haveSize = extents.haveSize;
-
-  // Points k = 1 .. n step around the centre, point n + 1 is the exact end.
-  // They are made in batches: the plane coordinates first (the sine and
-  // cosine calls in a loop of their own), then the points, straight into the
-  // list's memory.
-  constexpr int kBatch = 32;
-  double plane[3][kBatch];
-  const double* axisOf[3];
-  axisOf[ax.first] = plane[0];
-  axisOf[ax.second] = plane[1];
-  axisOf[ax.axial] = plane[2];
-  const double turn = 360 * kDegToRad;
-  const double angleStep = (clockwise ? -steps.step : steps.step) * kDegToRad;
-  double angle = a0 * kDegToRad;
-  double axial = axialStart;
-  for (int k = 1; k <= n + 1;) {
-    const int batch = std::min(kBatch, n + 2 - k);
-    for (int j = 0; j < batch; ++j) {
-      if (k + j <= n) {
-        angle += angleStep;
-        if (angle > turn) angle -= turn;
-        if (angle < 0) angle += turn;
-        axial += axialStep;
-        plane[0][j] = c1 + r * std::cos(angle);
-        plane[1][j] = c2 + r * std::sin(angle);
-        plane[2][j] = axial;
-      } else {
-        plane[0][j] = e1;
-        plane[1][j] = e2;
-        plane[2][j] = eAxial == kNone ? axial : eAxial;
-      }
+  const int last = n;  // index of the exact end
+  std::vector<int> wanted;
+  wanted.reserve(32);
+  for (int k : {0, 1, 2, last - 2, last - 1, last})
+    if (k >= 0 && k <= last) wanted.push_back(k);
+  if (n <= 16) {
+    for (int k = 0; k <= last; ++k) wanted.push_back(k);
+  } else {
+    // Point k (k < n) is k + 1 steps from the start angle.
+    const double quarter = kPi / 2, from = a.angle0 + a.angleStep, span = a.angleStep * (n - 1);
+    const double lowAngle = std::min(from, from + span), highAngle = std::max(from, from + span);
+    for (double q = std::floor(lowAngle / quarter) * quarter; q <= highAngle + quarter; q += quarter) {
+      const double at = (q - from) / a.angleStep;
+      const int k = static_cast<int>(std::floor(at));
+      for (int d = -2; d <= 3; ++d)
+        if (k + d >= 0 && k + d < last) wanted.push_back(k + d);
     }
-    for (int j = 0; j < batch;) {
-      size_t fit = 0;
-      PointList::Core* out = points.Room(static_cast<size_t>(batch - j), fit);
-      for (size_t q = 0; q < fit; ++q, ++j) {
-        PointList::Core& c = out[q];
-        c.X = axisOf[0][j] + shiftXyz[0];
-        c.Y = axisOf[1][j] + shiftXyz[1];
-        c.Z = axisOf[2][j] + shiftXyz[2];
-        c.BlockNo = proto.BlockNo;
-        c.StepNo = proto.StepNo;
-        c.Flags = flags;
-        const bool marked = k + j == 1 || k + j == n + 1;
-        c.Marks = (marked && tilted ? pm::Tilted : 0) | overplot;
-        c.RecordMarks = 0;
-        c.state = state;
-        overplot = 0;
-        const double v[3] = {c.X, c.Y, c.Z};
-        for (int i = 0; i < 3; ++i) {
-          if (v[i] < lo[i]) lo[i] = v[i];
-          if (v[i] > hi[i]) hi[i] = v[i];
-        }
-        if (lo[0] != hi[0] || lo[1] != hi[1] || lo[2] != hi[2]) haveSize = true;
-      }
-      points.Grow(fit);
+  }
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  PointList::ArcWalker walk(a);
+  for (int k : wanted) {
+    while (walk.Made() < static_cast<uint32_t>(k)) walk.Skip();
+    double v[3];
+    walk.Next(v);
+    for (int i = 0; i < 3; ++i) {
+      if (v[i] < lo[i]) lo[i] = v[i];
+      if (v[i] > hi[i]) hi[i] = v[i];
     }
-    k += batch;
   }
   for (int i = 0; i < 3; ++i) {
     extents.min[i] = lo[i];
     extents.max[i] = hi[i];
   }
-  extents.haveSize = haveSize;
+  if (lo[0] != hi[0] || lo[1] != hi[1] || lo[2] != hi[2]) extents.haveSize = true;
+  points.AddArc(a);
   SetTraceCode(11018);
   return n + 1;
 }

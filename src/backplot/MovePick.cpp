@@ -95,7 +95,8 @@ MoveData DescribeMove(const PointList& points, long long end) {
     d.picture = 2;
     // The arc's end: the last point of its block (never the end marker).
     long long i = end;
-    while (i < n - 2 && points.CoreAt(static_cast<size_t>(i + 1)).BlockNo == p.BlockNo) ++i;
+    PointList::Cursor cursor(points);
+    while (i < n - 2 && cursor.CoreAt(static_cast<size_t>(i + 1)).BlockNo == p.BlockNo) ++i;
     p = points[static_cast<size_t>(i)];
     d.point = i;
   } else if (!d.penUp) {

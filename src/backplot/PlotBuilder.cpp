@@ -408,20 +408,28 @@ void PlotBuilder::Finish() {
   data_.stepEnds.push_back(0);
   size_t i = 0, runEnd = 0;
   int32_t step = 0;
-  for (size_t chunk = 0; chunk < points.ChunkCount(); ++chunk) {
-    const PointList::Core* core = points.ChunkData(chunk);
-    const size_t n = points.ChunkSize(chunk);
-    for (size_t k = 0; k < n; ++k, ++i) {
-      if (i > 0 && core[k].StepNo == step) {
-        runEnd = i;
-        continue;
-      }
-      if (i > 0) data_.stepEnds.back() = static_cast<int>(runEnd);
-      data_.stepEnds.push_back(static_cast<int>(i));
-      runEnd = i;
-      step = core[k].StepNo;
+  // Point i with step number `at`; an arc's points all have its step.
+  auto see = [&](size_t index, int32_t at) {
+    if (index > 0 && at == step) {
+      runEnd = index;
+      return;
     }
-  }
+    if (index > 0) data_.stepEnds.back() = static_cast<int>(runEnd);
+    data_.stepEnds.push_back(static_cast<int>(index));
+    runEnd = index;
+    step = at;
+  };
+  points.ForEachRun(
+      0,
+      [&](size_t first, const PointList::Core* core, size_t n) {
+        for (size_t k = 0; k < n; ++k) see(first + k, core[k].StepNo);
+        i = first + n;
+      },
+      [&](const PointList::Arc& arc) {
+        see(arc.start, arc.StepNo);
+        runEnd = arc.end() - 1;
+        i = arc.end();
+      });
   if (i > 0) data_.stepEnds.back() = static_cast<int>(runEnd);
   data_.stepEnds.shrink_to_fit();
   data_.toolImageInsertLine = points.CoreAt(0).BlockNo;

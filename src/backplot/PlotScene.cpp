@@ -176,10 +176,11 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
       break;
     }
 
-  PlotPoint s, e = data.points[first];
+  PointList::Cursor cursor(data.points);
+  PlotPoint s, e = cursor[first];
   for (size_t i = first; i + 1 < n; ++i) {
     s = e;
-    e = data.points[i + 1];
+    e = cursor[i + 1];
     const uint32_t move = static_cast<uint32_t>(i);
     out.moveSteps.push_back(e.StepNo);
     const bool rapid = (e.Flags & pf::Rapid) != 0;

@@ -273,11 +273,12 @@ void PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotData* d
   // The tool at the replay position (not on drill depth points, which show
   // the drill cylinder).
   if (p.replayPos > 0 && (show & show::ToolSymbol) && data) {
+    PointList::Cursor cursor(data->points);
     for (long long k = 0; k < walked && first + k < cut; ++k) {
       if (scene.moveSteps[static_cast<size_t>(k)] != p.replayPos) continue;
       const size_t i = static_cast<size_t>(first + k);
       if (i + 1 >= data->points.size()) break;
-      const PointList::Core& e = data->points.CoreAt(i + 1);
+      const PointList::Core e = cursor.CoreAt(i + 1);
       if ((e.Flags & pf::PenUp) || (e.Marks & pm::MillDepth)) continue;
       ToolAt t;
       t.frame = scene.FrameOfMove(static_cast<uint32_t>(i));

@@ -4,6 +4,26 @@
 
 namespace backplot {
 
+PointList::Core PointList::Arc::CoreOf(uint32_t k, const double xyz[3]) const {
+  Core c;
+  c.X = xyz[0];
+  c.Y = xyz[1];
+  c.Z = xyz[2];
+  c.BlockNo = BlockNo;
+  c.StepNo = StepNo;
+  c.Flags = Flags;
+  c.Marks = k == 0 ? firstMarks : k + 1 == count ? lastMarks : 0;
+  c.RecordMarks = 0;
+  c.state = state;
+  return c;
+}
+
+void PointList::ArcPoint(const Arc& arc, uint32_t k, double xyz[3]) {
+  ArcWalker w(arc);
+  for (uint32_t j = 0; j < k; ++j) w.Skip();
+  w.Next(xyz);
+}
+
 uint32_t PointList::StateOf(const PlotPoint& p) {
   const State s{p.U, p.V, p.W, p.A, p.B, p.C, p.Tool, p.Feed, p.Speed};
   // Bitwise comparison: NaN equals itself, and -0.0 stays apart from 0.0.
@@ -14,16 +34,64 @@ uint32_t PointList::StateOf(const PlotPoint& p) {
 void PointList::push_back(const PlotPoint& p) {
   const uint32_t state = StateOf(p);
   core_.push_back({p.X, p.Y, p.Z, p.BlockNo, p.StepNo, p.Flags, p.Marks, p.RecordMarks, state});
+  ++size_;
+}
+
+void PointList::AddArc(Arc arc) {
+  arc.start = size_;
+  arc.coresBefore = core_.size();
+  arcs_.push_back(arc);
+  size_ += arc.count;
+}
+
+size_t PointList::ArcBefore(size_t i) const {
+  // The arcs lie in order of their first points.
+  size_t lo = 0, hi = arcs_.size();
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (arcs_[mid].start <= i)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo == 0 ? arcs_.size() : lo - 1;
+}
+
+const PointList::Arc* PointList::ArcOf(size_t i) const {
+  if (arcs_.empty()) return nullptr;
+  const size_t a = ArcBefore(i);
+  if (a == arcs_.size() || i >= arcs_[a].end()) return nullptr;
+  return &arcs_[a];
+}
+
+PointList::Core PointList::CoreAt(size_t i) const { return Cursor(*this).CoreAt(i); }
+
+PlotPoint PointList::operator[](size_t i) const { return Assemble(CoreAt(i)); }
+
+void PointList::SetZ(size_t i, double z) {
+  if (arcs_.empty()) {
+    core_[i].Z = z;
+    return;
+  }
+  const size_t a = ArcBefore(i);
+  if (a == arcs_.size()) {
+    core_[i].Z = z;
+  } else if (i >= arcs_[a].end()) {
+    core_[arcs_[a].coresBefore + (i - arcs_[a].end())].Z = z;
+  }
 }
 
 void PointList::clear() {
   core_.clear();
   states_.clear();
+  arcs_.clear();
+  size_ = 0;
 }
 
 void PointList::shrink_to_fit() {
   core_.shrink_to_fit();
   states_.shrink_to_fit();
+  arcs_.shrink_to_fit();
 }
 
 PlotPoint PointList::Assemble(const Core& c) const {
@@ -47,6 +115,67 @@ PlotPoint PointList::Assemble(const Core& c) const {
   p.Marks = c.Marks;
   p.RecordMarks = c.RecordMarks;
   return p;
+}
+
+void PointList::Cursor::Find(size_t i) {
+  const PointList& l = *list_;
+  const size_t arcs = l.arcs_.size();
+  // The last arc starting at or before i (arcs: none). Reading on in order,
+  // it is the arc of the last run or the one after it.
+  size_t a = arcs;
+  if (valid_ && arcs > 0) {
+    const size_t next = arc_ == arcs ? 0 : arc_ + 1;
+    if (next < arcs && l.arcs_[next].start <= i) {
+      if (next + 1 >= arcs || l.arcs_[next + 1].start > i) a = next;
+      else a = l.ArcBefore(i);
+    } else if (arc_ < arcs && l.arcs_[arc_].start <= i) {
+      a = arc_;
+    } else {
+      a = l.ArcBefore(i);
+    }
+  } else if (arcs > 0) {
+    a = l.ArcBefore(i);
+  }
+  valid_ = true;
+  arc_ = a;
+  if (a == arcs) {
+    // Straight points before the first arc.
+    isArc_ = false;
+    lo_ = 0;
+    coreLo_ = 0;
+    hi_ = arcs == 0 ? l.size_ : l.arcs_[0].start;
+    return;
+  }
+  const Arc& r = l.arcs_[a];
+  if (i < r.end()) {
+    isArc_ = true;
+    lo_ = r.start;
+    hi_ = r.end();
+    return;
+  }
+  isArc_ = false;
+  lo_ = r.end();
+  coreLo_ = r.coresBefore;
+  hi_ = a + 1 < arcs ? l.arcs_[a + 1].start : l.size_;
+}
+
+PointList::Core PointList::Cursor::CoreAt(size_t i) {
+  if (!valid_ || i < lo_ || i >= hi_) Find(i);
+  if (!isArc_) return list_->core_[coreLo_ + (i - lo_)];
+  const Arc& r = list_->arcs_[arc_];
+  const uint32_t k = static_cast<uint32_t>(i - r.start);
+  if (!walker_ || &walker_->Of() != &r || walker_->Made() > k) walker_.emplace(r);
+  while (walker_->Made() < k) walker_->Skip();
+  double xyz[3];
+  walker_->Next(xyz);
+  return r.CoreOf(k, xyz);
+}
+
+PlotPoint PointList::Cursor::operator[](size_t i) { return list_->Assemble(CoreAt(i)); }
+
+const PointList::Arc* PointList::Cursor::ArcOf(size_t i) {
+  if (!valid_ || i < lo_ || i >= hi_) Find(i);
+  return isArc_ ? &list_->arcs_[arc_] : nullptr;
 }
 
 }  // namespace backplot

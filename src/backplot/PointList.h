@@ -1,13 +1,19 @@
 #pragma once
-// The plot's points in drawing order. Each point is stored as its position,
-// numbers and flag words (48 bytes); the fields that change only now and then
-// (U, V, W, A, B, C, Tool, Feed, Speed) sit in a table of states shared by the
-// runs of points that have them in common, so a plot of millions of points
-// takes about 48 bytes a point. Reading a point assembles the whole PlotPoint.
+// The plot's points in drawing order. A straight move's point is stored as
+// its position, numbers and flag words (48 bytes); the fields that change
+// only now and then (U, V, W, A, B, C, Tool, Feed, Speed) sit in a table of
+// states shared by the runs of points that have them in common. An
+// interpolated arc is stored as its parameters (about 170 bytes, however many
+// points it has): its points are made again, bit for bit the same, whenever
+// they are read. So a program's plot costs about its number of blocks, not
+// the number of arc points, while every point keeps its index: reading point
+// i assembles the whole PlotPoint.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 
 #include "backplot/ChunkedList.h"
 #include "backplot/PlotPoint.h"
@@ -16,7 +22,7 @@ namespace backplot {
 
 class PointList {
  public:
-  // What is kept per point; enough for drawing loops.
+  // What is kept per straight point; enough for drawing loops.
   struct Core {
     double X, Y, Z;
     int32_t BlockNo, StepNo;
@@ -24,32 +30,112 @@ class PointList {
     uint32_t state;  // index in the state table
   };
 
-  size_t size() const { return core_.size(); }
-  bool empty() const { return core_.empty(); }
-  PlotPoint operator[](size_t i) const { return Assemble(core_[i]); }
+  // An arc of `count` points from index `start` on. Its point k (0 to
+  // count - 2) lies k + 1 angle steps from the start angle around the centre,
+  // the axial coordinate stepping evenly; the last point is the exact end.
+  // The angle is summed step by step and brought into 0 .. `turn` after each,
+  // as the points were first made, so every point comes out the same.
+  struct Arc {
+    double c1, c2, r;            // centre and radius in the plane (program coordinates)
+    double angle0, angleStep;    // radians: the start angle, the signed step
+    double turn;                 // the angle's wrap
+    double axial0, axialStep;    // the axial coordinate at the start and per step
+    double e1, e2, eAxial;       // the exact end; eAxial kNone: the last summed axial
+    double shift[3];             // added to X, Y, Z (fixture offset + G92 shift)
+    uint8_t from[3];             // X, Y, Z from: 0 the plane's first, 1 its second, 2 the axial coordinate
+    uint32_t count;              // points
+    int32_t BlockNo, StepNo;
+    uint32_t Flags;              // every point's
+    uint32_t firstMarks, lastMarks;  // Marks of the first and the last point; the others have none
+    uint32_t state;
+    size_t start = 0;            // index of the first point (set by AddArc)
+    size_t coresBefore = 0;      // straight points before it (set by AddArc)
+
+    size_t end() const { return start + count; }
+    Core CoreOf(uint32_t k, const double xyz[3]) const;
+  };
+
+  // Makes an arc's points in order: Next gives the next point's X, Y, Z;
+  // Skip passes one without working it out.
+  class ArcWalker {
+   public:
+    explicit ArcWalker(const Arc& arc) : a_(arc), angle_(arc.angle0), axial_(arc.axial0) {}
+    uint32_t Made() const { return k_; }
+    const Arc& Of() const { return a_; }
+    void Skip() {
+      if (k_ + 1 < a_.count) Step();
+      ++k_;
+    }
+    void Next(double xyz[3]);
+
+   private:
+    void Step() {
+      angle_ += a_.angleStep;
+      if (angle_ > a_.turn) angle_ -= a_.turn;
+      if (angle_ < 0) angle_ += a_.turn;
+      axial_ += a_.axialStep;
+    }
+    const Arc& a_;
+    double angle_, axial_;
+    uint32_t k_ = 0;
+  };
+  // Point k (from 0) of an arc.
+  static void ArcPoint(const Arc& arc, uint32_t k, double xyz[3]);
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  PlotPoint operator[](size_t i) const;
   PlotPoint front() const { return (*this)[0]; }
   PlotPoint back() const { return (*this)[size() - 1]; }
-  const Core& CoreAt(size_t i) const { return core_[i]; }
+  Core CoreAt(size_t i) const;
+  // The arc that holds point i, or null for a straight point.
+  const Arc* ArcOf(size_t i) const;
 
   void push_back(const PlotPoint& p);
-  // For runs of points that share U..Speed (an arc's): the index of p's
-  // state, added when it differs from the last one. Such points are then
-  // written in place: Room gives space for up to `want` of them, Grow takes
-  // them (see ChunkedList::Room).
+  // The index of p's U..Speed in the state table, added when it differs
+  // from the last one (for the points of an arc).
   uint32_t StateOf(const PlotPoint& p);
-  Core* Room(size_t want, size_t& fit) { return core_.Room(want, fit); }
-  void Grow(size_t k) { core_.Grow(k); }
-  void SetZ(size_t i, double z) { core_[i].Z = z; }
+  // Appends an arc's points.
+  void AddArc(Arc arc);
+  // The Z of a straight point.
+  void SetZ(size_t i, double z);
   // Drops the points and keeps their memory for the next build.
   void clear();
   // Gives back the memory beyond the points held.
   void shrink_to_fit();
+  size_t CapacityBytes() const {
+    return core_.CapacityBytes() + states_.CapacityBytes() + arcs_.CapacityBytes();
+  }
 
-  // Contiguous runs of cores for bulk copies (vertex arrays).
-  size_t ChunkCount() const { return core_.ChunkCount(); }
-  const Core* ChunkData(size_t c) const { return core_.ChunkData(c); }
-  size_t ChunkSize(size_t c) const { return core_.ChunkSize(c); }
-  size_t CapacityBytes() const { return core_.CapacityBytes() + states_.CapacityBytes(); }
+  // The points as runs, in order: straight points a span at a time, arcs
+  // whole. straight(first index, cores, n) and arc(const Arc&) are called
+  // for the runs that hold points from `from` on (the first run may start
+  // before it).
+  template <class Straight, class ArcRun>
+  void ForEachRun(size_t from, Straight&& straight, ArcRun&& arc) const;
+
+  size_t ArcCount() const { return arcs_.size(); }
+  const Arc& ArcAt(size_t k) const { return arcs_[k]; }
+
+  // Reads points in order (or nearly): each read starts from the run of the
+  // last one, so a walk over the list costs no search per point.
+  class Cursor {
+   public:
+    explicit Cursor(const PointList& list) : list_(&list) {}
+    Core CoreAt(size_t i);
+    PlotPoint operator[](size_t i);
+    // The arc holding point i (as ArcOf).
+    const Arc* ArcOf(size_t i);
+
+   private:
+    void Find(size_t i);
+    const PointList* list_;
+    // The run of the last read: [lo, hi) straight points from core coreLo on,
+    // or arc `arc`, whose points the walker makes on from the last one read.
+    size_t lo_ = 0, hi_ = 0, coreLo_ = 0, arc_ = 0;
+    bool isArc_ = false, valid_ = false;
+    std::optional<ArcWalker> walker_;
+  };
 
   class const_iterator {
    public:
@@ -61,7 +147,7 @@ class PointList {
 
     const_iterator() = default;
     const_iterator(const PointList* list, size_t i) : list_(list), i_(i) {}
-    PlotPoint operator*() const { return (*list_)[i_]; }
+    PlotPoint operator*() const { return Cursor(*list_)[i_]; }
     PlotPoint operator[](difference_type n) const { return (*list_)[i_ + n]; }
     const_iterator& operator++() { ++i_; return *this; }
     const_iterator operator++(int) { const_iterator t = *this; ++i_; return t; }
@@ -85,16 +171,70 @@ class PointList {
   const_iterator begin() const { return const_iterator(this, 0); }
   const_iterator end() const { return const_iterator(this, size()); }
 
+  // The assembled point of a core.
+  PlotPoint Assemble(const Core& c) const;
+
  private:
   struct State {
     double U, V, W, A, B, C, Tool, Feed, Speed;
   };
   static_assert(sizeof(Core) == 48);
 
-  PlotPoint Assemble(const Core& c) const;
+  // The last arc starting at or before point i; ArcCount() when none does.
+  size_t ArcBefore(size_t i) const;
 
   ChunkedList<Core> core_;
   ChunkedList<State, size_t{1} << 20> states_;
+  ChunkedList<Arc, size_t{1} << 20> arcs_;
+  size_t size_ = 0;
 };
+
+inline void PointList::ArcWalker::Next(double xyz[3]) {
+  double plane[3];
+  if (k_ + 1 < a_.count) {
+    Step();
+    plane[0] = a_.c1 + a_.r * std::cos(angle_);
+    plane[1] = a_.c2 + a_.r * std::sin(angle_);
+    plane[2] = axial_;
+  } else {
+    plane[0] = a_.e1;
+    plane[1] = a_.e2;
+    plane[2] = a_.eAxial == kNone ? axial_ : a_.eAxial;
+  }
+  for (int i = 0; i < 3; ++i) xyz[i] = plane[a_.from[i]] + a_.shift[i];
+  ++k_;
+}
+
+template <class Straight, class ArcRun>
+void PointList::ForEachRun(size_t from, Straight&& straight, ArcRun&& arc) const {
+  size_t a = arcs_.empty() ? 0 : ArcBefore(from);
+  if (a == arcs_.size()) a = 0;  // no arc starts at or before `from`
+  // The straight points before arc a (from `from` on), arc a, and so on.
+  size_t index = a < arcs_.size() && arcs_[a].start <= from ? arcs_[a].start : from;
+  size_t core = 0;
+  if (a < arcs_.size() && arcs_[a].start <= from) {
+    core = arcs_[a].coresBefore;
+  } else {
+    core = from;  // no arc before: point i is core i
+  }
+  auto cores = [&](size_t until) {
+    while (index < until) {
+      const size_t chunk = core / decltype(core_)::kChunk, at = core % decltype(core_)::kChunk;
+      size_t n = core_.ChunkSize(chunk) - at;
+      if (n > until - index) n = until - index;
+      straight(index, core_.ChunkData(chunk) + at, n);
+      index += n;
+      core += n;
+    }
+  };
+  for (; a < arcs_.size(); ++a) {
+    const Arc& r = arcs_[a];
+    cores(r.start);
+    arc(r);
+    index = r.end();
+    core = r.coresBefore;
+  }
+  cores(size_);
+}
 
 }  // namespace backplot

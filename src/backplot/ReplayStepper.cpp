@@ -9,8 +9,9 @@ ReplayReach ReplayReachOf(const PointList& points, long long first, int replayPo
   const long long n = static_cast<long long>(points.size());
   if (first < 0) first = 0;
   const long long count = n - 1 - first;
+  PointList::Cursor cursor(points);
   return ReplayReachOf(first, count, replayPos,
-                       [&](long long k) { return points.CoreAt(static_cast<size_t>(first + k + 1)).StepNo; });
+                       [&](long long k) { return cursor.CoreAt(static_cast<size_t>(first + k + 1)).StepNo; });
 }
 
 std::array<std::pair<int, bool>, 5> LightsOf(uint32_t flags) {
@@ -93,8 +94,9 @@ long long ReplayStepper::FirstRunOf(int pos) const {
 long long ReplayStepper::Scan(long long from, int pos, bool past) const {
   if (pos <= 0) return -1;
   const long long n = static_cast<long long>(data_.points.size());
+  PointList::Cursor cursor(data_.points);
   for (long long i = std::max(0LL, from); i < n; ++i) {
-    const int step = data_.points.CoreAt(static_cast<size_t>(i)).StepNo;
+    const int step = cursor.CoreAt(static_cast<size_t>(i)).StepNo;
     if (past ? step > pos : step >= pos) return i;
   }
   return -1;
@@ -211,8 +213,9 @@ ReplayMove ReplayStepper::NextBreakpoint(const std::vector<int>& marks) {
   const long long last = static_cast<long long>(data_.points.size()) - 1;
   long long prevBlock = 0;
   int prevStep = kNoInt;
+  PointList::Cursor cursor(data_.points);
   for (long long i = 0; i < last; ++i) {
-    const PointList::Core& c = data_.points.CoreAt(static_cast<size_t>(i));
+    const PointList::Core c = cursor.CoreAt(static_cast<size_t>(i));
     const bool newStep = c.StepNo != prevStep;
     const long long from = prevBlock;
     prevStep = c.StepNo;

@@ -1,12 +1,17 @@
 // Arc interpolation, the drawable test and the extents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "backplot/ArcInterpolation.h"
 #include "backplot/DrawableRecord.h"
+#include "ncwords/Geometry.h"
 #include "PlotHelper.h"
 
 using namespace backplot;
@@ -180,6 +185,104 @@ TEST(ArcInterpolation, TiltedArcMarksItsFirstAndLastPointAndTakesTheShift) {
   EXPECT_DOUBLE_EQ(pts.back().X, 1);
   EXPECT_DOUBLE_EQ(pts.back().Y, 12);
   EXPECT_DOUBLE_EQ(pts.back().Z, 3);
+}
+
+// The rule of an arc's points, stated plainly: the angle summed step by step
+// (kept within 0 .. 360 degrees after each), the axial coordinate likewise,
+// then the exact end.
+std::vector<std::array<double, 3>> RulePoints(const ArcMove& arc, const Offset3& shift) {
+  const int f = arc.plane == 18 ? 2 : arc.plane == 19 ? 1 : 0, g = arc.plane == 18 ? 0 : arc.plane == 19 ? 2 : 1,
+            h = 3 - f - g;
+  const double c1 = arc.centre[f], c2 = arc.centre[g];
+  const double r = std::sqrt((arc.end[f] - c1) * (arc.end[f] - c1) + (arc.end[g] - c2) * (arc.end[g] - c2));
+  double a0 = VectorAngle(arc.start[f] - c1, arc.start[g] - c2), a1 = VectorAngle(arc.end[f] - c1, arc.end[g] - c2);
+  if (a0 == kNoDirection || a1 == kNoDirection) a0 = a1 = 0;
+  const ArcSteps st = ArcStepsFor(a0, a1, arc.motion == 2);
+  const double axialStep = arc.end[h] != arc.start[h] ? (arc.end[h] - arc.start[h]) / st.count : 0;
+  double angle = a0 * kDegToRad, axial = arc.start[h];
+  const double shiftXyz[3] = {shift.X, shift.Y, shift.Z};
+  std::vector<std::array<double, 3>> out;
+  for (int k = 1; k <= st.count + 1; ++k) {
+    double v[3];
+    if (k <= st.count) {
+      angle += (arc.motion == 2 ? -st.step : st.step) * kDegToRad;
+      if (angle > 360 * kDegToRad) angle -= 360 * kDegToRad;
+      if (angle < 0) angle += 360 * kDegToRad;
+      axial += axialStep;
+      v[f] = c1 + r * std::cos(angle), v[g] = c2 + r * std::sin(angle), v[h] = axial;
+    } else {
+      v[f] = arc.end[f], v[g] = arc.end[g], v[h] = arc.end[h];
+    }
+    out.push_back({v[0] + shiftXyz[0], v[1] + shiftXyz[1], v[2] + shiftXyz[2]});
+  }
+  return out;
+}
+
+// Arcs of every plane and direction, tiny to huge radii, sweeps from a
+// fraction of a degree to two turns, helical and flat, far from the origin:
+// the list keeps only each arc's parameters, yet every point read back (in
+// order, backwards, or one alone) is the rule's, bit for bit, and the box is
+// the one all the points give.
+TEST(ArcInterpolation, PointsAreMadeAgainBitForBitAndTheBoxIsTheirs) {
+  std::mt19937 random(12345);
+  std::uniform_real_distribution<double> unit(0, 1);
+  PointList list;
+  PlotExtents ext;
+  ext.Reset();
+  std::vector<std::array<double, 3>> all;
+  std::vector<bool> arcPoint;
+  const double radii[] = {1e-6, 0.05, 3, 250, 40000};
+  for (int i = 0; i < 300; ++i) {
+    const double r = radii[i % 5] * (0.5 + unit(random));
+    const double centre[3] = {(unit(random) - 0.5) * 2000, (unit(random) - 0.5) * 2000, (unit(random) - 0.5) * 50};
+    const double sweep = i % 7 == 0 ? unit(random) * 3 : unit(random) * (i % 11 == 0 ? 720 : 360);
+    const double a = unit(random) * 2 * M_PI, b = a + sweep * M_PI / 180;
+    ArcMove arc{};
+    arc.plane = 17 + i % 3;
+    arc.motion = 2 + (i / 3) % 2;
+    const int f = arc.plane == 18 ? 2 : arc.plane == 19 ? 1 : 0, g = arc.plane == 18 ? 0 : arc.plane == 19 ? 2 : 1,
+              h = 3 - f - g;
+    const double dir = arc.motion == 3 ? 1 : -1;
+    arc.start[f] = centre[f] + r * std::cos(a), arc.start[g] = centre[g] + r * std::sin(a);
+    arc.end[f] = centre[f] + r * std::cos(dir * b), arc.end[g] = centre[g] + r * std::sin(dir * b);
+    arc.start[h] = centre[h];
+    arc.end[h] = i % 2 ? centre[h] : centre[h] - unit(random) * 20;
+    for (int k = 0; k < 3; ++k) arc.centre[k] = centre[k];
+    const Offset3 shift{unit(random), -unit(random), 0};
+    const auto rule = RulePoints(arc, shift);
+    ASSERT_EQ(AddArcPoints(arc, PlotPoint{}, shift, list, ext), static_cast<int>(rule.size())) << "arc " << i;
+    all.insert(all.end(), rule.begin(), rule.end());
+    arcPoint.insert(arcPoint.end(), rule.size(), true);
+    list.push_back(PlotPoint{});  // a straight point between arcs
+    all.push_back({0, 0, 0});
+    arcPoint.push_back(false);
+  }
+  ASSERT_EQ(list.size(), all.size());
+  auto same = [&](const PlotPoint& p, size_t i) {
+    return std::memcmp(&p.X, &all[i][0], sizeof(double)) == 0 && std::memcmp(&p.Y, &all[i][1], sizeof(double)) == 0 &&
+           std::memcmp(&p.Z, &all[i][2], sizeof(double)) == 0;
+  };
+  size_t i = 0;
+  for (const PlotPoint& p : list) {
+    EXPECT_TRUE(same(p, i)) << "in order, point " << i << ": " << p.X << " " << p.Y << " " << p.Z << " rule " << all[i][0] << " " << all[i][1] << " " << all[i][2];
+    ++i;
+  }
+  PointList::Cursor back(list);
+  for (size_t k = all.size(); k-- > 0;) EXPECT_TRUE(same(back[k], k)) << "backwards, point " << k;
+  for (size_t k = 0; k < all.size(); k += 37) EXPECT_TRUE(same(list[k], k)) << "alone, point " << k;
+  PlotExtents box;
+  box.Reset();
+  for (size_t k = 0; k < all.size(); ++k) {
+    if (!arcPoint[k]) continue;
+    PlotPoint p;
+    p.X = all[k][0], p.Y = all[k][1], p.Z = all[k][2];
+    box.Update(p, false);
+  }
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(ext.min[c], box.min[c]) << c;
+    EXPECT_EQ(ext.max[c], box.max[c]) << c;
+  }
+  EXPECT_TRUE(ext.haveSize);
 }
 
 struct DrawCase {

@@ -369,7 +369,8 @@ TEST(PlotBuilder, BuildingAgainGivesTheSamePlot) {
   Plot(again, small);
   ASSERT_EQ(again.data.points.size(), once.data.points.size());
   for (size_t i = 0; i < once.data.points.size(); ++i) {
-    EXPECT_EQ(std::memcmp(&once.data.points.CoreAt(i), &again.data.points.CoreAt(i), sizeof(PointList::Core)), 0);
+    const PointList::Core a = once.data.points.CoreAt(i), b = again.data.points.CoreAt(i);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof(PointList::Core)), 0);
     EXPECT_EQ(again.data.points[i].Feed, once.data.points[i].Feed);
   }
   EXPECT_EQ(StepEnds(again.data), StepEnds(once.data));
