@@ -152,6 +152,10 @@ bool ConversationalReader::ExpandCycleCall(double c, const double pos[3]) {
   neutralformatRec r;
   if (out_.Count()) {
     r = out_[out_.Count() - 1];
+    // The position and modal values go on; what belonged to that block alone
+    // (its M functions, words, errors, marks) does not.
+    r.mCodes = r.errors = r.gCodes2 = r.letters = 0;
+    r.cycleCodes = cc::Base;
   } else {
     r = StartRecord();
     for (double* d : {&r.A, &r.B, &r.C, &r.rotAngle, &r.cycle1, &r.cycle2, &r.cycle3}) *d = kVacant;

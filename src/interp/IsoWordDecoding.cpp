@@ -275,7 +275,9 @@ void IsoReader::DecodeWords(int line) {
     }
     if (L == 'O') rec_.seqNo = rec_.progNo = v;
     if (L == 'N') rec_.seqNo = v;
-    if (L == 'P') rec_.P = v;
+    // A conversion does not evaluate: a P written with a variable or an
+    // expression has no value it could name (the letter stays).
+    if (L == 'P') rec_.P = conversion && MacroEvaluator::HasAddressExpression(w_, j) ? kVacant : v;
     if (L == 'Q') rec_.Q = v;
     if (L == 'U') {
       if (Lathe() && dwell_) {

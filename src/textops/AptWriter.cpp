@@ -156,20 +156,22 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   }
   if (m & mc::M98) {
     text += "CALSUB/ ";
-    if (rb::Has(rec, 'P')) {
-      if (IsVacant(rec.P)) {
-        text += Mark("(( ", line);
-      } else {
+    if (rb::Has(rec, 'P') && IsVacant(rec.P)) {
+      // No program number (written as a variable or an expression): the
+      // mark ends the statement's line.
+      text += Mark("(( ", line);
+    } else {
+      if (rb::Has(rec, 'P')) {
         AppendFixed(text, rec.P, 0);
         text += ' ';
       }
+      if (rb::Has(rec, 'L') && !IsVacant(rec.repeatMark)) {
+        text += ',';
+        AppendFixed(text, rec.repeatMark, 0);
+        text += ' ';
+      }
+      text += "\r\n";
     }
-    if (rb::Has(rec, 'L') && !IsVacant(rec.repeatMark)) {
-      text += ',';
-      AppendFixed(text, rec.repeatMark, 0);
-      text += ' ';
-    }
-    text += "\r\n";
   }
   if (m & mc::M99) text += "ENDSUB\r\n";
   if (rb::Has(rec, 'O')) {
@@ -185,6 +187,8 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     text += "DELAY/ ";
     AppendFixed(text, rec.P * 0.001, 3);
     text += " \r\n";
+  } else if ((g & gc::G4) && rb::Has(rec, 'P')) {
+    text += "DELAY/ " + Mark("(( ", line);
   }
   if (g & gc::G40) text += "CUTCOM/ OFF\r\n";
   if (g & (gc::G41 | gc::G42)) {

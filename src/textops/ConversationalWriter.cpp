@@ -234,6 +234,8 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
     text += "CYCL DEF 9.0 DWELL TIME\r\nCYCL DEF 9.1 DWELL ";
     AppendFixed(text, rec.P * 0.001, 3);
     text += " \r\n";
+  } else if ((g & gc::G4) && rb::Has(rec, 'P')) {
+    text += ";( " + set_.markers.notConverted + Source(line) + " ***********)\r\n";
   }
   const int comp = (g & gc::G40) ? 0 : (g & gc::G41) ? 1 : (g & gc::G42) ? 2 : -1;
   if (comp >= 0 && comp != comp_) {

@@ -82,6 +82,7 @@ class GCodeWriter : public ConvertWriterFrame {
     if (last > lastCopied_) lastCopied_ = last;
   }
   void KeptSourceWords(std::string_view line, std::string& to) const;
+  void DatumShiftMarks(int line);
   void EndBlock(const neutralformatRec& rec, int line);
 
   const InputKind input_;
@@ -195,8 +196,16 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   };
   if ((g & gc::G28) && AptIn()) homeWords("G28 ");
   if (g & gc::G92) {
-    if (AptIn()) homeWords("G92 ");
-    else block_ += "G92 ";
+    if (AptIn()) {
+      homeWords("G92 ");
+    } else if (ConvIn()) {
+      // A datum shift moves the origin of every later move; G92 would set
+      // the position instead. The user sees the lines to convert by hand.
+      DatumShiftMarks(line);
+      return;
+    } else {
+      block_ += "G92 ";
+    }
   }
   if (ConvIn() && (IsVacant(rec.X) || IsVacant(rec.Y) || IsVacant(rec.Z))) return;
 
@@ -313,6 +322,24 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     }
   }
   EndBlock(rec, line);
+}
+
+// The datum shift's definition: its first line and the "CYCL DEF 7.x" lines
+// after it, each marked as not converted.
+void GCodeWriter::DatumShiftMarks(int line) {
+  auto definition = [](std::string_view l) {
+    static constexpr std::string_view kWord = "CYCL DEF 7.";
+    for (size_t i = 0; i + kWord.size() <= l.size(); ++i) {
+      size_t k = 0;
+      while (k < kWord.size() && Upper(l[i + k]) == kWord[k]) ++k;
+      if (k == kWord.size()) return true;
+    }
+    return false;
+  };
+  int last = line;
+  while (last + 1 < source_.LineCount() && definition(source_.Line(last + 1))) ++last;
+  for (int k = line; k <= last; ++k)
+    PutLine("( " + set_.markers.notConverted + std::string(SourceLine(k)) + " ***********)");
 }
 
 void GCodeWriter::IncrementalRule(const neutralformatRec& rec) {

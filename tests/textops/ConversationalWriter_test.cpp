@@ -62,6 +62,51 @@ TEST(ConversationalWriter, ThePoleNamesItsPlanesTwoAxes) {
   EXPECT_EQ(r.text.find("CC X+25.0000  Y"), std::string::npos) << r.text;
 }
 
+// How often a line occurs in a text.
+int Count(const std::string& text, const std::string& line) {
+  int n = 0;
+  for (const std::string& l : Lines(text)) n += l == line;
+  return n;
+}
+
+TEST(ConvertRecords, DatumShiftAndCyclesKeepNoMFunctionOfTheBlockBefore) {
+  // The shift follows a call, the drilling cycle a program end: neither may
+  // call or end the program again.
+  const std::string conv =
+      "0 BEGIN PGM 1 MM\r\n1 TOOL CALL 3 Z S2500\r\n2 L X+0 Y+0 Z+50 R0 FMAX M3\r\n3 CALL LBL 1\r\n"
+      "4 CYCL DEF 7.0 DATUM SHIFT\r\n5 CYCL DEF 7.1 X+100\r\n6 L Z+100 R0 FMAX M30\r\n7 LBL 1\r\n"
+      "8 CYCL DEF 200 DRILLING\r\n9 Q200=2\r\n10 Q201=-15\r\n11 Q206=150\r\n12 Q202=5\r\n13 Q203=+0\r\n"
+      "14 Q204=50\r\n15 L X+10 Y+10 R0 FMAX M99\r\n16 LBL 0\r\n17 END PGM 1 MM\r\n";
+  const ConvertResult apt = Conv(conv, kDocConversational, kOutAptCl);
+  EXPECT_EQ(Count(apt.text, "CALSUB/ 1 "), 1) << apt.text;
+  EXPECT_EQ(Count(apt.text, "END"), 1) << apt.text;
+  EXPECT_EQ(apt.text.find("CALSUB/ \r\n"), std::string::npos) << apt.text;
+  const ConvertResult g = Conv(conv, kDocConversational, kOutGCodeRelative);
+  size_t m30 = 0, m98 = 0;
+  for (const std::string& l : Lines(g.text)) {
+    m30 += l.find("M30") != std::string::npos;
+    m98 += l.find("M98") != std::string::npos;
+  }
+  EXPECT_EQ(m30, 1u) << g.text;
+  EXPECT_EQ(m98, 1u) << g.text;
+}
+
+TEST(ConvertRecords, ACallOfAComputedProgramIsMarkedNotConverted) {
+  const std::string program = Program({"O1000", "#1=2000", "G0 X1. Y1. Z1.", "M98 P#1", "M98 P[#1+1]", "G4 P#2",
+                                       "M98 P3000", "M30"});
+  const ConvertResult apt = Conv(program, kDocGCode, kOutAptCl);
+  EXPECT_EQ(Count(apt.text, "CALSUB/ (( Not converted: M98 P#1 ***********)"), 1) << apt.text;
+  EXPECT_EQ(Count(apt.text, "CALSUB/ (( Not converted: M98 P[#1+1] ***********)"), 1) << apt.text;
+  EXPECT_EQ(Count(apt.text, "DELAY/ (( Not converted: G4 P#2 ***********)"), 1) << apt.text;
+  EXPECT_EQ(Count(apt.text, "CALSUB/ 3000 "), 1) << apt.text;
+  EXPECT_EQ(apt.text.find("CALSUB/ 0"), std::string::npos) << apt.text;
+  const ConvertResult conv = Conv(program, kDocGCode, kOutConversational);
+  EXPECT_NE(conv.text.find(" CALL LBL (( Not converted: M98 P#1 ***********)\r\n"), std::string::npos) << conv.text;
+  EXPECT_NE(conv.text.find(" ;( Not converted: G4 P#2 ***********)\r\n"), std::string::npos) << conv.text;
+  EXPECT_NE(conv.text.find(" CALL LBL 3000 \r\n"), std::string::npos) << conv.text;
+  EXPECT_EQ(conv.text.find("CALL LBL 0"), std::string::npos) << conv.text;
+}
+
 TEST(ConversationalWriter, NumberedLines) {
   std::string out;
   int n = 7;
