@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 
 using SB = QsciScintillaBase;
 
@@ -298,6 +300,7 @@ QColor EditView::ToQColor(uint32_t color, const QColor& fallback) const
 
 void EditView::ApplyStyles()
 {
+    charWidths_.clear();
     const bool readOnly = document_->ReadOnly();
     const QColor fore = ToQColor(textColor_, Qt::black);
     const QColor paper = ToQColor(readOnly ? readOnlyBack_ : backColor_, Qt::white);
@@ -481,6 +484,7 @@ void EditView::SetCustomBarTexts(const std::vector<std::string>& texts, uint32_t
 
 void EditView::ShowNulAs(char c)
 {
+    charWidths_.clear();
     // The empty key is the NUL byte.
     if (c == '\0') {
         SendScintilla(SCI_CLEARREPRESENTATION, "");
@@ -502,6 +506,7 @@ void EditView::SetUseTabs(bool useTabs) { Send(SCI_SETUSETABS, useTabs ? 1 : 0);
 
 void EditView::SetSpecialChars(int kinds)
 {
+    charWidths_.clear();
     specialChars_ = kinds;
     Send(SCI_SETVIEWEOL, (kinds & (ShowCR | ShowLF)) ? 1 : 0);
     // CR shows as a left guillemet, LF as a right one (Latin-1 bytes).
@@ -575,35 +580,129 @@ void EditView::OnStyleNeeded(int position)
             to = endLine;
         }
     }
-    StyleLines(from, to);
+    const long gap = StyleLines(from, to, !fullStyle_);
     if (from > startLine)
         Send(SCI_STARTSTYLING, Send(SCI_POSITIONFROMLINE, startLine), 0xFF);
+    else if (gap >= 0)
+        Send(SCI_STARTSTYLING, gap, 0xFF);
 }
 
-void EditView::StyleLines(int from, int to)
+long EditView::StyleLines(int from, int to, bool shownOnly)
 {
     const long start = Send(SCI_POSITIONFROMLINE, from);
-    const long end = to + 1 < Send(SCI_GETLINECOUNT) ? Send(SCI_POSITIONFROMLINE, to + 1) : Send(SCI_GETLENGTH);
+    const long lineCount = Send(SCI_GETLINECOUNT);
+    const long end = to + 1 < lineCount ? Send(SCI_POSITIONFROMLINE, to + 1) : Send(SCI_GETLENGTH);
+    lastStyledBytes_ = 0;
     if (end <= start)
-        return;
+        return -1;
     const LineStyler& styler = document_->Styler();
-    std::string styles(static_cast<size_t>(end - start), '\0');
+    const bool styled = styler.Tokens().size() > 1;
+
+    // Styles are written in runs of adjacent bytes; a long line contributes
+    // only its pieces on screen, and the first byte left out is the gap.
+    std::string run;
+    long runStart = start;
+    long gap = -1;
+    auto flush = [&] {
+        if (run.empty())
+            return;
+        Send(SCI_STARTSTYLING, runStart, 0xFF);
+        SendScintilla(SCI_SETSTYLINGEX, static_cast<unsigned long>(run.size()), run.data());
+        lastStyledBytes_ += static_cast<long>(run.size());
+        run.clear();
+    };
+    auto put = [&](long position, const uint8_t* tokens, size_t count, size_t zeros) {
+        if (position != runStart + static_cast<long>(run.size())) {
+            flush();
+            runStart = position;
+        }
+        for (size_t i = 0; i < count; ++i)
+            run += static_cast<char>(StyleOfToken(tokens[i]));
+        run.append(zeros, '\0');
+    };
+
     std::vector<uint8_t> tokens;
-    if (styler.Tokens().size() > 1) {
-        for (int line = from; line <= to; ++line) {
-            const long ls = Send(SCI_POSITIONFROMLINE, line);
-            const long le = Send(SCI_GETLINEENDPOSITION, line);
-            if (le <= ls)
-                continue;
-            const char* text = reinterpret_cast<const char*>(Send(SCI_GETRANGEPOINTER, ls, le - ls));
-            styler.StyleLine(std::string_view(text, static_cast<size_t>(le - ls)), tokens);
-            for (size_t i = 0; i < tokens.size(); ++i)
-                styles[static_cast<size_t>(ls - start) + i] = static_cast<char>(StyleOfToken(tokens[i]));
+    for (int line = from; line <= to; ++line) {
+        const long ls = Send(SCI_POSITIONFROMLINE, line);
+        const long le = Send(SCI_GETLINEENDPOSITION, line);
+        const long next = line + 1 < lineCount ? Send(SCI_POSITIONFROMLINE, line + 1) : Send(SCI_GETLENGTH);
+        const size_t length = static_cast<size_t>(std::max(0L, le - ls));
+        if (!styled || length == 0) {
+            put(ls, nullptr, 0, static_cast<size_t>(next - ls));
+            continue;
+        }
+        const char* text = reinterpret_cast<const char*>(Send(SCI_GETRANGEPOINTER, ls, static_cast<long>(length)));
+        const std::string_view bytes(text, length);
+        auto [a, b] = LineStyler::PieceRange(length, 0, length);
+        if (shownOnly && length > LineStyler::kPieceBytes) {
+            const auto [left, right] = ShownBytes(bytes);
+            std::tie(a, b) = LineStyler::PieceRange(length, left, right);
+        }
+        tokens.resize(b - a);
+        if (b > a)
+            styler.StyleRange(bytes, a, b, tokens.data());
+        if (a > 0 && gap < 0)
+            gap = ls;
+        if (b < length && gap < 0)
+            gap = ls + static_cast<long>(b);
+        if (b > a)
+            put(ls + static_cast<long>(a), tokens.data(), b - a, b == length ? static_cast<size_t>(next - le) : 0);
+    }
+    flush();
+    return gap;
+}
+
+const std::vector<double>& EditView::CharWidths()
+{
+    if (!charWidths_.empty())
+        return charWidths_;
+    // Widths as the component measures them, from a run of each character
+    // (a fraction of a pixel matters a million characters into a line).
+    charWidths_.assign(256, 0.0);
+    constexpr int kRun = 64;
+    for (int c = 0; c < 256; ++c) {
+        char repr[32] = {};
+        const char key[2] = {static_cast<char>(c), '\0'};
+        const bool control = c < 0x20 || c == 0x7F;
+        const long n = control ? SendScintilla(SCI_GETREPRESENTATION, key, repr) : 0;
+        if (control && n > 0) {
+            // Drawn as its representation in a box.
+            charWidths_[c] =
+                SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_CONTROLCHAR), repr) + 3.0;
+        } else if (!control) {
+            const QByteArray sample(kRun, static_cast<char>(c));
+            charWidths_[c] =
+                SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_DEFAULT), sample.constData()) /
+                static_cast<double>(kRun);
         }
     }
-    Send(SCI_STARTSTYLING, start, 0xFF);
-    SendScintilla(SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.data());
-    lastStyledBytes_ = end - start;
+    return charWidths_;
+}
+
+std::pair<size_t, size_t> EditView::ShownBytes(std::string_view line)
+{
+    // The line's bytes drawn between the window's left and right edges, give
+    // or take a quarter of a piece for the widths of styled text.
+    const std::vector<double>& widths = CharWidths();
+    const double left = static_cast<double>(Send(SCI_GETXOFFSET));
+    const double right = left + viewport()->width();
+    const double tab = std::max(1.0, widths[' '] * static_cast<double>(Send(SCI_GETTABWIDTH)));
+    size_t first = line.size(), last = line.size();
+    double x = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        x = c == '\t' ? (std::floor((x + 2) / tab) + 1) * tab : x + widths[c];
+        if (first == line.size() && x > left)
+            first = i;
+        if (x > right) {
+            last = i + 1;
+            break;
+        }
+    }
+    const size_t slack = LineStyler::kPieceBytes / 4;
+    if (first == line.size())
+        return {line.size(), line.size()};
+    return {first > slack ? first - slack : 0, std::min(line.size(), last + slack)};
 }
 
 // ---- clipboard

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // Everything a view's look consists of, to be taken and given back whole (a
@@ -127,7 +129,7 @@ public:
     void ColouriseAll();
     int StyleAt(long position) const;
     QString TokenAt(long position) const; // token name of the styled text there
-    // Lines styled so far by the last styling request (bench and tests).
+    // Bytes styled by the last styling request (bench and tests).
     long LastStyledBytes() const { return lastStyledBytes_; }
 
 signals:
@@ -147,7 +149,11 @@ private:
     void ApplyStyles();
     void ApplyLineNumberWidth();
     void OnStyleNeeded(int position);
-    void StyleLines(int from, int to);
+    // Styles lines [from, to]; with shownOnly, of a line longer than a styler
+    // piece only the pieces on screen. Gives the first byte left unstyled, or -1.
+    long StyleLines(int from, int to, bool shownOnly);
+    std::pair<size_t, size_t> ShownBytes(std::string_view line);
+    const std::vector<double>& CharWidths();
     QColor ToQColor(uint32_t color, const QColor& fallback) const;
     static int StyleOfToken(int token) { return token < 32 ? token : token + 8; }
 
@@ -170,5 +176,6 @@ private:
     int repaintSuspended_ = 0;
     int lineNumberDigits_ = 0;
     long lastStyledBytes_ = 0;
+    std::vector<double> charWidths_; // drawn width of each byte; empty: measure again
     static constexpr uint32_t SchemeColorNone = 2147483647u;
 };

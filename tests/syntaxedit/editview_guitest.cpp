@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +22,16 @@ void Prepare(EditDocument& doc)
                                    "<Token name='seqno' backgroundColor='yellow' fontStyle='bold'/></Attributes>"));
     doc.SetActiveColorScheme("DefaultColor");
     doc.SetActiveSyntaxScheme("FanucSyntax");
+}
+
+// Shows `doc` in a 600 x 400 view and paints it once.
+void ShowAndPaint(EditView& view, EditDocument& doc)
+{
+    view.SetDocument(&doc);
+    view.resize(600, 400);
+    view.show();
+    QApplication::processEvents();
+    view.grab();
 }
 
 TEST(EditView, ColoursTokensByTheDocumentsSchemes)
@@ -57,11 +68,7 @@ TEST(EditView, StylesOnlyWhatIsOnScreen)
     doc.AppendText(text);
     doc.EndBulkLoad();
     EditView view;
-    view.SetDocument(&doc);
-    view.resize(600, 400);
-    view.show();
-    QApplication::processEvents();
-    view.grab();
+    ShowAndPaint(view, doc);
     EXPECT_LT(view.LastStyledBytes(), 10000);
     const long far = doc.LineStart(15000);
     EXPECT_EQ(view.TokenAt(far), "default"); // not styled yet
@@ -73,6 +80,51 @@ TEST(EditView, StylesOnlyWhatIsOnScreen)
     view.SetTopLine(7000);
     view.grab();
     EXPECT_EQ(view.TokenAt(doc.LineStart(7001)), "seqno");
+}
+
+TEST(EditView, LongLineStylesOnlyItsPiecesOnScreen)
+{
+    EditDocument doc;
+    Prepare(doc);
+    std::string longLine;
+    for (int i = 0; longLine.size() < 300000; ++i)
+        longLine += "N" + std::to_string(i) + " X-1." + std::to_string(i % 1000) + " (C" + std::to_string(i) + ") ";
+    doc.SetText("N1 X1\r\n" + longLine + "\r\nX2\r\n");
+    EditView view;
+    ShowAndPaint(view, doc);
+    const long bound = 16000; // the pieces on screen, not the 300 KB line
+    EXPECT_LT(view.LastStyledBytes(), bound);
+
+    // What the window shows of the line is coloured as the line styled alone.
+    std::vector<uint8_t> alone;
+    doc.Styler().StyleLine(longLine, alone);
+    const long lineStart = doc.LineStart(1);
+    auto expectShownAsAlone = [&](const char* where) {
+        const long y = view.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, lineStart) + 2;
+        const long left = view.SendScintilla(QsciScintillaBase::SCI_CHARPOSITIONFROMPOINT, 0UL, y);
+        const long right = view.SendScintilla(QsciScintillaBase::SCI_CHARPOSITIONFROMPOINT,
+                                              static_cast<unsigned long>(view.viewport()->width()), y);
+        ASSERT_GE(left, lineStart) << where;
+        ASSERT_GT(right, left + 20) << where;
+        for (long p = left; p < right; ++p)
+            ASSERT_EQ(view.TokenAt(p), doc.Styler().Tokens()[alone[static_cast<size_t>(p - lineStart)]])
+                << where << " at " << p - lineStart;
+    };
+    expectShownAsAlone("start");
+
+    // Typing in the middle of the line styles what the window shows there.
+    view.SetCaret(1, 150000);
+    view.grab();
+    QTest::keyClick(&view, Qt::Key_Delete);
+    QTest::keyClick(&view, Qt::Key_X, Qt::NoModifier);
+    view.grab();
+    EXPECT_LT(view.LastStyledBytes(), bound);
+    longLine = doc.Line(1);
+    doc.Styler().StyleLine(longLine, alone);
+    expectShownAsAlone("middle");
+    // The end of the line, far off to the right, is left for later.
+    EXPECT_EQ(view.TokenAt(doc.LineEnd(1) - 4), "default");
+    EXPECT_EQ(doc.Styler().Tokens()[alone[longLine.size() - 4]], "comment");
 }
 
 TEST(EditView, CaretSelectionAndFindFromTheCaret)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const char* kScheme = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -122,6 +125,56 @@ TEST(LineStyler, LineAloneEqualsLineInAnyContext)
         ASSERT_EQ(ids.size(), line.size());
         seed = seed * 1103515245 + 12345;
     }
+}
+
+TEST(LineStyler, LongLineInPiecesEqualsItsBlocksAlone)
+{
+    SyntaxScheme s;
+    ASSERT_TRUE(SyntaxScheme::Parse(QString::fromUtf8(kScheme), s));
+    LineStyler styler(s);
+    // Blocks strung together on one line far longer than a piece: the pieces
+    // pick up tokens across their edges, so each block keeps the colours it
+    // has alone, wherever it lies in the line.
+    const std::vector<std::string> blocks{"N10 M6 (DRILL 10.5 MM)", "M3 H12", "(OPEN M06 ", "n7 m06) M60 H-1.5"};
+    std::string line, expected;
+    for (size_t i = 0; line.size() < 5 * LineStyler::kPieceBytes + 123; ++i) {
+        const std::string& b = blocks[i % blocks.size()];
+        const std::string block = b[0] == '(' && b.back() == ' ' ? b + "x)" : b; // comments closed on the line
+        line += block + " ";
+        expected += Styled(styler, block) + ".";
+    }
+    EXPECT_EQ(Styled(styler, line), expected);
+
+    // Any run of whole pieces styled alone equals that part of the line.
+    std::vector<uint8_t> whole;
+    styler.StyleLine(line, whole);
+    for (auto [from, to] : {std::pair<size_t, size_t>{0, 1}, {5000, 5001}, {8191, 12289}, {line.size() - 1, line.size()}}) {
+        const auto [a, b] = LineStyler::PieceRange(line.size(), from, to);
+        ASSERT_LE(a, from);
+        ASSERT_GE(b, to);
+        ASSERT_EQ(a % LineStyler::kPieceBytes, 0u);
+        std::vector<uint8_t> part(b - a);
+        styler.StyleRange(line, a, b, part.data());
+        EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + static_cast<long>(a))) << from;
+    }
+    // A line of one piece is always styled whole.
+    EXPECT_EQ(LineStyler::PieceRange(100, 40, 50), (std::pair<size_t, size_t>{0, 100}));
+}
+
+TEST(LineStyler, ExpressionsThatBacktrackWithoutEndGiveUp)
+{
+    // Nested repeats that fail at the end backtrack exponentially; the styler
+    // gives such an expression up where it fails and still styles the rest.
+    SyntaxScheme s;
+    ASSERT_TRUE(SyntaxScheme::Parse("<SchemeList root='Main'>"
+                                    "<Scheme name='bad'><Regex token0='bad'>(a+)+$</Regex></Scheme>"
+                                    "<Scheme name='mword'><Regex token0='mword'>[Mm]\\d+</Regex></Scheme>"
+                                    "<Scheme name='Main' inherit0='bad' inherit1='mword'/></SchemeList>",
+                                    s));
+    LineStyler styler(s);
+    const std::string line = "M3 " + std::string(40, 'a') + "b M30";
+    EXPECT_EQ(Styled(styler, line), "mm." + std::string(41, '.') + ".mmm");
+    EXPECT_EQ(Styled(styler, "M6 aaa"), "mm.bbb"); // a match it can find is still found
 }
 
 TEST(ColorScheme, ReadsNamesHexAndStyles)
