@@ -53,13 +53,16 @@ using namespace backplot;
 
 namespace {
 
-// Everything the scene holds: a faster scene build must give the same sum.
-uint64_t SceneChecksum(const backplot::SceneArrays& a) {
+// Everything the scene holds, with its arc pieces as the moves they draw: a
+// faster scene build must give the same sum.
+uint64_t SceneChecksum(const backplot::SceneArrays& scene) {
+  const backplot::ExpandedScene x = backplot::ExpandScene(scene);
+  const backplot::SceneArrays& a = x.arrays;
   bench::Checksum sum;
   sum.AddAll(a.lines), sum.AddAll(a.lineColors), sum.AddAll(a.lineMoves);
   sum.AddAll(a.rapids), sum.AddAll(a.rapidColors), sum.AddAll(a.rapidMoves);
   sum.AddAll(a.points), sum.AddAll(a.pointColors), sum.AddAll(a.pointMoves);
-  sum.AddAll(a.frames), sum.AddAll(a.blocks), sum.AddAll(a.moveSteps);
+  sum.AddAll(a.frames), sum.AddAll(a.blocks), sum.AddAll(x.moveSteps);
   for (const backplot::SceneSymbol& y : a.symbols) {
     const uint32_t u[] = {static_cast<uint32_t>(y.kind), y.cycleKind, y.toolType, y.bits, y.frame, y.move, y.color,
                           static_cast<uint32_t>(y.block)};
@@ -259,9 +262,10 @@ int main(int argc, char** argv) {
     t.restart();
     SceneArrays scene = BuildSceneArrays(data, options);
     const long long sceneMs = static_cast<long long>(t.elapsed());
-    std::printf("%s: scene of %zu moves built in %lld ms (%zu lines, %zu rapids, %zu symbols; checksum %016llx)\n",
-                name, scene.moveSteps.size(), sceneMs, scene.LineCount(), scene.RapidCount(), scene.symbols.size(),
-                static_cast<unsigned long long>(SceneChecksum(scene)));
+    std::printf("%s: scene of %lld moves built in %lld ms (%zu lines, %zu arcs, %zu rapids, %zu symbols; checksum "
+                "%016llx)\n",
+                name, scene.movesWalked, sceneMs, scene.LineCount(), scene.arcs.size(), scene.RapidCount(),
+                scene.symbols.size(), static_cast<unsigned long long>(SceneChecksum(scene)));
     if (!display) {
       std::printf("no display: redraw not measured\n");
       continue;

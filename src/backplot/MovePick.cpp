@@ -61,12 +61,50 @@ void Hit(const std::vector<float>& v, const std::vector<uint32_t>& moves, const 
   }
 }
 
+// The arc pieces: the earliest move of one whose line passes through the box.
+void HitArcs(const SceneArrays& scene, const PlotView& view, long long cut, double px, double py, double half,
+             long long& best) {
+  const double spanX = (view.volume[1] - view.volume[0]) * view.Aspect();
+  const double pixels = spanX != 0 ? std::fabs(view.width / spanX) : 0;
+  for (const SceneArc& a : scene.arcs) {
+    if (a.move >= cut) break;
+    if (best >= 0 && a.move >= best) break;
+    // Only a piece whose bounding circle reaches the box is looked at move by move.
+    double centre[3], radius = 0, cx, cy;
+    scene.ArcBounds(a, centre, radius);
+    if (ModelToScreen(view, centre, cx, cy) && std::isfinite(radius * pixels)) {
+      const double r = radius * pixels + 1;
+      if (cx + r < px - half || cx - r > px + half || cy + r < py - half || cy - r > py + half) continue;
+    }
+    double last[2] = {0, 0};
+    bool have = false, lastOk = false;
+    long long k = -1, hit = -1;
+    scene.ForEachArcVertex(a, 1, [&](const float* v) {
+      const double p[3] = {v[0], v[1], v[2]};
+      double x = 0, y = 0;
+      const bool ok = ModelToScreen(view, p, x, y);
+      if (hit < 0 && have && ok && lastOk &&
+          SegmentTouchesBox(last[0], last[1], x, y, px - half, py - half, px + half, py + half))
+        hit = a.move + k;
+      last[0] = x, last[1] = y;
+      lastOk = ok;
+      have = true;
+      ++k;
+    });
+    if (hit >= 0) {
+      best = best < 0 ? hit : std::min(best, hit);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 long long PickMove(const SceneArrays& scene, const PlotView& view, long long cut, bool rapidsShown, double px,
                    double py, double half) {
   long long best = -1;
   Hit(scene.lines, scene.lineMoves, view, cut, px, py, half, best);
+  HitArcs(scene, view, cut, px, py, half, best);
   if (rapidsShown) Hit(scene.rapids, scene.rapidMoves, view, cut, px, py, half, best);
   return best;
 }

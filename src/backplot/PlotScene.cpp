@@ -97,6 +97,88 @@ const SceneArrays::ToolRun* SceneArrays::ToolOfMove(uint32_t move) const {
   return it == toolRuns.begin() ? nullptr : &*std::prev(it);
 }
 
+int32_t SceneArrays::StepOfMove(long long k) const {
+  const long long move = firstMove + k;
+  auto it = std::upper_bound(stepRuns.begin(), stepRuns.end(), move,
+                             [](long long m, const StepRun& r) { return m < static_cast<long long>(r.move); });
+  return it == stepRuns.begin() ? 0 : std::prev(it)->step;
+}
+
+void SceneArrays::ArcBounds(const SceneArc& a, double centre[3], double& radius) const {
+  const PointList::Arc& arc = pointList->ArcAt(a.arc);
+  const double axialEnd = arc.eAxial == kNone ? arc.axial0 + arc.axialStep * (arc.count - 1) : arc.eAxial;
+  const double plane[3] = {arc.c1, arc.c2, (arc.axial0 + axialEnd) / 2};
+  double c[3];
+  for (int i = 0; i < 3; ++i) c[i] = plane[arc.from[i]] + arc.shift[i];
+  // The end and the start point may lie off the circle by a rounding of the
+  // program's numbers; the frame turns and shifts, keeping sizes.
+  const double e[3] = {arc.e1 - arc.c1, arc.e2 - arc.c2, 0};
+  radius = std::max(arc.r, std::hypot(e[0], e[1])) + std::fabs(axialEnd - arc.axial0) / 2;
+  if (a.frame != 0 && a.frame < frames.size()) {
+    TransformPoint(frames[a.frame], c, centre);
+  } else {
+    for (int i = 0; i < 3; ++i) centre[i] = c[i];
+  }
+  // The start point, as drawn.
+  const double s[3] = {a.s[0] - centre[0], a.s[1] - centre[1], a.s[2] - centre[2]};
+  radius = std::max(radius, std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]));
+  radius *= 1 + 1e-9;
+  radius += 1e-9;
+}
+
+ExpandedScene ExpandScene(const SceneArrays& scene) {
+  ExpandedScene x;
+  SceneArrays& a = x.arrays;
+  a = scene;
+  a.lines.clear(), a.lineColors.clear(), a.lineMoves.clear(), a.arcs.clear(), a.blocks.clear();
+  // The block of each pair and piece, from the lookup.
+  std::vector<int32_t> lineBlock(scene.LineCount()), rapidBlock(scene.RapidCount()), arcBlock(scene.arcs.size());
+  for (const auto& [block, entry] : scene.blocks) {
+    if (entry & SceneArrays::kArcEntry)
+      arcBlock[entry & ~SceneArrays::kArcEntry] = block;
+    else if (entry & SceneArrays::kRapidEntry)
+      rapidBlock[entry & ~SceneArrays::kRapidEntry] = block;
+    else
+      lineBlock[entry] = block;
+  }
+  // Lines and pieces in drawing order, the block entries in the order of the
+  // moves (as the walk made them), then sorted as the walk sorts them.
+  size_t line = 0, arc = 0, rapid = 0;
+  const size_t lines = scene.LineCount(), rapids = scene.RapidCount();
+  auto pair = [&](const float* s, const float* e, uint32_t color, uint32_t move, int32_t block) {
+    a.blocks.push_back({block, static_cast<uint32_t>(a.lineMoves.size())});
+    a.lines.insert(a.lines.end(), {s[0], s[1], s[2], e[0], e[1], e[2]});
+    a.lineColors.insert(a.lineColors.end(), {color, color});
+    a.lineMoves.push_back(move);
+  };
+  while (line < lines || arc < scene.arcs.size() || rapid < rapids) {
+    const uint64_t none = ~uint64_t{0};
+    const uint64_t lm = line < lines ? scene.lineMoves[line] : none;
+    const uint64_t am = arc < scene.arcs.size() ? scene.arcs[arc].move : none;
+    const uint64_t rm = rapid < rapids ? scene.rapidMoves[rapid] : none;
+    if (rm < lm && rm < am) {
+      a.blocks.push_back({rapidBlock[rapid], static_cast<uint32_t>(rapid) | SceneArrays::kRapidEntry});
+      ++rapid;
+    } else if (am < lm) {
+      const SceneArc& p = scene.arcs[arc];
+      std::vector<float> v;
+      scene.ForEachArcVertex(p, 1, [&](const float* q) { v.insert(v.end(), q, q + 3); });
+      for (size_t k = 0; k + 1 < v.size() / 3; ++k)
+        pair(&v[k * 3], &v[k * 3 + 3], p.color, p.move + static_cast<uint32_t>(k), arcBlock[arc]);
+      ++arc;
+    } else {
+      pair(&scene.lines[line * 6], &scene.lines[line * 6 + 3], scene.lineColors[line * 2 + 1], scene.lineMoves[line],
+           lineBlock[line]);
+      ++line;
+    }
+  }
+  const auto byBlock = [](const auto& p, const auto& q) { return p.first < q.first; };
+  if (!std::is_sorted(a.blocks.begin(), a.blocks.end(), byBlock))
+    std::stable_sort(a.blocks.begin(), a.blocks.end(), byBlock);
+  for (long long k = 0; k < scene.movesWalked; ++k) x.moveSteps.push_back(scene.StepOfMove(k));
+  return x;
+}
+
 SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
   SceneArrays out;
   out.frames.push_back(IdentityMatrix());
@@ -133,14 +215,15 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
   float diameter = -1;
   int toolType = 0;
 
-  const size_t moves = n - 1 - first;
+  // The moves become line pairs and arc pieces: room for one each of the
+  // straight points and the arcs.
+  const size_t moves = std::min(n - 1 - first, data.points.CoreCount() + data.points.ArcCount());
   // Tens of megabytes for a big plot, filled once from start to end: on huge
   // pages they take a fault every 2 MB instead of every 4 KB.
   auto reserve = [](auto& v, size_t count) {
     v.reserve(count);
     platform::AdviseHugePages(v.data(), v.capacity() * sizeof(v[0]));
   };
-  reserve(out.moveSteps, moves);
   reserve(out.lines, moves * 6);
   reserve(out.lineColors, moves * 2);
   reserve(out.lineMoves, moves);
@@ -148,26 +231,36 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
   auto room = [](auto& v) {
     return platform::PrefaultAhead::Range{v.data(), v.capacity() * sizeof(v[0])};
   };
-  const platform::PrefaultAhead prefault(
-      {room(out.moveSteps), room(out.lines), room(out.lineColors), room(out.lineMoves), room(out.blocks)});
+  const platform::PrefaultAhead prefault({room(out.lines), room(out.lineColors), room(out.lineMoves), room(out.blocks)});
+  out.pointList = &data.points;
 
-  auto put = [&](std::vector<float>& v, const PlotPoint& p) {
+  auto vertex = [&](const PlotPoint& p, float out3[3]) {
     if (!turned) {
-      v.insert(v.end(), {VertexFloat(p.X), VertexFloat(p.Y), VertexFloat(p.Z)});
+      Set3(out3, p.X, p.Y, p.Z);
       return;
     }
     const double in[3] = {p.X, p.Y, p.Z};
     double r[3];
     TransformPoint(m, in, r);
-    v.insert(v.end(), {VertexFloat(r[0]), VertexFloat(r[1]), VertexFloat(r[2])});
+    Set3(out3, r[0], r[1], r[2]);
+  };
+  auto put = [&](std::vector<float>& v, const PlotPoint& p) {
+    float f[3];
+    vertex(p, f);
+    v.insert(v.end(), {f[0], f[1], f[2]});
+  };
+  auto stepOf = [&](uint32_t move, int32_t step) {
+    ++out.movesWalked;
+    if (out.stepRuns.empty() || out.stepRuns.back().step != step) out.stepRuns.push_back({move, step});
   };
 
+  PointList::Cursor cursor(data.points);
   // A walk that starts inside the second program (the display was cleared
   // there) is in it from its first move: hidden, nothing is walked; shown, in
   // the overlay colour.
   if (mode == kColorNone && o.overplotLoaded)
     for (size_t k = 0; k <= first; ++k) {
-      if (!(data.points.CoreAt(k).Marks & pm::OverplotStart)) continue;
+      if (!(cursor.CoreAt(k).Marks & pm::OverplotStart)) continue;
       if (!o.overplotShown) {
         out.walkEnd = static_cast<long long>(first);
         return out;
@@ -176,13 +269,22 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
       break;
     }
 
-  PointList::Cursor cursor(data.points);
+  // An arc's moves take one colour unless the colour mode looks at each
+  // move's ends or steps the palette at each of its points.
+  auto arcKeepsColour = [&](uint32_t flags) {
+    if (mode == kColorBox) return false;
+    if (mode == kColorTool && (flags & pf::ToolChanged)) return false;
+    if (mode == kColorFeed && (flags & pf::FeedChanged)) return false;
+    if (mode == kColorSpeed && (flags & pf::SpeedChanged)) return false;
+    return true;
+  };
+
   PlotPoint s, e = cursor[first];
   for (size_t i = first; i + 1 < n; ++i) {
     s = e;
     e = cursor[i + 1];
     const uint32_t move = static_cast<uint32_t>(i);
-    out.moveSteps.push_back(e.StepNo);
+    stepOf(move, e.StepNo);
     const bool rapid = (e.Flags & pf::Rapid) != 0;
     uint32_t col = rapid ? rapidColor : ((e.Flags & (pf::CyclePoint | pf::CycleMove)) ? cycleColor : current);
 
@@ -284,14 +386,33 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
 
     if (e.Flags & pf::PenUp) continue;
 
+    // The first move of an arc whose other moves would change nothing but
+    // their ends (no palette step, no new frame, no symbol): the arc is drawn
+    // as one piece from here to its last point.
+    const PointList::Arc* arc = rapid ? nullptr : cursor.ArcOf(i + 1);
+    const bool piece = arc && arc->start == i + 1 && !(arc->Flags & pf::CycleMove) &&
+                       !(arc->firstMarks & pm::Tilted) && arcKeepsColour(arc->Flags) && e.A == s.A &&
+                       e.B == s.B && (!o.multiaxis || e.C == s.C);
     std::vector<float>& v = rapid ? out.rapids : out.lines;
     std::vector<uint32_t>& c = rapid ? out.rapidColors : out.lineColors;
     std::vector<uint32_t>& mv = rapid ? out.rapidMoves : out.lineMoves;
-    out.blocks.push_back({e.BlockNo, static_cast<uint32_t>(mv.size()) | (rapid ? SceneArrays::kRapidEntry : 0)});
-    put(v, s);
-    put(v, e);
-    c.insert(c.end(), {col, col});
-    mv.push_back(move);
+    if (piece) {
+      SceneArc a;
+      a.move = move;
+      a.arc = static_cast<uint32_t>(cursor.ArcIndexOf(i + 1));
+      a.frame = frame;
+      a.color = col;
+      a.linesBefore = static_cast<uint32_t>(out.LineCount());
+      vertex(s, a.s);
+      out.blocks.push_back({e.BlockNo, static_cast<uint32_t>(out.arcs.size()) | SceneArrays::kArcEntry});
+      out.arcs.push_back(a);
+    } else {
+      out.blocks.push_back({e.BlockNo, static_cast<uint32_t>(mv.size()) | (rapid ? SceneArrays::kRapidEntry : 0)});
+      put(v, s);
+      put(v, e);
+      c.insert(c.end(), {col, col});
+      mv.push_back(move);
+    }
 
     if (e.Marks & pm::RefReturn) symbol(SymbolKind::RefReturn);
     if (s.Marks & pm::Tilted) symbol(SymbolKind::TiltMark);
@@ -315,6 +436,13 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
         symbol(SymbolKind::CylinderX);
     }
     if ((e.RecordMarks & rm::ApproachDeparture) == rm::ApproachDeparture) symbol(SymbolKind::MarkedMove);
+
+    if (piece) {
+      // The arc's other moves: each ends on its next point, with its step.
+      for (uint32_t k = 1; k < arc->count; ++k) stepOf(move + k, arc->StepNo);
+      i += arc->count - 1;
+      e = cursor[i + 1];
+    }
   }
   // Mostly in order already (the walk goes through the program's blocks),
   // where sorting would still merge every element.

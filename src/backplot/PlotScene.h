@@ -101,12 +101,29 @@ struct SceneSymbol {
   static constexpr uint8_t kRapidMove = 0x1, kOverlay = 0x2;
 };
 
+// An arc of the point list drawn as one piece: its moves, from the point
+// before the arc to its first point on to its last, share colour and frame.
+// The vertices are made from the arc when drawn, as finely as the view needs.
+struct SceneArc {
+  uint32_t move = 0;         // first move: its start point is the one before the arc
+  uint32_t arc = 0;          // the arc in the point list (PointList::ArcAt)
+  uint32_t frame = 0;        // index in SceneArrays::frames
+  uint32_t color = 0;        // packed RGBA
+  uint32_t linesBefore = 0;  // line pairs drawn before it
+  float s[3] = {0, 0, 0};    // the start point, in the frame
+};
+
 struct SceneArrays {
+  // The plot's points, whose arcs the arc pieces draw; null when it has none.
+  const PointList* pointList = nullptr;
+
   // Pairs of vertices (x, y, z each, in the frame of their move) with one
-  // packed RGBA colour per vertex; the move's colour sits on both.
+  // packed RGBA colour per vertex; the move's colour sits on both. The arcs
+  // drawn whole come in between, each after `linesBefore` pairs.
   std::vector<float> lines;
   std::vector<uint32_t> lineColors;
   std::vector<uint32_t> lineMoves;  // move (start point index) of each pair
+  std::vector<SceneArc> arcs;
   std::vector<float> rapids;        // drawn stippled
   std::vector<uint32_t> rapidColors;
   std::vector<uint32_t> rapidMoves;
@@ -121,13 +138,23 @@ struct SceneArrays {
   std::vector<SceneSymbol> symbols;
 
   // Breakpoint lookup: (BlockNo of the end point, pair index), sorted; the
-  // pair index has kRapidEntry set for the rapid array.
+  // pair index has kRapidEntry set for the rapid array, kArcEntry for an
+  // index in the arc pieces.
   std::vector<std::pair<int32_t, uint32_t>> blocks;
-  static constexpr uint32_t kRapidEntry = 0x80000000u;
+  static constexpr uint32_t kRapidEntry = 0x80000000u, kArcEntry = 0x40000000u;
 
-  // Per move, from the first point walked: the end point's StepNo (replay).
+  // The moves walked, from the first point walked on, and the end point's
+  // StepNo of each (replay) as runs: the moves from `move` on up to the next
+  // run's have step `step`.
   int firstMove = 0;
-  std::vector<int32_t> moveSteps;
+  long long movesWalked = 0;
+  struct StepRun {
+    uint32_t move;
+    int32_t step;
+  };
+  std::vector<StepRun> stepRuns;
+  // The step of move firstMove + k (0 <= k < movesWalked).
+  int32_t StepOfMove(long long k) const;
   // Where the walk ended early (the hidden second program): moves from here
   // on are not walked. -1 when it ran to the end.
   long long walkEnd = -1;
@@ -154,12 +181,62 @@ struct SceneArrays {
 
   size_t LineCount() const { return lines.size() / 6; }
   size_t RapidCount() const { return rapids.size() / 6; }
+  // Moves of an arc piece.
+  uint32_t ArcMoves(const SceneArc& a) const { return pointList->ArcAt(a.arc).count; }
+  // A sphere (in the piece's frame, as drawn) that holds every vertex of an
+  // arc piece.
+  void ArcBounds(const SceneArc& a, double centre[3], double& radius) const;
+  // The vertices of an arc piece in order: its start point, then every
+  // `stride`-th point of the arc and always its last, as vertex floats in
+  // its frame; f(const float v[3]) each. With stride 1 they are the ends
+  // of its moves, as the move arrays would hold them.
+  template <class F>
+  void ForEachArcVertex(const SceneArc& a, uint32_t stride, F&& f) const;
 };
+
+// The scene in the form that holds every move as a pair of vertices: each
+// arc piece's moves in the line arrays, at their place, with their block
+// entries and colours; moveSteps one step per move walked. For checks that
+// the pieces draw the very moves.
+struct ExpandedScene {
+  SceneArrays arrays;  // no arc pieces
+  std::vector<int32_t> moveSteps;
+};
+ExpandedScene ExpandScene(const SceneArrays& scene);
 
 // Walks the point list once: move i runs from point i to point i + 1, takes
 // its colour, symbols and breakpoint test from the end point and its rotary
 // frame and tool-axis lines from the start point; a pen-up end point draws
-// nothing. Nothing is made for a list of fewer than two points.
+// nothing. An arc whose moves all take one colour and one frame and ask for
+// no symbol becomes an arc piece; the scene then refers to data.points,
+// which must outlive it unchanged. Nothing is made for a list of fewer than
+// two points.
 SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& options);
+
+template <class F>
+void SceneArrays::ForEachArcVertex(const SceneArc& a, uint32_t stride, F&& f) const {
+  f(static_cast<const float*>(a.s));
+  const PointList::Arc& arc = pointList->ArcAt(a.arc);
+  if (stride < 1) stride = 1;
+  PointList::ArcWalker walk(arc);
+  const Mat4* m = a.frame != 0 && a.frame < frames.size() ? &frames[a.frame] : nullptr;
+  while (walk.Made() < arc.count) {
+    // Point k is taken when k + 1 is a multiple of the stride, and the last.
+    const uint32_t k = walk.Made();
+    if ((k + 1) % stride != 0 && k + 1 != arc.count) {
+      walk.Skip();
+      continue;
+    }
+    double p[3];
+    walk.Next(p);
+    if (m) {
+      double r[3];
+      TransformPoint(*m, p, r);
+      p[0] = r[0], p[1] = r[1], p[2] = r[2];
+    }
+    const float v[3] = {VertexFloat(p[0]), VertexFloat(p[1]), VertexFloat(p[2])};
+    f(v);
+  }
+}
 
 }  // namespace backplot

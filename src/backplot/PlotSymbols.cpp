@@ -68,7 +68,7 @@ FramePlan PlanFrame(const SceneArrays& scene, const FrameParams& params, const P
 
 void PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotData* data, FramePlan& plan) {
   // Start afresh but keep the arrays' memory.
-  plan.lines = plan.rapids = plan.points = 0;
+  plan.lines = plan.rapids = plan.points = plan.arcs = 0;
   plan.lastDrawnPoint = -1, plan.drawnStep = 0;
   for (std::vector<float>* v : {&plan.thickLines, &plan.thickRapids, &plan.marks, &plan.markRapids, &plan.crosses,
                                 &plan.turnedAxes})
@@ -87,11 +87,10 @@ void PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotData* d
   // Replay limit: the walk ends at the first move whose end point lies past
   // the replay step.
   const long long first = scene.firstMove;
-  const long long walked = static_cast<long long>(scene.moveSteps.size());
+  const long long walked = scene.movesWalked;
   long long cut = scene.walkEnd >= 0 ? scene.walkEnd : first + walked;
   if (p.replayPos > 0 && walked > 0) {
-    const ReplayReach r = ReplayReachOf(first, walked, p.replayPos,
-                                        [&](long long k) { return scene.moveSteps[static_cast<size_t>(k)]; });
+    const ReplayReach r = ReplayReachOfScene(scene, p.replayPos);
     plan.drawnStep = r.drawnStep;
     plan.lastDrawnPoint = r.lastDrawnPoint;
     if (r.stopped) cut = std::min(cut, r.cut);
@@ -105,6 +104,10 @@ void PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotData* d
   plan.lines = countBefore(scene.lineMoves);
   plan.rapids = countBefore(scene.rapidMoves);
   plan.points = countBefore(scene.pointMoves);
+  // An arc piece's moves share their step: the cut never falls inside one.
+  plan.arcs = static_cast<size_t>(std::lower_bound(scene.arcs.begin(), scene.arcs.end(), cut,
+                                                   [](const SceneArc& a, long long c) { return a.move < c; }) -
+                                  scene.arcs.begin());
 
   // Breakpoints: the moves whose end point's block carries one.
   std::vector<int32_t> marked;
@@ -118,6 +121,19 @@ void PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotData* d
     auto range = std::equal_range(scene.blocks.begin(), scene.blocks.end(), std::make_pair(block, 0u),
                                   [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto it = range.first; it != range.second; ++it) {
+      if (it->second & SceneArrays::kArcEntry) {
+        const size_t k = it->second & ~SceneArrays::kArcEntry;
+        if (k >= plan.arcs) continue;
+        // Every move of the arc, as its own pair.
+        const float* prev = nullptr;
+        float last[3];
+        scene.ForEachArcVertex(scene.arcs[k], 1, [&](const float* v) {
+          if (prev) plan.thickLines.insert(plan.thickLines.end(), {last[0], last[1], last[2], v[0], v[1], v[2]});
+          std::copy(v, v + 3, last);
+          prev = last;
+        });
+        continue;
+      }
       const bool rapid = (it->second & SceneArrays::kRapidEntry) != 0;
       const size_t pair = it->second & ~SceneArrays::kRapidEntry;
       if (pair >= (rapid ? plan.rapids : plan.lines)) continue;
@@ -274,9 +290,12 @@ void PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotData* d
   // the drill cylinder).
   if (p.replayPos > 0 && (show & show::ToolSymbol) && data) {
     PointList::Cursor cursor(data->points);
-    for (long long k = 0; k < walked && first + k < cut; ++k) {
-      if (scene.moveSteps[static_cast<size_t>(k)] != p.replayPos) continue;
-      const size_t i = static_cast<size_t>(first + k);
+    const std::vector<SceneArrays::StepRun>& runs = scene.stepRuns;
+    for (size_t r = 0; r < runs.size(); ++r) {
+      if (runs[r].step != p.replayPos) continue;
+      const long long to = std::min(r + 1 < runs.size() ? static_cast<long long>(runs[r + 1].move) : first + walked, cut);
+      for (long long i0 = runs[r].move; i0 < to; ++i0) {
+      const size_t i = static_cast<size_t>(i0);
       if (i + 1 >= data->points.size()) break;
       const PointList::Core e = cursor.CoreAt(i + 1);
       if ((e.Flags & pf::PenUp) || (e.Marks & pm::MillDepth)) continue;
@@ -286,8 +305,28 @@ void PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotData* d
       if (const SceneArrays::ToolRun* run = scene.ToolOfMove(static_cast<uint32_t>(i)))
         t.diameter = run->diameter, t.type = run->type;
       plan.tools.push_back(t);
+      }
     }
   }
+}
+
+ReplayReach ReplayReachOfScene(const SceneArrays& scene, int replayPos) {
+  // As ReplayReachOf over the moves one by one, a run of one step at a time.
+  ReplayReach r;
+  const long long first = scene.firstMove, count = scene.movesWalked;
+  r.cut = first + (count > 0 ? count : 0);
+  if (replayPos <= 0 || count <= 0) return r;
+  for (const SceneArrays::StepRun& run : scene.stepRuns) {
+    r.drawnStep = run.step;
+    if (run.step > replayPos) {
+      r.stopped = true;
+      r.cut = run.move;
+      r.lastDrawnPoint = static_cast<int>(run.move) - 1;
+      return r;
+    }
+  }
+  r.lastDrawnPoint = static_cast<int>(first + count - 1);
+  return r;
 }
 
 void RapidDashCoords(const std::vector<float>& vertices, size_t pairs, const Mat4& mvp, double width, double height,

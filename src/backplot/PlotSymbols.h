@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backplot/PlotScene.h"
+#include "backplot/ReplayStepper.h"
 
 namespace backplot {
 
@@ -64,8 +65,9 @@ struct ToolAt {
 
 struct FramePlan {
   long long cutMove = 0;  // moves from this start point index on are not drawn
-  // Pairs (lines, rapids) and vertices (points) of the cached arrays drawn.
-  size_t lines = 0, rapids = 0, points = 0;
+  // Pairs (lines, rapids), arc pieces and vertices (points) of the cached
+  // arrays drawn.
+  size_t lines = 0, rapids = 0, points = 0, arcs = 0;
   bool rapidsShown = true;
   // Breakpoint moves: highlight colour, 4 pixels wide (rapids stippled).
   std::vector<float> thickLines, thickRapids;
@@ -86,6 +88,10 @@ struct FramePlan {
   double axisLength = 2.0;        // left for the next frame
   int lastDrawnPoint = -1, drawnStep = 0;  // replay read-back, set while replayPos > 0
 };
+
+// How far the scene's walk gets for a replay position (ReplayReachOf over
+// the scene's moves).
+ReplayReach ReplayReachOfScene(const SceneArrays& scene, int replayPos);
 
 // `data` (may be null) gives the end points for the tool symbols of a replay.
 FramePlan PlanFrame(const SceneArrays& scene, const FrameParams& params, const PlotData* data);

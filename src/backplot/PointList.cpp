@@ -173,6 +173,11 @@ PointList::Core PointList::Cursor::CoreAt(size_t i) {
 
 PlotPoint PointList::Cursor::operator[](size_t i) { return list_->Assemble(CoreAt(i)); }
 
+size_t PointList::Cursor::ArcIndexOf(size_t i) {
+  if (!valid_ || i < lo_ || i >= hi_) Find(i);
+  return isArc_ ? arc_ : list_->arcs_.size();
+}
+
 const PointList::Arc* PointList::Cursor::ArcOf(size_t i) {
   if (!valid_ || i < lo_ || i >= hi_) Find(i);
   return isArc_ ? &list_->arcs_[arc_] : nullptr;

@@ -115,6 +115,7 @@ class PointList {
   void ForEachRun(size_t from, Straight&& straight, ArcRun&& arc) const;
 
   size_t ArcCount() const { return arcs_.size(); }
+  size_t CoreCount() const { return core_.size(); }
   const Arc& ArcAt(size_t k) const { return arcs_[k]; }
 
   // Reads points in order (or nearly): each read starts from the run of the
@@ -124,8 +125,10 @@ class PointList {
     explicit Cursor(const PointList& list) : list_(&list) {}
     Core CoreAt(size_t i);
     PlotPoint operator[](size_t i);
-    // The arc holding point i (as ArcOf).
+    // The arc holding point i (as ArcOf), and its index (ArcCount() for a
+    // straight point).
     const Arc* ArcOf(size_t i);
+    size_t ArcIndexOf(size_t i);
 
    private:
     void Find(size_t i);

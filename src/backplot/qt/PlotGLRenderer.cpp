@@ -55,8 +55,10 @@ void PlotGLRenderer::UploadArray(int buffer, const std::vector<T>& v) {
 
 void PlotGLRenderer::UploadScene(const backplot::SceneArrays& scene) {
   if (!buffers_[0]) gl_->glGenBuffers(kBufferCount, buffers_);
-  UploadArray(kLines, scene.lines);
-  UploadArray(kLineColors, scene.lineColors);
+  const backplot::ExpandedScene x = backplot::ExpandScene(scene);
+  UploadArray(kLines, x.arrays.lines);
+  UploadArray(kLineColors, x.arrays.lineColors);
+  expandedLineMoves_ = x.arrays.lineMoves;
   UploadArray(kRapids, scene.rapids);
   UploadArray(kRapidColors, scene.rapidColors);
   UploadArray(kPoints, scene.points);
@@ -248,7 +250,11 @@ void PlotGLRenderer::DrawPlan(const backplot::SceneArrays& sc, const backplot::P
     gl->glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
     gl->glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
   };
-  DrawLines(kLines, static_cast<long long>(plan.lines), false, o);
+  DrawLines(kLines,
+            std::lower_bound(expandedLineMoves_.begin(), expandedLineMoves_.end(), plan.cutMove,
+                             [](uint32_t m, long long c) { return m < c; }) -
+                expandedLineMoves_.begin(),
+            false, o);
   if (plan.rapidsShown && plan.rapids && dashTexture_) {
     // Dashed by an alpha texture: each move's coordinate runs over its length
     // on screen, so the dashes keep 2 pixels whatever the zoom.

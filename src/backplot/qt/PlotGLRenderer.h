@@ -80,6 +80,7 @@ class PlotGLRenderer {
     kMarks, kMarkColors, kMarkRapids, kMarkRapidColors, kBufferCount
   };
   unsigned buffers_[kBufferCount] = {};
+  std::vector<uint32_t> expandedLineMoves_;
   bool sceneUploaded_ = false;
   uint64_t sceneGeneration_ = 1;
   // The cylinders' triangles, made again only when the view width (their
