@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   qt6-base-dev libqt6opengl6-dev qt6-serialport-dev libqscintilla2-qt6-dev
   libosmesa6-dev libglu1-mesa-dev libgl-dev
-  xvfb xauth socat lrzsz poppler-utils unrtf
+  xvfb xauth openbox socat lrzsz poppler-utils unrtf
   python3-ezdxf
   locales
 )

@@ -57,7 +57,7 @@ void InstallAnalysisCommand(TMainForm& frame)
     if (!frameCommands)
         return;
     frameCommands->RouteTo("mnuAGeneral", [&frame] {
-        QMdiSubWindow* sub = frame.mdiArea() ? frame.mdiArea()->currentSubWindow() : nullptr;
+        QMdiSubWindow* sub = frame.CurrentWindow();
         mnuAGeneralClick(frame, sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr);
     });
 }

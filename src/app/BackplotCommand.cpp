@@ -135,13 +135,12 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
     return true;
   };
   // Each later load and save goes by the document active at that moment.
-  QMdiArea* area = frame.mdiArea();
-  plot->activeStore = [storeFor, area = QPointer<QMdiArea>(area)] {
-    QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
+  plot->activeStore = [storeFor, f = QPointer<TMainForm>(&frame)] {
+    QMdiSubWindow* sub = f ? f->CurrentWindow() : nullptr;
     return storeFor(sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr);
   };
-  plot->activeDocument = [area = QPointer<QMdiArea>(area)](int& docType, NcWordContext& words) {
-    QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
+  plot->activeDocument = [f = QPointer<TMainForm>(&frame)](int& docType, NcWordContext& words) {
+    QMdiSubWindow* sub = f ? f->CurrentWindow() : nullptr;
     const TMDIChild* active = sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
     if (!active) return false;
     docType = active->docType;
@@ -170,9 +169,8 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
 
 void InstallBackplotCommand(TMainForm& frame) {
   if (!frame.mnuAnalysis) return;
-  QMdiArea* area = frame.mdiArea();
-  QAction* item = frame.mnuAnalysis->addAction(QStringLiteral("&Backplot..."), &frame, [&frame, area] {
-    QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
+  QAction* item = frame.mnuAnalysis->addAction(QStringLiteral("&Backplot..."), &frame, [&frame] {
+    QMdiSubWindow* sub = frame.CurrentWindow();
     OpenBackplot(frame, sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr);
   });
   item->setObjectName(QStringLiteral("mnuABPlot"));

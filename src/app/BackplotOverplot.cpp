@@ -28,7 +28,7 @@ std::vector<TMDIChild*> DocumentWindows(const TMainForm& frame) {
 }
 
 TMDIChild* ActiveChild(const TMainForm& frame) {
-  QMdiSubWindow* sub = frame.mdiArea()->currentSubWindow();
+  QMdiSubWindow* sub = frame.CurrentWindow();
   return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
 }
 

@@ -15,7 +15,7 @@ void mnuACompareClick(TMainForm& frame)
     for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList())
         if (auto* child = qobject_cast<TMDIChild*>(sub->widget()))
             windows.push_back(child);
-    QMdiSubWindow* current = frame.mdiArea()->currentSubWindow();
+    QMdiSubWindow* current = frame.CurrentWindow();
     TMDIChild* active = current ? qobject_cast<TMDIChild*>(current->widget()) : nullptr;
     CompareCommandState state;
     state.dialogPos[0] = frame.dialogPos[0];

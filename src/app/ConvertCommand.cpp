@@ -19,7 +19,7 @@ namespace {
 
 TMDIChild* ActiveChild(TMainForm& frame)
 {
-    QMdiSubWindow* sub = frame.mdiArea()->currentSubWindow();
+    QMdiSubWindow* sub = frame.CurrentWindow();
     return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
 }
 
@@ -37,7 +37,7 @@ void mnuGConvertClick(TMainForm& frame)
         for (DocWindow* w : frame.DocWindows()) {
             if (std::find(before.begin(), before.end(), w) != before.end())
                 continue;
-            frame.mdiArea()->setActiveSubWindow(w->Window());
+            frame.MakeCurrent(w->Window());
             if (auto* child = dynamic_cast<ChildDocWindow*>(w))
                 return &child->Child();
         }

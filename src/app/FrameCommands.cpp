@@ -530,9 +530,7 @@ void FrameCommands::RouteTo(const char* name, std::function<void()> handler)
 
 TMDIChild* FrameCommands::ActiveChild() const
 {
-    QMdiArea* area = frame_.mdiArea();
-    QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
-    return ChildOf(sub);
+    return ChildOf(frame_.CurrentWindow());
 }
 
 TMDIChild* FrameCommands::ChildOf(QMdiSubWindow* sub)

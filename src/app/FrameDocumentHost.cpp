@@ -59,8 +59,7 @@ TMDIChild* FrameDocumentHost::CreateChild()
         sub->setGeometry(QRect(fits ? at : QPoint(0, 0), QSize(std::min(w, r.width()), std::min(h, r.height()))));
         sub->show();
     }
-    area->setActiveSubWindow(sub);
-    sub->raise();
+    frame_.MakeCurrent(sub);
     return child;
 }
 
@@ -120,7 +119,7 @@ std::vector<TMDIChild*> FrameDocumentHost::Children() const
 
 TMDIChild* FrameDocumentHost::ActiveChild() const
 {
-    QMdiSubWindow* sub = frame_.mdiArea()->currentSubWindow();
+    QMdiSubWindow* sub = frame_.CurrentWindow();
     return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
 }
 

@@ -20,7 +20,7 @@ FrameToolHost& FrameToolHost::Of(TMainForm& frame)
 
 TMDIChild* FrameToolHost::ActiveChild()
 {
-    QMdiSubWindow* sub = frame_.mdiArea()->currentSubWindow();
+    QMdiSubWindow* sub = frame_.CurrentWindow();
     if (!sub)
         return nullptr;
     if (auto* child = qobject_cast<TMDIChild*>(sub->widget()))

@@ -113,11 +113,10 @@ void MacroBridge::MacroRun(bool running) {
 }
 
 MacroBridge* InstallMacroBridge(TMainForm& frame) {
-  QMdiArea* area = frame.mdiArea();
-  auto* bridge = new MacroBridge(&frame, [area]() -> TMDIChild* {
-    if (!area) return nullptr;
+  auto* bridge = new MacroBridge(&frame, [f = QPointer<TMainForm>(&frame)]() -> TMDIChild* {
+    if (!f) return nullptr;
     // The current window stays current while the macro window has the focus.
-    QMdiSubWindow* sub = area->currentSubWindow();
+    QMdiSubWindow* sub = f->CurrentWindow();
     return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
   });
   bridge->setObjectName("macroBridge");

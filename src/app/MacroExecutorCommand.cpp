@@ -24,9 +24,8 @@ void InstallMacroExecutorCommand(TMainForm& frame)
         item->setObjectName(QStringLiteral("mnuAVarToggle"));
         item->setStatusTip(QStringLiteral("Show/Unshow Fanuc variable/macro panel"));
     }
-    QMdiArea* area = frame.mdiArea();
-    QObject::connect(item, &QAction::triggered, &frame, [area] {
-        QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
+    QObject::connect(item, &QAction::triggered, &frame, [&frame] {
+        QMdiSubWindow* sub = frame.CurrentWindow();
         mnuAVarToggleClick(sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr);
     });
 }

@@ -273,6 +273,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     box->addWidget(mdiArea_, 1);
     setCentralWidget(centre_);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TMainForm::OnSubWindowActivated);
+    mdiArea_->installEventFilter(this); // a window made current while the frame was inactive
 
     Image1 = new QLabel(mdiArea_->viewport());
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -17,6 +17,7 @@
 
 #include <QByteArray>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <chrono>
@@ -78,6 +79,14 @@ public:
     // --- documents --------------------------------------------------------
     // Every document window, in window-list order.
     std::vector<DocWindow*> DocWindows() const;
+    // The document window that every command, the tab, the status bar, the
+    // type box and the frame's title follow.
+    QMdiSubWindow* CurrentWindow() const;
+    // Makes w the current window: activated, raised and given the keys. While
+    // a dialog holds the frame inactive the MDI area activates no window: w is
+    // then activated as soon as the frame is active again, and CurrentWindow()
+    // names it meanwhile.
+    void MakeCurrent(QMdiSubWindow* w);
     DocWindow* ActiveDocWindow() const;
     static DocWindow* DocWindowOf(QMdiSubWindow* w);
     // Creates an empty document window with the settings applied; it enters
@@ -465,6 +474,7 @@ private:
     int SaveFilterIndexForDialog(const std::string& fileName) const;
 
     QMdiArea* mdiArea_ = nullptr;
+    QPointer<QMdiSubWindow> pendingCurrent_; // to activate when the frame is active again
     std::unique_ptr<FrameDocumentHost> docHost_;
     FrameProgress* progress_ = nullptr;
     QWidget* centre_ = nullptr;

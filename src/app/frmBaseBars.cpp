@@ -363,9 +363,34 @@ DocWindow* TMainForm::DocWindowOf(QMdiSubWindow* w)
     return child ? ChildDocWindow::Of(*child) : nullptr;
 }
 
+QMdiSubWindow* TMainForm::CurrentWindow() const
+{
+    if (pendingCurrent_ && !pendingCurrent_->isHidden())
+        return pendingCurrent_;
+    return mdiArea_->currentSubWindow();
+}
+
+void TMainForm::MakeCurrent(QMdiSubWindow* w)
+{
+    if (!w)
+        return;
+    const QMdiSubWindow* before = CurrentWindow();
+    mdiArea_->setActiveSubWindow(w);
+    w->raise();
+    if (auto* child = qobject_cast<TMDIChild*>(w->widget()))
+        child->text1View->setFocus(Qt::OtherFocusReason);
+    pendingCurrent_ = mdiArea_->activeSubWindow() == w ? nullptr : w;
+    // The tab, the status bar and the type box follow also when the area
+    // did not report an activation (refused, or the window was its active one).
+    if (pendingCurrent_ || CurrentWindow() != before) {
+        RebuildWindowList();
+        UpdateDocumentCommands();
+    }
+}
+
 DocWindow* TMainForm::ActiveDocWindow() const
 {
-    QMdiSubWindow* w = mdiArea_->currentSubWindow();
+    QMdiSubWindow* w = CurrentWindow();
     if (!w) {
         // No window was ever activated (offscreen, before the first show): the last one opened counts.
         auto list = DocWindows();
@@ -389,6 +414,18 @@ void TMainForm::UpdateWindowListEntry(QMdiSubWindow* w)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == mdiArea_ && pendingCurrent_ &&
+        (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowUnblocked)) {
+        // The area takes activations again once its frame is active or no
+        // longer blocked by a dialog: it activates the window it had before,
+        // and the window made current meanwhile follows at once, before any
+        // input reaches the frame.
+        const QPointer<QMdiSubWindow> w = pendingCurrent_;
+        pendingCurrent_ = nullptr;
+        static_cast<QObject*>(mdiArea_)->event(e);
+        MakeCurrent(w);
+        return true;
+    }
     if (auto* w = qobject_cast<QMdiSubWindow*>(watched)) {
         if (e->type() == QEvent::WindowTitleChange || e->type() == QEvent::Hide || e->type() == QEvent::Show)
             QTimer::singleShot(0, this, &TMainForm::RebuildWindowList);
@@ -412,7 +449,7 @@ void TMainForm::RebuildWindowList()
         else
             tabsWList->addTab(text);
         tabsWList->setTabData(static_cast<int>(i), QVariant::fromValue(static_cast<void*>(live[i])));
-        if (live[i] == mdiArea_->currentSubWindow())
+        if (live[i] == CurrentWindow())
             tabsWList->setCurrentIndex(static_cast<int>(i));
     }
     // The Window menu's list after its fixed items.
@@ -424,7 +461,7 @@ void TMainForm::RebuildWindowList()
         QAction* a = mnuWindow->addAction(text);
         a->setProperty("windowListEntry", true);
         a->setCheckable(true);
-        a->setChecked(live[i] == mdiArea_->currentSubWindow());
+        a->setChecked(live[i] == CurrentWindow());
         connect(a, &QAction::triggered, this, [this, i] { mnuWListClick(static_cast<int>(i)); });
     }
 }
@@ -433,9 +470,7 @@ void TMainForm::mnuWListClick(int index)
 {
     if (index < 0 || index >= tabsWList->count())
         return;
-    auto* w = static_cast<QMdiSubWindow*>(tabsWList->tabData(index).value<void*>());
-    mdiArea_->setActiveSubWindow(w);
-    w->raise();
+    MakeCurrent(static_cast<QMdiSubWindow*>(tabsWList->tabData(index).value<void*>()));
     tabsWList->setCurrentIndex(index);
 }
 
@@ -443,19 +478,16 @@ void TMainForm::tabsWListClick(int index)
 {
     if (!tabClicksOn_ || index < 0 || index >= tabsWList->count())
         return;
-    auto* w = static_cast<QMdiSubWindow*>(tabsWList->tabData(index).value<void*>());
-    mdiArea_->setActiveSubWindow(w);
-    w->raise();
+    MakeCurrent(static_cast<QMdiSubWindow*>(tabsWList->tabData(index).value<void*>()));
 }
 
 void TMainForm::OnSubWindowActivated(QMdiSubWindow* w)
 {
-    if (w) {
+    // A window the user activates in the frame wins over one still waiting.
+    if (w && pendingCurrent_ && w != pendingCurrent_ && isActiveWindow() && !QApplication::activeModalWidget())
+        pendingCurrent_ = nullptr;
+    if (w)
         UpdateWindowListEntry(w);
-        // The caret panel follows the window that now has the keys.
-        if (auto* child = qobject_cast<TMDIChild*>(w->widget()); child && statusPanels[1])
-            statusPanels[1]->setText(QString::fromStdString(child->statusText));
-    }
     UpdateDocumentCommands();
 }
 
@@ -468,6 +500,9 @@ void TMainForm::UpdateDocumentCommands()
         return;
     if (d->DocType() >= 0 && d->DocType() < ListFiletypes->count())
         ListFiletypes->setCurrentIndex(d->DocType());
+    // The caret panel follows the current window.
+    if (auto* child = qobject_cast<TMDIChild*>(d->Window()->widget()); child && statusPanels[1])
+        statusPanels[1]->setText(QString::fromStdString(child->statusText));
     // The tool, speed and feed buttons search NC words.
     const bool ncWords = (d->DocType() == 0 || d->DocType() == 3) && !textMode;
     for (const char* n : {"ButtonFindTchg", "ButtonFindSchg", "ButtonFindFchg"})

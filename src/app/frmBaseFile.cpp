@@ -129,7 +129,7 @@ bool TMainForm::OpenFileInWindow(const std::string& name, bool readOnly)
     w->Document().SetModified(false);
     UpdateWindowListEntry(w->Window());
     w->Document().EmptyUndoBuffer();
-    mdiArea_->setActiveSubWindow(w->Window());
+    MakeCurrent(w->Window());
     UpdateDocumentCommands();
     return true;
 }

@@ -379,7 +379,7 @@ void TMainForm::OpenBackplotOnly()
 {
     if (TBPlot::BPlot)
         return;
-    QMdiSubWindow* sub = mdiArea() ? mdiArea()->currentSubWindow() : nullptr;
+    QMdiSubWindow* sub = CurrentWindow();
     if (!OpenBackplot(*this, sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr, false))
         close();  // nothing to plot: a hidden frame would linger
 }

@@ -285,7 +285,7 @@ TEST_F(ConvertCommand, AptClDxfAndConversationalOutputOpenWindowsOfTheirTypes)
     for (const auto& [type, docType, start] :
          {std::tuple{3, 2, std::string("PARTNO Converted from: ")}, std::tuple{4, 1, std::string("0\r\nSECTION\r\n")},
           std::tuple{5, 3, std::string("0 BEGIN PGM X \r\n1  ; Converted from: ")}}) {
-        f->mdiArea()->setActiveSubWindow(f->DocWindows()[0]->Window());
+        f->MakeCurrent(f->DocWindows()[0]->Window());
         TMDIChild* output = nullptr;
         ASSERT_TRUE(Run(*f, [&](TConvert& d) {
             d.comboOutputFormat->setCurrentIndex(type);
