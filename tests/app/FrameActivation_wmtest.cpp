@@ -119,7 +119,7 @@ TEST_P(FrameActivation, ConversionOutputIsTheCurrentWindowAndSaveAsSavesIt)
     });
     f->Action("mnuGConvert")->trigger();
     ASSERT_NE(output, nullptr);
-    ASSERT_TRUE(waitFor([&] { return Settled(*f); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return Settled(*f); }));
     QCoreApplication::processEvents();
 
     EXPECT_EQ(ChildOf(f->ActiveDocWindow()), output);
@@ -140,7 +140,7 @@ TEST_P(FrameActivation, ConversionOutputIsTheCurrentWindowAndSaveAsSavesIt)
 
     // A click on the source's tab brings everything back to the source.
     QTest::mouseClick(f->tabsWList, Qt::LeftButton, {}, f->tabsWList->tabRect(0).center());
-    ASSERT_TRUE(waitFor([&] { return ChildOf(f->ActiveDocWindow()) == sourceChild; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return ChildOf(f->ActiveDocWindow()) == sourceChild; }));
     EXPECT_EQ(Current(*f), Expected(*f, *sourceChild));
 }
 
