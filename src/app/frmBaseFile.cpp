@@ -98,15 +98,10 @@ bool TMainForm::OpenFileInWindow(const std::string& name, bool readOnly)
             ::ReleaseFileLock(name);
         return false;
     }
-    if (LooksBinary(name)) {
-        const platform::Answer a = platform::prompter().ask(
-            msgCaption, name + "\n\nThis file holds many control characters and does not look like a program. Open it as text anyway?",
-            platform::Buttons::YesNo, platform::Icon::Question, 1);
-        if (a != platform::Answer::Yes) {
-            if (!IsFileOpen(name))
-                ::ReleaseFileLock(name);
-            return false;
-        }
+    if (!AcceptAsText(msgCaption, name)) {
+        if (!IsFileOpen(name))
+            ::ReleaseFileLock(name);
+        return false;
     }
     DocWindow* w = nullptr;
     bool created = true;

@@ -1,5 +1,7 @@
 #include "platform/FileTextReader.h"
 
+#include "platform/Prompter.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cerrno>
@@ -119,6 +121,16 @@ bool LooksBinary(const std::string& path)
             ++control;
     }
     return control >= 8 && control * 10 > counted;
+}
+
+bool AcceptAsText(const std::string& caption, const std::string& path)
+{
+    if (!LooksBinary(path))
+        return true;
+    return platform::prompter().ask(
+               caption,
+               path + "\n\nThis file holds many control characters and does not look like a program. Open it as text anyway?",
+               platform::Buttons::YesNo, platform::Icon::Question, 1) == platform::Answer::Yes;
 }
 
 int64_t FileSize(const std::string& path)

@@ -71,6 +71,10 @@ std::string WhyNotReadable(const std::string& path);
 // control bytes other than TAB, CR, LF, FF, VT, SUB and NUL (a tape leader).
 bool LooksBinary(const std::string& path);
 
+// Whether to read the file as text: true unless it looks binary and the user
+// does not answer Yes to the question (the one File > Open asks).
+bool AcceptAsText(const std::string& caption, const std::string& path);
+
 // The file's size, or -1 when it cannot be opened.
 int64_t FileSize(const std::string& path);
 

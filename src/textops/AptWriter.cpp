@@ -30,7 +30,7 @@ class AptWriter : public ConvertWriterFrame {
   void Header() override {
     Put("PARTNO ");
     Put(set_.markers.convertedFrom);
-    PutLine(set_.sourceName);
+    PutLine(HeaderName());
   }
   void Echo(std::string_view line) override {
     Put("$$");

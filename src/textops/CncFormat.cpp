@@ -69,18 +69,15 @@ FormatResult FormatEndOfBlock(std::string_view text, char eob, EobMode mode, pla
   out.reserve(text.size() + (mode == EobMode::Remove ? 0 : text.size() / 8 + 16));
   LineProgress steps(progress, text.size());
   if (mode == EobMode::Remove || mode == EobMode::Add) {
+    // Nothing follows a final line break: no block of an EOB alone there.
     LineCursor lines(text);
     TextLine line;
-    bool endedWithBreak = text.empty();
     while (lines.Next(line)) {
       r.removed += AppendWithout(out, line.text, eob);
       if (mode == EobMode::Add) out.push_back(eob);
       out.append(line.end);
-      endedWithBreak = !line.end.empty();
       if (!steps.Line(lines.Offset())) return Stopped();
     }
-    // The empty line after a final break (or of an empty text) ends with one too.
-    if (mode == EobMode::Add && endedWithBreak) out.push_back(eob);
     return r;
   }
   const std::string_view lineEnd = FirstLineEnd(text);
@@ -167,6 +164,13 @@ FormatResult RemoveComments(std::string_view text, int options, std::string_view
       continue;
     }
     const std::string_view s = line.text;
+    // A tape mark is no comment, whatever the starters say.
+    if (IsTapeMark(s)) {
+      out.append(s);
+      out.append(line.end);
+      if (!steps.Line(lines.Offset())) return Stopped();
+      continue;
+    }
     bool commentOnly = !s.empty() && IsCommentOnlyLine(s, kind, conversational ? std::string_view() : starterText);
     bool strip = (options & kCommentsStrip) != 0;
     // A numbered block may be a jump target: it keeps its number.

@@ -31,7 +31,7 @@ class ConversationalWriter : public ConvertWriterFrame {
   size_t BytesPerRecord() const override { return 44; }
   void Header() override {
     Lines("BEGIN PGM X \r\n");
-    Lines(" ; " + set_.markers.convertedFrom + set_.sourceName + "\r\n");
+    Lines(" ; " + set_.markers.convertedFrom + HeaderName() + "\r\n");
   }
   void Echo(std::string_view line) override {
     Lines("  ;" + set_.markers.inputBlock + std::string(line) + " )\r\n");

@@ -20,6 +20,13 @@ std::string_view ConvertWriterFrame::SourceLine(int line) const {
   return source_.Line(line);
 }
 
+std::string ConvertWriterFrame::HeaderName() const {
+  std::string name = set_.sourceName;
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = '?';
+  return name;
+}
+
 void ConvertWriterFrame::Echo(std::string_view line) {
   out_ += set_.markers.inputBlock;
   out_ += line;

@@ -38,6 +38,9 @@ class ConvertWriterFrame {
 
   // The source line (empty when it does not exist).
   std::string_view SourceLine(int line) const;
+  // The source name for the header line: a control character (a line break
+  // in a file name) becomes "?", so the name stays on its one line.
+  std::string HeaderName() const;
   void Put(std::string_view text) { out_ += text; }
   void PutLine(std::string_view text) {
     out_ += text;

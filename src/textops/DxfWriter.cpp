@@ -27,7 +27,7 @@ class DxfWriter : public ConvertWriterFrame {
   void Header() override {
     Put("0\r\nSECTION\r\n2\r\nENTITIES\r\n999\r\n");
     Put(set_.markers.convertedFrom);
-    PutLine(set_.sourceName);
+    PutLine(HeaderName());
   }
   void Echo(std::string_view line) override {
     Put("999\r\n");

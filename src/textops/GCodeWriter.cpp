@@ -51,10 +51,15 @@ class GCodeWriter : public ConvertWriterFrame {
 
  protected:
   int DocType() const override { return kDocGCode; }
+  // One closed comment: a parenthesis of the name would end it early or
+  // open another, so they become brackets.
   void Header() override {
-    Put("( ");
-    Put(set_.markers.convertedFrom);
-    PutLine(set_.sourceName);
+    std::string name = HeaderName();
+    for (char& c : name) {
+      if (c == '(') c = '[';
+      if (c == ')') c = ']';
+    }
+    PutLine("( " + set_.markers.convertedFrom + name + " )");
   }
   void Record(size_t index, const neutralformatRec& rec, int line) override;
   void Trailer() override {
@@ -81,7 +86,7 @@ class GCodeWriter : public ConvertWriterFrame {
     for (int k = lastCopied_ + 1; k <= last && k < source_.LineCount(); ++k) PutLine(source_.Line(k));
     if (last > lastCopied_) lastCopied_ = last;
   }
-  void KeptSourceWords(std::string_view line, std::string& to) const;
+  void KeptSourceWords(std::string_view line, std::string& to, std::string& comments) const;
   void DatumShiftMarks(int line);
   void EndBlock(const neutralformatRec& rec, int line);
 
@@ -107,13 +112,11 @@ class GCodeWriter : public ConvertWriterFrame {
 
   // The block being built.
   std::string block_;
-  std::string comment_;
   uint32_t letters_ = 0;
 };
 
 void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   block_.clear();
-  comment_.clear();
   letters_ = rec.letters;
 
   // APT text records: PPRINT becomes a comment, INSERT goes over as it is.
@@ -309,11 +312,6 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     }
     block_.insert(0, o);
   }
-  if (GCodeIn() && (rec.status & rb::Comment)) {
-    const std::string_view text = SourceLine(line);
-    const size_t open = text.find('(');
-    if (open != std::string_view::npos) comment_ = std::string(text.substr(open));
-  }
   if (!GCodeIn()) {
     if (rec.errors & rb::NotConverted) {
       block_ = "( " + set_.markers.notConverted + std::string(SourceLine(line)) + " ***********)";
@@ -443,13 +441,21 @@ void GCodeWriter::Arc(const neutralformatRec& rec, int line) {
 
 // The words of a source arc block that the writer does not write itself, in
 // their own text: A, B, C, E, H, macro words... The centre and radius words
-// go, and so do the block number, the comment and every code the writer
-// writes (or leaves out because it is modal).
-void GCodeWriter::KeptSourceWords(std::string_view line, std::string& to) const {
+// go, and so do the block number and every code the writer writes (or leaves
+// out because it is modal). The comments go to `comments`, in their order: a
+// "(...)" wherever it stands, and a ";" with the rest of the line.
+void GCodeWriter::KeptSourceWords(std::string_view line, std::string& to, std::string& comments) const {
   uint32_t written = 0;
   for (size_t k = 0; k < block_.size(); ++k)
     if ((k == 0 || block_[k - 1] == ' ') && block_[k] >= 'A' && block_[k] <= 'Z')
       written |= lt::Bit(block_[k]);
+  auto comment = [&](std::string_view c) {
+    if (!comments.empty() && comments.back() != ' ') comments += ' ';
+    comments += c;
+  };
+  auto numberStart = [](char x) {
+    return (x >= '0' && x <= '9') || x == '.' || x == '+' || x == '-' || x == '#' || x == '[';
+  };
   size_t i = 0;
   const size_t n = line.size();
   while (i < n) {
@@ -458,10 +464,25 @@ void GCodeWriter::KeptSourceWords(std::string_view line, std::string& to) const 
       ++i;
       continue;
     }
-    if (c == '(' || c == ';') break;  // the comment goes at the end
-    // One word: its letter and everything up to the next word's letter
-    // (brackets of expressions kept whole).
+    if (c == ';') {
+      comment(line.substr(i));
+      break;
+    }
+    if (c == '(') {
+      const size_t close = line.find(')', i);
+      const size_t end = close == std::string_view::npos ? n : close + 1;
+      comment(line.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    // One word: its letter, blanks before its number ("N 50"), and everything
+    // up to the next word's letter (brackets of expressions kept whole).
     const size_t start = i++;
+    if (IsAlpha(c)) {
+      size_t k = i;
+      while (k < n && (line[k] == ' ' || line[k] == '\t')) ++k;
+      if (k > i && k < n && numberStart(line[k])) i = k;
+    }
     int depth = 0;
     while (i < n) {
       const char x = line[i];
@@ -478,7 +499,9 @@ void GCodeWriter::KeptSourceWords(std::string_view line, std::string& to) const 
     }
     const char L = Upper(c);
     double v = 0;
-    const bool number = ParseWholeNumber(word.substr(1), v);
+    std::string_view digits = word.substr(1);
+    while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t')) digits.remove_prefix(1);
+    const bool number = ParseWholeNumber(digits, v);
     bool drop = false;
     switch (L) {
       case 'N': case 'O': case 'X': case 'Y': case 'Z': case 'I': case 'J': case 'K':
@@ -508,8 +531,9 @@ void GCodeWriter::EndBlock(const neutralformatRec& rec, int line) {
         if (rec.letters & lt::BlockSkip) text += '/';
         if (letters_ & lt::Bit('N')) Word(text, 'N', rec.seqNo, 0);
         text += block_;
-        KeptSourceWords(SourceLine(line), text);
-        text += comment_;
+        std::string comments;
+        KeptSourceWords(SourceLine(line), text, comments);
+        text += comments;
         PutLine(text);
         lastCopied_ = line;
       }

@@ -13,6 +13,7 @@
 #include "interp/WordTable.h"
 #include "ncwords/WordTests.h"
 #include "textops/SeqnoRefs.h"
+#include "textops/TextLines.h"
 
 namespace textops {
 
@@ -145,16 +146,7 @@ bool TapeMarkOrProgramStart(std::string_view a, std::string_view b) {
     while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
     return i < rest.size() && IsDigit(rest[i]);
   }
-  if (c != '%') return false;
-  // Only "%" (and blanks or control characters) in the whole block.
-  bool percent = false;
-  for (std::string_view s : {a, b})
-    for (char x : s) {
-      if (static_cast<unsigned char>(x) <= ' ') continue;
-      if (x != '%' || percent) return false;
-      percent = true;
-    }
-  return true;
+  return c == '%' && ((IsTapeMark(a) && OnlyBlankOrControl(b, {})) || (OnlyBlankOrControl(a, {}) && IsTapeMark(b)));
 }
 
 // The new number text of a target line: its sequence-number word without a

@@ -53,4 +53,16 @@ inline std::string_view FirstLineEnd(std::string_view s) {
   return "\r\n";
 }
 
+// A tape mark: a line of one "%" and nothing else but blanks and control
+// characters.
+inline bool IsTapeMark(std::string_view line) {
+  bool percent = false;
+  for (char c : line) {
+    if (static_cast<unsigned char>(c) <= ' ') continue;
+    if (c != '%' || percent) return false;
+    percent = true;
+  }
+  return percent;
+}
+
 }  // namespace textops

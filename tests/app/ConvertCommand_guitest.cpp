@@ -108,7 +108,7 @@ TEST_F(ConvertCommand, ProcessOpensAnUntitledGCodeWindowWithTheOutput)
     EXPECT_EQ(output->Caption().rfind("Untitled:", 0), 0u) << output->Caption();
     EXPECT_EQ(output->docType, 0);
     EXPECT_EQ(output->text1Doc->Text(),
-              "( Converted from: " + path + "\r\nG0 X0 Y10 Z0\r\nG2 X10.0000 Y0.0000 R10.0000 \r\n");
+              "( Converted from: " + path + " )\r\nG0 X0 Y10 Z0\r\nG2 X10.0000 Y0.0000 R10.0000 \r\n");
     EXPECT_EQ(output->text1View->CaretLine(), 0);
     EXPECT_FALSE(output->text1Doc->CanUndo());
 
@@ -222,7 +222,7 @@ TEST_F(ConvertCommand, UntitledSourceIsNamedByItsCaptionAndLineZeroIsNotEchoed)
     }));
     ASSERT_NE(output, nullptr);
     EXPECT_EQ(output->text1Doc->Text(),
-              "( Converted from: Untitled:3\r\nO1\r\n  (INPUT BLOCK: G1 X1. F10. )\r\nG1 X1. F10.\r\n");
+              "( Converted from: Untitled:3 )\r\nO1\r\n  (INPUT BLOCK: G1 X1. F10. )\r\nG1 X1. F10.\r\n");
 }
 
 TEST_F(ConvertCommand, OptionsCancelKeepsAndOkTakesTheValues)

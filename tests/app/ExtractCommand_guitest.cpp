@@ -209,6 +209,30 @@ TEST_F(ExtractCommand, ExtractAndSaveAllWritesEveryProgramInsideTheFolder)
     }));
 }
 
+TEST_F(ExtractCommand, SaveAllRemovesOnlyTheProgramsItWrote)
+{
+    TMainForm* f = Open("part.nc", "%\r\nO1000\r\nG0 X0\r\nO2000 (GOOD)\r\nM99\r\nO3000 (..)\r\nM99\r\n%");
+    TMDIChild* source = Active(*f);
+    const std::string out = path("all");
+    std::filesystem::create_directories(out);
+    ASSERT_TRUE(Run<TExtractSubs>(*f, "mnuFExtractSubs", [&](TExtractSubs& d) {
+        d.optUseComment->setChecked(true);
+        d.optRemoveFromOriginal->setChecked(true);
+        d.cmdApply->click();
+        EXPECT_EQ(Entries(d), (std::vector<std::string>{"O1000 (Main Program)", "GOOD", ".."}));
+        prompts.pickFolder(out);
+        prompts.answer(Answer::Yes);  // save all to the folder
+        prompts.answer(Answer::Ok);   // the names that cannot be file names
+        prompts.answer(Answer::Yes);  // remove the extracted programs
+        d.cmdSplitAll->click();
+        EXPECT_EQ(Read(out + "/GOOD"), "O2000 (GOOD)\r\nM99\r\n");
+        EXPECT_NE(prompts.shown().at(2).text.find(".."), std::string::npos) << "the unsafe name is reported";
+        EXPECT_NE(prompts.last().text.find("About to remove extracted programs"), std::string::npos);
+    }));
+    // The program with the refused name was written nowhere: it stays.
+    EXPECT_EQ(source->text1Doc->Text(), "%\r\nO1000\r\nG0 X0\r\nO3000 (..)\r\nM99\r\n%");
+}
+
 TEST_F(ExtractCommand, FirstSaveOfAnExtractedWindowAsksBeforeReplacingAFile)
 {
     TMainForm* f = Open("part.nc", kTwoPrograms);
@@ -262,6 +286,37 @@ TEST_F(ExtractCommand, MergeListsMissingSubprogramsAndAppendsFilesInOneUndoStep)
         EXPECT_NE(prompts.last().text.find("Duplicate program numbers in file:\r\n1000"), std::string::npos);
         EXPECT_NE(target->text1Doc->Text().find("(" + lib + "/c.nc)"), std::string::npos)
             << "a double-click names the full path";
+    }));
+}
+
+TEST_F(ExtractCommand, MergeAsksBeforeAppendingAFileThatLooksBinary)
+{
+    TMainForm* f = Open("main.nc", "O1000\r\nG0\r\nG1\r\nM30");
+    TMDIChild* target = Active(*f);
+    const std::string lib = path("lib");
+    std::filesystem::create_directories(lib);
+    std::string pdf = "%PDF-1.4\n";
+    for (int i = 0; i < 64; ++i)
+        pdf += std::string("\x01\x02\x03\x04\x05\x06\x07\x08 stream", 14);
+    std::ofstream(lib + "/a.pdf", std::ios::binary) << pdf;
+    std::ofstream(lib + "/b.nc", std::ios::binary) << "O2000\r\nM99";
+    ASSERT_TRUE(Run<TMergeSubs>(*f, "mnuFMergeSubs", [&](TMergeSubs& d) {
+        d.ShowFolder(lib);
+        ASSERT_EQ(d.FileListBox1->count(), 2);
+        d.FileListBox1->item(0)->setSelected(true);
+        d.FileListBox1->item(1)->setSelected(true);
+        prompts.clear();
+        prompts.answer(Answer::No);
+        d.cmdAppendFile->click();
+        ASSERT_EQ(prompts.shown().size(), 1u);
+        EXPECT_NE(prompts.last().text.find(lib + "/a.pdf"), std::string::npos);
+        EXPECT_NE(prompts.last().text.find("does not look like a program"), std::string::npos);
+        EXPECT_EQ(target->text1Doc->Text(), "O1000\r\nG0\r\nG1\r\nM30\r\n\r\nO2000\r\nM99");
+
+        // Yes takes it as text, as File > Open does.
+        prompts.answer(Answer::Yes);
+        emit d.FileListBox1->itemDoubleClicked(d.FileListBox1->item(0));
+        EXPECT_NE(target->text1Doc->Text().find("%PDF-1.4"), std::string::npos);
     }));
 }
 

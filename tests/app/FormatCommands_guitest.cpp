@@ -161,6 +161,21 @@ TEST_F(FormatCommands, EobCommandsAndKeptSettings)
     EXPECT_EQ(w->txtComments->text(), "(;:");
 }
 
+TEST_F(FormatCommands, TapeMarksStayAndGetNoBlockOfTheirOwn)
+{
+    const std::string program = "%\r\nO1000 (PART)\r\nG1 X1 (A)\r\nM30\r\n%\r\n";
+    TMDIChild* child = Open(program);
+    TCNCFormat* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    w->cmdRemoveCommentBlocks->click();
+    EXPECT_EQ(child->text1Doc->Text(), "%\r\nO1000 \r\nG1 X1 \r\nM30\r\n%\r\n");
+
+    child->text1Doc->Undo();
+    w->txtEOBChar->setText(";");
+    w->cmdAddEOB->click();
+    EXPECT_EQ(child->text1Doc->Text(), "%;\r\nO1000 (PART);\r\nG1 X1 (A);\r\nM30;\r\n%;\r\n");
+}
+
 TEST_F(FormatCommands, SpecialCharactersAndUpperCase)
 {
     const unsigned char sub = settings.GetNullSubstitute();

@@ -41,7 +41,8 @@ TEST(FormatEndOfBlock, AddRemoveAndBreak) {
   const Case add[] = {
       {"two lines", "G1 X1\r\nG0 Z5", "G1 X1;\r\nG0 Z5;"},
       {"empty line", "G1 X1\r\n\r\nG0 Z5", "G1 X1;\r\n;\r\nG0 Z5;"},
-      {"final break gets a last EOB", "G1 X1\r\n", "G1 X1;\r\n;"},
+      {"nothing after a final break", "%\r\nG1 X1\r\n%\r\n", "%;\r\nG1 X1;\r\n%;\r\n"},
+      {"empty text", "", ""},
       {"never doubled", "G1 X1;\r\nG0; Z5", "G1 X1;\r\nG0 Z5;"},
       {"own line ends kept", "A\nB\rC\r\nD", "A;\nB;\rC;\r\nD;"},
   };
@@ -81,6 +82,7 @@ TEST(RemoveComments, StripAndDrop) {
       {"blank-only line goes, empty line stays", "X1\r\n   \r\n\r\nX2\r\n", "X1\r\n\r\nX2\r\n"},
       {"numbered lines stay", "N10\r\nN100 (LOOP)\r\n/N20 (SKIP)\r\nM30", "N10\r\nN100 \r\n/N20 \r\nM30"},
       {"line ends kept", "X1 (A)\nX2 (B\rM30", "X1 \nX2 \rM30"},
+      {"tape marks stay", "%\r\n(A)\r\n % \r\nX1\r\n%%\r\n%", "%\r\n % \r\nX1\r\n%"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RemoveComments(c.in, both, "(;:", 1, 1 << 30).text, c.out) << c.name;

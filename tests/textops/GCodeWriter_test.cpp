@@ -105,12 +105,41 @@ INSTANTIATE_TEST_SUITE_P(
                                "G2 X10. Y0 I2.5 J0", "G3 X5. Y5. I-5. J0", "M99"})}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
+TEST(GCodeWriter, ARewrittenArcKeepsItsCommentsAndWords) {
+  const struct {
+    const char* arc;
+    const char* out;
+  } cases[] = {
+      {"G2 X40. Y0. I5. J0. ; NOTE", "G2 X40.0000 I5.0000 J0.0000 ; NOTE"},
+      {"N 50 G2 X40. Y0. I5. J0.", "N50 G2 X40.0000 I5.0000 J0.0000 "},
+      {"G2 X40. (MID) A5. I5. J0", "G2 X40.0000 I5.0000 J0.0000 A5. (MID)"},
+      {"G2 X40. (A) (B) I5. J0 ;C", "G2 X40.0000 I5.0000 J0.0000 (A) (B) ;C"},
+      {"G 02 X40. I5. J0", "G2 X40.0000 I5.0000 J0.0000 "},
+  };
+  for (const auto& c : cases) {
+    const ConvertResult r = ConvertText(Program({"G0 X30. Y0", c.arc}), kDocGCode, kOutGCodeRelative);
+    ASSERT_EQ(Body(r).size(), 2u) << r.text;
+    EXPECT_EQ(Body(r)[1], c.out) << c.arc;
+  }
+}
+
 TEST(GCodeWriter, RadiusStyleGolden) {
   ConvertSettings s;
   s.assumedDecimals = 0;
   const ConvertResult r = ConvertText(Program({"G0 X0 Y10 Z0", "G2 X10 Y0 I0 J-10"}), kDocGCode, kOutGCodeRadius, s);
-  EXPECT_EQ(r.text, "( Converted from: a.nc\r\nG0 X0 Y10 Z0\r\nG2 X10.0000 Y0.0000 R10.0000 \r\n");
+  EXPECT_EQ(r.text, "( Converted from: a.nc )\r\nG0 X0 Y10 Z0\r\nG2 X10.0000 Y0.0000 R10.0000 \r\n");
   EXPECT_EQ(r.docType, kDocGCode);
+}
+
+TEST(GCodeWriter, TheHeaderIsOneClosedComment) {
+  ConvertSettings s;
+  s.sourceName = "/tmp/part (copy)\n2).nc";
+  const ConvertResult r = ConvertText(Program({"G0 X1.", "G1 X2."}), kDocGCode, kOutGCodeRelative, s);
+  EXPECT_EQ(Lines(r.text).at(0), "( Converted from: /tmp/part [copy]?2].nc )");
+  for (int type : {kOutAptCl, kOutConversational, kOutDxf}) {
+    const ConvertResult other = ConvertText(Program({"G0 X1.", "G1 X2."}), kDocGCode, type, s);
+    EXPECT_NE(other.text.find("Converted from: /tmp/part (copy)?2).nc\r\n"), std::string::npos) << other.text;
+  }
 }
 
 TEST(GCodeWriter, RadiusSignsAndFullCircles) {
@@ -145,7 +174,7 @@ TEST(GCodeWriter, EchoSkipsTheFirstLineAndEmptyLines) {
   const ConvertResult r = ConvertText(Program({"O1", "", "G1 X1. F10.", "G2 X2. I0.5 J0"}), kDocGCode,
                                       kOutGCodeRelative, s);
   EXPECT_EQ(r.text,
-            "( Converted from: a.nc\r\nO1\r\n\r\n  (INPUT BLOCK: G1 X1. F10. )\r\nG1 X1. F10.\r\n"
+            "( Converted from: a.nc )\r\nO1\r\n\r\n  (INPUT BLOCK: G1 X1. F10. )\r\nG1 X1. F10.\r\n"
             "  (INPUT BLOCK: G2 X2. I0.5 J0 )\r\nG2 X2.0000 I0.5000 J0.0000 \r\n");
 }
 

@@ -549,6 +549,8 @@ void TExtractSubs::cmdSplitAllClick() {
                                  : LangTextOr(1515, "About to save all extracted programs to this folder. Continue?");
     if (!AskYesNo(folder + "\r\n" + question)) return;
     const ExtractOptions o = Options();
+    // The programs that were not written stay in the source.
+    std::vector<bool> keep(entries.size(), false);
     {
         WaitCursorScope wait;
         cmdSplitAll->setEnabled(false);
@@ -562,6 +564,7 @@ void TExtractSubs::cmdSplitAllClick() {
             const std::optional<std::string> path = SafePathInFolder(folder, CleanFileName(entries[k]));
             if (!path) {
                 refused += "\r\n" + entries[k];
+                keep[k] = true;
                 continue;
             }
             int first = 0, last = 0;
@@ -583,7 +586,7 @@ void TExtractSubs::cmdSplitAllClick() {
     }
     if (o.removeFromOriginal && !source->readOnly) {
         if (!AskYesNo(LangTextOr(1517, "About to remove extracted programs from original. Continue?"))) return;
-        RemovePrograms(*source, {});
+        RemovePrograms(*source, keep);
         source->splitState = 2;
         cmdUndo->setEnabled(true);
     }

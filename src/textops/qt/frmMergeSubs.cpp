@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "editor/frmChild.h"
+#include "platform/FileTextReader.h"
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
@@ -189,9 +190,17 @@ void TMergeSubs::cmdAppendFileClick() {
     FileListBox1->clearSelection();
 }
 
-void TMergeSubs::Append(const std::vector<std::string>& paths, const std::vector<std::string>& commentNames) {
+void TMergeSubs::Append(const std::vector<std::string>& allPaths, const std::vector<std::string>& allNames) {
     TMDIChild* target = host_.ActiveChild();
     if (!target || target->readOnly) return;
+    // A file that does not look like a program goes in only when the user says so.
+    std::vector<std::string> paths, commentNames;
+    for (size_t f = 0; f < allPaths.size(); ++f)
+        if (AcceptAsText(host_.MsgCaption(), allPaths[f])) {
+            paths.push_back(allPaths[f]);
+            commentNames.push_back(allNames[f]);
+        }
+    if (paths.empty()) return;
     EditDocument& doc = *target->text1Doc;
     EditView& view = *target->text1View;
     const NcWordContext words = target->WordContext();
