@@ -39,4 +39,5 @@ struct TMainForm::DncTransferParts {
     QTimer* retry = nullptr;       // room for NULs, the output draining
     std::string readyResponse;     // the receive's ready response, dropped with what came before it
     int64_t lastBytes = 0;         // the protocol's last byte count
+    bool lossTold = false;         // the status line has told that the device went away
 };

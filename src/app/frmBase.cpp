@@ -773,6 +773,13 @@ void TMainForm::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    // Received data not stored yet are offered last: nothing runs between
+    // the answer and the closing.
+    if (dncMode && !DncCloseQuery()) {
+        sysCloseRequested = false;
+        e->ignore();
+        return;
+    }
     if (channel_)
         channel_->close();
     FormClose();
@@ -802,6 +809,7 @@ void TMainForm::FormClose()
     FileChangedOutsideEditorTimer->stop();
     if (dncMode)
         StopDncForClose();
+    // The send file, or received data the user chose not to store.
     if (dncMode && !sendTempFile.empty())
         ::unlink(sendTempFile.c_str());
 

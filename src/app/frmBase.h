@@ -329,10 +329,10 @@ public:
     void DNCProtocolProtocolFinish(int code);
     void Timer2Timer();
     // The receive side: the start with its handshake; the received data into
-    // a new window (saved under autoSaveFile when set; false when there was
-    // nothing to store or that save failed); the Auto Save button.
+    // a new window (saved under autoSaveFile when set); the Auto Save button.
     void StartReceive();
-    bool ReceiveFinished();
+    enum class ReceiveStored { Nothing, Window, Saved };
+    ReceiveStored ReceiveFinished();
     void cmdDNCSaveAsClick();
     // Opens the DNC help page (a test's hook; the desktop's handler while unset).
     std::function<void(const std::string&)> openHelpUrl;
@@ -515,10 +515,29 @@ private:
     void ReceiveTriggerArrived();
     void ReceiveStep();
     void AutoSaveEnding(bool saved);
-    void OfferPendingReceive();
-    void ReceiveFinishOutcome(const dnc::FinishOutcome& o, int code);
+    // Received data not stored yet (a receive pending, or one running with
+    // data) are offered: Yes stores them, No drops them; false for Cancel.
+    bool OfferPendingReceive();
+    bool ReceiveHoldsData() const;
+    void StorePendingReceive();
+    // A send that ended before its end: `why` and how far it got.
+    void SendFailed(const QString& why);
+    // The port's text for its device gone ("the device ... is gone: ...").
+    QString LostText();
+    void ReceiveFinishOutcome(const dnc::FinishOutcome& o, int code, QString text);
+    // A receive that ended before its end keeps what came: into a new window
+    // (or the Auto Save file); `why` and the count go to the status line.
+    void KeepReceived(const QString& why);
+    // The port's device went away (its event).
+    void DncDeviceLost(const QString& reason);
+    // Stop, keeping (or, when the user dropped them, not keeping) received data.
+    void StopTransfer(bool keepReceived);
+    // Closing the frame: received data not stored yet are offered first
+    // (false: the close is cancelled).
+    bool DncCloseQuery();
     // Closing the frame: a running transfer stops and the port's thread ends.
     void StopDncForClose();
+    bool dncDropReceived_ = false; // the user chose not to store them
 };
 
 // The program's frame; set as soon as construction starts.

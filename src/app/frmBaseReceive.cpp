@@ -36,6 +36,12 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+int64_t FileSize(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+}
+
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
@@ -144,14 +150,14 @@ void TMainForm::ReceiveStep()
     }
 }
 
-bool TMainForm::ReceiveFinished()
+TMainForm::ReceiveStored TMainForm::ReceiveFinished()
 {
     SetTraceCode(10085);
     if (sendTempFile.empty()) {
         platform::MessageRequest box;
         box.text = LangTextOr(1042, "No current received file");
         platform::prompter().message(box);
-        return false;
+        return ReceiveStored::Nothing;
     }
     std::string data;
     platform::AtomicFile::Read(sendTempFile, data); // a file that cannot be read counts as empty
@@ -166,16 +172,14 @@ bool TMainForm::ReceiveFinished()
     mnuFNewClick();
     DocWindow* w = ActiveDocWindow();
     if (!w)
-        return false;
+        return ReceiveStored::Nothing; // the receive file stays
     w->Document().SetText(text);
     w->Document().SetModified(true);
     w->View().SetCaret(0, 0);
     // The text is in a window: the receive file can go.
     ::unlink(sendTempFile.c_str());
-    if (autoSaveFile.empty())
-        return true;
-    if (!SaveDocument(*w, autoSaveFile, true))
-        return false;
+    if (autoSaveFile.empty() || !SaveDocument(*w, autoSaveFile, true))
+        return ReceiveStored::Window;
     AddToMRU(autoSaveFile);
     w->SetFileName(autoSaveFile);
     const std::string base = BaseName(autoSaveFile);
@@ -183,26 +187,62 @@ bool TMainForm::ReceiveFinished()
     w->SetFileExt(dot == std::string::npos ? std::string() : base.substr(dot + 1));
     w->SetCaption(base);
     UpdateWindowListEntry(w->Window());
-    return true;
+    return ReceiveStored::Saved;
 }
 
-void TMainForm::ReceiveFinishOutcome(const dnc::FinishOutcome& o, int code)
+bool TMainForm::ReceiveHoldsData() const
+{
+    if (dncDirection != 'u')
+        return false;
+    if (dncReceivePending || dncTransfer_->stage == DncTransferParts::Stage::Receiving)
+        return HasData(sendTempFile) || dncTransfer_->lastBytes > 0;
+    return false;
+}
+
+void TMainForm::KeepReceived(const QString& why)
+{
+    DncPanel& p = *PanelDNC;
+    dncReceivePending = false;
+    const int64_t received = FileSize(sendTempFile);
+    const std::string name = BaseName(autoSaveFile);
+    const ReceiveStored stored = ReceiveFinished();
+    // A name given for this receive has been used.
+    autoSaveFile.clear();
+    QString text = why;
+    if (stored != ReceiveStored::Nothing)
+        text += " - " + platform::fromUtf8(dnc::KeptCount(received, stored == ReceiveStored::Saved ? name : ""));
+    p.lblDNCSentChars->setText(QString::number(received));
+    SetDncStatus(text);
+    const MEntry& m = machines[static_cast<size_t>(curMachine)];
+    const QString shown = Lang(132, "Untitled");
+    p.lblDNCOper->setText(Lang(1010, "Receive '") + shown + Lang(1105, "' from ") + platform::fromUtf8(m.name));
+}
+
+void TMainForm::ReceiveFinishOutcome(const dnc::FinishOutcome& o, int code, QString text)
 {
     DncPanel& p = *PanelDNC;
     DncTransferParts& t = *dncTransfer_;
     using K = dnc::FinishOutcome::Kind;
     if (o.kind == K::ReceivePending) {
+        SetDncStatus(text);
         p.lblDNCSentChars->setText(QString::number(t.lastBytes));
         dncReceivePending = true;
         return;
     }
     if (o.kind != K::ReceiveStore) {
-        if (o.text.number == 1035)
-            p.lblDNCSentChars->setText(QString::number(t.lastBytes));
+        // Ended before its end (time-out, protocol error, the device gone):
+        // what came is kept. A cancel is Stop's, which keeps it itself.
+        if (code != dnc::ecCancelRequested && (HasData(sendTempFile) || t.lastBytes > 0)) {
+            KeepReceived(text);
+            return;
+        }
+        SetDncStatus(text);
+        p.lblDNCSentChars->setText(QString::number(t.lastBytes));
         return;
     }
+    SetDncStatus(text);
     dncReceivePending = false;
-    const bool stored = ReceiveFinished();
+    const bool stored = ReceiveFinished() == ReceiveStored::Saved;
     UpdateTransferTimes(0, -1);
     p.DNCProgress->setValue(0);
     if (o.text.number == 1037) {
@@ -234,18 +274,35 @@ void TMainForm::AutoSaveEnding(bool saved)
     dncStatusText.clear();
 }
 
-// Received data that wait for Stop are offered before a Close, Start or new
-// receive set-up drops them.
-void TMainForm::OfferPendingReceive()
+// Stop's storing of pending data, without Stop's closing of the port.
+void TMainForm::StorePendingReceive()
+{
+    KeepReceived(Lang(1023, "File copied to editor"));
+    PanelDNC->cmdStop->setEnabled(false);
+    PanelDNC->cmdStart->setEnabled(true);
+    PanelDNC->cmdDNCSaveAs->setEnabled(true);
+}
+
+bool TMainForm::OfferPendingReceive()
 {
     if (!dncReceivePending)
-        return;
-    dncReceivePending = false;
-    if (!HasData(sendTempFile))
-        return;
-    if (platform::prompter().ask(msgCaption, "The received data have not been stored. Store them in a new window?",
-                                 platform::Buttons::YesNo) == platform::Answer::Yes)
-        ReceiveFinished();
+        return true;
+    if (!HasData(sendTempFile)) {
+        dncReceivePending = false;
+        return true;
+    }
+    switch (platform::prompter().ask(msgCaption, "Received data have not been stored. Store them?",
+                                     platform::Buttons::YesNoCancel)) {
+    case platform::Answer::Yes:
+        StorePendingReceive();
+        return true;
+    case platform::Answer::No:
+        dncReceivePending = false;
+        ::unlink(sendTempFile.c_str());
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TMainForm::cmdDNCSaveAsClick()

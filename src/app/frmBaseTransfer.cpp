@@ -169,6 +169,7 @@ void TMainForm::ConnectDncPortEvents()
     connect(events, &SerialBridge::protocolFailed, this, &TMainForm::DNCProtocolProtocolError);
     connect(events, &SerialBridge::protocolFinished, this, &TMainForm::DNCProtocolProtocolFinish);
     connect(events, &SerialBridge::lights, this, [this](int bits) { PanelDNC->SetLights(unsigned(bits)); });
+    connect(events, &SerialBridge::deviceLost, this, &TMainForm::DncDeviceLost);
     connect(events, &SerialBridge::dataAvailable, this, [this](int) {
         if (dncTransfer_->stage == DncTransferParts::Stage::ReceiveFirst)
             ReceiveStep();
@@ -321,7 +322,8 @@ void TMainForm::FinishSendSetUp()
 void TMainForm::ReceiveMachineItemClick(int machine)
 {
     SetTraceCode(10061);
-    OfferPendingReceive();
+    if (!OfferPendingReceive())
+        return;
     DncPanel& p = *PanelDNC;
     p.show();
     p.cmdStart->setEnabled(false);
@@ -356,7 +358,8 @@ void TMainForm::ReceiveMachineItemClick(int machine)
 void TMainForm::cmdCloseDNCClick()
 {
     SetTraceCode(10062);
-    OfferPendingReceive();
+    if (!OfferPendingReceive())
+        return;
     DncPanel& p = *PanelDNC;
     if (!p.cmdStart->isEnabled() && p.cmdStop->isEnabled())
         cmdStopClick();
@@ -390,12 +393,14 @@ void TMainForm::cmdStartClick()
     TMDIChild* child = ChildOf(ActiveDocWindow());
     if (dncDirection == 'd' && !child)
         return;
-    if (dncDirection == 'u')
-        OfferPendingReceive();
+    if (dncDirection == 'u' && !OfferPendingReceive())
+        return;
     const MEntry& m = machines[static_cast<size_t>(curMachine)];
-    if (dncStartedOnce) {
+    // A port that went away since the set-up is opened again too.
+    if (dncStartedOnce || !DncPort().ComPort1.IsOpen()) {
         if (!OpenDNCPort()) {
-            SetDncStatus(Lang(1024, "Unable to restart"));
+            // The opening's own text names the device and the reason.
+            SetDncStatus(Lang(1024, "Unable to restart") + " - " + lblDNCStatus->text());
             return;
         }
         SetDNCProtocol();
@@ -424,6 +429,7 @@ void TMainForm::cmdStartClick()
     p.lblDNCStatus->clear();
     p.lblDNCSentChars->setText(QStringLiteral("0"));
     dncCancel = false;
+    dncTransfer_->lossTold = false;
     p.cmdStop->setEnabled(true);
     p.cmdDNCSaveAs->setEnabled(false);
     dncStartedOnce = true;
@@ -441,6 +447,11 @@ void TMainForm::cmdStartClick()
 }
 
 void TMainForm::cmdStopClick()
+{
+    StopTransfer(true);
+}
+
+void TMainForm::StopTransfer(bool keepReceived)
 {
     SetTraceCode(10071);
     DncPanel& p = *PanelDNC;
@@ -468,9 +479,8 @@ void TMainForm::cmdStopClick()
     // The protocol's own finish comes first; Stop's text is the last word.
     PortEvents()->DeliverPending();
     t.protocolRunning = false;
-    // An ASCII receive keeps what it received: Stop stores it.
-    if (dncDirection == 'u' && DncPort().DNCProtocol.protocolType == dnc::DncProtocol::ptAscii &&
-        stageAtStop == DncTransferParts::Stage::Receiving && HasData(sendTempFile))
+    // A receive keeps what it received (the Xmodem blocks as well): Stop stores it.
+    if (dncDirection == 'u' && stageAtStop == DncTransferParts::Stage::Receiving && HasData(sendTempFile))
         dncReceivePending = true;
     p.Timer2->stop();
     p.Timer3->stop();
@@ -479,13 +489,10 @@ void TMainForm::cmdStopClick()
     SetDncStatus(dncDirection == 'd' ? Lang(1021, "Send cancelled") : Lang(1022, "Receive cancelled"));
     p.DNCProgress->setValue(0);
     StopTracking();
-    if (dncReceivePending) {
-        dncReceivePending = false;
-        ReceiveFinished();
+    if (dncReceivePending && keepReceived) {
+        KeepReceived(Lang(1023, "File copied to editor"));
         UpdateTransferTimes(0, -1);
         p.lblDNCTotChars->clear();
-        p.lblDNCSentChars->clear();
-        SetDncStatus(Lang(1023, "File copied to editor"));
     }
 }
 
@@ -711,7 +718,8 @@ void TMainForm::SendLoopFinished(int run, bool stopped, int64_t sent)
         p.optBtnTrack->setEnabled(true);
     if (stopped) {
         // The port went away under the loop.
-        SetDncStatus(Lang(1032, "Send stopped"));
+        dncSentChars = sent;
+        SendFailed(Lang(1032, "Send stopped"));
         t.stage = DncTransferParts::Stage::Idle;
         EndOfTransfer();
         return;
@@ -764,7 +772,8 @@ void TMainForm::FinishSend()
 void TMainForm::EndOfTransfer()
 {
     DncPanel& p = *PanelDNC;
-    p.cmdStart->setEnabled(true);
+    // Received data waiting for Stop: no new receive over them.
+    p.cmdStart->setEnabled(!dncReceivePending);
     if (dncReceivePending) {
         p.cmdStop->setEnabled(true);
     } else {
@@ -858,7 +867,8 @@ void TMainForm::ComPort1TriggerData(int handle)
 void TMainForm::ComPort1TriggerLineError(int error, bool)
 {
     SetTraceCode(10075);
-    if ((error & 0xFFFF) != 0)
+    // A device that went away is told by its own event, with the reason.
+    if ((error & 0xFFFF & ~dnc::kLineErrorDeviceLost) != 0)
         SetDncStatus(Lang(1028, "Line error"));
 }
 
@@ -917,22 +927,86 @@ void TMainForm::DNCProtocolProtocolFinish(int code)
         send ? dnc::SendFinishOutcome(code, t.lastStatus, m.protocol)
              : dnc::ReceiveFinishOutcome(code, t.lastStatus, dncEndOfData, !autoSaveFile.empty());
     QString text = Lang(o.text);
-    if (o.withMessage) {
+    if (code == dnc::ecPortLost) {
+        text = Lang(o.text.number, send ? "Send stopped" : "Receive stopped").trimmed() + " - " + LostText();
+        dncTransfer_->lossTold = true;
+    } else if (o.withMessage) {
         // Without its UI text the prefix is the English one, a blank included.
         if (HasLangText(o.text.number))
             text = platform::fromUtf8(LangTextOr(o.text.number, ""));
         text += platform::fromUtf8(dnc::DncProtocol::ErrorMessage(code));
     }
-    SetDncStatus(text);
     if (o.clearProgress)
         p.DNCProgress->setValue(0);
     if (o.kind == dnc::FinishOutcome::Kind::SendComplete) {
+        SetDncStatus(text);
         SendCompletion();
         return;
     }
-    if (!send)
-        ReceiveFinishOutcome(o, code);
+    if (send) {
+        if (code != 0 && code != dnc::ecCancelRequested) {
+            dncSentChars = t.lastBytes;
+            SendFailed(text);
+        } else {
+            SetDncStatus(text);
+        }
+    } else {
+        ReceiveFinishOutcome(o, code, text);
+    }
     t.stage = DncTransferParts::Stage::Idle;
+    EndOfTransfer();
+}
+
+// A send that ended before its end: why, and how far it got.
+void TMainForm::SendFailed(const QString& why)
+{
+    QString text = why;
+    if (!DncPort().ComPort1.IsOpen() && !DncPort().ComPort1.LostReason().empty() && !dncTransfer_->lossTold) {
+        text = Lang(1032, "Send stopped") + " - " + LostText();
+        dncTransfer_->lossTold = true;
+    }
+    if (dncSentChars > 0)
+        text += " - " + platform::fromUtf8(dnc::SentCount(dncSentChars, dncTotalChars));
+    PanelDNC->lblDNCSentChars->setText(QString::number(dncSentChars));
+    PanelDNC->DNCProgress->setValue(0);
+    SetDncStatus(text);
+}
+
+QString TMainForm::LostText()
+{
+    const std::string reason = DncPort().ComPort1.LostReason();
+    return reason.empty() ? platform::fromUtf8(dnc::DncProtocol::ErrorMessage(dnc::ecPortLost))
+                          : QString::fromLocal8Bit(reason.c_str());
+}
+
+void TMainForm::DncDeviceLost(const QString& reason)
+{
+    DncTransferParts& t = *dncTransfer_;
+    DncPanel& p = *PanelDNC;
+    // A running protocol or own loop tells it at its finish.
+    if (t.protocolRunning || dncSendLoopActive || t.lossTold || !DncPanelShown())
+        return;
+    t.lossTold = true;
+    using Stage = DncTransferParts::Stage;
+    const bool started = t.stage != Stage::Idle && t.stage != Stage::Finished;
+    if (!started) {
+        // Nothing runs: the next Start opens the port again.
+        QString text = reason;
+        if (!text.isEmpty())
+            text[0] = text[0].toUpper();
+        SetDncStatus(text);
+        return;
+    }
+    // A wait of the send or the receive (CTS, a response, the first character).
+    t.stage = Stage::Idle;
+    t.retry->stop();
+    dncWaitTrigger = false;
+    p.Timer2->stop();
+    p.Timer3->stop();
+    if (dncDirection == 'd')
+        SendFailed(Lang(1032, "Send stopped") + " - " + reason);
+    else
+        SetDncStatus(Lang(1039, "Receive stopped").trimmed() + " - " + reason);
     EndOfTransfer();
 }
 
@@ -971,12 +1045,34 @@ void TMainForm::ImmediateSend()
 
 // ------------------------------------------------------------------ closing
 
+bool TMainForm::DncCloseQuery()
+{
+    dncDropReceived_ = false;
+    if (!PanelDNC || !ReceiveHoldsData())
+        return true;
+    switch (platform::prompter().ask(msgCaption, "Received data have not been stored. Store them?",
+                                     platform::Buttons::YesNoCancel)) {
+    case platform::Answer::Yes:
+        // Into a window; the program stays so that they can be saved.
+        if (dncReceivePending)
+            StorePendingReceive();
+        else
+            StopTransfer(true);
+        return false;
+    case platform::Answer::No:
+        dncDropReceived_ = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TMainForm::StopDncForClose()
 {
     if (!PanelDNC)
         return;
     if (DncPanelShown() && !PanelDNC->cmdStart->isEnabled() && PanelDNC->cmdStop->isEnabled())
-        cmdStopClick();
+        StopTransfer(!dncDropReceived_);
     dncTransfer_->stage = DncTransferParts::Stage::Idle;
     dncTransfer_->retry->stop();
     PanelDNC->Timer2->stop();

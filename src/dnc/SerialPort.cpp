@@ -510,8 +510,13 @@ void SerialPort::CheckModemLines() {
 
 void SerialPort::DeviceGone(const std::string& reason) {
   std::unique_ptr<PortJob> job;
+  std::string lost;
   {
     std::lock_guard<std::mutex> g(m_);
+    // Known before the job hears of it, so its finish can name the device.
+    lostReason_ = "the device " + (device_ ? device_->Name() : std::string("?")) + " is gone: " +
+                  (reason.empty() ? std::string("no reason given") : reason);
+    lost = lostReason_;
     job = std::move(job_);
     out_.clear();
   }
@@ -521,7 +526,6 @@ void SerialPort::DeviceGone(const std::string& reason) {
   }
   {
     std::lock_guard<std::mutex> g(m_);
-    lostReason_ = reason.empty() ? "device gone" : reason;
     device_.reset();
     newJob_.reset();
     jobRunning_ = false;
@@ -530,9 +534,9 @@ void SerialPort::DeviceGone(const std::string& reason) {
   }
   PortEvent lineError = Ev(PortEvent::Kind::LineError, static_cast<int>(kLineErrorDeviceLost));
   Post(lineError);
-  PortEvent lost = Ev(PortEvent::Kind::DeviceLost);
-  lost.text = reason;
-  Post(lost);
+  PortEvent lostEvent = Ev(PortEvent::Kind::DeviceLost);
+  lostEvent.text = lost;
+  Post(lostEvent);
 }
 
 void SerialPort::Run() {
@@ -651,14 +655,14 @@ void SerialPort::Run() {
           CheckCounters();
         } else if (n == 0) {
           gone = true;
-          reason = "end of data";
+          reason = "the line was hung up";
         } else if (errno != EAGAIN && errno != EINTR) {
           gone = true;
           reason = std::strerror(errno);
         }
       } else if (rev & (POLLHUP | POLLERR)) {
         gone = true;  // nobody reads what is left: the hang-up alone decides
-        reason = "hang-up";
+        reason = "the line was hung up";
       }
     }
     if (gone) {

@@ -61,7 +61,7 @@ struct PortEvent {
     FlowState,      // value: FlowControlState
     Lights,         // value: LightBits (only while monitoring)
     ModemLines,     // value: the ModemLine bits after a change of CTS or DSR
-    DeviceLost,     // the port has closed itself; text: the system's reason
+    DeviceLost,     // the port has closed itself; text: LostReason()
   };
   Kind kind = Kind::TriggerData;
   uint32_t generation = 0;  // the opening the event belongs to
@@ -150,7 +150,8 @@ class SerialPort {
   enum class InputWait { Data, Timeout, Woken, Closed };
   InputWait WaitInput(Clock::time_point deadline);
   void WakeReader();
-  // Why the device went away ("" while it has not).
+  // Why the device went away, naming it ("the device /dev/ttyUSB0 is gone:
+  // Input/output error"; "" while it has not).
   std::string LostReason() const;
   // The bridge calls this when it delivered a DataAvailable event.
   void DataAvailableDelivered() { availPending_ = false; }

@@ -59,6 +59,17 @@ FinishOutcome ReceiveFinishOutcome(int code, int status, bool endOfData, bool au
   return o;
 }
 
+std::string SentCount(int64_t sent, int64_t total) {
+  std::string s = std::to_string(sent);
+  if (total > 0) s += " of " + std::to_string(total);
+  return s + " characters sent";
+}
+
+std::string KeptCount(int64_t received, const std::string& savedAs) {
+  return std::to_string(received) + " characters received, " +
+         (savedAs.empty() ? std::string("stored in a new window") : "saved as " + savedAs);
+}
+
 TransferTimes::Display TransferTimes::Update(int64_t total, int64_t done, bool send, Clock::time_point now) const {
   Display d;
   const int64_t s = std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(now - start_).count());

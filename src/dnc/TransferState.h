@@ -39,6 +39,14 @@ FinishOutcome SendFinishOutcome(int code, int status, int protocol);
 // `endOfData` the end-of-data trigger arrived; `autoSave` a name is set.
 FinishOutcome ReceiveFinishOutcome(int code, int status, bool endOfData, bool autoSave);
 
+// How far a transfer that ended early got: "1234 of 5000 characters sent"
+// ("1234 characters sent" without a total).
+std::string SentCount(int64_t sent, int64_t total);
+// What became of the data of a receive that ended early: "190000 characters
+// received, stored in a new window", or "..., saved as got.nc" when
+// `savedAs` names the file.
+std::string KeptCount(int64_t received, const std::string& savedAs);
+
 // Elapsed time, rate and estimated finish of a transfer.
 class TransferTimes {
  public:

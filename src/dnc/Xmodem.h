@@ -31,6 +31,10 @@ struct XmodemSettings {
     ms charWait{1000};
     // Tries of one block (or of EOT) before the transfer fails.
     int blockRetry = 10;
+    // The sender waits this long for the answer to its EOT before it sends the
+    // EOT again. A receiver that has taken every block may end without its
+    // ACK reaching us: the send then fails after blockRetry tries, not hangs.
+    ms eotWait{10000};
     // After a cancel in mid-transfer, how long to listen for a peer that was busy
     // and dropped the CANs with its input; if it still talks, they go again.
     ms cancelWait{500};
@@ -46,6 +50,7 @@ constexpr int ecPortLost = -6153;        // the device went away
 constexpr int ecFileRead = -6154;        // the file to send cannot be read
 constexpr int ecFileShort = -6155;       // the file to send got shorter while it was sent
 constexpr int ecFileWrite = -6156;       // the received file cannot be written
+constexpr int ecEotNotAcknowledged = -6157;  // the receiver never acknowledged the EOT
 
 // The text of an error code of the protocols: "Cancel requested", "Fatal time out"
 // and ours; a code nobody knows gives "Error <code>".

@@ -43,6 +43,15 @@ XmodemReceiver::Header XmodemReceiver::readHeader(Clock::time_point deadline, st
     }
 }
 
+void XmodemReceiver::beforeFinish(int code)
+{
+    // A transfer that ends early keeps the last block it acknowledged too.
+    if (code == 0 || fd_ < 0) return;
+    if (!held_.empty() && writeAll(held_.data(), held_.size())) held_.clear();
+    ::close(fd_);
+    fd_ = -1;
+}
+
 bool XmodemReceiver::writeAll(const std::uint8_t* data, std::size_t size)
 {
     while (size > 0) {
@@ -82,7 +91,8 @@ int XmodemReceiver::run(const std::string& path)
     setStatus(psOK);
 
     std::vector<std::uint8_t> body(xmodem::BlockBodySize(xmodem::kLongBlock, true));
-    std::vector<std::uint8_t> held;  // the newest block, written once the next one (or EOT) shows it is not the last
+    std::vector<std::uint8_t>& held = held_;
+    held.clear();
     std::int64_t received = 0;
     std::int64_t written = 0;
     std::uint8_t expected = 1;
@@ -95,7 +105,10 @@ int XmodemReceiver::run(const std::string& path)
             const auto end = std::find_if(held.rbegin(), held.rend(),
                                           [](std::uint8_t b) { return b != xmodem::SUB; });
             held.erase(end.base(), held.end());
-            if (!writeAll(held.data(), held.size())) return finish(ecFileWrite, writeError_);
+            if (!writeAll(held.data(), held.size())) {
+                held.clear();  // not again at the finish
+                return finish(ecFileWrite, writeError_);
+            }
             written += static_cast<std::int64_t>(held.size());
             const int fd = fd_;
             fd_ = -1;
@@ -123,7 +136,10 @@ int XmodemReceiver::run(const std::string& path)
                 const Got quiet = purge();
                 if (quiet != Got::Byte) return finishRead(quiet);
             } else if (body[0] == expected) {
-                if (!writeAll(held.data(), held.size())) return finish(ecFileWrite, writeError_);
+                if (!writeAll(held.data(), held.size())) {
+                held.clear();  // not again at the finish
+                return finish(ecFileWrite, writeError_);
+            }
                 written += static_cast<std::int64_t>(held.size());
                 held.assign(body.begin() + 2, body.begin() + 2 + static_cast<std::ptrdiff_t>(blockSize));
                 ++expected;

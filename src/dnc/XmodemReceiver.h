@@ -17,8 +17,12 @@ class XmodemReceiver : public XmodemSession {
 public:
     using XmodemSession::XmodemSession;
     // Receives into the file at `path` (created or emptied) and returns 0 or the
-    // error code, after the finish event. A failed transfer leaves what was written.
+    // error code, after the finish event. A failed transfer leaves every block
+    // it acknowledged in the file (written and closed before the finish event).
     int run(const std::string& path) override;
+
+protected:
+    void beforeFinish(int code) override;
 
 private:
     enum class Header { Block, Eot, Timeout, Ended };
@@ -29,6 +33,9 @@ private:
 
     int fd_ = -1;
     std::string writeError_;
+    // The newest acknowledged block, written once the next one (or EOT) shows
+    // whether it is the last.
+    std::vector<std::uint8_t> held_;
 };
 
 }  // namespace dnc

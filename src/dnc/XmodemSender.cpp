@@ -83,9 +83,8 @@ int XmodemSender::run(const std::string& path)
         ++number;
         setBytes(sent, false);
     }
-    const std::uint8_t eot = xmodem::EOT;
-    if (const int code = sendUntilAcked(&eot, 1)) return code;
-    setBytes(sent, false);
+    setBytes(sent, true);
+    if (const int code = sendEot()) return code;
     setStatus(psEndFile);
     return finish(0);
 }
@@ -114,6 +113,26 @@ int XmodemSender::sendUntilAcked(const std::uint8_t* frame, std::size_t size)
         }
     }
     return lastTimedOut ? finishRead(Got::Timeout) : finish(ecTooManyErrors);
+}
+
+int XmodemSender::sendEot()
+{
+    const std::uint8_t eot = xmodem::EOT;
+    const int tries = std::max(1, settings_.blockRetry);
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (cancelRequested()) return finish(ecCancelRequested);
+        if (!send(&eot, 1)) return finishWrite();
+        const Clock::time_point deadline = Clock::now() + settings_.eotWait;
+        for (;;) {
+            const In in = readByte(deadline);
+            if (in.got == Got::Timeout) break;
+            if (in.got != Got::Byte) return finishRead(in.got);
+            if (in.byte == xmodem::ACK) return 0;
+            if (in.byte == xmodem::NAK) break;  // some receivers want the EOT twice
+            if (in.byte == xmodem::CAN && secondCan()) return finish(ecPeerCancelled);
+        }
+    }
+    return finish(ecEotNotAcknowledged, "no ACK after " + std::to_string(tries) + " EOTs");
 }
 
 }  // namespace dnc

@@ -19,6 +19,7 @@ std::string XmodemErrorText(int code)
     case ecFileRead: return "Cannot read the file to send";
     case ecFileShort: return "File to send got shorter during the transfer";
     case ecFileWrite: return "Cannot write the received file";
+    case ecEotNotAcknowledged: return "The machine did not acknowledge the end of the transfer (EOT)";
     default: return "Error " + std::to_string(code);
     }
 }
@@ -154,7 +155,10 @@ void XmodemSession::repeatCancelWhilePeerTalks()
 
 int XmodemSession::finish(int code, const std::string& reason)
 {
-    if (code != 0 && code != ecPortLost && code != ecPeerCancelled) {
+    beforeFinish(code);
+    // No CANs where the other side is gone, cancelled itself, or has taken
+    // every block (a late CAN could make it drop the program).
+    if (code != 0 && code != ecPortLost && code != ecPeerCancelled && code != ecEotNotAcknowledged) {
         sendCancel();
         if (status_.load() == psOK) repeatCancelWhilePeerTalks();
     }

@@ -73,6 +73,8 @@ protected:
     // Ends the transfer: cancel sequence to the other side where that helps,
     // error and finish events. Returns the code.
     int finish(int code, const std::string& reason = {});
+    // Called first by finish(): a receiver puts away what it holds.
+    virtual void beforeFinish(int) {}
     // Maps what a read ended with (other than Byte) to the finishing code.
     int finishRead(Got got);
     // After a failed send: the port is lost, or the output stayed blocked.

@@ -3,6 +3,7 @@
 // machine dialogs it opens.
 #include "FrameFixture.h"
 
+#include "app/DncPanel.h"
 #include "dnc/DncPortControl.h"
 #include "dnc/MachineList.h"
 #include "platform/AtomicFile.h"
@@ -12,9 +13,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -89,4 +92,53 @@ protected:
     }
 
     std::string iniPath;
+};
+
+// A DNC-mode frame whose machines sit on the A end of a socat pty pair (the
+// test plays the machine on the B end, or runs a peer process there).
+class DncLinkFixture : public DncFrameFixture {
+protected:
+    // Shown with `list` in dnc.ini, COM5 on `tty`; the protocol reports its
+    // count every 50 ms and an ASCII receive ends after `eofTimeout` of quiet.
+    TMainForm* onPort(const std::vector<dnc::MEntry>& list, const std::string& tty,
+                      std::chrono::milliseconds eofTimeout = std::chrono::milliseconds(300))
+    {
+        TMainForm* f = frame({"-dnc"});
+        SetUpDncMachines(*f, list, tty);
+        f->DncPort().DNCProtocol.asciiEofTimeout = eofTimeout;
+        f->DncPort().DNCProtocol.statusInterval = std::chrono::milliseconds(50);
+        f->show();
+        return f;
+    }
+    // An ASCII machine on COM5 at 115200 8N1 without flow control, on both
+    // submenus.
+    static dnc::MEntry machine(const char* name)
+    {
+        dnc::MEntry m;
+        m.name = name;
+        m.funct = 7;
+        m.port = 5;
+        m.speed = 115200;
+        m.dataBits = 8;
+        m.parity = 0;
+        m.handshake = 0;
+        m.extDn = ".nc";
+        return m;
+    }
+    // At least `bytes` of program lines, cut to exactly `bytes`.
+    static std::string program(size_t bytes)
+    {
+        std::string s;
+        for (int i = 1; s.size() < bytes; ++i)
+            s += "N" + std::to_string(i * 10) + " G1 X" + std::to_string(i % 1000) + ".125 Y-" +
+                 std::to_string(i % 777) + ".5\r\n";
+        s.resize(bytes);
+        return s;
+    }
+    static QString status(TMainForm* f) { return f->PanelDNC->lblDNCStatus->text(); }
+    static void sendTo(TMainForm* f, int item = 0) { f->Action("mnuDNCDown")->menu()->actions().at(item)->trigger(); }
+    static void receiveFrom(TMainForm* f, int item = 0)
+    {
+        f->Action("mnuDNCUp")->menu()->actions().at(item)->trigger();
+    }
 };

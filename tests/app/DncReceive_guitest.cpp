@@ -24,29 +24,12 @@
 
 namespace {
 
-class DncReceive : public FrameFixture {
+class DncReceive : public DncLinkFixture {
 protected:
-    // A shown DNC-mode frame with `list` in dnc.ini and COM5 on `tty`.
+    // Long enough that no pause of a busy machine ends a receive early.
     TMainForm* shown(const std::vector<dnc::MEntry>& list, const std::string& tty)
     {
-        TMainForm* f = frame({"-dnc"});
-        SetUpDncMachines(*f, list, tty);
-        // Long enough that no pause of a busy machine ends a receive early.
-        f->DncPort().DNCProtocol.asciiEofTimeout = std::chrono::milliseconds(2000);
-        f->DncPort().DNCProtocol.statusInterval = std::chrono::milliseconds(50);
-        f->show();
-        return f;
-    }
-    static dnc::MEntry machine(const char* name)
-    {
-        dnc::MEntry m;
-        m.name = name;
-        m.funct = 3;
-        m.port = 5;
-        m.speed = 115200;
-        m.dataBits = 8;
-        m.parity = 0;
-        return m;
+        return onPort(list, tty, std::chrono::milliseconds(2000));
     }
     static std::string program(int lines)
     {
@@ -55,8 +38,6 @@ protected:
             s += "N" + std::to_string(i * 10) + " G1 X" + std::to_string(i) + "\r\n";
         return s;
     }
-    static QString status(TMainForm* f) { return f->PanelDNC->lblDNCStatus->text(); }
-    static void receiveFrom(TMainForm* f) { f->Action("mnuDNCUp")->menu()->actions().at(0)->trigger(); }
     static std::string text(DocWindow* w) { return w->Document().Text(); }
 };
 
@@ -121,10 +102,12 @@ TEST_F(DncReceive, WithoutEndOfDataStopStoresTheData)
         return status(f) == "Sender has stopped transmitting - Probable end of data - Press Stop to store file";
     }));
     EXPECT_TRUE(f->PanelDNC->cmdStop->isEnabled());
-    EXPECT_TRUE(f->PanelDNC->cmdStart->isEnabled());
+    EXPECT_FALSE(f->PanelDNC->cmdStart->isEnabled()) << "no new receive over data not stored";
     f->PanelDNC->cmdStop->click();
-    EXPECT_EQ(status(f), "File copied to editor");
+    EXPECT_EQ(status(f).toStdString(),
+              "File copied to editor - " + std::to_string(prog.size()) + " characters received, stored in a new window");
     EXPECT_EQ(text(f->ActiveDocWindow()), prog);
+    EXPECT_TRUE(f->PanelDNC->cmdStart->isEnabled());
 
     // Pending data are offered before Close drops them.
     receiveFrom(f);
