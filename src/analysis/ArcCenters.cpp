@@ -13,6 +13,9 @@ constexpr double kVacantMotion = -1e300;
 
 bool IsArcMode(double m) { return m == 2 || m == 3; }
 
+// Drilling, boring and tapping cycles (G73-G89 but G80).
+bool IsCycle(double g) { return g >= 73 && g <= 89 && g != 80; }
+
 }  // namespace
 
 ArcCentreScan::ArcCentreScan(bool diameterMode, std::vector<int>* zeroRadius, std::vector<int>* longChord)
@@ -25,6 +28,7 @@ ArcCentreScan::ArcCentreScan(bool diameterMode, std::vector<int>* zeroRadius, st
 bool ArcCentreScan::Block(const BlockWordRecord& r, int lineNo) {
   if (ended_) return false;
   bool motionBlock = false;
+  bool radiusHere = false;  // the block gives its arc by radius: R is not modal
   for (int k = 1; k <= r.count; ++k) {
     const double v = r.value[k];
     const int letter = r.letter[k] >= 'a' && r.letter[k] <= 'z' ? r.letter[k] - 32 : r.letter[k];
@@ -33,6 +37,8 @@ bool ArcCentreScan::Block(const BlockWordRecord& r, int lineNo) {
         if (v <= 3) {
           motion_ = v;
           motionBlock = true;
+        } else if (IsCycle(v)) {
+          motion_ = v;  // a drilling cycle's R is its level, not a radius
         } else if (v == 90) {
           incremental_ = false;
         } else if (v == 91) {
@@ -60,6 +66,7 @@ bool ArcCentreScan::Block(const BlockWordRecord& r, int lineNo) {
         if (IsArcMode(motion_)) {
           radius_ = v;
           radiusSeen_ = true;
+          radiusHere = true;
           // CR=value: the radius is the '=' word's number.
           if (radius_ == 0 && k > 1 && k < r.count && (r.letter[k - 1] | 0x20) == 'c' &&
               r.letter[k + 1] == '=')
@@ -76,21 +83,21 @@ bool ArcCentreScan::Block(const BlockWordRecord& r, int lineNo) {
   }
   if (!motionBlock) return true;
   if (motion_ == kVacantMotion) motion_ = 1;
-  if (motion_ <= 1) {
-    for (int a = 0; a < 3; ++a) start_[a] = pos_[a];
-  } else if (IsArcMode(motion_)) {
-    if (!radiusSeen_ && votesTaken_ < kMaxVotes) {
+  if (IsArcMode(motion_)) {
+    // Each arc is checked in the form it is written in: an R arc by its
+    // radius, an arc with (or without) centre words by its centre.
+    if (!radiusHere && votesTaken_ < kMaxVotes) {
       ++votesTaken_;
       const int fit = CheckArcRadius(start_, pos_, centre_, plane_);
       if (fit == 1) ++vote_;
       else if (fit == 0) --vote_;
     }
-    if (radiusSeen_ && !ArcFromRadius(lineNo)) {
+    if (radiusHere && !ArcFromRadius(lineNo)) {
       ended_ = true;
       return false;
     }
-    for (int a = 0; a < 3; ++a) start_[a] = pos_[a];
   }
+  for (int a = 0; a < 3; ++a) start_[a] = pos_[a];
   return true;
 }
 
@@ -129,9 +136,7 @@ int ArcCentreScan::Result() const {
   return bits;
 }
 
-bool ArcCentreScan::CentreVoteSettled() const {
-  return centreSeen_ && (radiusSeen_ || votesTaken_ >= kMaxVotes);
-}
+bool ArcCentreScan::CentreVoteSettled() const { return centreSeen_ && votesTaken_ >= kMaxVotes; }
 
 namespace {
 

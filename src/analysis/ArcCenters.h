@@ -25,9 +25,11 @@ inline constexpr int kArcListLimit = 21;
 // diameters (halved) and the plane starts as G18. zeroRadius receives the lines
 // of arcs whose R comes out 0; longChord those of R arcs whose start and end
 // lie further apart than the diameter (by more than 1e-7). Both lists are
-// emptied first and may be null. Up to 26 arcs vote with CheckArcRadius until
-// the first R word; a vote of exactly 0 gives bit 1 alone. Once the long-chord
-// list is full the scan ends at the next R arc.
+// emptied first and may be null. Each arc is judged by the form it is written
+// in: up to 26 arcs without an R word vote with CheckArcRadius, and an R arc
+// is checked by its own radius (R is not modal; a drilling cycle's R is no
+// radius). A vote of exactly 0 gives bit 1 alone. Once the long-chord list is
+// full the scan ends at the next R arc.
 int AnalyseArcCenters(std::string_view text, bool diameterMode, std::vector<int>* zeroRadius,
                       std::vector<int>* longChord, const NcWordContext& context = {});
 
@@ -43,8 +45,8 @@ class ArcCentreScan {
   ArcCentreScan(bool diameterMode, std::vector<int>* zeroRadius, std::vector<int>* longChord);
   bool Block(const BlockWordRecord& r, int lineNo);
   int Result() const;
-  // An arc carried a centre and the vote is over (all votes taken, or an R
-  // word ended it): the centre bits of Result no longer change.
+  // An arc carried a centre and all votes are taken: the centre bits of
+  // Result no longer change.
   bool CentreVoteSettled() const;
 
  private:

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
 
 #include "analysis/ArcCenters.h"
@@ -203,6 +204,11 @@ bool GeneralAnalysis::WordScan(const AnalysisInput& in, platform::ProgressSteps&
       if (idx < 0 || (letter == 'F' && v == 0)) continue;
       ++words_;
       if (rec.flags[k] & kGlobalWordPoint) ++decimalWords_;
+      if (idx < 3) {
+        const char* point = std::strchr(rec.text[k], '.');
+        if (point) finestDecimals_ = std::max(finestDecimals_, static_cast<int>(std::strspn(point + 1, "0123456789")));
+        else pointlessAxes_ = true;
+      }
       LetterStats& s = stats_[idx];
       if (v < s.min) s.min = v, s.minLine = static_cast<int>(i);
       if (v > s.max) s.max = v, s.maxLine = static_cast<int>(i);
@@ -285,6 +291,8 @@ bool GeneralAnalysis::Read(const AnalysisInput& in) {
     if (in.macroOpts & 0x1) r.flags |= interp::rf::MacroPIsN;
     if (in.macroOpts & 0x2) r.flags |= interp::rf::MacroHIsN;
     r.axisDecimals = turning_ ? in.axisDecimalsLathe : in.axisDecimals;
+    readAxisDecimals_ = r.axisDecimals;
+    diameterRead_ = (r.flags & interp::rf::Diameter) != 0;
     r.feedDecimals = turning_ ? in.feedDecimalsLathe : in.feedDecimals;
     r.messages = &messages;
     r.prompts = in.prompts;
@@ -338,6 +346,12 @@ std::vector<std::string> GeneralAnalysis::CharTest(const std::string& chars, con
 
 void GeneralAnalysis::BuildRows(AnalysisReport& r, const PathExtents& path, const EstimateResult& time) const {
   r.mostlyDecimal = !conversational_ && words_ > 0 && static_cast<double>(decimalWords_) / words_ > 0.5;
+  // An arc reaches beyond a written value only by more than the program's
+  // resolution (its finest word, and at least four decimals): arcs that end
+  // on a written value do not show rounding noise.
+  const int resolution =
+      std::min(9, std::max({4, finestDecimals_, pointlessAxes_ ? readAxisDecimals_ : 0}));
+  const double tolerance = 0.5 / std::pow(10.0, resolution);
   for (size_t idx = 0; idx < letters_.size(); ++idx) {
     const LetterStats& s = stats_[idx];
     if (s.min == 99999999) continue;
@@ -357,13 +371,17 @@ void GeneralAnalysis::BuildRows(AnalysisReport& r, const PathExtents& path, cons
     row.maxLine = s.maxLine;
     // Where an arc's bulge reaches beyond the written values, the table shows
     // the path's extent and locates the arc.
+    // The records hold X as a radius where the program gives diameters: the
+    // path is compared and shown in the program's own units.
     if (idx < 3) {
-      if (path.min[idx] < s.min) {
-        row.minText = CellNumber(path.min[idx], r.mostlyDecimal);
+      const double scale = idx == 0 && diameterRead_ ? 2 : 1;
+      const bool reachedMin = !IsVacant(path.min[idx]), reachedMax = path.max[idx] != -interp::kVacant;
+      if (reachedMin && path.min[idx] * scale < s.min - tolerance) {
+        row.minText = CellNumber(path.min[idx] * scale, r.mostlyDecimal);
         row.minLine = time.extentBlocks[idx * 2] - 1;
       }
-      if (path.max[idx] > s.max) {
-        row.maxText = CellNumber(path.max[idx], r.mostlyDecimal);
+      if (reachedMax && path.max[idx] * scale > s.max + tolerance) {
+        row.maxText = CellNumber(path.max[idx] * scale, r.mostlyDecimal);
         row.maxLine = time.extentBlocks[idx * 2 + 1] - 1;
       }
     }

@@ -95,6 +95,10 @@ class GeneralAnalysis {
   std::string letters_;
   LetterStats stats_[15];
   long long words_ = 0, decimalWords_ = 0;
+  int finestDecimals_ = 0;      // the most decimals of an X, Y or Z word written with a point
+  bool pointlessAxes_ = false;  // an X, Y or Z word written without a point
+  bool diameterRead_ = false;   // the records hold the radius of X words written as diameters
+  int readAxisDecimals_ = 0;    // the read's decimals of axis words without a point
   std::vector<double> gValues_, mValues_;
   std::vector<std::string> wcs_, commands_;
   bool circles_ = false;

@@ -17,7 +17,10 @@ std::string Fixed(const char* format, double value, char separator) {
 
 std::string CellNumber(double value, bool mostlyDecimal) {
   const bool whole = std::isfinite(value) && value == std::trunc(value);
-  return Fixed(mostlyDecimal || !whole ? "% 5.5f" : "% 5.0f", value);
+  const bool decimals = mostlyDecimal || !whole;
+  // A value that shows as zero shows without a sign: never "-0.00000".
+  if (std::fabs(value) < (decimals ? 0.5e-5 : 0.5)) value = 0;
+  return Fixed(decimals ? "% 5.5f" : "% 5.0f", value);
 }
 
 std::string TotalText(double minutes, char separator, const std::string& minText, const std::string& secText) {

@@ -10,7 +10,7 @@ namespace analysis {
 std::string Fixed(const char* format, double value, char separator = '.');
 
 // A min/max table cell: "% 5.5f" when mostlyDecimal or the value has a
-// fraction, else "% 5.0f".
+// fraction, else "% 5.0f"; a value that rounds to zero has no minus sign.
 std::string CellNumber(double value, bool mostlyDecimal);
 
 // A time total: "%9.3f", " (", whole minutes "%1.0f" and minText when above

@@ -84,7 +84,9 @@ double LatheMoveTime(const neutralformatRec& rec, double sx, double sz, double e
     errors |= te::NoMaxRpm;
     return 0;
   }
-  const double k = metric ? 318.31 : 3.8197;
+  // rpm = 318.31 (3.8197 inch) x surface speed / diameter; the records hold
+  // X as a radius, whether the program was written in diameters or radii.
+  const double k = (metric ? 318.31 : 3.8197) * 0.5;
   const double s = rec.S;
   const double xa = std::max(sx, ex), xb = std::min(sx, ex);
   const double length = std::hypot(xa - xb, ez - sz);
@@ -160,6 +162,14 @@ class Estimator {
     r_.errorBlock = rec.blockNo;
   }
   void ToolTime(double minutes) { AddToolTime(tools_, tool_, minutes); }
+  // The record with the spindle speed in force: a G50 S is the spindle's
+  // limit, not its speed, though the records carry it on as their S.
+  const neutralformatRec& WithSpindle(const neutralformatRec& rec) {
+    if (IsVacant(spindle_) || rec.S == spindle_) return rec;
+    spindleCopy_ = rec;
+    spindleCopy_.S = spindle_;
+    return spindleCopy_;
+  }
   // A move of the given length at the record's feed (per minute, or per
   // revolution times S): its time goes to total and to the current tool.
   void FeedMove(const neutralformatRec& rec, double length, double& total) {
@@ -193,16 +203,27 @@ class Estimator {
   bool firstMove_ = true;
   int tool_ = kNoTool;
   int lastH_ = 0, lastD_ = 0;
+  double spindle_ = kVacant;  // the last S that was no G50 limit
+  neutralformatRec spindleCopy_{};
   parseBlockEx words_table_;
 };
 
 void Estimator::ToolEntry(const neutralformatRec& rec) {
-  tool_ = kNoTool;
   const int block = rec.blockNo - 1;
-  // The entries are in program order: the first one of the block.
-  auto it = std::lower_bound(tools_.begin(), tools_.end(), block,
-                             [](const ToolData& t, int b) { return t.Block < b; });
-  if (it != tools_.end() && it->Block == block) tool_ = static_cast<int>(it - tools_.begin());
+  const size_t n = tools_.size();
+  // The entries are in the order the tools are changed, not in line order
+  // (a called label's tool call lies anywhere): the next entry of the block
+  // after the current one, so a line read again takes its next entry. A tool
+  // call with no entry of its own (the same tool called again) keeps the
+  // current tool, so every feed minute goes to a tool.
+  const size_t from = tool_ == kNoTool || static_cast<size_t>(tool_) >= n ? 0 : static_cast<size_t>(tool_) + 1;
+  for (size_t k = 0; k < n; ++k) {
+    size_t i = (from + k) % n;
+    if (tools_[i].Block != block) continue;
+    while (i > 0 && tools_[i - 1].Block == block) --i;  // a line of several entries: its first
+    tool_ = static_cast<int>(i);
+    return;
+  }
 }
 
 void Estimator::AddOffset(char letter, int number) {
@@ -264,6 +285,7 @@ bool Estimator::Record(const neutralformatRec& rec) {
     if (g & gc::G99) returnToInitial_ = false;
   }
   if (in_.lathe && (rec.cycleCodes & cc::SpeedLimit) && !in_.maxRpmOverride) r_.maxRpm = rec.S;
+  if ((rec.letters & lt::Bit('S')) && !(rec.cycleCodes & cc::SpeedLimit)) spindle_ = rec.S;
   if ((g & (gc::G70_79 | gc::G81_89)) && (in_.lathe || !(rec.cycleCodes & (cc::G70 | cc::G71 | cc::G72)))) {
     for (int bit = 0; bit < 19; ++bit)
       if (rec.cycleCodes & (1u << bit)) {
@@ -296,9 +318,9 @@ bool Estimator::Record(const neutralformatRec& rec) {
     }
   }
   if (motion_ == 0 || motion_ == 1) {
-    if (moving) LinearMove(rec, moving);
+    if (moving) LinearMove(WithSpindle(rec), moving);
   } else if ((motion_ == 2 || motion_ == 3) && moving) {
-    Arc(rec);
+    Arc(WithSpindle(rec));
   }
   return r_.errors == 0;
 }

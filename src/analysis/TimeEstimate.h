@@ -39,10 +39,10 @@ double Distance3D(double x1, double y1, double z1, double x2, double y2, double 
 // unusable feed, -3 no hole bottom.
 double CycleTime(const interp::neutralformatRec& rec, double rapid, double z0, double cycle, bool perRev);
 
-// Minutes of one turning feed move from (sx, sz) to (ex, ez) (X a diameter)
-// at constant surface speed S, the spindle limited to maxRpm. The limit
-// diameter comes from the move's smaller X, so a cut takes as long outward as
-// inward. rpmRange gets the move's lowest and highest rpm (-1 when none).
+// Minutes of one turning feed move from (sx, sz) to (ex, ez) (X a radius, as
+// the records hold it) at constant surface speed S, the spindle limited to
+// maxRpm. The limit radius comes from the move's smaller X, so a cut takes as
+// long outward as inward. rpmRange gets the move's lowest and highest rpm (-1 when none).
 // Sets te::NoMaxRpm (and returns 0) without a limit, te::BadFeed for a part
 // without a usable feed.
 double LatheMoveTime(const interp::neutralformatRec& rec, double sx, double sz, double ex, double ez,

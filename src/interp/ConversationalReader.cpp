@@ -71,6 +71,9 @@ int ConversationalReader::Run(int& outFlags) {
     }
     next_ = i + 1;
     ReadLine(i);
+    // After the program's end only calls reach the label sections written
+    // below it: reading ends here, not in a section a second time.
+    if (follow_ && programEnd_) break;
     i = next_;
   }
   outFlags = outFlags_;
@@ -117,6 +120,9 @@ void ConversationalReader::ReadLine(int i) {
   }
   FirstPass();
   StatementPass();
+  programEnd_ = (rec_.mCodes & (mc::M2 | mc::M30)) != 0;
+  for (size_t j = 0; j + 1 < words_.size() && !programEnd_; ++j)
+    programEnd_ = UpperText(words_[j]) == "END" && UpperText(words_[j + 1]) == "PGM";
   CompleteRecord();
 }
 

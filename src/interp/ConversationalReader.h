@@ -153,6 +153,7 @@ class ConversationalReader {
   bool write_ = false, incUsed_ = false, toolSeen_ = false, callSeen_ = false, apprDep_ = false,
        jumped_ = false;
   bool callMade_ = false;  // the line's call (one per line) was taken
+  bool programEnd_ = false;  // the line ends the program (M2, M30, END PGM)
   bool modalCycleCall_ = false;
 
   // Labels.

@@ -51,9 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
         ArcCase{"ZeroRadiusWrittenCrEquals", "G0 X0 Y0\nG2 X10 Y0 CR=0\n", false, 8, {2}, {}},
         ArcCase{"LongChord", "G0 X0 Y0\r\nG2 X30 Y0 R10\r\nG2 X50 Y0 R10\r\n", false, 8, {}, {2}},
         ArcCase{"ChordEqualToDiameterIsNotLong", "G0 X0 Y0\rG3 X20 Y0 R10\r", false, 8, {}, {}},
-        // The later I/J arc is worked out from the last R: its chord is too long for R5.
-        ArcCase{"NoVotesAfterFirstRadius", "G2 X10 Y0 R5\r\nG0 X10 Y0\r\nG2 X0 Y-10 I0 J0\r\n", false,
-                1 | 8, {}, {3}},
+        // R is not modal: the later I/J arc votes by its centre, not by the last R.
+        ArcCase{"RadiusIsNotModal", "G2 X10 Y0 R5\r\nG0 X10 Y0\r\nG2 X0 Y-10 I0 J0\r\n", false, 1 | 2 | 8,
+                {}, {}},
+        // A drilling cycle's R is its level: no arc, whatever motion came before.
+        ArcCase{"CycleRIsNoRadius", "G0 X0 Y0\r\nG2 X10 Y0 R5\r\nG81 X40 Y0 Z-1 R1\r\nX60\r\n", false, 8, {},
+                {}},
         ArcCase{"DiameterHalvesX", "G0 X20 Z0\r\nG2 X0 Z-10 I0 K0\r\n", true, 1 | 2, {}, {}},
         ArcCase{"SameProgramWithoutDiameter", "G0 X20 Z0\r\nG2 X0 Z-10 I0 K0\r\n", false, 1 | 4, {}, {}},
         ArcCase{"IncrementalPositions", "G0 X10 Y0\r\nG91\r\nG2 X-10 Y-10 I0 J0\r\n", false, 1 | 2, {}, {}},
@@ -75,7 +78,8 @@ TEST(ArcCenters, ListsStopAtTwentyOneEntries) {
   EXPECT_EQ(AnalyseArcCenters(chords, false, &zero, &chord), 8);
   EXPECT_TRUE(zero.empty());
   EXPECT_EQ(chord.size(), 21u);
-  EXPECT_EQ(AnalyseArcCenters(chords, false, nullptr, nullptr), 1 | 8);  // without lists the scan runs on
+  // Without lists the scan runs on to the I/J arc.
+  EXPECT_TRUE(AnalyseArcCenters(chords, false, nullptr, nullptr) & analysis::kArcsWithCentreWords);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "analysis/GeneralAnalysis.h"
+#include "analysis/NumberText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,15 @@ const GridRow* Row(const AnalysisReport& r, char letter) {
   for (const GridRow& row : r.rows)
     if (row.letter == letter) return &row;
   return nullptr;
+}
+
+// A program shipped with the samples.
+std::string Sample(const char* name) {
+  const std::filesystem::path path =
+      std::filesystem::path(TESSIK_BIN_DIR) / "../share/tessik/Samples/CNC Programs" / name;
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
@@ -187,6 +200,81 @@ TEST(GeneralAnalysis, ConversationalArcBeyondWrittenValues) {
   EXPECT_EQ(y->maxText, "    5");
   EXPECT_EQ(y->maxLine, 6);
   EXPECT_EQ(x->maxText, "    3");
+}
+
+TEST(GeneralAnalysis, DiameterProgramIsComparedAndShownInItsOwnUnits) {
+  // The N12 arc runs from diameter 24 to 34: it reaches no X below the
+  // written 20 (its radius 12 is no diameter).
+  const AnalysisReport r = Analyse(Sample("lathe_g71.nc"));
+  ASSERT_TRUE(r.turning);
+  const GridRow* x = Row(r, 'X');
+  ASSERT_TRUE(x);
+  EXPECT_EQ(x->minText, " 20.00000");
+  EXPECT_EQ(x->minLine, 9);  // N8 G0 X20.
+  EXPECT_EQ(x->maxText, " 100.00000");
+}
+
+TEST(GeneralAnalysis, SurfaceSpeedTurnsTheSpindleForTheDiameter) {
+  // G96 S180 m/min under G50 S2500 (a limit, not the surface speed): the
+  // roughing cuts start at diameter 52.8, where the spindle turns
+  // 318.31 x 180 / 52.8 = 1085 rpm, and reach the limit below diameter 22.9.
+  AnalysisInput in = Input();
+  in.metric = true;
+  const AnalysisReport r = Analyse(Sample("lathe_g71.nc"), in);
+  ASSERT_TRUE(r.time.lathe);
+  EXPECT_EQ(r.time.errors, 0);
+  EXPECT_NEAR(r.time.rpmMin, 318.31 * 180 / 52.8, 0.5);
+  EXPECT_NEAR(r.time.rpmMax, 2500, 0.5);
+  EXPECT_EQ(r.timeTexts.speedRange, "1085-2500");
+}
+
+TEST(GeneralAnalysis, ArcsEndingOnAWrittenValueAddNoNoise) {
+  // N7 G3 X2.5 Y1. R1. starts at Y0 on its lowest point: the table keeps the
+  // written Y0 and its line, never "-0.00000".
+  const AnalysisReport r = Analyse(Sample("mill_pocket.nc"));
+  const GridRow* y = Row(r, 'Y');
+  ASSERT_TRUE(y);
+  EXPECT_EQ(y->minText, " 0.00000");
+  EXPECT_EQ(y->minLine, 5);  // N3 G54 G0 X0. Y0.
+  for (const GridRow& row : r.rows) {
+    EXPECT_EQ(row.minText.find("-0.00000"), std::string::npos) << row.letter;
+    EXPECT_EQ(row.maxText.find("-0.00000"), std::string::npos) << row.letter;
+  }
+  EXPECT_EQ(CellNumber(-1e-9, true), " 0.00000");
+  EXPECT_EQ(CellNumber(-0.0, false), "    0");
+}
+
+TEST(GeneralAnalysis, EachArcIsCheckedInTheFormItIsWrittenIn) {
+  // mill_pocket.nc has an R arc (N7) and then an I/J arc (N9).
+  const AnalysisReport pocket = Analyse(Sample("mill_pocket.nc"));
+  EXPECT_TRUE(HasLine(pocket.memo, "Circle centers are specified relative to start point"));
+  EXPECT_TRUE(HasLine(pocket.memo, "Circle centers are determined by radius (R-word)"));
+  // I/J arcs after an R1 arc whose chords are longer than 2 are no fault.
+  const AnalysisReport mixed = Analyse(
+      "G90 G17 G0 X0 Y0\r\nG2 X1 Y1 R1 F10\r\nG0 X10 Y0\r\nG2 X0 Y-10 I-10 J0\r\nG0 X-5 Y0\r\n"
+      "G3 X5 Y0 I5 J0\r\nG81 X20 Y0 Z-1 R0.1\r\nX40\r\nG80\r\n");
+  for (const std::string& line : mixed.memo)
+    EXPECT_EQ(line.find("Start to end distance greater than radius"), std::string::npos) << line;
+  EXPECT_TRUE(HasLine(mixed.memo, "Circle centers are specified relative to start point"));
+}
+
+TEST(GeneralAnalysis, ToolMinutesGoToTheToolsOfCalledLabels) {
+  // T1 cuts 10, the label called holds T2 (cuts 10), then T3 cuts 20 and the
+  // program ends; the label written after the end is read only by its call.
+  const std::string text =
+      "0 BEGIN PGM 1 MM\r\n1 TOOL CALL 1 Z S2000\r\n2 L X+0 Y+0 R0 FMAX\r\n3 L X+10 F100\r\n"
+      "4 CALL LBL 1\r\n5 TOOL CALL 3 Z S2000\r\n6 TOOL CALL 3 Z S2500\r\n7 L X+0 F100\r\n8 STOP M30\r\n"
+      "9 LBL 1\r\n10 TOOL CALL 2 Z S2000\r\n11 L X+20 F100\r\n12 LBL 0\r\n13 END PGM 1 MM\r\n";
+  const AnalysisReport r = Analyse(text, Input(ProgramKind::Conversational));
+  ASSERT_EQ(r.tools.size(), 3u);
+  EXPECT_EQ(r.tools[0].ToolRef, "1");
+  EXPECT_EQ(r.tools[1].ToolRef, "2");
+  EXPECT_EQ(r.tools[2].ToolRef, "3");
+  EXPECT_NEAR(r.time.linearTime, 0.4, 1e-9);
+  EXPECT_NEAR(r.tools[0].Minutes, 0.1, 1e-9);
+  EXPECT_NEAR(r.tools[1].Minutes, 0.1, 1e-9);
+  EXPECT_NEAR(r.tools[2].Minutes, 0.2, 1e-9);
+  EXPECT_EQ(r.toolLines[2], "6;5;3;;0.2");
 }
 
 }  // namespace

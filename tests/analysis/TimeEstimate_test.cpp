@@ -161,11 +161,14 @@ TEST_P(LatheMoves, SurfaceSpeed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, LatheMoves,
-    testing::Values(LatheCase{"FacingInward", 2.0, 1.0, 3000, 0.19635, 381.97, 763.94},
-                    LatheCase{"FacingOutward", 1.0, 2.0, 3000, 0.19635, 381.97, 763.94},
+    // X is a radius, as the records hold it: the spindle turns at 3.8197 x S
+    // over the diameter. Facing from diameter 2 to 1 (radius 1 to 0.5) is
+    // 0.5 long at the speed of diameter 1.5, 509.29 rpm.
+    testing::Values(LatheCase{"FacingInward", 1.0, 0.5, 3000, 0.5 / (0.01 * 509.29), 381.97, 763.94},
+                    LatheCase{"FacingOutward", 0.5, 1.0, 3000, 0.5 / (0.01 * 509.29), 381.97, 763.94},
                     // 0.36338 of the move at 2333.9 rpm, the rest at the limit.
-                    LatheCase{"ReachesTheLimit", 0.4, 0.2, 3000,
-                              0.2 * 0.36338 / (0.01 * 2333.9) + 0.2 * (1 - 0.36338) / (0.01 * 3000), 1909.85,
+                    LatheCase{"ReachesTheLimit", 0.2, 0.1, 3000,
+                              0.1 * 0.36338 / (0.01 * 2333.9) + 0.1 * (1 - 0.36338) / (0.01 * 3000), 1909.85,
                               3000}),
     [](const testing::TestParamInfo<LatheCase>& i) { return std::string(i.param.name); });
 
@@ -182,13 +185,22 @@ TEST(TimeEstimate, LatheMoveWithoutLimitOrFeed) {
 }
 
 TEST(TimeEstimate, TurningFacingCutShowsSpeedRange) {
-  for (const char* cut : {"G1 X1.0 F0.01\r\n", "G1 X2.0 F0.01\r\n"}) {
-    const std::string start = std::string(cut).find("X1.0") != std::string::npos ? "G0 X2.0 Z0\r\n" : "G0 X1.0 Z0\r\n";
-    const std::string text = "G50 S3000\r\nG96 S200 G99\r\n" + start + cut;
-    const Estimated e = Estimate(text, {}, true, 0x430);
-    EXPECT_NEAR(e.result.linearTime, 0.19635, 1e-5) << cut;
-    EXPECT_EQ(TimeTexts(e.result, 0, '.').speedRange, "382-764") << cut;
-  }
+  // The same cut from diameter 4 to 2, written in radii and in diameters:
+  // 1.0 long at the speed of diameter 3 (254.65 rpm), in either direction.
+  struct Cut {
+    const char* from;
+    const char* to;
+    int flags;
+  } cuts[] = {{"X2.0", "X1.0", 0x430}, {"X1.0", "X2.0", 0x430}, {"X4.0", "X2.0", 0x430 | 0x800},
+              {"X2.0", "X4.0", 0x430 | 0x800}};
+  // A G50 S after the G96 S limits the spindle; it is no surface speed.
+  for (const char* head : {"G50 S3000\r\nG96 S200 G99\r\n", "G96 S200 G99\r\nG50 S3000\r\n"})
+    for (const Cut& c : cuts) {
+      const std::string text = std::string(head) + "G0 " + c.from + " Z0\r\nG1 " + c.to + " F0.01\r\n";
+      const Estimated e = Estimate(text, {}, true, c.flags);
+      EXPECT_NEAR(e.result.linearTime, 1.0 / (0.01 * 254.65), 1e-4) << text;
+      EXPECT_EQ(TimeTexts(e.result, 0, '.').speedRange, "191-382") << text;
+    }
 }
 
 TEST(TimeEstimate, SurfaceSpeedArcChordsLieOnTheArc) {
@@ -201,8 +213,8 @@ TEST(TimeEstimate, SurfaceSpeedArcChordsLieOnTheArc) {
   EXPECT_NEAR(e.result.arcDist, 2 * 3.1415926 * 10 / 4, 1e-6);
   EXPECT_EQ(e.result.errors, 0);
   EXPECT_GT(e.result.arcTime, 0);
-  EXPECT_GT(e.result.rpmMin, 3.8197 * 200 / 10.0 - 0.5);
-  EXPECT_LT(e.result.rpmMax, 3.8197 * 200 / 7.0 + 0.5);
+  EXPECT_GT(e.result.rpmMin, 3.8197 * 200 / 20.0 - 0.5);
+  EXPECT_LT(e.result.rpmMax, 3.8197 * 200 / 14.0 + 0.5);
 }
 
 }  // namespace

@@ -106,13 +106,25 @@ TEST(ConversationalReader, CaretAndSelectionMarks) {
 
 TEST(ConversationalLabels, CallsFollowed) {
   // Line 2 calls label 5 (lines 10 to 12); reading goes on at line 3.
-  auto r = ReadConv(Lines({"L X+1", "CALL LBL 5", "L X+3", "M30", "L X+5", "L X+6", "L X+7", "L X+8",
+  auto r = ReadConv(Lines({"L X+1", "CALL LBL 5", "L X+3", "L X+4", "L X+5", "L X+6", "L X+7", "L X+8",
                            "L X+9", "LBL 5", "L Y+11", "LBL 0", "L X+13"}));
   std::vector<int> blocks;
   for (const auto& rec : r.recs) blocks.push_back(rec.blockNo);
   EXPECT_EQ(blocks, (std::vector<int>{1, 11, 3, 4, 5, 6, 7, 8, 9, 11, 13}));
   EXPECT_EQ(r.recs[1].progNo, 5);
   EXPECT_TRUE(IsVacant(r.recs[2].progNo));
+}
+
+TEST(ConversationalLabels, ReadingEndsAtTheProgramEnd) {
+  // Label sections written after the end are reached by their calls only.
+  for (const char* end : {"STOP M30", "L Z+50 R0 FMAX M2", "END PGM 1 MM"}) {
+    auto r = ReadConv(Lines({"BEGIN PGM 1 MM", "L X+1 R0 F100", "CALL LBL 5", "L X+3", end, "LBL 5", "L Y+6",
+                             "LBL 0", "END PGM 1 MM"}));
+    std::vector<int> blocks;
+    for (const auto& rec : r.recs)
+      if (rec.blockNo > 1 && !(rec.mCodes & 0x4004)) blocks.push_back(rec.blockNo);
+    EXPECT_EQ(blocks, (std::vector<int>{2, 7, 4})) << end;
+  }
 }
 
 TEST(ConversationalLabels, RefusedCallsAndRepeats) {
@@ -126,9 +138,8 @@ TEST(ConversationalLabels, RefusedCallsAndRepeats) {
       {"label zero", {"CALL LBL 0", "L X+1"}, 0x80, 1},
       {"label word", {"CALL LBL X", "L X+1"}, 0x80, 1},
       {"no label", {"CALL LBL", "L X+1"}, 0x80, 1},
-      // The return from the section goes to line 1; the section then runs inline
-      // and calls itself once more from its own line, this time not as current.
-      {"calls itself", {"CALL LBL 3", "M30", "LBL 3", "CALL LBL 3", "L X+1", "LBL 0"}, 0x4, 3},
+      // The return from the section goes to line 1, the program's end.
+      {"calls itself", {"CALL LBL 3", "M30", "LBL 3", "CALL LBL 3", "L X+1", "LBL 0"}, 0x4, 1},
       {"repeat", {"LBL 1", "L X+1", "CALL LBL 1 REP 2", "M30"}, 0, 4},
       {"repeat zero", {"LBL 1", "L X+1", "CALL LBL 1 REP 0", "M30"}, 0, 2},
       {"repeat bad count", {"LBL 1", "L X+1", "CALL LBL 1 REP A", "M30"}, 0, 2},
@@ -437,14 +448,14 @@ TEST(ConversationalLimits, LineVisitsAndRecordsAreBounded) {
 TEST(ConversationalLimits, ACallLineMakesOneCall) {
   // The second LBL word used to end the repeat the first began, and begin it
   // again on the next visit: the read ran to the record limit. Now the line
-  // repeats once, as asked: the section runs twice per call (the program runs
-  // on past M30 into the section, which calls again).
+  // repeats once, as asked: the section runs twice for its call, and the
+  // program ends at M30.
   auto r = ReadConv(Lines({"CALL LBL 1", "M30", "LBL 1", "L X+1", "3 CALL LBL 1 LBL 1 REP 1", "LBL 0"}));
   EXPECT_EQ(r.rc, 0);
   std::vector<double> xs;
   for (const auto& rec : r.recs)
     if (rec.gCodes & kG1) xs.push_back(rec.X);
-  EXPECT_EQ(xs, (std::vector<double>{1, 1, 1, 1, 1}));
+  EXPECT_EQ(xs, (std::vector<double>{1, 1}));
   // The converter's mode writes the first call only.
   ConvOptions o;
   o.flags = convf::CallsNotFollowed;
