@@ -33,9 +33,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # A locale with a decimal comma, for the tests that show that numbers in NC text
-# never follow the process locale (they skip themselves without it).
+# never follow the process locale (they fail without it).
 case "$(locale -a 2>/dev/null)" in
   *de_DE.utf8*|*de_DE.UTF-8*) ;;
   *) $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 2>/dev/null ||
-       echo "setup: could not generate the de_DE.UTF-8 locale (locale tests will skip)" ;;
+       echo "setup: could not generate the de_DE.UTF-8 locale (locale tests will fail)" ;;
 esac

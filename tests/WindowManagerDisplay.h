@@ -5,5 +5,6 @@
 // these tests neither disturb nor are disturbed by the other tests that share
 // the suite's display.
 
-// False when Xvfb or openbox could not be started: the tests skip themselves.
+// Whether Xvfb and openbox are up (without them the test main fails before
+// any test runs, saying what is missing).
 bool WindowManagerReady();

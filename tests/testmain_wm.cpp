@@ -1,10 +1,12 @@
 // Test entry for tests that need a window manager: a private Xvfb (display
 // number chosen by the server) with openbox, then the QApplication on it.
 #include "WindowManagerDisplay.h"
+#include "support/Needs.h"
 
 #include <QApplication>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -86,8 +88,12 @@ bool WindowManagerReady() { return g_ready; }
 int main(int argc, char** argv)
 {
     pid_t server = -1, wm = -1;
+    std::string missing; // what kept the private display with its window manager from coming up
+    for (const auto& need : {testneeds::Program("Xvfb", "xvfb"), testneeds::Program("openbox")})
+        if (!need && missing.empty())
+            missing = need.message();
     char dir[] = "/tmp/tessik-wm-XXXXXX";
-    const bool haveDir = ::mkdtemp(dir) != nullptr;
+    const bool haveDir = missing.empty() && ::mkdtemp(dir) != nullptr;
     int fds[2] = {-1, -1};
     if (haveDir && ::pipe(fds) == 0) {
         server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1366x768x24", "-nolisten",
@@ -96,7 +102,9 @@ int main(int argc, char** argv)
         ::close(fds[1]);
         const std::string display = server > 0 ? ReadDisplay(fds[0], std::chrono::seconds(60)) : std::string();
         ::close(fds[0]);
-        if (!display.empty()) {
+        if (display.empty()) {
+            missing = "Xvfb did not start";
+        } else {
             setenv("DISPLAY", (":" + display).c_str(), 1);
             unsetenv("QT_QPA_PLATFORM");
             // openbox runs the start-up command once it manages the screen.
@@ -108,12 +116,21 @@ int main(int argc, char** argv)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             g_ready = wm > 0 && ::stat(ready.c_str(), &st) == 0;
             ::unlink(ready.c_str());
+            if (!g_ready)
+                missing = "openbox did not come up on the private X server";
         }
+    } else if (missing.empty()) {
+        missing = "no temporary folder or pipe for the X server";
     }
     if (haveDir)
         ::rmdir(dir);
-    if (!g_ready)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!g_ready) {
+        std::fprintf(stderr, "FAILED: this test needs a private X server with a window manager: %s.\n",
+                     missing.c_str());
+        Stop(wm);
+        Stop(server);
+        return 1;
+    }
     int rc = 0;
     {
         QApplication app(argc, argv);

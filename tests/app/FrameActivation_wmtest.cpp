@@ -50,8 +50,7 @@ protected:
     void SetUp() override
     {
         FrameFixture::SetUp();
-        if (!WindowManagerReady())
-            GTEST_SKIP() << "needs Xvfb and openbox";
+        ASSERT_TRUE(WindowManagerReady()) << "needs Xvfb and openbox";
     }
     TMainForm* Shown(std::vector<std::string> args)
     {

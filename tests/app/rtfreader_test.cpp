@@ -117,8 +117,8 @@ TEST(ReferenceTerms, TermsNotesAndHistory)
 // Our reader's text of the shipped reference file, word for word as unrtf reads it.
 TEST(RtfReader, ReferenceFileAgreesWithUnrtf)
 {
-    if (::access("/usr/bin/unrtf", X_OK) != 0)
-        GTEST_SKIP() << "unrtf is not installed";
+    ASSERT_EQ(::access("/usr/bin/unrtf", X_OK), 0)
+        << "this test needs /usr/bin/unrtf (install the Debian package unrtf)";
     const std::string file = TESSIK_TEST_DATA "/../../dist/tessik Dist Reference File.rtf";
     int pipeFd[2];
     ASSERT_EQ(::pipe(pipeFd), 0);

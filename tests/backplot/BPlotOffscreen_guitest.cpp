@@ -2,6 +2,8 @@
 // and the plot is still built and fitted.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -18,7 +20,7 @@ using namespace backplot;
 
 TEST(BPlotOffscreen, OpensWithoutGlView) {
   ASSERT_FALSE(PlotGLView::CanCreateGLView());
-  platform::Registry reg("/tmp/bplot_offscreen_registry");
+  platform::Registry reg((std::filesystem::temp_directory_path() / "bplot_offscreen_registry").string());
   reg.DeleteKey("\\Software\\tessik10\\Backplot");
   BackplotStore store;
   store.registry = &reg;

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
@@ -24,15 +23,19 @@
 #include "backplot/qt/PlotGLImage.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedPrompter.h"
+#include "support/Needs.h"
+#include "support/QtWait.h"
 
 using namespace backplot;
 
 namespace {
 
-void Wait(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+// Runs what is pending (posted events, zero-time timers) before a picture is taken.
+void Settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
 }
 
 const char* kProgram =
@@ -65,8 +68,9 @@ Counts Count(const QImage& img) {
 class BPlotGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    qputenv("XDG_CONFIG_HOME", QByteArray("/tmp/bplot_gltest_cfg"));
-    reg_ = std::make_unique<platform::Registry>("/tmp/bplot_gltest_registry");
+    // In the test program's own temporary folder (support/OwnFolders.cpp).
+    qputenv("XDG_CONFIG_HOME", (QDir::tempPath() + QStringLiteral("/bplot_gltest_cfg")).toLocal8Bit());
+    reg_ = std::make_unique<platform::Registry>((QDir::tempPath() + QStringLiteral("/bplot_gltest_registry")).toStdString());
     reg_->DeleteKey("\\Software\\tessik10\\Backplot");
     Open();
   }
@@ -84,17 +88,15 @@ class BPlotGl : public ::testing::Test {
         },
         store);
     plot_->FormShow();
+    ASSERT_NE(plot_->glView, nullptr) << "no OpenGL view: the plot view needs an X display";
     plot_->show();
-    QElapsedTimer t;
-    t.start();
-    while (!(plot_->windowHandle() && plot_->windowHandle()->isExposed()) && t.elapsed() < 5000) Wait(10);
-    ASSERT_TRUE(plot_->windowHandle()->isExposed());
-    Wait(100);
+    ASSERT_TRUE(testwait::UntilEvents([this] { return plot_->windowHandle() && plot_->windowHandle()->isExposed(); }));
+    Settle();
   }
   void TearDown() override { delete plot_; }
   QImage Grab(const char* name) {
     plot_->glView->update();
-    Wait(50);
+    Settle();
     QImage img = plot_->glView->grabFramebuffer();
     // TESSIK_GRAB_DIR=<folder> keeps the grabs for a look.
     if (const QByteArray dir = qgetenv("TESSIK_GRAB_DIR"); !dir.isEmpty())
@@ -154,8 +156,8 @@ TEST_F(BPlotGl, ReadoutInPlaneViews) {
   QMouseEvent move(QEvent::MouseMove, at, plot_->glView->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);
   QApplication::sendEvent(plot_->glView, &move);
-  Wait(50);
-  EXPECT_TRUE(plot_->staticInfo1->text().startsWith(" X: ")) << plot_->staticInfo1->text().toStdString();
+  EXPECT_TRUE(testwait::UntilEvents([this] { return plot_->staticInfo1->text().startsWith(" X: "); }))
+      << plot_->staticInfo1->text().toStdString();
 }
 
 // Pixels of a colour class within `radius` pixels of the panel pixel (x, y).
@@ -515,6 +517,11 @@ class BPlotPrint : public BPlotGl {
     prompter_.pickPrinter(pdf.toStdString());
     plot_->butPrintPlot->trigger();
     return pdf;
+  }
+  void SetUp() override {
+    // The printed page is read back with poppler's tools.
+    for (const char* tool : {"pdfimages", "pdfinfo"}) ASSERT_TRUE(testneeds::Program(tool, "poppler-utils"));
+    BPlotGl::SetUp();
   }
   platform::ScriptedPrompter prompter_;
   platform::ScopedPrompter use_{prompter_};

@@ -175,7 +175,8 @@ TEST(Locale, ResultsDoNotDependOnTheProcessLocale) {
       found = name;
       break;
     }
-  if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed (tried de_DE.UTF-8 and others)";
+  ASSERT_NE(found, nullptr) << "this test needs a locale with a decimal comma, and none is installed (tried "
+                               "de_DE.UTF-8 and others; scripts/setup.sh makes de_DE.UTF-8 with localedef)";
   parseBlockEx t;
   TokenizeBlock(t, "X-10.5 Y1,5 F1.5E1", 0, NcWordContext{});
   double v = 0;
