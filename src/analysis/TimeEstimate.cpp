@@ -139,7 +139,8 @@ class Estimator {
     plane_ = in.lathe ? 18 : 17;
     r_.maxRpm = in.maxRpmOverride ? in.maxRpm : kVacant;
     rapid_ = in.rapidRate.value_or(0);
-    if (!in.rapidRate) r_.errors |= te::BadRapid;
+    // A rate of 0 is no rate: known before the first rapid move is timed.
+    if (!in.rapidRate || rapid_ == 0 || !std::isfinite(rapid_)) r_.errors |= te::BadRapid;
     if (!in.toolChangeSeconds) r_.errors |= te::BadToolChangeTime;
     if (extents_) extents_->Reset();
   }

@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QStyle>
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -160,6 +159,13 @@ void TAnalysis::BuildForm() {
   StringGridGAminmax->setSelectionMode(QAbstractItemView::SingleSelection);
   StringGridGAminmax->setFont(QFont(QStringLiteral("Courier New"), 8));
   StringGridGAminmax->verticalHeader()->setDefaultSectionSize(18);
+  // The letter column keeps 55 pixels; the minimum and maximum share the rest
+  // of the width, whatever the dialog's size once it is laid out.
+  StringGridGAminmax->horizontalHeader()->setMinimumSectionSize(55);
+  StringGridGAminmax->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+  StringGridGAminmax->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  StringGridGAminmax->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+  StringGridGAminmax->setColumnWidth(0, 55);
   mm->addWidget(StringGridGAminmax);
   lblWarning = new QLabel(minmax);
   lblWarning->setObjectName(QStringLiteral("lblWarning"));
@@ -192,45 +198,58 @@ void TAnalysis::BuildForm() {
   g->addWidget(PageControl2, 0, 0);
   QGridLayout* t3 = page(tabTime3, "tabTime3", "3 Axis", PageControl2);
   int row = 0;
-  auto input = [&](QGridLayout* grid, QWidget* parent, QLineEdit*& e, const char* name, const char* caption,
-                   int maxLength, const char* text) {
-    grid->addWidget(label(parent, dummy, "", caption), row, 0);
+  // Captions are named, so that the language file reaches them.
+  auto input = [&](QGridLayout* grid, QWidget* parent, QLineEdit*& e, const char* name, const char* captionName,
+                   const char* caption, int maxLength, const char* text) {
+    grid->addWidget(label(parent, dummy, captionName, caption), row, 0);
     grid->addWidget(edit(parent, e, name, maxLength), row++, 1);
     e->setText(QString::fromLatin1(text));
     e->installEventFilter(this);
   };
-  input(t3, tabTime3, txtRapidUpm, "txtRapidUpm", "RAPID feedrate (IPM or MMPM):", 9, "100");
-  input(t3, tabTime3, txtTCTime, "txtTCTime", "Average tool change time (Seconds):", 5, "10");
-  input(t3, tabTime3, txtDAss, "txtDAss", "Decimal position to assume (axis, feed):", 1, "0");
+  input(t3, tabTime3, txtRapidUpm, "txtRapidUpm", "lblRapidUpm", "RAPID feedrate (IPM or MMPM):", 9, "100");
+  input(t3, tabTime3, txtTCTime, "txtTCTime", "lblTCTime", "Average tool change time (Seconds):", 5, "10");
+  input(t3, tabTime3, txtDAss, "txtDAss", "lblDAss", "Decimal position to assume (axis, feed):", 1, "0");
   t3->addWidget(edit(tabTime3, txtDAssFR, "txtDAssFR", 1), row - 1, 2);
   txtDAssFR->installEventFilter(this);
   cmdRecalcTime = new QPushButton(QStringLiteral("Recalc"), tabTime3);
   cmdRecalcTime->setObjectName(QStringLiteral("cmdRecalcTime"));
   t3->addWidget(cmdRecalcTime, row++, 1);
   connect(cmdRecalcTime, &QPushButton::clicked, this, &TAnalysis::cmdRecalcTimeClick);
-  auto output = [&](QGridLayout* grid, QWidget* parent, const char* caption, QLabel*& dist, const char* distName,
-                    QLabel*& time, const char* timeName) {
-    grid->addWidget(label(parent, dummy, "", caption), row, 0);
+  auto output = [&](QGridLayout* grid, QWidget* parent, const char* captionName, const char* caption, QLabel*& dist,
+                    const char* distName, QLabel*& time, const char* timeName) {
+    grid->addWidget(label(parent, dummy, captionName, caption), row, 0);
     if (distName) grid->addWidget(label(parent, dist, distName), row, 1);
     if (timeName) grid->addWidget(label(parent, time, timeName), row, 2);
     ++row;
   };
   QLabel* none = nullptr;
-  output(t3, tabTime3, "Rapid", lblRapidDistOut, "lblRapidDistOut", lblRapidTimeOut, "lblRapidTimeOut");
-  output(t3, tabTime3, "Linear", lblLinearDistOut, "lblLinearDistOut", lblLinearTimeOut, "lblLinearTimeOut");
-  output(t3, tabTime3, "Arc", lblArcDistOut, "lblArcDistOut", lblArcTimeOut, "lblArcTimeOut");
-  output(t3, tabTime3, "Cycles", none, nullptr, lblCycTimeOut, "lblCycTimeOut");
+  // The column headings above the figures.
+  auto headings = [&](QGridLayout* grid, QWidget* parent, const char* distName, const char* timeName) {
+    grid->addWidget(label(parent, dummy, distName, "Distance"), row, 1);
+    grid->addWidget(label(parent, dummy, timeName, "Time (Min.)"), row++, 2);
+  };
+  headings(t3, tabTime3, "lblTitleCol2", "lblTitleCol3");
+  output(t3, tabTime3, "lblRapidOut", "Rapid", lblRapidDistOut, "lblRapidDistOut", lblRapidTimeOut,
+         "lblRapidTimeOut");
+  output(t3, tabTime3, "lblLinearOut", "Linear", lblLinearDistOut, "lblLinearDistOut", lblLinearTimeOut,
+         "lblLinearTimeOut");
+  output(t3, tabTime3, "lblArcOut", "Arc", lblArcDistOut, "lblArcDistOut", lblArcTimeOut, "lblArcTimeOut");
+  output(t3, tabTime3, "lblCycOut", "Cycles", none, nullptr, lblCycTimeOut, "lblCycTimeOut");
   t3->addWidget(label(tabTime3, lblTCOut, "lblTCOut", "Tool Change(s)"), row, 0);
   t3->addWidget(label(tabTime3, lblTCTimeOut, "lblTCTimeOut"), row++, 2);
-  output(t3, tabTime3, "Total time (Min.):", none, nullptr, lblTotalTimeOut, "lblTotalTimeOut");
+  output(t3, tabTime3, "lblTotalTimeOutDesc", "Total time (Min.):", none, nullptr, lblTotalTimeOut,
+         "lblTotalTimeOut");
   t3->addWidget(label(tabTime3, lblTimeError, "lblTimeError", "No errors"), row++, 0, 1, 3);
   lblTimeError->setStyleSheet(QStringLiteral("color: red"));
 
   row = 0;
   QGridLayout* t2 = page(tabTime2, "tabTime2", "2 Axis", PageControl2);
-  input(t2, tabTime2, txtRapidUpmLathe, "txtRapidUpmLathe", "RAPID feedrate (IPM or MMPM):", 9, "100");
-  input(t2, tabTime2, txtTCTimeLathe, "txtTCTimeLathe", "Average tool change time (Seconds):", 5, "10");
-  input(t2, tabTime2, txtDAssLathe, "txtDAssLathe", "Decimal position to assume (axis, feed):", 1, "0");
+  input(t2, tabTime2, txtRapidUpmLathe, "txtRapidUpmLathe", "lblRapidUPMLathe", "RAPID feedrate (IPM or MMPM):", 9,
+        "100");
+  input(t2, tabTime2, txtTCTimeLathe, "txtTCTimeLathe", "lblTCTimeLathe", "Average tool change time (Seconds):", 5,
+        "10");
+  input(t2, tabTime2, txtDAssLathe, "txtDAssLathe", "lblDAssLathe", "Decimal position to assume (axis, feed):", 1,
+        "0");
   t2->addWidget(edit(tabTime2, txtDAssFRLathe, "txtDAssFRLathe", 1), row - 1, 2);
   txtDAssFRLathe->installEventFilter(this);
   auto check = [&](QCheckBox*& c, const char* name, const char* caption) {
@@ -258,15 +277,17 @@ void TAnalysis::BuildForm() {
   cmdReCalcLathe->setObjectName(QStringLiteral("cmdReCalcLathe"));
   t2->addWidget(cmdReCalcLathe, row++, 1);
   connect(cmdReCalcLathe, &QPushButton::clicked, this, &TAnalysis::cmdReCalcLatheClick);
-  output(t2, tabTime2, "Rapid", lblRapidDistOutLathe, "lblRapidDistOutLathe", lblRapidTimeOutLathe,
-         "lblRapidTimeOutLathe");
-  output(t2, tabTime2, "Linear", lblLinearDistOutLathe, "lblLinearDistOutLathe", lblLinearTimeOutLathe,
-         "lblLinearTimeOutLathe");
-  output(t2, tabTime2, "Arc", lblArcDistOutLathe, "lblArcDistOutLathe", lblArcTimeOutLathe, "lblArcTimeOutLathe");
+  headings(t2, tabTime2, "lblDistLathe", "lblTimeLathe");
+  output(t2, tabTime2, "lblRapidOutDescLathe", "Rapid", lblRapidDistOutLathe, "lblRapidDistOutLathe",
+         lblRapidTimeOutLathe, "lblRapidTimeOutLathe");
+  output(t2, tabTime2, "lblLinearOutDescLathe", "Linear", lblLinearDistOutLathe, "lblLinearDistOutLathe",
+         lblLinearTimeOutLathe, "lblLinearTimeOutLathe");
+  output(t2, tabTime2, "lblArcOutDescLathe", "Arc", lblArcDistOutLathe, "lblArcDistOutLathe", lblArcTimeOutLathe,
+         "lblArcTimeOutLathe");
   t2->addWidget(label(tabTime2, lblTCOutDescLathe, "lblTCOutDescLathe", "Tool Change(s)"), row, 0);
   t2->addWidget(label(tabTime2, lblTCOutLathe, "lblTCOutLathe"), row++, 2);
-  output(t2, tabTime2, "RPM range:", none, nullptr, lblSpeedRangeOut, "lblSpeedRangeOut");
-  output(t2, tabTime2, "Total time (Min.):", none, nullptr, lblTimeEstOut, "lblTimeEstOut");
+  output(t2, tabTime2, "lblSpeedRangeDesc", "RPM range:", none, nullptr, lblSpeedRangeOut, "lblSpeedRangeOut");
+  output(t2, tabTime2, "lblTimeEstDesc", "Total time (Min.):", none, nullptr, lblTimeEstOut, "lblTimeEstOut");
   t2->addWidget(label(tabTime2, lblTimeErrorLathe, "lblTimeErrorLathe", "No errors"), row++, 0, 1, 3);
   lblTimeErrorLathe->setStyleSheet(QStringLiteral("color: red"));
   connect(PageControl2, &QTabWidget::currentChanged, this, &TAnalysis::PageControl2Change);
@@ -377,6 +398,11 @@ bool TAnalysis::ParseMaxRpm() {
 }
 
 void TAnalysis::Analyse() {
+  // While the override is on, every estimate takes the max RPM from its field.
+  if (maxRpmOverride_ && !ParseMaxRpm()) {
+    RecalcPending = false;
+    return;
+  }
   const AnalysisInput in = Inputs();
   const int decimals[4] = {in.axisDecimals, in.feedDecimals, in.axisDecimalsLathe, in.feedDecimalsLathe};
   {
@@ -443,10 +469,6 @@ void TAnalysis::ShowReport() {
   QTableWidget* grid = StringGridGAminmax;
   grid->clearContents();
   grid->setRowCount(static_cast<int>(report_.rows.size()) + 1);
-  grid->setColumnWidth(0, 55);
-  const int w = (grid->width() - grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 55) / 2 - 1;
-  grid->setColumnWidth(1, std::max(w, 80));
-  grid->setColumnWidth(2, std::max(w, 80));
   auto cell = [grid](int r, int c, const QString& text, bool red) {
     auto* item = new QTableWidgetItem(text);
     if (red) item->setForeground(Qt::red);
@@ -516,6 +538,15 @@ void TAnalysis::ShowReport() {
   }
   if (errors & analysis::te::NoMaxRpm) lblTimeErrorLathe->setText(Q(T(925, "No max RPM specified in CSS mode")));
   if (errors) cmdRecalcTime->setEnabled(false);
+  // Without a usable rapid rate or tool change time the estimate has no
+  // figures to show, only its error.
+  const bool noFigures = errors & (analysis::te::BadRapid | analysis::te::BadToolChangeTime);
+  if (noFigures)
+    for (QLabel* figure : {lblTimeEstOut, lblArcDistOutLathe, lblArcTimeOutLathe, lblRapidDistOutLathe,
+                           lblRapidTimeOutLathe, lblLinearDistOutLathe, lblLinearTimeOutLathe, lblSpeedRangeOut,
+                           lblRapidDistOut, lblLinearDistOut, lblArcDistOut, lblRapidTimeOut, lblLinearTimeOut,
+                           lblArcTimeOut, lblCycTimeOut, lblTCTimeOut, lblTCOutLathe, lblTotalTimeOut})
+      figure->clear();
   if (report_.arcMethodUnknown) {
     const QString text = Q(T(646, "Unable to determine circle center location method"));
     lblTimeError->setText(text);
@@ -526,6 +557,7 @@ void TAnalysis::ShowReport() {
   lboxTools->clear();
   for (const std::string& line : report_.toolLines) {
     QStringList fields = Q(line).split(QLatin1Char(';'));
+    if (noFigures && fields.size() > 4) fields[4].clear();  // a tool's minutes are figures of the estimate
     auto* item = new QTreeWidgetItem(fields);
     item->setTextAlignment(4, Qt::AlignRight);
     lboxTools->addTopLevelItem(item);
@@ -562,6 +594,22 @@ void TAnalysis::Translate() {
   tab(PageControl2, tabTime3, 944);
   tab(PageControl2, tabTime2, 945);
   if (HasLangText(361)) lblFileData->setText(Q(GetLangText(361)));
+  // The captions of the time pages.
+  const struct {
+    int number;
+    const char* names[2];
+  } captions[] = {{910, {"lblTitleCol2", "lblDistLathe"}},       {911, {"lblTitleCol3", "lblTimeLathe"}},
+                  {912, {"lblRapidOut", "lblRapidOutDescLathe"}}, {913, {"lblLinearOut", "lblLinearOutDescLathe"}},
+                  {914, {"lblArcOut", "lblArcOutDescLathe"}},     {915, {"lblCycOut", nullptr}},
+                  {917, {"lblTotalTimeOutDesc", "lblTimeEstDesc"}}, {918, {"lblTCTime", "lblTCTimeLathe"}},
+                  {919, {"lblRapidUpm", "lblRapidUPMLathe"}},     {920, {"lblDAss", "lblDAssLathe"}},
+                  {943, {"lblSpeedRangeDesc", nullptr}}};
+  for (const auto& c : captions) {
+    if (!HasLangText(c.number)) continue;
+    for (const char* name : c.names)
+      if (name)
+        if (auto* l = findChild<QLabel*>(QString::fromLatin1(name))) l->setText(Q(GetLangText(c.number)));
+  }
   if (HasLangText(244)) lblNote->setText(Q(GetLangText(244)));
   if (auto* box = findChild<QGroupBox*>(QStringLiteral("GroupBox3")); box && HasLangText(362))
     box->setTitle(Q(GetLangText(362)));

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -20,7 +21,9 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/LangText.h"
 #include "platform/Registry.h"
+#include "platform/TempFile.h"
 #include "syntaxedit/EditDocument.h"
 #include "syntaxedit/EditView.h"
 
@@ -38,7 +41,7 @@ class AnalysisDialog : public ::testing::Test {
   void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
   std::unique_ptr<TAnalysis> Open(const std::string& text, ProgramKind kind = ProgramKind::GCode,
-                                  const std::string& path = "") {
+                                  const std::string& path = "", bool langLoaded = false) {
     document.SetText(text);
     AnalysisContext ctx;
     ctx.text = text;
@@ -51,6 +54,7 @@ class AnalysisDialog : public ::testing::Test {
     ctx.badChars = ",\"_";
     ctx.saveBadChars = [this](const std::string& chars) { savedChars = chars; };
     ctx.dialogPos = &dialogPos;
+    ctx.langLoaded = langLoaded;
     return std::make_unique<TAnalysis>(std::move(ctx));
   }
   template <class W>
@@ -196,6 +200,85 @@ TEST_F(AnalysisDialog, TurningProgramOpensOnTheTwoAxisPage) {
   Child<QPushButton>(*dlg, "cmdReCalcLathe")->click();
   EXPECT_EQ(Child<QLineEdit>(*dlg, "txtMaxRPM")->text(), "????");
   EXPECT_EQ(Text(*dlg, "lblTimeEstOut"), total);
+}
+
+TEST_F(AnalysisDialog, NoFiguresWithoutAUsableRapidRate) {
+  auto dlg = Open("T1 M6\r\nG0 X0 Y0 Z0\r\nG0 X1\r\nG1 X10 F10\r\nG0 X0\r\n");
+  auto* rapid = Child<QLineEdit>(*dlg, "txtRapidUpm");
+  auto* recalc = Child<QPushButton>(*dlg, "cmdRecalcTime");
+  auto* tools = Child<QTreeWidget>(*dlg, "lboxTools");
+  ASSERT_EQ(tools->topLevelItemCount(), 1);
+  EXPECT_EQ(tools->topLevelItem(0)->text(4), "0.9");
+  const char* figures[] = {"lblRapidDistOut", "lblRapidTimeOut", "lblLinearDistOut", "lblLinearTimeOut",
+                           "lblTotalTimeOut", "lblTCTimeOut"};
+  rapid->setText("0");
+  recalc->click();
+  EXPECT_EQ(Text(*dlg, "lblTimeError"), "Invalid rapid rate");
+  for (const char* name : figures) EXPECT_TRUE(Text(*dlg, name).isEmpty()) << name;
+  EXPECT_TRUE(tools->topLevelItem(0)->text(4).isEmpty());
+  // A usable rate brings the figures back.
+  rapid->setText("100");
+  ASSERT_TRUE(recalc->isEnabled());
+  recalc->click();
+  EXPECT_TRUE(Text(*dlg, "lblTimeError").isEmpty());
+  for (const char* name : figures) EXPECT_FALSE(Text(*dlg, name).isEmpty()) << name;
+  EXPECT_EQ(tools->topLevelItem(0)->text(4), "0.9");
+  // An empty rate, met when the page is shown again.
+  rapid->clear();
+  auto* pages = Child<QTabWidget>(*dlg, "PageControl2");
+  pages->setCurrentWidget(Child<QWidget>(*dlg, "tabTime2"));
+  pages->setCurrentWidget(Child<QWidget>(*dlg, "tabTime3"));
+  EXPECT_EQ(Text(*dlg, "lblTimeError"), "Invalid rapid rate");
+  for (const char* name : figures) EXPECT_TRUE(Text(*dlg, name).isEmpty()) << name;
+}
+
+TEST_F(AnalysisDialog, EveryRecalcReadsTheMaxRpmField) {
+  auto dlg = Open("G50 S3000\r\nG96 S200 G99\r\nG0 X2.0 Z0\r\nG1 X1.0 F0.01\r\nM30\r\n");
+  Child<QCheckBox>(*dlg, "optOverrideMaxRPM")->setChecked(true);
+  auto* maxRpm = Child<QLineEdit>(*dlg, "txtMaxRPM");
+  maxRpm->setText("2000");
+  Child<QPushButton>(*dlg, "cmdReCalcLathe")->click();
+  EXPECT_TRUE(dlg->report().time.lathe);
+  EXPECT_EQ(dlg->report().time.maxRpm, 2000);
+  maxRpm->setText("1500");
+  Child<QPushButton>(*dlg, "cmdRecalcTime")->click();
+  EXPECT_FALSE(dlg->report().time.lathe);
+  EXPECT_EQ(dlg->report().time.maxRpm, 1500);
+}
+
+TEST_F(AnalysisDialog, TimeCaptionsFollowTheLanguageFileAndTheTableFillsItsWidth) {
+  platform::TempFileGuard lan(platform::createTempFile("lan", ".lan"));
+  std::ofstream(lan.path(), std::ios::binary)
+      << "title\r\n910,Weg\r\n911,Zeit\r\n912,Eilgang\r\n913,Gerade\r\n914,Bogen\r\n915,Zyklen\r\n"
+         "917,Gesamt:\r\n918,Werkzeugwechsel (s):\r\n919,Eilvorschub:\r\n920,Dezimalstellen:\r\n943,Drehzahl:\r\n";
+  ASSERT_TRUE(LoadLangTable(lan.path()));
+  auto dlg = Open("G0 X1.5 Y2.\r\nG1 X2.5 F10.\r\n", ProgramKind::GCode, "", true);
+  LoadLangTable("/nonexistent.lan");
+  const struct {
+    const char* name;
+    const char* text;
+  } captions[] = {{"lblTitleCol2", "Weg"},          {"lblDistLathe", "Weg"},
+                  {"lblTitleCol3", "Zeit"},         {"lblTimeLathe", "Zeit"},
+                  {"lblRapidOut", "Eilgang"},       {"lblRapidOutDescLathe", "Eilgang"},
+                  {"lblLinearOut", "Gerade"},       {"lblLinearOutDescLathe", "Gerade"},
+                  {"lblArcOut", "Bogen"},           {"lblArcOutDescLathe", "Bogen"},
+                  {"lblCycOut", "Zyklen"},          {"lblTotalTimeOutDesc", "Gesamt:"},
+                  {"lblTimeEstDesc", "Gesamt:"},    {"lblTCTime", "Werkzeugwechsel (s):"},
+                  {"lblTCTimeLathe", "Werkzeugwechsel (s):"}, {"lblRapidUpm", "Eilvorschub:"},
+                  {"lblRapidUPMLathe", "Eilvorschub:"}, {"lblDAss", "Dezimalstellen:"},
+                  {"lblDAssLathe", "Dezimalstellen:"}, {"lblSpeedRangeDesc", "Drehzahl:"}};
+  for (const auto& c : captions) EXPECT_EQ(Text(*dlg, c.name), c.text) << c.name;
+
+  // Laid out at any width, the minimum and maximum share what the letter column leaves.
+  auto* grid = Child<QTableWidget>(*dlg, "StringGridGAminmax");
+  for (int width : {560, 900}) {
+    dlg->resize(width, 520);
+    dlg->show();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->columnWidth(0), 55);
+    EXPECT_NEAR(grid->columnWidth(1), grid->columnWidth(2), 1);
+    EXPECT_NEAR(55 + grid->columnWidth(1) + grid->columnWidth(2), grid->viewport()->width(), 2) << width;
+  }
 }
 
 }  // namespace
