@@ -100,7 +100,8 @@ int main(int argc, char** argv)
             p.setRenderHint(QPainter::TextAntialiasing);
             p.scale(static_cast<double>(imgW) / full.width(), static_cast<double>(imgH) / full.height());
             TMainForm::PrintPage(p, source, setup, print::kPageNumbers | print::kEditorColours | print::kLineNumbers,
-                                 page.number, page.first, page.last, "BENCH.NC", setup.left, source.lineCount);
+                                 page.number, page.first, page.last, print::Heading{"BENCH.NC", {}, {}}, setup.left,
+                                 source.lineCount);
         }
         std::printf("colour and draw one page (%d lines) into a %d x %d preview: %lld ms\n", page.last - page.first + 1,
                     imgW, imgH, static_cast<long long>(t.elapsed()));
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
             const PageSetup paper = SetUpPage(printer, ChosenPrintFont(child, s, false), false, source.scheme, 0.2, false);
             std::vector<print::Page> two(pages.begin(), pages.begin() + std::min<size_t>(2, pages.size()));
             const PrintOutcome out = PrintPages(printer, source, paper, print::kPageNumbers | print::kEditorColours, two,
-                                                "BENCH.NC", source.lineCount, {});
+                                                print::Heading{"BENCH.NC", {}, {}}, source.lineCount, {});
             if (!out.error.empty()) {
                 std::fprintf(stderr, "bench_print: %s\n", out.error.c_str());
                 status = 1;

@@ -103,7 +103,7 @@ void TMainForm::PrintDirect(DocWindow* w)
         kill->lblPrtFileInfo->setText(shortName);
         printer.setDocName(shortName);
     }
-    const std::string heading =
+    const print::Heading heading =
         JobHeading(platform::toUtf8(QFile::decodeName(QByteArray::fromStdString(path))), (options & print::kDateTime) != 0);
     const PrintSource source = MakePrintSource(child, *settings, aptCommentWords);
     const PageSetup setup =

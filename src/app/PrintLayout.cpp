@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ncwords/WordTests.h"
+#include "syntaxedit/TabStops.h"
 
 namespace print {
 
@@ -72,7 +73,7 @@ std::string ExpandTabs(std::string_view text, int tabWidth)
 {
     if (text.find('\t') == std::string_view::npos)
         return std::string(text);
-    const int width = std::max(1, tabWidth);
+    const int width = BoundedTabWidth(tabWidth);
     std::string out;
     out.reserve(text.size() + 16);
     for (char c : text) {
@@ -86,6 +87,43 @@ std::string ExpandTabs(std::string_view text, int tabWidth)
             out += ' ';
     }
     return out;
+}
+
+std::string ShowNuls(std::string_view text, std::string_view shown)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\0')
+            out += shown;
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::optional<std::string> ItemNamingNoPage(std::string_view list, int pageCount)
+{
+    std::string compact;
+    for (char c : list)
+        if (c != ' ')
+            compact += c;
+    std::string_view rest(compact);
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        if (!item.empty()) {
+            bool names = false;
+            for (int page = 1; page <= pageCount && !names; ++page)
+                names = ItemNames(page, item);
+            if (!names)
+                return std::string(item);
+        }
+        if (comma == std::string_view::npos)
+            break;
+        rest.remove_prefix(comma + 1);
+    }
+    return std::nullopt;
 }
 
 bool IsPageSelected(int page, std::string_view list)
@@ -181,6 +219,89 @@ std::string PageHeading(const std::string& heading, int page, bool pageNumbers, 
 std::string HeadingWithDate(const std::string& heading, const std::string& date, const std::string& time)
 {
     return heading + (heading.empty() ? "" : " - ") + date + " " + time;
+}
+
+std::string Heading::Joined() const
+{
+    return date.empty() && time.empty() ? text : HeadingWithDate(text, date, time);
+}
+
+std::string ShortenMiddle(const std::string& text, const std::function<bool(const std::string&)>& fits)
+{
+    static const std::string kEllipsis = "\u2026";
+    if (fits(text))
+        return text;
+    // Whole folders out of the middle of a path: keep its first folder and
+    // as many of its last parts as fit, then the last parts alone.
+    std::vector<std::string> parts;
+    for (size_t p = 0;;) {
+        const size_t slash = text.find('/', p);
+        parts.push_back(text.substr(p, slash == std::string::npos ? std::string::npos : slash - p));
+        if (slash == std::string::npos)
+            break;
+        p = slash + 1;
+    }
+    const size_t headParts = !parts.empty() && parts[0].empty() ? 2 : 1; // "/home" or "home"
+    auto tailOf = [&](size_t count) {
+        std::string t;
+        for (size_t i = parts.size() - count; i < parts.size(); ++i)
+            t += "/" + parts[i];
+        return t;
+    };
+    if (parts.size() > headParts + 1) {
+        std::string head;
+        for (size_t i = 0; i < headParts; ++i)
+            head += (i ? "/" : "") + parts[i];
+        for (size_t keep = parts.size() - headParts - 1; keep >= 1; --keep) {
+            const std::string candidate = head + "/" + kEllipsis + tailOf(keep);
+            if (fits(candidate))
+                return candidate;
+        }
+    }
+    if (parts.size() > 1)
+        for (size_t keep = parts.size() - 1; keep >= 1; --keep) {
+            const std::string candidate = kEllipsis + tailOf(keep);
+            if (fits(candidate))
+                return candidate;
+        }
+    // Characters out of the middle (whole UTF-8 characters).
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    const size_t n = starts.size();
+    auto candidate = [&](size_t keep) {
+        const size_t front = (keep + 1) / 2, back = keep / 2;
+        const size_t frontEnd = front < n ? starts[front] : text.size();
+        const size_t backStart = back == 0 ? text.size() : starts[n - back];
+        return text.substr(0, frontEnd) + kEllipsis + text.substr(backStart);
+    };
+    size_t lo = 0, hi = n == 0 ? 0 : n - 1; // the largest keep that fits lies in [lo, hi]
+    if (!fits(candidate(0)))
+        return kEllipsis;
+    while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        if (fits(candidate(mid)))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return candidate(lo);
+}
+
+std::string FittedPageHeading(const Heading& heading, int page, bool pageNumbers,
+                              const std::optional<std::string>& label,
+                              const std::function<bool(const std::string&)>& fits)
+{
+    auto line = [&](const std::string& text) {
+        Heading h = heading;
+        h.text = text;
+        return PageHeading(h.Joined(), page, pageNumbers, label);
+    };
+    const std::string whole = line(heading.text);
+    if (heading.text.empty() || fits(whole))
+        return whole;
+    return line(ShortenMiddle(heading.text, [&](const std::string& text) { return fits(line(text)); }));
 }
 
 int DigitCount(int n)

@@ -38,12 +38,20 @@ using LineAt = std::function<std::string(int)>;
 
 // Replaces every tab by blanks up to the next multiple of tabWidth (output
 // positions counted from 1, so after a tab the next character lands on
-// position tabWidth, 2 * tabWidth ...). A width below 1 counts as 1.
+// position tabWidth, 2 * tabWidth ...). The width is bounded as the editor
+// bounds it (BoundedTabWidth).
 std::string ExpandTabs(std::string_view text, int tabWidth);
+
+// Every NUL byte of text replaced by `shown`, the editor's picture of it.
+std::string ShowNuls(std::string_view text, std::string_view shown);
 
 // Whether the page list ("1,3,5-8,13-", blanks ignored) names the page. An
 // empty list names nothing (callers treat it as "all pages").
 bool IsPageSelected(int page, std::string_view list);
+
+// The first item of a page list (blanks removed) that names none of the pages
+// 1..pageCount, or none when every item names one (empty items are skipped).
+std::optional<std::string> ItemNamingNoPage(std::string_view list, int pageCount);
 
 // Whether a block starts a program in the window's program kind: G-code an
 // 'O' not after a comment starter, APT CL a DEFSUB outside comments,
@@ -83,6 +91,27 @@ std::string PageHeading(const std::string& heading, int page, bool pageNumbers,
 
 // A heading with the date and time appended: " - " only after a non-empty heading.
 std::string HeadingWithDate(const std::string& heading, const std::string& date, const std::string& time);
+
+// The heading of a print job: its text (mostly the document's path) and, when
+// asked for, the job's date and time.
+struct Heading {
+    std::string text;
+    std::string date, time; // both empty: no date
+    // As printed: HeadingWithDate when there is a date, else the text.
+    std::string Joined() const;
+};
+
+// `text` (UTF-8) shortened in its middle until fits(candidate): a path loses
+// whole folders from its middle first ("/home/…/parts/x.nc"), then characters
+// ("/ho…x.nc"), down to "…". The text itself when it fits.
+std::string ShortenMiddle(const std::string& text, const std::function<bool(const std::string&)>& fits);
+
+// The heading line of a page (PageHeading of the joined heading). When it does
+// not fit, the heading's text is shortened in its middle so that the date and
+// the page label and number still fit.
+std::string FittedPageHeading(const Heading& heading, int page, bool pageNumbers,
+                              const std::optional<std::string>& label,
+                              const std::function<bool(const std::string&)>& fits);
 
 // Decimal digits of n (1 for 0): the width of the line numbers of a range.
 int DigitCount(int n);

@@ -33,7 +33,14 @@ PrintSource MakePrintSource(TMDIChild& child, const RegData& settings, const std
 {
     PrintSource s;
     EditDocument* doc = child.text1Doc;
-    s.lineAt = [doc](int i) { return doc->Line(i); };
+    // NUL bytes print as the editor shows them: its substitute, or its own mark.
+    std::string nul = child.text1View ? child.text1View->NulRepresentation() : std::string();
+    if (nul.empty())
+        nul = "NUL";
+    s.lineAt = [doc, nul](int i) {
+        std::string line = doc->Line(i);
+        return line.find('\0') == std::string::npos ? line : print::ShowNuls(line, nul);
+    };
     s.lineCount = doc->LineCount();
     s.scheme.windowText = settings.GetColorT(&child);
     s.scheme.windowBack = settings.GetColorB(&child);
@@ -118,23 +125,28 @@ PageSetup SetUpPage(const QPrinter& printer, const PrintFont& font, bool graysca
     const QRect paint = layout.paintRectPixels(res);
     s.linesPerPage = print::LinesPerPage(paint.height(), paint.top(), full.height(), s.lineHeight);
     s.left = static_cast<int>(marginInches * dpiX);
-    if (withOffsetX)
+    s.right = paint.width();
+    if (withOffsetX) {
         s.left += paint.left();
+        s.right += paint.left();
+    }
     return s;
 }
 
-std::string JobHeading(const std::string& heading, bool dateTime)
+print::Heading JobHeading(const std::string& heading, bool dateTime)
 {
-    if (!dateTime)
-        return heading;
-    const QLocale locale = QLocale::system();
-    const QDateTime now = QDateTime::currentDateTime();
-    return print::HeadingWithDate(heading, platform::toUtf8(locale.toString(now.date(), QLocale::ShortFormat)),
-                                  platform::toUtf8(locale.toString(now.time(), QLocale::ShortFormat)));
+    print::Heading h{heading, {}, {}};
+    if (dateTime) {
+        const QLocale locale = QLocale::system();
+        const QDateTime now = QDateTime::currentDateTime();
+        h.date = platform::toUtf8(locale.toString(now.date(), QLocale::ShortFormat));
+        h.time = platform::toUtf8(locale.toString(now.time(), QLocale::ShortFormat));
+    }
+    return h;
 }
 
 void TMainForm::PrintPage(QPainter& dc, const PrintSource& doc, const PageSetup& setup, int options, int pageNumber,
-                          int first, int last, const std::string& heading, int left, int rangeLines)
+                          int first, int last, const print::Heading& heading, int left, int rangeLines)
 {
     SetTraceCode(10028);
     QPaintDevice* metricsDevice = const_cast<QPaintDevice*>(setup.metrics);
@@ -144,7 +156,12 @@ void TMainForm::PrintPage(QPainter& dc, const PrintSource& doc, const PageSetup&
     const int lineHeight = std::max(1, setup.lineHeight);
     dc.setFont(setup.normal);
     dc.setPen(Qt::black);
-    const std::string title = print::PageHeading(heading, pageNumber, (options & print::kPageNumbers) != 0, doc.pageLabel);
+    // A heading wider than the page loses the middle of its text, so that the
+    // date and the page number are always printed.
+    const int room = setup.right - left;
+    const std::string title =
+        print::FittedPageHeading(heading, pageNumber, (options & print::kPageNumbers) != 0, doc.pageLabel,
+                                 [&](const std::string& s) { return advance(setup.normal, platform::fromUtf8(s)) <= room; });
     dc.drawText(QPointF(left, setup.ascent), platform::fromUtf8(title));
 
     const bool colours = (options & print::kEditorColours) != 0;
@@ -197,7 +214,7 @@ void TMainForm::PrintPage(QPainter& dc, const PrintSource& doc, const PageSetup&
 }
 
 PrintOutcome PrintPages(QPrinter& printer, const PrintSource& source, const PageSetup& setup, int options,
-                        const std::vector<print::Page>& pages, const std::string& heading, int rangeLines,
+                        const std::vector<print::Page>& pages, const print::Heading& heading, int rangeLines,
                         const std::function<bool(int, int)>& report)
 {
     PrintOutcome out;

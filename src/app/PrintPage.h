@@ -52,6 +52,7 @@ struct PageSetup {
     int ascent = 0;
     int linesPerPage = 0;  // 0 or less: not one line fits
     int left = 0;          // margin in device pixels (plus the page's left offset for the preview)
+    int right = 0;         // right edge of the printable area, in the same coordinates as left
 };
 
 // Page set-up on `printer` for a font, grayscale highlighting (no bold) and
@@ -59,8 +60,8 @@ struct PageSetup {
 PageSetup SetUpPage(const QPrinter& printer, const PrintFont& font, bool grayscale, const print::ColourScheme& scheme,
                     double marginInches, bool withOffsetX);
 
-// Heading text of a job: the heading, with the date and time when asked.
-std::string JobHeading(const std::string& heading, bool dateTime);
+// Heading of a job: the heading text, with today's date and time when asked.
+print::Heading JobHeading(const std::string& heading, bool dateTime);
 
 // Outcome of a print job.
 struct PrintOutcome {
@@ -72,7 +73,7 @@ struct PrintOutcome {
 // Prints the pages on `printer` (already set up and named). report(done, total)
 // is called after each page with events handled; false stops and aborts the job.
 PrintOutcome PrintPages(QPrinter& printer, const PrintSource& source, const PageSetup& setup, int options,
-                        const std::vector<print::Page>& pages, const std::string& heading, int rangeLines,
+                        const std::vector<print::Page>& pages, const print::Heading& heading, int rangeLines,
                         const std::function<bool(int, int)>& report);
 
 // The user's decimal separator for the margin box ('.' when it is not one ASCII character).

@@ -37,6 +37,9 @@ class QAction;
 class QPainter;
 struct PageSetup;
 struct PrintSource;
+namespace print {
+struct Heading;
+}
 class QComboBox;
 class QLabel;
 class QMdiArea;
@@ -185,7 +188,7 @@ public:
     // the options ask), then lines first..last from the third row on, at x = left
     // in the painter's units; the setup's fonts and metrics give every position.
     static void PrintPage(QPainter& dc, const PrintSource& doc, const PageSetup& setup, int options, int pageNumber,
-                          int first, int last, const std::string& heading, int left, int rangeLines);
+                          int first, int last, const print::Heading& heading, int left, int rangeLines);
     virtual void ImmediateSend();
     // Puts the second file into the window's compare view.
     virtual void ShowCompareView(DocWindow& w, const std::string& second, bool viewOnly);

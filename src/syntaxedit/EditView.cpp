@@ -2,6 +2,7 @@
 
 #include "syntaxedit/EditAccessibility.h"
 #include "syntaxedit/SchemeColor.h"
+#include "syntaxedit/TabStops.h"
 
 #include "platform/Cp1252.h"
 
@@ -501,7 +502,7 @@ std::string EditView::NulRepresentation() const
     return std::string(buf, static_cast<size_t>(std::max(0L, std::min(n, 15L))));
 }
 
-void EditView::SetTabWidth(int columns) { Send(SCI_SETTABWIDTH, std::max(1, columns)); }
+void EditView::SetTabWidth(int columns) { Send(SCI_SETTABWIDTH, BoundedTabWidth(columns)); }
 void EditView::SetUseTabs(bool useTabs) { Send(SCI_SETUSETABS, useTabs ? 1 : 0); }
 
 void EditView::SetSpecialChars(int kinds)

@@ -290,6 +290,119 @@ TEST_F(PrintCommand, MarginFontAndPdfFileChecks)
     EXPECT_EQ(Settings().GetCPrinterName(), "PDF file");
 }
 
+TEST_F(PrintCommand, NulBytesPrintAsTheEditorShowsThem)
+{
+    // The file also holds the substitute, so its NUL bytes stay NUL bytes in
+    // the document, drawn as the substitute.
+    TMDIChild& child = Open(std::string("(A") + '\0' + "B)\r\n(\xAC)\r\n" + Program(3));
+    ASSERT_EQ(child.text1Doc->Line(0), std::string("(A") + '\0' + "B)");
+    ASSERT_EQ(child.text1View->NulRepresentation(), "\xAC");
+    WithDialog([&](TSelPrinter& d) { d.cmdOK->click(); });
+    const QStringList pages = Pages(officePdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("(A\u00ACB)"))) << pages[0].toStdString();
+}
+
+TEST_F(PrintCommand, LongHeadingLosesItsMiddleNotTheDateOrPageNumber)
+{
+    Open(Program(10));
+    std::string path = "/home/machinist";
+    for (int i = 0; i < 12; ++i)
+        path += "/very_long_folder_name_" + std::to_string(i);
+    path += "/parts/x.nc";
+    WithDialog([&](TSelPrinter& d) {
+        d.txtHeading->setText(QString::fromStdString(path));
+        d.cbDateTime->setChecked(true);
+        d.cbPageNumbers->setChecked(true);
+        d.cmdOK->click();
+    });
+    const QStringList pages = Pages(officePdf);
+    ASSERT_EQ(pages.size(), 1);
+    const QString heading = pages[0].section(QChar('\n'), 0, 0).trimmed();
+    EXPECT_TRUE(heading.contains(QRegularExpression(
+        QStringLiteral("^/home/\u2026(/very_long_folder_name_\\d+)*/parts/x\\.nc - \\S+ \\S+.*\\s+-\\s+Page 1$"))))
+        << heading.toStdString();
+}
+
+TEST_F(PrintCommand, ImpossibleMarginsAndPageListsAreRefusedSayingWhatFits)
+{
+    Open(Program(150));
+    WithDialog([&](TSelPrinter& d) {
+        d.txtLeftMargin->setText(QStringLiteral("9.9"));
+        d.cmdOK->click();
+        EXPECT_TRUE(d.isVisible());
+        ASSERT_FALSE(prompts.shown().empty());
+        EXPECT_NE(prompts.last().text.find("A left margin of 9.9 inches leaves no room"), std::string::npos)
+            << prompts.last().text;
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("at most [78][.,]\\d inches fits"))
+                        .match(QString::fromStdString(prompts.last().text))
+                        .hasMatch())
+            << prompts.last().text;
+        // The preview refuses it as well.
+        const size_t shown = prompts.shown().size();
+        bool previewed = false;
+        QTimer::singleShot(0, [&] {
+            if (TPPreview::PPreview) {
+                previewed = true;
+                TPPreview::PPreview->reject();
+            }
+        });
+        d.cmdPPreview->click();
+        EXPECT_FALSE(previewed);
+        EXPECT_EQ(prompts.shown().size(), shown + 1);
+
+        // A page list with items naming no page of the document.
+        d.txtLeftMargin->setText(QStringLiteral(".2"));
+        d.optPages->setChecked(true);
+        d.txtPages->setText(QStringLiteral(",0,99999,-3"));
+        d.cmdOK->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_NE(prompts.last().text.find("\"0\" names no page of the document, which has"), std::string::npos)
+            << prompts.last().text;
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("has \\d+ pages \\(1-\\d+\\)"))
+                        .match(QString::fromStdString(prompts.last().text))
+                        .hasMatch());
+        // Items that all name pages print.
+        d.txtPages->setText(QStringLiteral("-1, 2"));
+        d.cmdOK->click();
+    });
+    const QStringList pages = Pages(officePdf);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Page 2")));
+}
+
+TEST_F(PrintCommand, TabWidthFromAnEditedSettingsFileIsBounded)
+{
+    // A settings file edited to an absurd tab width: the editor and the
+    // printout both hold it to 256 columns, so the text after a tab is still
+    // printed (in a small font on a landscape page).
+    const std::string text = "A\tB\r\n" + Program(3);
+    file = write("part.nc", text);
+    {
+        TMainForm* first = frame();
+        first->regData->SetTabCols(10000000);
+        ASSERT_TRUE(first->regData->Save());
+        frames.clear();
+    }
+    f = frame({file});
+    f->FormShow();
+    TMDIChild& child = Active();
+    EXPECT_EQ(child.text1View->SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH), 256);
+    Settings().SetPrintFontName("DejaVu Sans Mono");
+    Settings().SetPrintFontSize(4);
+    Settings().SetPrintFontStyle(0);
+    WithDialog([&](TSelPrinter& d) {
+        d.optAssignedFont->setChecked(true);
+        d.optLandscape->setChecked(true);
+        d.txtLeftMargin->setText(QStringLiteral("0"));
+        d.cmdOK->click();
+    });
+    const QStringList pages = Pages(officePdf);
+    ASSERT_EQ(pages.size(), 1);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\nA( +)B\\n")).match(pages[0]);
+    ASSERT_TRUE(m.hasMatch()) << pages[0].toStdString();
+}
+
 // Share of pixels whose colour is far from gray, on the page rendered by pdftoppm.
 double ColouredShare(const QString& pdf, const QString& base)
 {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,38 @@ TEST(PrintLayout, ExpandTabsStopsOnMultiplesOfTheWidth)
     EXPECT_EQ(ExpandTabs("G1 X1", 4), "G1 X1");
     EXPECT_EQ(ExpandTabs("a\tb", 0), "a b");  // a width below 1 counts as 1
     EXPECT_EQ(ExpandTabs("a\tb", -3), "a b");
+    // A width from an edited settings file is held to the editor's bound.
+    EXPECT_EQ(ExpandTabs("a\tb", 10000000), "a" + std::string(254, ' ') + "b");
+    EXPECT_EQ(ExpandTabs("a\tb", 256), ExpandTabs("a\tb", 257));
+}
+
+TEST(PrintLayout, NulBytesTakeTheEditorsPicture)
+{
+    EXPECT_EQ(ShowNuls(std::string("(A\0B)\0", 6), "\xAC"), "(A\xAC" "B)\xAC");
+    EXPECT_EQ(ShowNuls(std::string("\0", 1), "NUL"), "NUL");
+    EXPECT_EQ(ShowNuls("G1 X1", "\xAC"), "G1 X1");
+}
+
+TEST(PrintLayout, PageListItemsThatNameNoPage)
+{
+    struct Case {
+        const char* list;
+        int pages;
+        std::optional<std::string> bad;
+    };
+    const Case cases[] = {
+        {"1,3,5-8,13-", 13, std::nullopt},
+        {"1,3,5-8,13-", 12, "13-"},
+        {",0,99999,-3", 4, "0"},
+        {"-3, 2", 4, std::nullopt},
+        {"5-9", 6, std::nullopt},  // names pages 5 and 6
+        {"7-9", 6, "7-9"},
+        {"1-x", 6, "1-x"},
+        {" , ,", 3, std::nullopt},
+        {"1", 0, "1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ItemNamingNoPage(c.list, c.pages), c.bad) << c.list << " of " << c.pages;
 }
 
 TEST(PrintLayout, PageListsNamePagesRangesAndOpenEnds)
@@ -151,6 +184,29 @@ TEST(PrintLayout, HeadingsLineNumbersAndMargins)
     EXPECT_FALSE(ParseMargin("abc", '.'));
     EXPECT_FALSE(ParseMargin("", '.'));
     EXPECT_FALSE(ParseMargin("-1", '.'));
+}
+
+TEST(PrintLayout, LongHeadingsLoseTheirMiddle)
+{
+    auto within = [](size_t n) { return [n](const std::string& s) { return s.size() <= n; }; };
+    const std::string path = "/home/user/jobs/2026/customer/parts/x.nc";
+    const std::string dots = "\u2026"; // three bytes
+    EXPECT_EQ(ShortenMiddle(path, within(100)), path);
+    EXPECT_EQ(ShortenMiddle(path, within(32)), "/home/" + dots + "/customer/parts/x.nc");
+    EXPECT_EQ(ShortenMiddle(path, within(22)), "/home/" + dots + "/parts/x.nc");
+    EXPECT_EQ(ShortenMiddle(path, within(12)), dots + "/x.nc");
+    EXPECT_EQ(ShortenMiddle(path, within(6)), "/h" + dots + "c");
+    EXPECT_EQ(ShortenMiddle(path, within(1)), dots);
+    EXPECT_EQ(ShortenMiddle("JOB \xC3\xA9\xC3\xA9\xC3\xA9 PART", within(13)), "JOB \xC3\xA9" + dots + "PART"); // whole characters
+
+    // The date and page number stay; the text gives way.
+    const Heading h{path, "1/2/26", "10:00"};
+    EXPECT_EQ(h.Joined(), path + " - 1/2/26 10:00");
+    EXPECT_EQ(FittedPageHeading(h, 3, true, std::nullopt, within(200)), path + " - 1/2/26 10:00  -  Page 3");
+    EXPECT_EQ(FittedPageHeading(h, 3, true, std::nullopt, within(50)),
+              "/home/" + dots + "/parts/x.nc - 1/2/26 10:00  -  Page 3");
+    EXPECT_EQ(FittedPageHeading(Heading{"", "1/2/26", "10:00"}, 3, true, std::nullopt, within(5)),
+              "1/2/26 10:00  -  Page 3");
 }
 
 TEST(PrintLayout, LinesPerPageReservesTheHeading)

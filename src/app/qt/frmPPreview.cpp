@@ -148,9 +148,9 @@ void TPPreview::ShowPage(int n)
         return;
     }
     RegData& settings = owner_->settings();
-    const std::string heading =
+    const print::Heading heading =
         JobHeading(platform::toUtf8(owner_->txtHeading->text()), owner_->cbDateTime->isChecked());
-    setWindowTitle(platform::fromUtf8(heading));
+    setWindowTitle(platform::fromUtf8(heading.Joined()));
     const PrintSource source = MakePrintSource(*child, settings, owner_->frame().aptCommentWords);
     const double margin = print::ParseMargin(owner_->txtLeftMargin->text().toStdString(), UserDecimalSeparator()).value_or(0);
     const PageSetup setup = SetUpPage(*printer, ChosenPrintFont(*child, settings, owner_->optAssignedFont->isChecked()),

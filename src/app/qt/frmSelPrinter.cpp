@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -374,11 +375,27 @@ bool TSelPrinter::MarginCheck()
         txtLeftMargin->setText(QStringLiteral("0"));
         return true;
     }
-    if (!print::ParseMargin(txtLeftMargin->text().toStdString(), UserDecimalSeparator())) {
+    const std::optional<double> margin = print::ParseMargin(txtLeftMargin->text().toStdString(), UserDecimalSeparator());
+    if (!margin) {
         txtLeftMargin->setFocus();
         return false;
     }
-    return true;
+    // The margin must leave room on the page for a character of the chosen font.
+    const std::unique_ptr<QPrinter> printer = child_ ? MetricsPrinter(listPrinter->currentIndex()) : nullptr;
+    if (!printer)
+        return true; // printing says why the printer cannot be used
+    const PageSetup setup = SetUpPage(*printer, ChosenPrintFont(*child_, settings_, optAssignedFont->isChecked()),
+                                      false, print::ColourScheme{}, *margin, false);
+    const int character = QFontMetrics(setup.normal, printer.get()).horizontalAdvance(QLatin1Char('W'));
+    if (setup.left + character <= setup.right)
+        return true;
+    const double most = std::max(0.0, std::floor((setup.right - character) * 10.0 / printer->logicalDpiX()) / 10.0);
+    const QLocale locale;
+    Fail("A left margin of " + platform::toUtf8(txtLeftMargin->text().trimmed()) +
+         " inches leaves no room for the text on this page: at most " +
+         platform::toUtf8(locale.toString(most, 'f', 1)) + " inches fits.");
+    txtLeftMargin->setFocus();
+    return false;
 }
 
 void TSelPrinter::StoreChoices()
@@ -419,7 +436,7 @@ void TSelPrinter::cmdOKClick()
     }
     printer.setDocName(txtHeading->text());
     SetTraceCode(13007);
-    const std::string heading = JobHeading(platform::toUtf8(txtHeading->text()), cbDateTime->isChecked());
+    const print::Heading heading = JobHeading(platform::toUtf8(txtHeading->text()), cbDateTime->isChecked());
     SetTraceCode(13008);
     const PrintSource source = MakePrintSource(*child_, settings_, frame_.aptCommentWords);
     const PageSetup setup =
@@ -437,8 +454,18 @@ void TSelPrinter::cmdOKClick()
     std::vector<print::Page> pages =
         print::Paginate(source.lineAt, source.colouring.words, first, last, setup.linesPerPage, BreakKinds());
     const std::string list = txtPages->text().toStdString();
-    if (optPages->isChecked() && !list.empty())
+    if (optPages->isChecked() && !list.empty()) {
+        const int pageCount = static_cast<int>(pages.size());
+        if (const std::optional<std::string> item = print::ItemNamingNoPage(list, pageCount)) {
+            Fail("The page list item \"" + *item + "\" names no page of the document, which has " +
+                 (pageCount == 1 ? std::string("1 page") : std::to_string(pageCount) + " pages (1-" +
+                                                                std::to_string(pageCount) + ")") +
+                 ": nothing was printed.");
+            txtPages->setFocus();
+            return;
+        }
         std::erase_if(pages, [&](const print::Page& p) { return !print::IsPageSelected(p.number, list); });
+    }
     if (pages.empty()) {
         Fail("The page list names no page of the document: nothing was printed.");
         return;
