@@ -20,8 +20,9 @@
 //   with radii of 5-250 mm, rapids) and tiny 180-degree arcs between short
 //   lines.
 // Run under xvfb-run; without a display only the scene build is measured.
-// BENCH_ONLY=0 to 5 measures one plot only; BENCH_HELPERS=N draws the lines
-// with N helper threads (0: all on one thread) instead of the view's choice.
+// BENCH_ONLY=0 to 5 measures one plot only; BENCH_HELPERS=N draws the moves
+// in N + 1 parts and the tool-axis lines with N helper threads (0: all on one
+// thread) instead of the view's choice.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QOpenGLContext>

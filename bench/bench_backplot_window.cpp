@@ -15,8 +15,9 @@
 // "tinyarcs" (straight moves and tiny 180-degree arcs in turn). Without FILE
 // and KIND the bench runs itself once for each of the three, so each has a
 // process (and memory figures) of its own.
-// -j sets the helper threads that draw parts of the lines (0: all on one
-// thread); without it the window picks them as it does for a user.
+// -j sets the helper threads that draw parts of the moves and tool-axis
+// lines (0: all on one thread); without it the window picks them as it does
+// for a user.
 // Each view command is timed ROUNDS times (default 5, the commands in turn):
 // the median and the fastest wall time, and the median CPU time of the
 // process (user + system, all threads: the software renderer's too).
@@ -233,7 +234,8 @@ int main(int argc, char** argv)
     };
     runRounds(0, viewCommands);
     runRounds(viewCommands, commands.size());
-    std::printf("line helpers: %d\n", plot.glView->LineLayerHelpers());
+    std::printf("moves drawn in %d parts, tool-axis line helpers: %d\n", plot.glView->MoveParts(),
+                plot.glView->LineLayerHelpers());
     std::printf("%-27s %8s %8s %8s   (%d rounds)\n", "view command", "median", "fastest", "cpu", rounds);
     for (size_t k = 0; k < commands.size(); ++k) {
         const Command& c = commands[k];

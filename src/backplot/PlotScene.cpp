@@ -403,6 +403,7 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
       a.frame = frame;
       a.color = col;
       a.linesBefore = static_cast<uint32_t>(out.LineCount());
+      a.count = arc->count;
       vertex(s, a.s);
       out.blocks.push_back({e.BlockNo, static_cast<uint32_t>(out.arcs.size()) | SceneArrays::kArcEntry});
       out.arcs.push_back(a);

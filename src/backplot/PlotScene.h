@@ -110,6 +110,7 @@ struct SceneArc {
   uint32_t frame = 0;        // index in SceneArrays::frames
   uint32_t color = 0;        // packed RGBA
   uint32_t linesBefore = 0;  // line pairs drawn before it
+  uint32_t count = 0;        // moves: the arc's points
   float s[3] = {0, 0, 0};    // the start point, in the frame
 };
 
@@ -182,7 +183,7 @@ struct SceneArrays {
   size_t LineCount() const { return lines.size() / 6; }
   size_t RapidCount() const { return rapids.size() / 6; }
   // Moves of an arc piece.
-  uint32_t ArcMoves(const SceneArc& a) const { return pointList->ArcAt(a.arc).count; }
+  uint32_t ArcMoves(const SceneArc& a) const { return a.count; }
   // A sphere (in the piece's frame, as drawn) that holds every vertex of an
   // arc piece.
   void ArcBounds(const SceneArc& a, double centre[3], double& radius) const;

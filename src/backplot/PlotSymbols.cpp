@@ -329,29 +329,6 @@ ReplayReach ReplayReachOfScene(const SceneArrays& scene, int replayPos) {
   return r;
 }
 
-void RapidDashCoords(const std::vector<float>& vertices, size_t pairs, const Mat4& mvp, double width, double height,
-                     std::vector<float>& coords) {
-  pairs = std::min(pairs, vertices.size() / 6);
-  coords.resize(pairs * 2);
-  const double period = 16.0 * kRapidStippleFactor;
-  auto window = [&](const float* v, double& x, double& y) {
-    const double cx = mvp[0] * v[0] + mvp[4] * v[1] + mvp[8] * v[2] + mvp[12];
-    const double cy = mvp[1] * v[0] + mvp[5] * v[1] + mvp[9] * v[2] + mvp[13];
-    const double cw = mvp[3] * v[0] + mvp[7] * v[1] + mvp[11] * v[2] + mvp[15];
-    const double iw = cw != 0 ? 1 / cw : 1;
-    x = (cx * iw + 1) * 0.5 * width;
-    y = (cy * iw + 1) * 0.5 * height;
-  };
-  for (size_t k = 0; k < pairs; ++k) {
-    double x0, y0, x1, y1;
-    window(&vertices[k * 6], x0, y0);
-    window(&vertices[k * 6 + 3], x1, y1);
-    const double len = std::max(std::fabs(x1 - x0), std::fabs(y1 - y0));
-    coords[k * 2] = 0;
-    coords[k * 2 + 1] = std::isfinite(len) ? static_cast<float>(len / period) : 0.0f;
-  }
-}
-
 void CylinderMesh(const SceneArrays& scene, const std::vector<FrameItem>& cylinders, std::vector<float>& vertices,
                   std::vector<uint32_t>& colors) {
   constexpr int kSides = 16;

@@ -99,15 +99,10 @@ FramePlan PlanFrame(const SceneArrays& scene, const FrameParams& params, const P
 // to frame.
 void PlanFrame(const SceneArrays& scene, const FrameParams& params, const PlotData* data, FramePlan& plan);
 
-// The rapid moves' dashes (pattern 0xAAAA, 2 pixels a bit: 2 on, 2 off,
-// starting afresh at every move) as a texture coordinate per vertex of the
-// first `pairs` pairs: 0 at the start, the move's length on screen along its
-// major axis / 32 at the end. `mvp` maps model to clip coordinates
-// (projection x model-view); the viewport is width x height pixels.
+// The rapid moves' dashes: pattern 0xAAAA, 2 pixels a bit (2 on, 2 off,
+// starting afresh at every move).
 inline constexpr uint16_t kRapidStipple = 0xAAAA;
 inline constexpr int kRapidStippleFactor = 2;
-void RapidDashCoords(const std::vector<float>& vertices, size_t pairs, const Mat4& mvp, double width, double height,
-                     std::vector<float>& coords);
 
 // The translucent cylinders of a plan as triangles (x, y, z a vertex, in their
 // frames) with packed RGBA colours: the wall and the point (cycle colour,

@@ -1,6 +1,7 @@
 // The backplotter window under a real display: the picture of a small program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -13,10 +14,18 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions_2_1>
+#include <QOpenGLVersionFunctionsFactory>
+#include <QSurfaceFormat>
 #include <QProcess>
 #include <QWindow>
 
+#include "backplot/BackplotSettings.h"
 #include "backplot/MovePick.h"
+#include "backplot/PlotSymbols.h"
 #include "backplot/frmBPlot.h"
 #include "backplot/frmBPlotShowData.h"
 #include "backplot/qt/PlotGLView.h"
@@ -381,6 +390,224 @@ TEST_F(BPlotGl, LinesSplitOverHelpersGiveTheSamePicture) {
   Grab("alone");
   EXPECT_EQ(plot_->glView->LineLayerHelpers(), 3);
   plot_->glView->setParent(parent);
+}
+
+// The rapid moves' dashes as the view drew them before: a texture
+// coordinate per vertex, 0 at the start, the move's length on screen along
+// its major axis / 32 at the end.
+void DashCoords(const std::vector<float>& vertices, size_t pairs, const Mat4& mvp, double width, double height,
+                     std::vector<float>& coords) {
+  pairs = std::min(pairs, vertices.size() / 6);
+  coords.resize(pairs * 2);
+  const double period = 16.0 * kRapidStippleFactor;
+  auto window = [&](const float* v, double& x, double& y) {
+    const double cx = mvp[0] * v[0] + mvp[4] * v[1] + mvp[8] * v[2] + mvp[12];
+    const double cy = mvp[1] * v[0] + mvp[5] * v[1] + mvp[9] * v[2] + mvp[13];
+    const double cw = mvp[3] * v[0] + mvp[7] * v[1] + mvp[11] * v[2] + mvp[15];
+    const double iw = cw != 0 ? 1 / cw : 1;
+    x = (cx * iw + 1) * 0.5 * width;
+    y = (cy * iw + 1) * 0.5 * height;
+  };
+  for (size_t k = 0; k < pairs; ++k) {
+    double x0, y0, x1, y1;
+    window(&vertices[k * 6], x0, y0);
+    window(&vertices[k * 6 + 3], x1, y1);
+    const double len = std::max(std::fabs(x1 - x0), std::fabs(y1 - y0));
+    coords[k * 2] = 0;
+    coords[k * 2 + 1] = std::isfinite(len) ? static_cast<float>(len / period) : 0.0f;
+  }
+}
+
+// The moves drawn as OpenGL draws the lines through every point of the
+// plot, with the view's projection: lines in their colours, then the rapid
+// moves dashed. The picture the moves gave before they were drawn by detail.
+QImage EveryPointPicture(const SceneArrays& scene, const PlotView& view, uint32_t background, bool rapids,
+                         QSize size) {
+  QOpenGLContext* before = QOpenGLContext::currentContext();
+  QSurface* beforeSurface = before ? before->surface() : nullptr;
+  QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+  format.setProfile(QSurfaceFormat::CompatibilityProfile);
+  QOffscreenSurface surface;
+  surface.setFormat(format);
+  surface.create();
+  QOpenGLContext context;
+  context.setFormat(format);
+  QImage out;
+  if (context.create() && context.makeCurrent(&surface)) {
+    auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(&context);
+    QOpenGLFramebufferObject fbo(size);
+    fbo.bind();
+    gl->glViewport(0, 0, size.width(), size.height());
+    const Rgb bg = ColorFromWin(background);
+    gl->glClearColor(bg.r, bg.g, bg.b, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glMatrixMode(GL_PROJECTION);
+    gl->glLoadIdentity();
+    const double a = view.Aspect();
+    gl->glOrtho(view.volume[0] * a, view.volume[1] * a, view.volume[2], view.volume[3], view.volume[4], view.volume[5]);
+    gl->glMatrixMode(GL_MODELVIEW);
+    gl->glLoadIdentity();
+    gl->glTranslated(view.pan[0], view.pan[1], view.pan[2]);
+    gl->glRotated(view.rot[0], 1, 0, 0);
+    gl->glRotated(view.rot[1], 0, 1, 0);
+    gl->glRotated(view.rot[2], 0, 0, 1);
+    gl->glShadeModel(GL_FLAT);
+    gl->glLineWidth(1);
+    const ExpandedScene x = ExpandScene(scene);
+    auto lines = [&](const std::vector<float>& v, const std::vector<uint32_t>& c, const std::vector<float>* dash) {
+      gl->glBegin(GL_LINES);
+      for (size_t k = 0; k < v.size() / 6; ++k)
+        for (int end = 0; end < 2; ++end) {
+          const uint32_t col = c[k * 2 + 1];
+          gl->glColor3ub(col & 0xFF, (col >> 8) & 0xFF, (col >> 16) & 0xFF);
+          if (dash) gl->glTexCoord1f((*dash)[k * 2 + end]);
+          gl->glVertex3fv(&v[k * 6 + end * 3]);
+        }
+      gl->glEnd();
+    };
+    lines(x.arrays.lines, x.arrays.lineColors, nullptr);
+    // Rapid moves dashed by an alpha texture whose coordinate runs over the
+    // move's length on screen.
+    GLubyte dashes[16];
+    for (int i = 0; i < 16; ++i) dashes[i] = ((kRapidStipple >> i) & 1) ? 255 : 0;
+    GLuint texture = 0;
+    gl->glGenTextures(1, &texture);
+    gl->glBindTexture(GL_TEXTURE_1D, texture);
+    gl->glTexImage1D(GL_TEXTURE_1D, 0, GL_ALPHA, 16, 0, GL_ALPHA, GL_UNSIGNED_BYTE, dashes);
+    gl->glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    gl->glEnable(GL_TEXTURE_1D);
+    gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    gl->glEnable(GL_ALPHA_TEST);
+    gl->glAlphaFunc(GL_GREATER, 0.5f);
+    double projection[16], modelView[16];
+    gl->glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    gl->glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    Mat4 p, m;
+    std::copy(projection, projection + 16, p.begin());
+    std::copy(modelView, modelView + 16, m.begin());
+    std::vector<float> coords;
+    DashCoords(x.arrays.rapids, x.arrays.RapidCount(), MultiplyMatrix(p, m), size.width(), size.height(), coords);
+    if (rapids) lines(x.arrays.rapids, x.arrays.rapidColors, &coords);
+    gl->glDisable(GL_ALPHA_TEST);
+    gl->glDisable(GL_TEXTURE_1D);
+    gl->glDeleteTextures(1, &texture);
+    gl->glFinish();
+    out = fbo.toImage().convertToFormat(QImage::Format_RGB32);
+    fbo.release();
+    context.doneCurrent();
+  }
+  if (before && beforeSurface) before->makeCurrent(beforeSurface);
+  return out;
+}
+
+// Pixels of `a` (other than the background) with no pixel of their colour
+// within one pixel in `b`. The outermost pixels are left out: what matches
+// them may lie just outside the picture.
+int Unmatched(const QImage& a, const QImage& b, QRgb background) {
+  int n = 0;
+  for (int y = 1; y + 1 < a.height(); ++y)
+    for (int x = 1; x + 1 < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      if (p == background) continue;
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+          const int u = x + dx, v = y + dy;
+          found = u >= 0 && v >= 0 && u < b.width() && v < b.height() && b.pixel(u, v) == p;
+        }
+      n += !found;
+    }
+  return n;
+}
+
+// A program of arcs of every size (tiny to larger than the field, by R and by
+// I J, flat and helical), lines with and without Z and rapids over a field of
+// 100 x 60 mm: fitted in and zoomed in 16 times, the moves drawn by detail
+// show the lines through every point of the plot within a pixel, colour for
+// colour.
+TEST_F(BPlotGl, MovesDrawnByDetailShowTheLinesThroughEveryPointWithinAPixel) {
+  std::string text = "G90 G17 G21\nG0 X50. Y30. Z5.\nG1 Z-1. F300.\n";
+  double x = 50, y = 30, heading = 0;
+  unsigned seed = 7;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * (next() % 10000) / 10000.0; };
+  const double radii[] = {0.05, 0.4, 3, 20, 120};
+  char line[200];
+  for (int i = 0; i < 2500; ++i) {
+    const int kind = static_cast<int>(next() % 10);
+    if (x < 5 || x > 95 || y < 5 || y > 55) heading = std::atan2(30 - y, 50 - x);
+    if (kind == 0) {
+      x = std::clamp(x + uniform(-15, 15), 0.0, 100.0), y = std::clamp(y + uniform(-15, 15), 0.0, 60.0);
+      std::snprintf(line, sizeof line, "N%d G0 X%.3f Y%.3f\n", i, x, y);
+    } else if (kind < 6) {
+      heading += uniform(-0.8, 0.8);
+      const double len = uniform(0.2, 6);
+      x += len * std::cos(heading), y += len * std::sin(heading);
+      std::snprintf(line, sizeof line, "N%d G1 X%.3f Y%.3f Z%.3f F500.\n", i, x, y, -uniform(0, 3));
+    } else {
+      const double r = radii[next() % 5] * uniform(0.8, 1.2), sweep = uniform(0.05, 3.1);
+      const bool ccw = next() % 2 == 0;
+      const double side = ccw ? M_PI / 2 : -M_PI / 2;
+      const double cx = x + r * std::cos(heading + side), cy = y + r * std::sin(heading + side);
+      const double a1 = std::atan2(y - cy, x - cx) + (ccw ? sweep : -sweep);
+      const double ex = cx + r * std::cos(a1), ey = cy + r * std::sin(a1);
+      if (kind % 2)
+        std::snprintf(line, sizeof line, "N%d G%d X%.4f Y%.4f R%.4f\n", i, ccw ? 3 : 2, ex, ey, r);
+      else
+        std::snprintf(line, sizeof line, "N%d G%d X%.4f Y%.4f Z%.3f I%.4f J%.4f\n", i, ccw ? 3 : 2, ex, ey,
+                      -uniform(0, 3), cx - x, cy - y);
+      heading += ccw ? sweep : -sweep;
+      x = ex, y = ey;
+    }
+    text += line;
+  }
+  program_ = text + "M30\n";
+  Open();
+  ASSERT_GT(plot_->glView->Scene().arcs.size(), 500u);
+  const QRgb background = qRgb(255, 255, 255);
+  struct Zoom {
+    const char* name;
+    std::function<void()> command;
+  };
+  const Zoom zooms[] = {
+      {"fit", [&] { plot_->findChild<QAction*>(QStringLiteral("butZoom100"))->trigger(); }},
+      {"zoomed16", [&] { plot_->ZoomBy(1.0 / 16); }},
+      {"turned", [&] { plot_->RotateBy(0, -50), plot_->RotateBy(2, 20); }},
+  };
+  // The feed moves alone, then with the rapid moves dashed over them.
+  for (const bool rapids : {false, true}) {
+    plot_->showFlags = rapids ? show::Rapids : 0;
+    plot_->ApplyShowFlags();
+    for (const Zoom& z : zooms) {
+      const std::string name = std::string(rapids ? "detail_rapids_" : "detail_") + z.name;
+      SCOPED_TRACE(name);
+      z.command();
+      const QImage drawn = Grab(name.c_str());
+      const QImage every =
+          EveryPointPicture(plot_->glView->Scene(), plot_->view, plot_->settings.colorBG, rapids, drawn.size());
+      if (const QByteArray dir = qgetenv("TESSIK_GRAB_DIR"); !dir.isEmpty())
+        every.save(QString::fromLocal8Bit(dir) + QString("/bplot_every_%1.png").arg(QString::fromStdString(name)));
+      ASSERT_EQ(every.size(), drawn.size());
+      int inked = 0;
+      for (int yy = 0; yy < drawn.height(); ++yy)
+        for (int xx = 0; xx < drawn.width(); ++xx) inked += drawn.pixel(xx, yy) != background;
+      EXPECT_GT(inked, 2000);
+      if (!rapids) {
+        EXPECT_EQ(Unmatched(drawn, every, background), 0);
+        EXPECT_EQ(Unmatched(every, drawn, background), 0);
+      } else {
+        // Where a dashed rapid move crosses a line a pixel away from where
+        // the other picture has it, a pixel can differ in colour from all
+        // around it there: a handful, never more than 1 in 2,000.
+        EXPECT_LE(Unmatched(drawn, every, background), inked / 2000);
+        EXPECT_LE(Unmatched(every, drawn, background), inked / 2000);
+      }
+    }
+    plot_->view.rot[0] = plot_->view.rot[1] = plot_->view.rot[2] = 0;
+  }
 }
 
 TEST_F(BPlotGl, WireEdmDrawsTheWireAndTheUpperGuide) {

@@ -458,22 +458,6 @@ TEST(PlotScene, CylinderMeshStandsOnTheDepthPoint) {
   }
 }
 
-TEST(PlotScene, RapidDashesRunOverTheLengthOnScreen) {
-  // Clip coordinates -1..1 over a 200 x 100 panel.
-  const std::vector<float> v{-1, -1, 0, 1, 0, 0,        // 200 wide, 50 high: x-major
-                             0, -1, 0, 0.1f, 1, 0,      // 10 wide, 100 high: y-major
-                             0, 0, 0, 0, 0, 5};         // along the view: no length
-  std::vector<float> c;
-  RapidDashCoords(v, 3, IdentityMatrix(), 200, 100, c);
-  ASSERT_EQ(c.size(), 6u);
-  EXPECT_FLOAT_EQ(c[0], 0);
-  EXPECT_FLOAT_EQ(c[1], 200.0f / 32);
-  EXPECT_FLOAT_EQ(c[3], 100.0f / 32);
-  EXPECT_FLOAT_EQ(c[5], 0);
-  RapidDashCoords(v, 1, IdentityMatrix(), 200, 100, c);  // only the pairs drawn
-  EXPECT_EQ(c.size(), 2u);
-}
-
 TEST(PlotScene, TurnedAxesDrawnOncePerFrameAndLetterPixel) {
   // A turns back and forth: the frames of 10 and 20 degrees come again, and
   // 20.00001 differs from 20 by less than a pixel.

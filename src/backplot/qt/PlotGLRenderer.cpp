@@ -15,16 +15,6 @@ using backplot::SymbolKind;
 PlotGLRenderer::PlotGLRenderer(QOpenGLFunctions_2_1* gl) : gl_(gl) {
   if (!gl_) return;
   symbols_ = std::make_unique<PlotGLSymbols>(gl_);
-  GLubyte dashes[16];
-  for (int i = 0; i < 16; ++i) dashes[i] = ((backplot::kRapidStipple >> i) & 1) ? 255 : 0;
-  gl_->glGenTextures(1, &dashTexture_);
-  gl_->glBindTexture(GL_TEXTURE_1D, dashTexture_);
-  gl_->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  gl_->glTexImage1D(GL_TEXTURE_1D, 0, GL_ALPHA, 16, 0, GL_ALPHA, GL_UNSIGNED_BYTE, dashes);
-  gl_->glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  gl_->glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  gl_->glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  gl_->glBindTexture(GL_TEXTURE_1D, 0);
 }
 
 PlotGLRenderer::~PlotGLRenderer() = default;
@@ -34,10 +24,11 @@ void PlotGLRenderer::Release() {
   symbols_.reset();
   if (gl_) {
     if (buffers_[0]) gl_->glDeleteBuffers(kBufferCount, buffers_);
-    if (dashTexture_) gl_->glDeleteTextures(1, &dashTexture_);
+    if (moveTexture_) gl_->glDeleteTextures(1, &moveTexture_);
   }
   for (unsigned& b : buffers_) b = 0;
-  dashTexture_ = 0;
+  moveTexture_ = 0;
+  moveTextureSize_[0] = moveTextureSize_[1] = 0;
   gl_ = nullptr;
 }
 
@@ -55,12 +46,6 @@ void PlotGLRenderer::UploadArray(int buffer, const std::vector<T>& v) {
 
 void PlotGLRenderer::UploadScene(const backplot::SceneArrays& scene) {
   if (!buffers_[0]) gl_->glGenBuffers(kBufferCount, buffers_);
-  const backplot::ExpandedScene x = backplot::ExpandScene(scene);
-  UploadArray(kLines, x.arrays.lines);
-  UploadArray(kLineColors, x.arrays.lineColors);
-  expandedLineMoves_ = x.arrays.lineMoves;
-  UploadArray(kRapids, scene.rapids);
-  UploadArray(kRapidColors, scene.rapidColors);
   UploadArray(kPoints, scene.points);
   UploadArray(kPointColors, scene.pointColors);
   gl_->glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -154,6 +139,30 @@ void PlotGLRenderer::DrawLines(int buffer, long long lines, bool smooth, const P
   gl->glDrawArrays(GL_LINES, 0, static_cast<GLsizei>((helpers > 0 && part > 0 ? own : lines) * 2));
   gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
   if (helpers > 0 && part > 0) LayOver(layers_->Finish());
+}
+
+void PlotGLRenderer::DrawMoves(const backplot::SceneArrays& scene, const PlotRenderOptions& o) {
+  auto* gl = gl_;
+  backplot::RasterFrame f;
+  f.mvp = mvp_;
+  f.width = std::max(1, static_cast<int>(o.viewportWidth));
+  f.height = std::max(1, static_cast<int>(o.viewportHeight));
+  f.lines = plan_.lines;
+  f.arcs = plan_.arcs;
+  f.rapids = plan_.rapidsShown ? plan_.rapids : 0;
+  if (f.lines == 0 && f.arcs == 0 && f.rapids == 0) return;
+  const std::vector<uint32_t>& picture = raster_.Draw(scene, f);
+  if (!moveTexture_) gl->glGenTextures(1, &moveTexture_);
+  gl->glBindTexture(GL_TEXTURE_2D, moveTexture_);
+  gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  if (moveTextureSize_[0] != f.width || moveTextureSize_[1] != f.height) {
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, f.width, f.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+    moveTextureSize_[0] = f.width, moveTextureSize_[1] = f.height;
+  } else {
+    gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, f.width, f.height, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+  }
+  gl->glBindTexture(GL_TEXTURE_2D, 0);
+  LayOver({moveTexture_});
 }
 
 void PlotGLRenderer::LayOver(const std::vector<unsigned>& textures) {
@@ -250,29 +259,8 @@ void PlotGLRenderer::DrawPlan(const backplot::SceneArrays& sc, const backplot::P
     gl->glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
     gl->glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
   };
-  DrawLines(kLines,
-            std::lower_bound(expandedLineMoves_.begin(), expandedLineMoves_.end(), plan.cutMove,
-                             [](uint32_t m, long long c) { return m < c; }) -
-                expandedLineMoves_.begin(),
-            false, o);
-  if (plan.rapidsShown && plan.rapids && dashTexture_) {
-    // Dashed by an alpha texture: each move's coordinate runs over its length
-    // on screen, so the dashes keep 2 pixels whatever the zoom.
-    backplot::RapidDashCoords(sc.rapids, plan.rapids, mvp_, o.viewportWidth, o.viewportHeight, dashCoords_);
-    gl->glEnable(GL_TEXTURE_1D);
-    gl->glBindTexture(GL_TEXTURE_1D, dashTexture_);
-    gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    gl->glEnable(GL_ALPHA_TEST);
-    gl->glAlphaFunc(GL_GREATER, 0.5f);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl->glTexCoordPointer(1, GL_FLOAT, 0, dashCoords_.data());
-    drawBuffers(kRapids, GL_LINES, plan.rapids * 2);
-    gl->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl->glDisable(GL_ALPHA_TEST);
-    gl->glBindTexture(GL_TEXTURE_1D, 0);
-    gl->glDisable(GL_TEXTURE_1D);
-  }
+  // Lines, arcs and the rapids (dashed), drawn as one picture.
+  DrawMoves(sc, o);
   gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
   gl->glPointSize(2);
   drawBuffers(kPoints, GL_POINTS, plan.points);

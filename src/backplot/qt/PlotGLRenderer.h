@@ -1,8 +1,9 @@
 #pragma once
 // Draws a cached scene (PlotScene.h) through a PlotView into the current
-// compatibility-profile OpenGL context with GL 1.x calls: the move arrays from
-// buffer objects, then what the frame plan (PlotSymbols.h) adds for the view,
-// the show/hide word and the breakpoints. The plot panel draws its frames with
+// compatibility-profile OpenGL context with GL 1.x calls: the moves drawn on
+// the processor (MoveRaster.h) and laid over as one picture, then what the
+// frame plan (PlotSymbols.h) adds for the view, the show/hide word and the
+// breakpoints. The plot panel draws its frames with
 // one, printing draws the page's picture with another in an off-screen
 // context. Every GL resource belongs to the context current at construction:
 // call Release() with that context current before it goes.
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "backplot/MoveRaster.h"
 #include "backplot/PlotScene.h"
 #include "backplot/PlotSymbols.h"
 #include "backplot/PlotView.h"
@@ -48,13 +50,17 @@ class PlotGLRenderer {
   // projection of the view in force and the model-view matrix at identity.
   void Draw(const backplot::SceneArrays& scene, const backplot::PlotView& view, const PlotRenderOptions& o);
 
-  // Frames with at least `fromLines` move lines draw parts of them on the
-  // helpers of `layers` (see PlotGLLineLayers.h); null draws them all here.
-  // The layers belong to the caller and outlive their use here.
+  // Frames with at least `fromLines` tool-axis lines draw parts of them on
+  // the helpers of `layers` (see PlotGLLineLayers.h); null draws them all
+  // here. The layers belong to the caller and outlive their use here.
   void UseLineLayers(PlotGLLineLayers* layers, long long fromLines) {
     layers_ = layers;
     layersFrom_ = fromLines;
   }
+  // The moves are drawn in `parts` parts side by side from `fromWork` on
+  // (MoveRaster); parts 0 picks them from the processors.
+  void SetMoveParts(int parts, double fromWork) { raster_ = backplot::MoveRaster(parts, fromWork); }
+  int MoveParts() const { return raster_.Threads(); }
 
   // The plan of the last frame (replay read-back, axis length).
   const backplot::FramePlan& Plan() const { return plan_; }
@@ -62,6 +68,8 @@ class PlotGLRenderer {
 
  private:
   void UploadScene(const backplot::SceneArrays& scene);
+  // The moves' picture into the texture, and over the frame.
+  void DrawMoves(const backplot::SceneArrays& scene, const PlotRenderOptions& o);
   // Fills buffer object `buffer` with the array (leaves it bound).
   template <class T>
   void UploadArray(int buffer, const std::vector<T>& v);
@@ -76,11 +84,14 @@ class PlotGLRenderer {
   // Buffer objects holding the move arrays on the GL side: uploaded once per
   // scene, so a redraw sends no move data. 0 while none exist.
   enum {
-    kLines, kLineColors, kRapids, kRapidColors, kPoints, kPointColors, kCylinders, kCylinderColors,
-    kMarks, kMarkColors, kMarkRapids, kMarkRapidColors, kBufferCount
+    kPoints, kPointColors, kCylinders, kCylinderColors, kMarks, kMarkColors, kMarkRapids, kMarkRapidColors,
+    kBufferCount
   };
   unsigned buffers_[kBufferCount] = {};
-  std::vector<uint32_t> expandedLineMoves_;
+  // The moves' picture of the last frame, as a texture of the viewport's size.
+  backplot::MoveRaster raster_;
+  unsigned moveTexture_ = 0;
+  int moveTextureSize_[2] = {0, 0};
   bool sceneUploaded_ = false;
   uint64_t sceneGeneration_ = 1;
   // The cylinders' triangles, made again only when the view width (their
@@ -104,12 +115,8 @@ class PlotGLRenderer {
     bool operator==(const MarksKey&) const = default;
   } marksKey_;
   size_t markVertices_ = 0, markRapidVertices_ = 0;
-  // Dashes of the rapid moves from a 16-texel alpha texture (cheaper for the
-  // renderer than line stippling); 0 while none exists.
-  unsigned dashTexture_ = 0;
   backplot::Mat4 mvp_ = backplot::IdentityMatrix();  // model to clip, this frame
   backplot::FramePlan plan_;  // this frame's plan; its arrays are reused
-  std::vector<float> dashCoords_;
   std::unique_ptr<PlotGLSymbols> symbols_;
   PlotGLLineLayers* layers_ = nullptr;
   long long layersFrom_ = 0;

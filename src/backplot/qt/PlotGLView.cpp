@@ -65,10 +65,21 @@ void PlotGLView::SetLineLayers(int helpers, long long fromLines) {
     layers_.reset();
     doneCurrent();
   }
+  ApplyMoveParts();
   update();
 }
 
 int PlotGLView::LineLayerHelpers() const { return layers_ ? layers_->Helpers() : 0; }
+
+int PlotGLView::MoveParts() const { return renderer_ ? renderer_->MoveParts() : 0; }
+
+void PlotGLView::ApplyMoveParts() {
+  if (!renderer_) return;
+  if (layerHelpers_ >= 0)
+    renderer_->SetMoveParts(layerHelpers_ + 1, static_cast<double>(layersFrom_));
+  else
+    renderer_->SetMoveParts(0, kMoveWorkFrom);
+}
 
 void PlotGLView::MakeLineLayers() {
   layersTried_ = true;
@@ -117,6 +128,7 @@ void PlotGLView::SetColors(uint32_t background, uint32_t highlight) {
 
 void PlotGLView::initializeGL() {
   renderer_ = std::make_unique<PlotGLRenderer>(QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context()));
+  ApplyMoveParts();
   // The context (and so its buffers and lists) goes with the widget's window.
   connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { ReleaseGL(); });
 }
@@ -130,7 +142,7 @@ void PlotGLView::resizeGL(int w, int h) {
 void PlotGLView::paintGL() {
   auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context());
   if (!gl || !renderer_) return;
-  if (!layersTried_ && static_cast<long long>(scene_.lines.size() / 6) >= layersFrom_) MakeLineLayers();
+  if (!layersTried_ && static_cast<long long>(scene_.symbols.size()) >= layersFrom_) MakeLineLayers();
   const qreal dpr = devicePixelRatioF();
   PlotRenderOptions o;
   o.background = background_;

@@ -50,11 +50,15 @@ class PlotGLView : public QOpenGLWidget {
   int LastDrawnPoint() const { return lastDrawnPoint_; }
   int DrawnStep() const { return drawnStep_; }
 
-  // Scenes of at least `fromLines` move lines split their drawing over
-  // `helpers` threads (PlotGLLineLayers.h); -1 helpers picks a number from
-  // the processors when the renderer draws in software, and none otherwise.
+  // Scenes of at least `fromLines` moves and symbols split their drawing
+  // over `helpers` threads besides this one: the moves' picture
+  // (MoveRaster.h) and the tool-axis lines (PlotGLLineLayers.h); -1 helpers
+  // picks a number from the processors (for the tool-axis lines only when
+  // the renderer draws in software).
   void SetLineLayers(int helpers, long long fromLines);
   static constexpr long long kLayersFrom = 200000;
+  // Parts the moves are drawn in.
+  int MoveParts() const;
   // The helpers drawing now (0 while none are made).
   int LineLayerHelpers() const;
 
@@ -80,6 +84,9 @@ class PlotGLView : public QOpenGLWidget {
   long long layersFrom_ = kLayersFrom;
   bool layersTried_ = false;
   void MakeLineLayers();
+  void ApplyMoveParts();
+  // Moves drawn in one part below this work (MoveRaster).
+  static constexpr double kMoveWorkFrom = 20000;
   void ReleaseGL();
   uint32_t background_ = 16777215, highlight_ = 32768;
   int showFlags_ = 0x9F;

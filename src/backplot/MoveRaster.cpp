@@ -1,0 +1,391 @@
+#include "backplot/MoveRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/ParallelFor.h"
+#include "platform/UsableCpus.h"
+
+namespace backplot {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Model (vertex floats) to window coordinates: x and y in pixels from the
+// bottom left, z in the clip volume's -1 .. 1.
+struct ToWindow {
+  double m[16];
+  double halfW, halfH;
+  void Apply(const float v[3], double out[3]) const {
+    const double x = v[0], y = v[1], z = v[2];
+    const double cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+    const double cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+    const double cz = m[2] * x + m[6] * y + m[10] * z + m[14];
+    const double cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+    const double iw = cw != 0 ? 1 / cw : 1;
+    out[0] = (cx * iw + 1) * halfW;
+    out[1] = (cy * iw + 1) * halfH;
+    out[2] = cz * iw;
+  }
+};
+
+// floor and ceil for the window coordinates (within +-1e9), without the
+// library calls a baseline x86-64 build makes of std::floor and std::ceil.
+inline double Floor(double v) {
+  const double t = static_cast<double>(static_cast<int64_t>(v));
+  return t > v ? t - 1 : t;
+}
+inline double Ceil(double v) {
+  const double t = static_cast<double>(static_cast<int64_t>(v));
+  return t < v ? t + 1 : t;
+}
+
+// One layer: lines drawn as OpenGL's one-pixel lines are.
+struct Painter {
+  uint32_t* pixels;
+  int width, height;
+
+  // a and b in window coordinates (x, y, z).
+  void Line(const double a[3], const double b[3], uint32_t color, bool dashed) const {
+    const double x0 = a[0], y0 = a[1], x1 = b[0], y1 = b[1];
+    constexpr double kFar = 1e9;
+    // Off the picture (a pixel's margin) or not a number: nothing.
+    const double w1 = width + 1.0, h1 = height + 1.0;
+    if (!(std::max(x0, x1) >= -1 && std::min(x0, x1) <= w1 && std::max(y0, y1) >= -1 && std::min(y0, y1) <= h1))
+      return;
+    double t0 = 0, t1 = 1;
+    const bool inside = x0 >= -1 && x0 <= w1 && x1 >= -1 && x1 <= w1 && y0 >= -1 && y0 <= h1 && y1 >= -1 &&
+                        y1 <= h1 && a[2] >= -1 && a[2] <= 1 && b[2] >= -1 && b[2] <= 1;
+    if (!inside) {
+      if (!(std::fabs(x0) < kFar && std::fabs(y0) < kFar && std::fabs(x1) < kFar && std::fabs(y1) < kFar &&
+            std::isfinite(a[2]) && std::isfinite(b[2])))
+        return;
+      // The part inside the picture and the depth range.
+      auto clip = [&](double p, double q) {
+        if (p == 0) return q >= 0;
+        const double t = q / p;
+        if (p < 0) {
+          if (t > t1) return false;
+          if (t > t0) t0 = t;
+        } else {
+          if (t < t0) return false;
+          if (t < t1) t1 = t;
+        }
+        return true;
+      };
+      const double dx = x1 - x0, dy = y1 - y0, dz = b[2] - a[2];
+      if (!(clip(-dx, x0 + 1) && clip(dx, w1 - x0) && clip(-dy, y0 + 1) && clip(dy, h1 - y0) &&
+            clip(-dz, a[2] + 1) && clip(dz, 1 - a[2]) && t0 <= t1))
+        return;
+    }
+    const double dx = x1 - x0, dy = y1 - y0;
+    const bool alongX = std::fabs(dx) >= std::fabs(dy);
+    const double major0 = alongX ? x0 : y0, dMajor = alongX ? dx : dy;
+    const double minor0 = alongX ? y0 : x0, dMinor = alongX ? dy : dx;
+    if (dMajor == 0) return;  // no length: nothing, as OpenGL draws
+    const int majorSize = alongX ? width : height, minorSize = alongX ? height : width;
+    // The pixels whose diamonds (|dx| + |dy| < 1/2 about the centre) the
+    // line leaves: one a column (row) whose centre it passes, half open at
+    // its end; the pixel it starts in when it starts inside the diamond, not
+    // the one it ends in when it ends inside the diamond.
+    const double major1 = major0 + dMajor, minor1 = minor0 + dMinor;
+    auto inDiamond = [](double u, double v) {
+      return std::fabs(u - (Floor(u) + 0.5)) + std::fabs(v - (Floor(v) + 0.5)) < 0.5;
+    };
+    const bool startIn = inDiamond(major0, minor0), endIn = inDiamond(major1, minor1);
+    if (startIn && endIn && Floor(major0) == Floor(major1) && Floor(minor0) == Floor(minor1)) return;
+    double lo, hi;
+    if (dMajor > 0) {
+      lo = Ceil(major0 - 0.5);
+      hi = Ceil(major1 - 0.5) - 1;
+      if (startIn) lo = std::min(lo, Floor(major0));
+      if (endIn) hi = std::min(hi, Floor(major1) - 1);
+    } else {
+      lo = Floor(major1 - 0.5) + 1;
+      hi = Floor(major0 - 0.5);
+      if (startIn) hi = std::max(hi, Floor(major0));
+      if (endIn) lo = std::max(lo, Floor(major1) + 1);
+    }
+    // Within the clipped part and the picture.
+    if (!inside) {
+      const double c0 = major0 + dMajor * t0, c1 = major0 + dMajor * t1;
+      lo = std::max(lo, Floor(std::min(c0, c1) - 0.5));
+      hi = std::min(hi, Ceil(std::max(c0, c1) - 0.5));
+    }
+    lo = std::max(lo, 0.0);
+    hi = std::min(hi, static_cast<double>(majorSize - 1));
+    if (lo > hi) return;
+    const double slope = dMinor / dMajor;
+    const int from = static_cast<int>(lo), to = static_cast<int>(hi);
+    // The minor coordinate in 32.32 fixed point: its floor is a shift, and
+    // one unsigned comparison tells whether it lies in the picture.
+    constexpr double kOne = 4294967296.0;
+    const double first = minor0 + (from + 0.5 - major0) * slope;
+    if (!(std::fabs(first) < kFar)) return;
+    int64_t minor = static_cast<int64_t>(first * kOne);
+    const int64_t step = static_cast<int64_t>(slope * kOne);
+    const size_t stepMajor = alongX ? 1 : static_cast<size_t>(width);
+    const size_t stepMinor = alongX ? static_cast<size_t>(width) : 1;
+    uint32_t* row = pixels + static_cast<size_t>(from) * stepMajor;
+    if (!dashed) {
+      for (int m = from; m <= to; ++m, minor += step, row += stepMajor) {
+        const uint64_t at = static_cast<uint64_t>(minor >> 32);
+        if (at < static_cast<uint64_t>(minorSize)) row[at * stepMinor] = color;
+      }
+      return;
+    }
+    // 2 pixels on, 2 off along the major axis from the move's start (the
+    // pattern repeats before it too: the first pixel's centre may lie there).
+    const double direction = dMajor > 0 ? 1 : -1;
+    for (int m = from; m <= to; ++m, minor += step, row += stepMajor) {
+      const double along = (m + 0.5 - major0) * direction;
+      if ((static_cast<int64_t>(Floor(along * 0.5)) & 1) == 0) continue;
+      const uint64_t at = static_cast<uint64_t>(minor >> 32);
+      if (at < static_cast<uint64_t>(minorSize)) row[at * stepMinor] = color;
+    }
+  }
+};
+
+// The distance from p to the nearest and to the farthest point of the
+// picture [0, width] x [0, height].
+void RectDistances(const double p[2], int width, int height, double& nearest, double& farthest) {
+  const double dx = std::max({0.0, -p[0], p[0] - width}), dy = std::max({0.0, -p[1], p[1] - height});
+  nearest = std::sqrt(dx * dx + dy * dy);
+  const double fx = std::max(std::fabs(p[0]), std::fabs(p[0] - width)),
+               fy = std::max(std::fabs(p[1]), std::fabs(p[1] - height));
+  farthest = std::sqrt(fx * fx + fy * fy);
+}
+
+// An arc piece: its start point, then every few of the arc's points, as
+// many as keep each chord within the tolerance of the lines through all of
+// them, and its end. The points are placed on screen as the plane's
+// coordinates mapped there (window = origin + first U + second V + axial Z).
+// They lie within an ellipse's ring on screen (a circle seen at an angle): a
+// ring that misses the picture draws nothing. A big arc is followed in long
+// chords first; only those near the picture are drawn in short ones.
+void DrawArc(const SceneArrays& scene, const SceneArc& a, const ToWindow& w, double tolerance, const Painter& paint) {
+  const PointList::Arc& arc = scene.pointList->ArcAt(a.arc);
+  const Mat4* frame = a.frame != 0 && a.frame < scene.frames.size() ? &scene.frames[a.frame] : nullptr;
+  // The window position of a model point (frame applied).
+  auto place = [&](const double p[3], double out[3]) {
+    double q[3] = {p[0], p[1], p[2]};
+    if (frame) TransformPoint(*frame, p, q);
+    const float v[3] = {static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2])};
+    w.Apply(v, out);
+  };
+  // The plane's origin and axes on screen.
+  double origin[3], axes[3][3];
+  {
+    double o[3];
+    for (int i = 0; i < 3; ++i) o[i] = arc.shift[i];
+    place(o, origin);
+    for (int role = 0; role < 3; ++role) {
+      double p[3] = {o[0], o[1], o[2]};
+      for (int i = 0; i < 3; ++i)
+        if (arc.from[i] == role) p[i] += 1;
+      double q[3];
+      place(p, q);
+      for (int i = 0; i < 3; ++i) axes[role][i] = q[i] - origin[i];
+    }
+  }
+  auto at = [&](double first, double second, double axial, double out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = origin[i] + first * axes[0][i] + second * axes[1][i] + axial * axes[2][i];
+  };
+  // The ellipse's half axes: the singular values of the plane's two axes.
+  const double aa = axes[0][0] * axes[0][0] + axes[0][1] * axes[0][1],
+               bb = axes[1][0] * axes[1][0] + axes[1][1] * axes[1][1],
+               ab = axes[0][0] * axes[1][0] + axes[0][1] * axes[1][1];
+  const double mean = (aa + bb) / 2, spread = std::sqrt(std::max(0.0, (aa - bb) * (aa - bb) / 4 + ab * ab));
+  const double major = std::sqrt(mean + spread) * arc.r, minor = std::sqrt(std::max(0.0, mean - spread)) * arc.r;
+  const uint32_t n = arc.count - 1;  // points on the circle; point n is the exact end
+  const double axialEnd = arc.eAxial == kNone ? arc.axial0 + arc.axialStep * n : arc.eAxial;
+  const double lift = std::sqrt(axes[2][0] * axes[2][0] + axes[2][1] * axes[2][1]) *
+                      std::max(std::fabs(axialEnd - arc.axial0), std::fabs(arc.axialStep * n)) / 2;
+  double centre[3], start[3], end[3];
+  at(arc.c1, arc.c2, (arc.axial0 + axialEnd) / 2, centre);
+  w.Apply(a.s, start);
+  at(arc.e1, arc.e2, axialEnd, end);
+  if (!(std::isfinite(centre[0]) && std::isfinite(centre[1]) && std::isfinite(major))) return;
+  const double ds = std::hypot(start[0] - centre[0], start[1] - centre[1]),
+               de = std::hypot(end[0] - centre[0], end[1] - centre[1]);
+  const double outer = std::max({major, ds, de}) + lift + 2, inner = std::min({minor, ds, de}) - lift - 2;
+  double nearest, farthest;
+  RectDistances(centre, paint.width, paint.height, nearest, farthest);
+  if (nearest > outer || farthest < inner) return;
+
+  // Every `fine`-th point keeps the chords within the tolerance; the long
+  // chords take `coarse` steps.
+  const double step = arc.angleStep, absStep = std::fabs(step);
+  uint32_t fine = 1;
+  if (tolerance > 0) {
+    if (!(major > tolerance))
+      fine = arc.count;
+    else if (absStep > 0)
+      fine = static_cast<uint32_t>(
+          std::clamp(std::floor(2 * std::acos(1 - tolerance / major) / absStep), 1.0, static_cast<double>(arc.count)));
+  }
+  const uint32_t coarse = std::max<uint32_t>(fine * 8, 16);
+  // Point k (k < n) of the circle, k + 1 steps on from the start angle.
+  auto point = [&](uint32_t k, double c, double s, double out[3]) {
+    at(arc.c1 + arc.r * c, arc.c2 + arc.r * s, arc.axial0 + arc.axialStep * (k + 1), out);
+  };
+  auto pointAt = [&](uint32_t k, double out[3]) {
+    const double angle = arc.angle0 + step * (k + 1);
+    point(k, std::cos(angle), std::sin(angle), out);
+  };
+  // The start and the end may lie off the circle: the moves to its first
+  // point and from its last one are drawn as they are.
+  double from[3];
+  pointAt(0, from);
+  paint.Line(start, from, a.color, false);
+  const double turnC = std::cos(step * fine), turnS = std::sin(step * fine);
+  const uint32_t last = n - 1;
+  for (uint32_t ka = 0; ka < last;) {
+    const uint32_t kb = std::min(ka + coarse, last);
+    double to[3];
+    pointAt(kb, to);
+    // How far the arc strays from the long chord, and whether that reaches the picture.
+    const double angle = static_cast<double>(kb - ka) * absStep;
+    const double stray = (angle >= kPi ? 2 * major : major * (1 - std::cos(angle / 2))) + lift + 2;
+    const bool near = std::min(from[0], to[0]) - stray <= paint.width && std::max(from[0], to[0]) + stray >= 0 &&
+                      std::min(from[1], to[1]) - stray <= paint.height && std::max(from[1], to[1]) + stray >= 0;
+    if (near) {
+      // The short chords: points ka + fine, ka + 2 fine, ... before kb, turned on from one to the next.
+      uint32_t k = ka + fine;
+      if (k < kb) {
+        const double first = arc.angle0 + step * (k + 1);
+        double c = std::cos(first), s = std::sin(first);
+        for (; k < kb; k += fine) {
+          double p[3];
+          point(k, c, s, p);
+          paint.Line(from, p, a.color, false);
+          std::copy(p, p + 3, from);
+          const double c2 = c * turnC - s * turnS;
+          s = s * turnC + c * turnS;
+          c = c2;
+        }
+      }
+      paint.Line(from, to, a.color, false);
+    }
+    std::copy(to, to + 3, from);
+    ka = kb;
+  }
+  paint.Line(from, end, a.color, false);
+}
+
+}  // namespace
+
+MoveRaster::MoveRaster(int parts, double fromWork) : fromWork_(fromWork) {
+  threads_ = parts > 0 ? parts : std::clamp(platform::UsableCpus() / 2, 1, 4);
+}
+
+const std::vector<uint32_t>& MoveRaster::Draw(const SceneArrays& scene, const RasterFrame& f) {
+  const int width = std::max(1, f.width), height = std::max(1, f.height);
+  const size_t area = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const size_t lines = std::min(f.lines, scene.LineCount());
+  const size_t arcs = scene.pointList ? std::min(f.arcs, scene.arcs.size()) : 0;
+  const size_t rapids = std::min(f.rapids, scene.RapidCount());
+
+  // Parts of about equal work: a line or a rapid move 1, an arc piece by its
+  // points. The moves in drawing order are the lines and arc pieces merged
+  // (arc j after its linesBefore lines), then the rapids.
+  std::vector<double> arcCost(arcs + 1, 0);
+  for (size_t j = 0; j < arcs; ++j) arcCost[j + 1] = arcCost[j] + 1 + scene.arcs[j].count / 4.0;
+  const size_t merged = lines + arcs, total = merged + rapids;
+  auto arcsBefore = [&](size_t m) {  // arcs among the first m merged items
+    size_t lo = 0, hi = arcs;
+    while (lo < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (scene.arcs[mid].linesBefore + mid < m)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  };
+  auto costBefore = [&](size_t m) {
+    if (m >= merged) return static_cast<double>(lines) + arcCost[arcs] + static_cast<double>(m - merged);
+    const size_t a = arcsBefore(m);
+    return static_cast<double>(m - a) + arcCost[a];
+  };
+  const double work = costBefore(total);
+  int parts = threads_;
+  // Small plots are drawn in one part; big pictures with fewer layers.
+  if (work < fromWork_) parts = 1;
+  while (parts > 1 && area * 4 * static_cast<size_t>(parts) > (size_t{160} << 20)) --parts;
+  if (layers_.size() < static_cast<size_t>(parts)) layers_.resize(static_cast<size_t>(parts));
+  std::vector<size_t> bounds(static_cast<size_t>(parts) + 1, total);
+  bounds[0] = 0;
+  for (int p = 1; p < parts; ++p) {
+    const double target = work * p / parts;
+    size_t lo = bounds[static_cast<size_t>(p - 1)], hi = total;
+    while (lo < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (costBefore(mid) < target)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    bounds[static_cast<size_t>(p)] = lo;
+  }
+
+  ToWindow w;
+  std::copy(f.mvp.begin(), f.mvp.end(), w.m);
+  w.halfW = width / 2.0;
+  w.halfH = height / 2.0;
+
+  platform::ParallelFor(parts, parts, [&](int p) {
+    std::vector<uint32_t>& layer = layers_[static_cast<size_t>(p)];
+    if (layer.size() != area) layer.assign(area, 0);
+    else std::memset(layer.data(), 0, area * sizeof(uint32_t));
+    const Painter paint{layer.data(), width, height};
+    const size_t from = bounds[static_cast<size_t>(p)], to = bounds[static_cast<size_t>(p) + 1];
+    // Lines and arcs of [from, to) in the merged order.
+    if (from < merged) {
+      const size_t end = std::min(to, merged);
+      size_t arc = arcsBefore(from), line = from - arc;
+      for (size_t m = from; m < end; ++m) {
+        if (arc < arcs && scene.arcs[arc].linesBefore + arc == m) {
+          DrawArc(scene, scene.arcs[arc++], w, f.tolerance, paint);
+        } else {
+          const float* v = &scene.lines[line * 6];
+          double s[3], e[3];
+          w.Apply(v, s);
+          w.Apply(v + 3, e);
+          paint.Line(s, e, scene.lineColors[line * 2 + 1], false);
+          ++line;
+        }
+      }
+    }
+    for (size_t m = std::max(from, merged); m < to; ++m) {
+      const size_t k = m - merged;
+      const float* v = &scene.rapids[k * 6];
+      double s[3], e[3];
+      w.Apply(v, s);
+      w.Apply(v + 3, e);
+      paint.Line(s, e, scene.rapidColors[k * 2 + 1], true);
+    }
+  });
+
+  // The layers over each other: a pixel shows the last part's colour there.
+  std::vector<uint32_t>& out = layers_[0];
+  if (out.size() != area) out.assign(area, 0);
+  if (parts > 1) {
+    const int bands = parts;
+    platform::ParallelFor(bands, parts, [&](int b) {
+      const size_t lo = area * static_cast<size_t>(b) / static_cast<size_t>(bands);
+      const size_t hi = area * static_cast<size_t>(b + 1) / static_cast<size_t>(bands);
+      for (int p = 1; p < parts; ++p) {
+        const uint32_t* src = layers_[static_cast<size_t>(p)].data();
+        uint32_t* dst = out.data();
+        for (size_t i = lo; i < hi; ++i)
+          if (src[i]) dst[i] = src[i];
+      }
+    });
+  }
+  return out;
+}
+
+}  // namespace backplot
