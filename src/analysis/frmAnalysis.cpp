@@ -30,6 +30,7 @@
 #include "platform/LangText.h"
 #include "platform/qt/QtText.h"
 #include "syntaxedit/ViewHelpers.h"
+#include "platform/qt/WindowPlacement.h"
 
 using namespace analysis;
 
@@ -710,7 +711,7 @@ void TAnalysis::lboxToolsClick() {
 }
 
 void TAnalysis::showEvent(QShowEvent* e) {
-  if (ctx_.dialogPos && (*ctx_.dialogPos)[0] != kNeverPlaced) move((*ctx_.dialogPos)[0], (*ctx_.dialogPos)[1]);
+  if (ctx_.dialogPos && (*ctx_.dialogPos)[0] != kNeverPlaced) platform::placeWindow(*this, QPoint((*ctx_.dialogPos)[0], (*ctx_.dialogPos)[1]));
   if (report_.conversational) {
     if (const int i = PageControl1->indexOf(tabMisc); i >= 0) PageControl1->removeTab(i);
     const QSignalBlocker block(PageControl2);

@@ -11,6 +11,7 @@
 
 #include "app/BackplotOverplot.h"
 #include "app/frmBase.h"
+#include "backplot/BackplotSettings.h"
 #include "backplot/PlotPoint.h"
 #include "backplot/ToolImageBlock.h"
 #include "backplot/frmBPlot.h"
@@ -20,6 +21,7 @@
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
 #include "platform/TraceCodes.h"
+#include "platform/qt/WindowPlacement.h"
 #include "settings/RegData.h"
 #include "syntaxedit/EditDocument.h"
 #include "syntaxedit/EditView.h"
@@ -29,6 +31,7 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
   SetTraceCode(10103);
   if (!child || !child->text1Doc || (lineTest && child->text1Doc->LineCount() < 2)) return nullptr;
   if (TBPlot::BPlot) {
+    if (TBPlot::BPlot->isMinimized()) TBPlot::BPlot->showNormal();
     TBPlot::BPlot->raise();
     TBPlot::BPlot->activateWindow();
     return nullptr;
@@ -149,7 +152,19 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
   };
   plot->PlotCaption = child->IsUntitled() ? LangTextOr(132, "Untitled") : child->fileName;
   plot->setWindowTitle(QString::fromStdString(plot->PlotCaption));
+  if (!frame.backplotOnly) {
+    // A tool window of the frame: it stays above it when the editor is clicked
+    // (the plot follows the caret there), and keeps its maximise button.
+    plot->setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  }
   plot->ApplyPlacement(reg.GetPlotPos());
+  // Wholly on the frame's screen; a first opening centred over the frame.
+  const backplot::PlacementKind placed = backplot::DecodePlotPos(reg.GetPlotPos()).kind;
+  if (placed == backplot::PlacementKind::Normal)
+    platform::keepOnScreen(*plot, &frame);
+  else if (placed == backplot::PlacementKind::None && !frame.backplotOnly)
+    platform::centreOver(*plot, frame);
   RegData* settings = &reg;
   plot->storePlacement = [settings](const std::array<int32_t, 4>& pos) { settings->SetPlotPos(pos); };
   plot->FormShow();

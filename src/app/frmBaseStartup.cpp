@@ -11,6 +11,7 @@
 #include "platform/Folders.h"
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
+#include "platform/qt/WindowPlacement.h"
 #include "platform/TraceCodes.h"
 #include "platform/qt/QtText.h"
 #include "settings/RegData.h"
@@ -132,7 +133,7 @@ void TMainForm::RestorePlacement()
     resize(w, h);
     int left = x >= screen.width() - 10 ? 1 : x;
     int top = y >= screen.height() - 10 ? 1 : y;
-    move(left, top);
+    platform::placeWindow(*this, QPoint(left, top));
 }
 
 bool TMainForm::LoadFirstWindow(DocWindow& first, const std::string& name)

@@ -11,6 +11,7 @@
 #include "syntaxedit/LoadFile.h"
 
 #include "editor/CompareDocument.h"
+#include "platform/qt/WindowPlacement.h"
 
 bool LoadCompareFile(TMDIChild& window, EditView& view, const std::string& path)
 {
@@ -93,7 +94,7 @@ bool RunCompareCommand(TMDIChild* active, const std::vector<TMDIChild*>& windows
         state.compareWindow = active;
         TCompareSelect select(CompareCandidates(windows, active), reg.GetFilter(), folder, false, owner);
         if (state.dialogPos[0] != -12345678)
-            select.move(state.dialogPos[0], state.dialogPos[1]);
+            platform::placeWindow(select, QPoint(state.dialogPos[0], state.dialogPos[1]));
         if (select.exec() != QDialog::Accepted)
             return false;
         name = select.chosenName;

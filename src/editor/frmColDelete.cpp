@@ -14,6 +14,7 @@
 #include "platform/qt/LangTextQt.h"
 #include "settings/RegData.h"
 #include "syntaxedit/EditView.h"
+#include "platform/qt/WindowPlacement.h"
 
 namespace {
 constexpr int32_t kWarnSaveBeforeColumnDelete = 4;
@@ -50,7 +51,7 @@ Tdelcolumn::Tdelcolumn(FindHost& host, QWidget* owner) : QDialog(owner), host_(h
   grid->addWidget(cmdClose, 2, 3);
 
   if (host_.DialogPos()[0] != FindHost::kNotPlaced)
-    move(host_.DialogPos()[0], host_.DialogPos()[1]);
+    platform::placeWindow(*this, QPoint(host_.DialogPos()[0], host_.DialogPos()[1]));
   if (LangLoaded()) {
     TranslateControlText(this, 575);
     TranslateControlText(cmdStart, 310);

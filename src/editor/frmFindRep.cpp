@@ -26,6 +26,7 @@
 #include "platform/qt/QtText.h"
 #include "settings/RegData.h"
 #include "syntaxedit/EditView.h"
+#include "platform/qt/WindowPlacement.h"
 
 TfindReplace* findReplace = nullptr;
 
@@ -217,7 +218,7 @@ void TfindReplace::showEvent(QShowEvent* e)
 void TfindReplace::FormShow()
 {
   if (host_.DialogPos()[0] != FindHost::kNotPlaced)
-    move(host_.DialogPos()[0], host_.DialogPos()[1]);
+    platform::placeWindow(*this, QPoint(host_.DialogPos()[0], host_.DialogPos()[1]));
   FindTarget* target = host_.ActiveDocument();
   if (!target)
     return;

@@ -4,6 +4,7 @@
 
 #include "editor/CharCodes.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowPlacement.h"
 
 THexSingle* HexSingle = nullptr;
 
@@ -12,6 +13,14 @@ THexSingle* THexSingle::Open(QWidget* owner)
   if (HexSingle)
     return HexSingle;
   auto* form = new THexSingle(owner);
+  // At the lower right of the program's window, above its status bar: on the
+  // program's screen and clear of the menus and of most of the text.
+  if (owner) {
+    const QRect over = owner->window()->frameGeometry();
+    const QSize outer = form->size().grownBy(platform::frameMargins(*form));
+    platform::placeWindow(*form, QPoint(over.right() - outer.width() - 24, over.bottom() - outer.height() - 40),
+                          owner->window());
+  }
   form->show();
   return form;
 }
@@ -21,7 +30,7 @@ THexSingle::THexSingle(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowSta
   HexSingle = this;
   setObjectName(QStringLiteral("HexSingle"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("HexSingle"));
+  setWindowTitle(QStringLiteral("Show Hex"));
   setMinimumSize(kMinWidth, kMinHeight);
   setMaximumHeight(kMaxHeight);
   QFont font(QStringLiteral("Courier New"));

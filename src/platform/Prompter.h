@@ -111,6 +111,9 @@ struct PrintRequest {
     bool pageRange = false;   // offer a range of pages
     bool selection = false;   // offer printing the selection
     bool currentPage = false; // offer printing the current page
+    // The printer's page set-up only (paper, orientation), confirmed with
+    // OK: nothing is printed, so neither a printer nor an output file is offered.
+    bool pageSetup = false;
 };
 
 // A font dialog ("Assign Font"): the font it starts with.

@@ -30,8 +30,9 @@ class MacroSettings {
   static constexpr const char* kDefaultMacroKey = "TESSIK PLEXA FILE KEYS";
 
   std::string directory;
-  int posLeft = 0;
-  int posTop = 0;
+  // A first run (no key yet) has never placed the window.
+  int posLeft = kNeverPlaced;
+  int posTop = kNeverPlaced;
   bool showVars = false;
   std::string macroKey = kDefaultMacroKey;
 

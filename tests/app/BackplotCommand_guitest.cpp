@@ -11,7 +11,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QMdiArea>
+#include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -54,6 +57,29 @@ TEST_F(BackplotFrame, MenuCommandNeedsTwoLinesAndOneWindowOnly)
     ASSERT_NE(plot, nullptr);
     EXPECT_EQ(OpenBackplot(*g, activeChild(*g)), nullptr) << "a second backplotter";
     EXPECT_EQ(TBPlot::BPlot, plot);
+}
+
+// Analysis > Backplot opens a tool window of the frame (kept above it when the
+// editor is clicked), wholly on the frame's screen; the item again brings an
+// open one back instead of building another.
+TEST_F(BackplotFrame, MenuItemOpensAToolWindowOfTheFrameAndRaisesAnOpenOne)
+{
+    TMainForm* f = frame({write("two.nc", "G0 X0 Y0\r\nG1 X10 Y5 F100\r\n")});
+    f->FormShow();
+    f->show();
+    f->Action("mnuABPlot")->trigger();
+    TBPlot* plot = TBPlot::BPlot;
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
+    EXPECT_EQ(plot->windowType(), Qt::Tool);
+    EXPECT_EQ(plot->parentWidget(), f);
+    EXPECT_TRUE(plot->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(plot->frameGeometry()));
+    plot->showMinimized();
+    f->Action("mnuABPlot")->trigger();
+    EXPECT_EQ(TBPlot::BPlot, plot);
+    EXPECT_FALSE(plot->isMinimized());
+    EXPECT_TRUE(plot->isVisible());
 }
 
 TEST_F(BackplotFrame, ColourModeGoesToTheDocumentsOptionSetWhenOneApplies)

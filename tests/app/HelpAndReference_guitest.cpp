@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -194,6 +196,29 @@ TEST_F(HelpAndReference, ReferenceTermsSearchReloadAndHistory)
     // Reload keeps only the file's terms.
     QTest::mouseClick(r->cmdRefresh, Qt::LeftButton);
     EXPECT_EQ(r->Entries(), (std::vector<std::string>{"G00", "G01"}));
+}
+
+// The reference window opens wholly on the screen: at its designed place, and
+// at a stored place from which it would reach below the screen's edge.
+TEST_F(HelpAndReference, ReferenceOpensWhollyOnTheScreen)
+{
+    putReference("{\\rtf1 T:G00\\par Rapid move\\par}");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::string key = f->regData->GetKeyPath() + "\\CNCRef";
+    for (const QPoint stored : {QPoint(-12345678, 0), QPoint(100, screen.height() / 2)}) {
+        if (stored.x() != -12345678) {
+            f->regData->GetRegistry().WriteDword(key, "L", stored.x());
+            f->regData->GetRegistry().WriteDword(key, "T", stored.y());
+        }
+        TCNCRef* r = openReference();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(r));
+        const QRect at = r->frameGeometry();
+        EXPECT_TRUE(screen.contains(at)) << "stored " << stored.x() << "," << stored.y() << ": " << at.x() << ","
+                                         << at.y() << " " << at.width() << "x" << at.height();
+        EXPECT_TRUE(r->cmdClose->isVisible());
+        r->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(HelpAndReference, HistoryKeepsAtMost25AndAMissingFileSaysSo)

@@ -27,6 +27,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -270,12 +272,14 @@ TEST_F(PrintCommand, MarginFontAndPdfFileChecks)
         EXPECT_EQ(prompts.last().kind, platform::ShownPrompt::Kind::Message);
         EXPECT_NE(prompts.last().text.find("fits"), std::string::npos);
         EXPECT_TRUE(d.isVisible());
-        // Properties opens the print dialog on the chosen printer; the orientation is read back.
+        // Properties opens the page set-up of the chosen printer (no print
+        // button, no output file); the orientation is read back.
         d.optLandscape->setChecked(true);
         prompts.cancelDialog();
         d.cmdDProperties->click();
         EXPECT_EQ(prompts.last().kind, platform::ShownPrompt::Kind::Print);
         EXPECT_EQ(prompts.last().caption, "Office");
+        EXPECT_TRUE(prompts.last().print.pageSetup);
         EXPECT_TRUE(d.optLandscape->isChecked());
         d.optPortrait->setChecked(true);
         // The PDF file entry asks for the file's name.
@@ -460,7 +464,11 @@ TEST_F(PrintCommand, PreviewListsThePrintedPagesInThePageShape)
             EXPECT_EQ(p.windowTitle(), QStringLiteral("PART.NC"));
             EXPECT_EQ(p.lblPageTot->text(), QStringLiteral("/ 2"));
             EXPECT_EQ(p.txtPageCur->text(), QStringLiteral("1"));
-            EXPECT_EQ(p.height(), 740);  // portrait
+            // Portrait: 740 high, or as high as the screen lets the whole window be.
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(p.frameGeometry()));
+            EXPECT_TRUE(p.height() == 740 || p.frameGeometry().height() == screen.height()) << p.height();
+            EXPECT_GT(p.height(), p.width());
             EXPECT_EQ(p.pages[1].pageNumber, 5);
             // The program start at index 6 breaks no previewed page.
             EXPECT_EQ(p.pages[1].firstLine, 4 * p.pages[0].firstLine);
@@ -491,8 +499,10 @@ TEST_F(PrintCommand, PreviewListsThePrintedPagesInThePageShape)
         d.txtPages->setText(QStringLiteral("99"));
         QTimer::singleShot(0, [&] {
             TPPreview& p = *TPPreview::PPreview;
-            EXPECT_EQ(p.width(), 740);
-            EXPECT_LT(p.height(), 740);
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(p.frameGeometry()));
+            EXPECT_TRUE(p.width() == 740 || p.frameGeometry().height() == screen.height()) << p.width();
+            EXPECT_LT(p.height(), p.width());
             EXPECT_EQ(p.lblPageTot->text(), QStringLiteral("/ 0"));
             EXPECT_EQ(p.txtPageCur->text(), QStringLiteral("0"));
             p.reject();

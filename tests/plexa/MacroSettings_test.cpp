@@ -57,8 +57,9 @@ TEST_F(Settings, ValueTexts) {
 TEST_F(Settings, MissingKeyKeepsConstructionValues) {
   MacroSettings s;
   s.Load(*registry, engine);
-  EXPECT_EQ(s.posLeft, 0);
-  EXPECT_EQ(s.posTop, 0);
+  // Never placed: the window opens over the program's window, not in the corner.
+  EXPECT_EQ(s.posLeft, MacroSettings::kNeverPlaced);
+  EXPECT_EQ(s.posTop, MacroSettings::kNeverPlaced);
   EXPECT_FALSE(s.showVars);
   EXPECT_EQ(s.directory, "");
   EXPECT_EQ(s.macroKey, MacroSettings::kDefaultMacroKey);

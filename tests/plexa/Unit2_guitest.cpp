@@ -210,6 +210,19 @@ TEST_F(Window, StaysWithinTheScreenAndShipsItsHelp) {
   EXPECT_TRUE(within(*g));
   EXPECT_LE(g->x(), Tmacroform::kDesignLeft);
 
+  g.reset();
+
+  // A first opening (no settings yet) over the program's window is centred on it.
+  fs::remove(env.registryFile);
+  QWidget owner;
+  owner.setGeometry(avail.left() + 40, avail.top() + 30, 760, 560);
+  owner.show();
+  auto h = std::make_unique<Tmacroform>(&owner, env);
+  h->SetHostVersionOk(true);
+  h->show();
+  EXPECT_TRUE(within(*h));
+  EXPECT_NEAR(h->frameGeometry().center().x(), owner.frameGeometry().center().x(), 2);
+
   const fs::path shipped = fs::path(TESSIK_BIN_DIR) / "plexa3.html";
   ASSERT_TRUE(fs::is_regular_file(shipped));
   std::ifstream in(shipped);

@@ -27,6 +27,7 @@
 #include "syntaxedit/EditDocument.h"
 #include "syntaxedit/EditView.h"
 #include "syntaxedit/ViewHelpers.h"
+#include "platform/qt/WindowPlacement.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ void TAbsIncL::showEvent(QShowEvent* e)
 void TAbsIncL::FormShow()
 {
     if (dialogPos_ && (*dialogPos_)[0] != kNotPlaced) {
-        move((*dialogPos_)[0], (*dialogPos_)[1]);
+        platform::placeWindow(*this, QPoint((*dialogPos_)[0], (*dialogPos_)[1]));
         if (LangLoaded())
             Translate();
     }

@@ -44,6 +44,7 @@
 #include "syntaxedit/EditDocument.h"
 #include "syntaxedit/EditView.h"
 #include "syntaxedit/ViewHelpers.h"
+#include "platform/qt/WindowPlacement.h"
 
 namespace {
 
@@ -464,7 +465,7 @@ void TAdjust::showEvent(QShowEvent* e)
 void TAdjust::FormShow()
 {
     if (frame_.dialogPos && (*frame_.dialogPos)[0] != kNotPlaced)
-        move((*frame_.dialogPos)[0], (*frame_.dialogPos)[1]);
+        platform::placeWindow(*this, QPoint((*frame_.dialogPos)[0], (*frame_.dialogPos)[1]));
     for (QComboBox* box : {comboOp1, comboOp2, comboOp3, comboDec1, comboDec2, comboDec3})
         box->setCurrentIndex(0);
     const bool selection = child_.text1View->HasSelection();

@@ -11,6 +11,7 @@
 #include "platform/qt/DesktopOpen.h"
 #include "platform/qt/LangTextQt.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowPlacement.h"
 #include "settings/CommaText.h"
 #include "settings/RegData.h"
 
@@ -67,8 +68,12 @@ TCNCRef::TCNCRef(TMainForm& frame) : QDialog(&frame, Qt::Tool | Qt::MSWindowsFix
     setAttribute(Qt::WA_DeleteOnClose);
     setProperty("helpContext", 200);
     setWindowTitle(QStringLiteral("CNC Reference"));
-    setFixedSize(609, 604);
-    move(362, 211);
+    // The designed size, made smaller only where the screen is smaller.
+    setMaximumSize(609, 604);
+    setMinimumSize(420, 320);
+    resize(609, 604);
+    // Wholly on the screen, also where the designed place would reach below it.
+    platform::placeWindow(*this, QPoint(362, 211), &frame);
 
     mruEditSearchArg = new QComboBox(this);
     mruEditSearchArg->setObjectName(QStringLiteral("mruEditSearchArg"));
@@ -172,10 +177,10 @@ void TCNCRef::FormShow()
     if (reg.KeyExists(key)) {
         const int32_t left = reg.ReadDword(key, "L").value_or(-12345678);
         if (left != -12345678) {
-            QPoint at(left, reg.ReadDword(key, "T").value_or(y()));
+            QPoint at(left, reg.ReadDword(key, "T").value_or(211));
             if (!QGuiApplication::screenAt(at))
                 at = QPoint(50, 50);
-            move(at);
+            platform::placeWindow(*this, at, &frame_);
         }
         const std::string mru = reg.ReadString(key, "MRU").value_or(std::string());
         if (!mru.empty()) {

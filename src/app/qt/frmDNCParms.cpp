@@ -13,6 +13,7 @@
 #include "platform/TraceCodes.h"
 #include "platform/qt/QtText.h"
 #include "settings/RegData.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -460,7 +461,7 @@ void TDNCParmsForm::showEvent(QShowEvent* e)
     if (!shownOnce_) {
         shownOnce_ = true;
         if (frame_.dialogPos[0] != -12345678)
-            move(frame_.dialogPos[0], frame_.dialogPos[1]);
+            platform::placeWindow(*this, QPoint(frame_.dialogPos[0], frame_.dialogPos[1]));
         ShowPortDevice();
     }
     QDialog::showEvent(e);

@@ -8,6 +8,7 @@
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -118,7 +119,7 @@ TMachListMaint::TMachListMaint(TMainForm& frame) : QDialog(&frame), frame_(frame
 
     // 1. The shared tool-window position; the dialog does not store it back.
     if (frame.dialogPos[0] != -12345678)
-        move(frame.dialogPos[0], frame.dialogPos[1]);
+        platform::placeWindow(*this, QPoint(frame.dialogPos[0], frame.dialogPos[1]));
     // 2-4.
     workList = frame.machines;
     FillNameList();

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QIntValidator>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QToolButton>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include "platform/qt/QtText.h"
 #include "settings/RegData.h"
 #include "syntaxedit/ViewHelpers.h"
+#include "platform/qt/WindowPlacement.h"
 
 TPPreview* TPPreview::PPreview = nullptr;
 
@@ -96,7 +99,7 @@ void TPPreview::showEvent(QShowEvent* e)
     shown_ = true;
     TMainForm& frame = owner_->frame();
     if (frame.dialogPos[0] != -12345678)
-        move(frame.dialogPos[0], frame.dialogPos[1]);
+        platform::placeWindow(*this, QPoint(frame.dialogPos[0], frame.dialogPos[1]));
     position_ = 1;
     ShowPage(1);
 }
@@ -105,6 +108,14 @@ void TPPreview::done(int r)
 {
     owner_->frame().dialogPos = {x(), y()};
     QDialog::done(r);
+}
+
+QSize TPPreview::ClientRoom() const
+{
+    const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = where ? where->availableGeometry() : QRect(0, 0, 2 * kSide, 2 * kSide);
+    const QMargins frame = platform::frameMargins(*this);
+    return area.size().shrunkBy(frame);
 }
 
 void TPPreview::ShowError(int code, const std::string& what)
@@ -171,23 +182,28 @@ void TPPreview::ShowPage(int n)
                 pages.push_back({p.first, p.last, p.number});
     }
 
-    // The window and the image take the page's shape.
+    // The window and the image take the page's shape, as large as the
+    // screen's work area lets the whole window be.
     const int res = printer->resolution();
     const QRect full = printer->pageLayout().fullRectPixels(res);
     const double aspect = static_cast<double>(full.width()) / std::max(1, full.height());
+    const QSize room = ClientRoom();
     int imgW = 0, imgH = 0, imgX = 0, imgY = 0;
     if (aspect > 1) {
-        const int clientH = static_cast<int>(kSide / aspect) + kPanel2Height + 10;
-        resize(kSide, clientH);
-        Panel3->setGeometry(0, kPanel2Height, kSide, clientH - kPanel2Height);
+        const int side = std::min({kSide, room.width(),
+                                   static_cast<int>((room.height() - kPanel2Height - 10) * aspect)});
+        const int clientH = static_cast<int>(side / aspect) + kPanel2Height + 10;
+        resize(side, clientH);
+        Panel3->setGeometry(0, kPanel2Height, side, clientH - kPanel2Height);
         imgW = Panel3->width() - 10;
         imgH = static_cast<int>(imgW / aspect);
         imgX = 5;
         imgY = (Panel3->height() - imgH) / 2;
     } else {
-        const int clientW = static_cast<int>(kSide * aspect);
-        resize(clientW, kSide);
-        Panel3->setGeometry(0, kPanel2Height, clientW, kSide - kPanel2Height);
+        const int side = std::min({kSide, room.height(), static_cast<int>(room.width() / aspect)});
+        const int clientW = static_cast<int>(side * aspect);
+        resize(clientW, side);
+        Panel3->setGeometry(0, kPanel2Height, clientW, side - kPanel2Height);
         imgH = Panel3->height() - 10;
         imgW = static_cast<int>(imgH * aspect);
         imgX = (Panel3->width() - imgW) / 2;
@@ -198,6 +214,7 @@ void TPPreview::ShowPage(int n)
     Panel2->setGeometry(0, 0, width(), kPanel2Height);
     cmdClose->move(Panel2->width() - cmdClose->width() - 10, 8);
     imgPreview->setGeometry(imgX, imgY, imgW, imgH);
+    platform::keepOnScreen(*this, &owner_->frame());
 
     QImage image(std::max(1, imgW), std::max(1, imgH), QImage::Format_RGB32);
     image.fill(Qt::white);

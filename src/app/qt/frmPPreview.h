@@ -54,6 +54,9 @@ protected:
     void done(int r) override;
 
 private:
+    // The largest client size whose framed window fits the screen's work area.
+    QSize ClientRoom() const;
+
     TSelPrinter* owner_;
     bool laidOut_ = false;
     bool shown_ = false;

@@ -35,6 +35,7 @@
 #include "syntaxedit/EditDocument.h"
 #include "syntaxedit/EditView.h"
 #include "syntaxedit/ViewHelpers.h"
+#include "platform/qt/WindowPlacement.h"
 
 TSelPrinter* TSelPrinter::SelPrinter = nullptr;
 int TSelPrinter::devModePrinterIndex = -1;
@@ -239,7 +240,7 @@ void TSelPrinter::closeEvent(QCloseEvent* e)
 void TSelPrinter::FormShow()
 {
     if (frame_.dialogPos[0] != -12345678)
-        move(frame_.dialogPos[0], frame_.dialogPos[1]);
+        platform::placeWindow(*this, QPoint(frame_.dialogPos[0], frame_.dialogPos[1]));
     if (!child_)
         return;
     const std::vector<std::string> names = platform::printers().Names();
@@ -517,6 +518,7 @@ void TSelPrinter::cmdDPropertiesClick()
     devMode->setPageOrientation(optLandscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
     platform::PrintRequest req;
     req.title = platform::toUtf8(listPrinter->currentText());
+    req.pageSetup = true;
     platform::choosePrinter(*devMode, req);
     (devMode->pageLayout().orientation() == QPageLayout::Landscape ? optLandscape : optPortrait)->setChecked(true);
 }

@@ -4,6 +4,7 @@
 #include "calc/qt/CalcHost.h"
 #include "ncwords/Geometry.h"
 #include "platform/LangText.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -236,7 +237,7 @@ void CalcWindow::showEvent(QShowEvent* e)
         fitTexts();
         const QPoint p = host_.dialogPos();
         if (p.x() != CalcHost::kNeverPlaced)
-            move(p);
+            platform::placeWindow(*this, p);
     }
     QDialog::showEvent(e);
 }

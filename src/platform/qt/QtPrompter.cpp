@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QUrl>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -301,6 +302,12 @@ bool QtPrompter::choosePrinter(PrinterSetup& printer, const PrintRequest& req)
     auto* setup = dynamic_cast<QtPrinterSetup*>(&printer);
     if (!setup)
         return false;
+    if (req.pageSetup) {
+        QPageSetupDialog dlg(&setup->printer(), parent());
+        if (!req.title.empty())
+            dlg.setWindowTitle(fromUtf8(req.title));
+        return dlg.exec() == QDialog::Accepted;
+    }
     QPrintDialog dlg(&setup->printer(), parent());
     if (!req.title.empty())
         dlg.setWindowTitle(fromUtf8(req.title));

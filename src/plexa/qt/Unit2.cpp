@@ -35,6 +35,7 @@
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowPlacement.h"
 #include "plexa/engine/MacroEngine.h"
 #include "plexa/qt/acceptForm.h"
 
@@ -110,14 +111,16 @@ Tmacroform::Tmacroform(QWidget* owner, const MacroEnvironment& env)
 
   if (!IsFolder(macroDir) && !env_.commonDataDir.empty())
     macroDir = platform::joinPath(env_.commonDataDir, "tessik/Samples/Plexa Samples");
-  // Placed before the first show: the place is then that of the frame, title
-  // bar included (a window already shown moves by its inside).
-  if (settings_.posLeft != plexa::MacroSettings::kNeverPlaced) {
-    if (IsOffScreen(settings_.posLeft, settings_.posTop)) PlaceFrame({10, 10});
-    else PlaceFrame({settings_.posLeft, settings_.posTop});
-  } else {
-    PlaceFrame({kDesignLeft, kDesignTop});
-  }
+  // The place is that of the frame, title bar included; a first opening is
+  // centred over the program's window.
+  if (settings_.posLeft != plexa::MacroSettings::kNeverPlaced)
+    platform::placeWindow(*this, IsOffScreen(settings_.posLeft, settings_.posTop)
+                                     ? QPoint(10, 10)
+                                     : QPoint(settings_.posLeft, settings_.posTop));
+  else if (QWidget* over = parentWidget())
+    platform::centreOver(*this, *over->window());
+  else
+    platform::placeWindow(*this, QPoint(kDesignLeft, kDesignTop));
   if (IsFolder(macroDir)) {
     SetMacroFolder(macroDir);
     comboMacroList->setCurrentIndex(0);
@@ -365,25 +368,7 @@ void Tmacroform::ShowMacroPicture(const std::string& macroPath) {
   }
 }
 
-void Tmacroform::PlaceFrame(QPoint at) {
-  move(at);
-  KeepOnScreen();
-}
-
-void Tmacroform::KeepOnScreen() {
-  // The place is that of the frame (x() and y() of a window); the whole
-  // window, title bar included, stays within the screen's work area as far as
-  // it fits, its top left corner always.
-  const QRect r = frameGeometry();
-  QScreen* screen = QGuiApplication::screenAt(r.topLeft());
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect avail = screen->availableGeometry();
-  QPoint at = r.topLeft();
-  at.setX(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - r.width())));
-  at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - r.height())));
-  if (at != r.topLeft()) move(at);
-}
+void Tmacroform::KeepOnScreen() { platform::keepOnScreen(*this); }
 
 bool Tmacroform::IsOffScreen(int x, int y) { return QGuiApplication::screenAt(QPoint(x, y)) == nullptr; }
 

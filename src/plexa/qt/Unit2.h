@@ -97,9 +97,6 @@ class Tmacroform : public QWidget, private plexa::MacroHost {
   void ShowVariableGrid(bool visible);
   void ShowMacroPicture(const std::string& macroPath);
   static bool IsOffScreen(int x, int y);
-  // Moves the window's frame to `at`, kept within the screen's work area;
-  // called before the window is first shown.
-  void PlaceFrame(QPoint at);
   // Moves the window back within the screen's work area where it sticks out.
   void KeepOnScreen();
   // Puts a folder into the folder box and lists its macros (as a change of the box).

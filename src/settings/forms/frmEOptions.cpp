@@ -37,6 +37,7 @@
 #include "settings/forms/frmSetRelated.h"
 #include "syntaxedit/EditDocument.h"
 #include "syntaxedit/EditView.h"
+#include "platform/qt/WindowPlacement.h"
 
 TeditOptions* TeditOptions::editOptions = nullptr;
 
@@ -837,7 +838,7 @@ void TeditOptions::FormShow()
     const SettingsWindow* w = host_.window();
     const auto pos = host_.dialogPos();
     if (pos[0] != RegData::kNotPlaced)
-        move(pos[0], pos[1]);
+        platform::placeWindow(*this, QPoint(pos[0], pos[1]));
 
     txtStartDir->setText(U(reg.GetStartDir()));
     txtDefaultSaveDir->setText(U(reg.GetDefaultSaveDir()));

@@ -27,6 +27,7 @@
 #include "settings/RegData.h"
 #include "syntaxedit/EditDocument.h"
 #include "syntaxedit/ViewHelpers.h"
+#include "platform/qt/WindowPlacement.h"
 
 using namespace extract;
 
@@ -221,7 +222,7 @@ void TExtractSubs::showEvent(QShowEvent* e) {
     if (placed_) return;
     placed_ = true;
     const auto& pos = host_.DialogPos();
-    if (pos[0] != -12345678) move(pos[0], pos[1]);
+    if (pos[0] != -12345678) platform::placeWindow(*this, QPoint(pos[0], pos[1]));
     Translate();
 }
 

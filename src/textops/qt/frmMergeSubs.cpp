@@ -24,6 +24,7 @@
 #include "syntaxedit/ViewHelpers.h"
 #include "textops/ExtractPrograms.h"
 #include "textops/qt/frmExtractSubs.h"
+#include "platform/qt/WindowPlacement.h"
 
 using namespace extract;
 
@@ -100,7 +101,7 @@ void TMergeSubs::showEvent(QShowEvent* e) {
     if (placed_) return;
     placed_ = true;
     const auto& pos = host_.DialogPos();
-    if (pos[0] != -12345678) move(pos[0], pos[1]);
+    if (pos[0] != -12345678) platform::placeWindow(*this, QPoint(pos[0], pos[1]));
     setWindowTitle(Lang(1573, "Append Program Files"));
     lblList->setText(Lang(1574, "List shows Sub Programs called and not present"));
     cmdClose->setText(Lang(300, "Close"));

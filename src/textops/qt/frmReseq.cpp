@@ -11,6 +11,7 @@
 #include "syntaxedit/EditDocument.h"
 #include "syntaxedit/EditView.h"
 #include "syntaxedit/ViewHelpers.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -217,7 +218,7 @@ void TReseq::showEvent(QShowEvent* e)
 {
     const auto& pos = host_.DialogPos();
     if (pos[0] != -12345678)
-        move(pos[0], pos[1]);
+        platform::placeWindow(*this, QPoint(pos[0], pos[1]));
     TMDIChild* child = host_.ActiveChild();
     ckSelected->setChecked(child && child->text1View->HasSelection());
     QWidget::showEvent(e);

@@ -11,6 +11,7 @@
 #include "syntaxedit/EditDocument.h"
 #include "syntaxedit/EditView.h"
 #include "syntaxedit/ViewHelpers.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -186,7 +187,7 @@ void TWordFormat::showEvent(QShowEvent* e)
 {
     const auto& pos = host_.DialogPos();
     if (pos[0] != -12345678)
-        move(pos[0], pos[1]);
+        platform::placeWindow(*this, QPoint(pos[0], pos[1]));
     butLettersClick();
     txtTry->setText(QStringLiteral("1") + DecimalSeparator() + QStringLiteral("234"));
     QDialog::showEvent(e);

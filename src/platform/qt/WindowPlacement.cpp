@@ -1,0 +1,184 @@
+#include "platform/qt/WindowPlacement.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// The margins of a framed, shown window; none while the window manager has
+// not framed it.
+QMargins ownMargins(const QWidget& w)
+{
+    if (!w.isVisible())
+        return {};
+    const QRect f = w.frameGeometry();
+    const QRect g = w.geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+bool framedKind(const QWidget& w)
+{
+    const Qt::WindowType type = w.windowType();
+    return (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) &&
+           !(w.windowFlags() & Qt::FramelessWindowHint);
+}
+
+QScreen* anchorScreen(const QWidget& w, const QWidget* anchor)
+{
+    if (!anchor)
+        anchor = w.parentWidget() ? w.parentWidget()->window() : QApplication::activeWindow();
+    if (anchor == &w)
+        anchor = nullptr;
+    if (anchor && anchor->isVisible())
+        if (QScreen* s = QGuiApplication::screenAt(anchor->frameGeometry().center()))
+            return s;
+    if (anchor && anchor->screen())
+        return anchor->screen();
+    if (QScreen* s = w.screen())
+        return s;
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+QMargins frameMargins(const QWidget& w)
+{
+    const QMargins own = ownMargins(w);
+    if (!own.isNull() || !framedKind(w))
+        return own;
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == &w || !framedKind(*other))
+            continue;
+        const QMargins m = ownMargins(*other);
+        if (!m.isNull())
+            return m;
+    }
+    if (const QWindow* h = w.windowHandle())
+        return h->frameMargins();
+    return {};
+}
+
+QRect fitRect(QRect frame, const QRect& area, const QSize& minSize)
+{
+    QSize size = frame.size();
+    size.setWidth(std::max(std::min(size.width(), area.width()), minSize.width()));
+    size.setHeight(std::max(std::min(size.height(), area.height()), minSize.height()));
+    QPoint at = frame.topLeft();
+    at.setX(std::max(area.left(), std::min(at.x(), area.left() + area.width() - size.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.top() + area.height() - size.height())));
+    return {at, size};
+}
+
+QScreen* screenHoldingTitle(const QRect& frame, int titleHeight)
+{
+    const QRect title(frame.topLeft(), QSize(frame.width(), std::max(titleHeight, 1)));
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->availableGeometry().contains(title))
+            return s;
+    return nullptr;
+}
+
+// Where a window goes, worked out from its size and place as it is shown.
+using Target = std::function<QPoint(const QWidget&)>;
+
+// Places a window at its next show, when its size is known.
+class PlaceAtShow final : public QObject {
+public:
+    PlaceAtShow(QWidget& w, Target target, const QWidget* anchor)
+        : QObject(&w), target_(std::move(target)), anchor_(anchor)
+    {
+        w.installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && watched == parent()) {
+            watched->removeEventFilter(this);
+            auto& w = *static_cast<QWidget*>(watched);
+            place(w, target_(w), anchor_);
+            deleteLater();
+        }
+        return false;
+    }
+    static void place(QWidget& w, const QPoint& framePos, const QWidget* anchor);
+
+private:
+    Target target_;
+    QPointer<const QWidget> anchor_;
+};
+
+namespace {
+
+// Before the show the size may still change (layouts, translated texts): the
+// window is placed as it is shown.
+void placeNowOrAtShow(QWidget& w, Target target, const QWidget* anchor)
+{
+    if (w.isVisible()) {
+        PlaceAtShow::place(w, target(w), anchor);
+        return;
+    }
+    const QObjectList children = w.children();
+    for (QObject* child : children)
+        if (auto* earlier = dynamic_cast<PlaceAtShow*>(child))
+            delete earlier;
+    new PlaceAtShow(w, std::move(target), anchor);
+}
+
+} // namespace
+
+void PlaceAtShow::place(QWidget& w, const QPoint& framePos, const QWidget* anchor)
+{
+    const QMargins m = frameMargins(w);
+    QRect frame(framePos, w.size().grownBy(m));
+    QScreen* screen = screenHoldingTitle(frame, m.top());
+    if (!screen)
+        screen = anchorScreen(w, anchor);
+    if (screen) {
+        const QRect fitted = fitRect(frame, screen->availableGeometry(), w.minimumSize().grownBy(m));
+        if (fitted.size() != frame.size())
+            w.resize(fitted.size().shrunkBy(m));
+        frame = fitted;
+    }
+    w.move(frame.topLeft());
+    // Not framed yet: the window manager is asked to put the frame, not the
+    // inside, at that place.
+    if (ownMargins(w).isNull())
+        if (QWindow* h = w.windowHandle())
+            h->setFramePosition(frame.topLeft());
+}
+
+void placeWindow(QWidget& w, const QPoint& framePos, const QWidget* anchor)
+{
+    placeNowOrAtShow(w, [framePos](const QWidget&) { return framePos; }, anchor);
+}
+
+void keepOnScreen(QWidget& w, const QWidget* anchor)
+{
+    placeNowOrAtShow(w, [](const QWidget& shown) { return shown.pos(); }, anchor);
+}
+
+void centreOver(QWidget& w, const QWidget& anchor)
+{
+    const QPointer<const QWidget> over(&anchor);
+    placeNowOrAtShow(
+        w,
+        [over](const QWidget& shown) {
+            if (!over)
+                return shown.pos();
+            const QSize outer = shown.size().grownBy(frameMargins(shown));
+            const QPoint centre = over->frameGeometry().center();
+            return QPoint(centre.x() - outer.width() / 2, centre.y() - outer.height() / 2);
+        },
+        &anchor);
+}
+
+} // namespace platform
