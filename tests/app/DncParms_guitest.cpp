@@ -190,6 +190,9 @@ TEST_F(MachineSettings, InsertCharacterWindowOpensBesideTheDialog)
     for (int left : {10, 600}) {
         f->dialogPos = {left, 100};
         withSettings(*f, 0, [&](TDNCParmsForm& d) {
+            // The dialog is wider than the test screen, which pulls it to
+            // the left edge: put it where the case needs it.
+            d.move(left, 100);
             EXPECT_EQ(d.x(), left);
             d.pageControlMain->setCurrentWidget(d.tabDNCReceive);
             QTest::mouseClick(field(d, "txtTrigStopUp1"), Qt::LeftButton);

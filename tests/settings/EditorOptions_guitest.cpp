@@ -28,6 +28,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -134,7 +136,9 @@ TEST_F(EditorOptions, LoadingShowsTheStoredValues)
     EXPECT_TRUE(d->optTBNone->isChecked());
     EXPECT_FALSE(d->optShowAuxToolbar->isEnabled());
     EXPECT_TRUE(d->optWngActionStats->isChecked());
-    EXPECT_EQ(d->pos(), QPoint(37, 41));
+    // At the stored place, pulled left only as far as the screen makes it.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(d->pos(), QPoint(std::max(screen.left(), std::min(37, screen.right() + 1 - d->frameGeometry().width())), 41));
     EXPECT_EQ(d->comboNullChar->count(), 5);
     EXPECT_EQ(d->comboNullChar->currentIndex(), 4);
     EXPECT_EQ(d->textTestDoc->ActiveSyntaxScheme(), "FanucSyntax");

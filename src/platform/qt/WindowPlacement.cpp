@@ -158,6 +158,9 @@ void PlaceAtShow::place(QWidget& w, const QPoint& framePos, const QWidget* ancho
 
 void placeWindow(QWidget& w, const QPoint& framePos, const QWidget* anchor)
 {
+    // A hidden window reports the place at once and is fitted as it is shown.
+    if (!w.isVisible())
+        w.move(framePos);
     placeNowOrAtShow(w, [framePos](const QWidget&) { return framePos; }, anchor);
 }
 

@@ -13,8 +13,8 @@
 // smaller where its minimum size lets it.
 //
 // Called on a hidden window, placeWindow, keepOnScreen and centreOver take
-// effect as the window is shown (its size is known only then); on a shown
-// window at once.
+// effect as the window is shown (its size is known only then; placeWindow
+// moves it at once as well); on a shown window at once.
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
