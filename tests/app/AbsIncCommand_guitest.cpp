@@ -4,6 +4,7 @@
 
 #include "analysis/qt/frmAbsIncL.h"
 #include "editor/frmChild.h"
+#include "platform/qt/QtPrompter.h"
 #include "settings/RegData.h"
 #include "syntaxedit/EditView.h"
 #include "syntaxedit/ViewHelpers.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -97,6 +99,44 @@ TEST_F(AbsIncCommand, ProposesConvertsAndSelectsTheNewLines)
     EXPECT_EQ(GetLineText(*c.text1Doc, 6), "G2X1.5Y0.R1."); // each Convert is one undo step
     c.text1Doc->Undo();
     EXPECT_EQ(c.text1Doc->Text(), kProgram);
+}
+
+// The program's own prompter: a question raised from the stay-on-top dialog
+// opens over it (parented to it, on top as well), not behind it where the
+// dialog would seem to hang.
+TEST_F(AbsIncCommand, QuestionsOpenOverTheDialogThatAsks)
+{
+    TMDIChild& c = Open(kProgram);
+    f->regData->SetWarnInfo(8); // the result message
+    f->show();
+    platform::QtPrompter qtPrompter(f);
+    platform::ScopedPrompter useQt(qtPrompter);
+    SelectRange(*c.text1View, 4, 3, 5, 2, false);
+    QWidget* dialog = nullptr;
+    QWidget* boxParent = nullptr;
+    bool boxOnTop = false;
+    QString boxText;
+    std::function<void(int)> answer = [&](int tries) {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box && tries > 0) {
+            QTimer::singleShot(1, [&, tries] { answer(tries - 1); });
+            return;
+        }
+        ASSERT_NE(box, nullptr);
+        boxParent = box->parentWidget();
+        boxOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        boxText = box->text();
+        box->accept();
+    };
+    Work([&](TAbsIncL& d) {
+        dialog = &d;
+        EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QTimer::singleShot(0, [&] { answer(2000); });
+        d.cmdOk->click();
+    });
+    EXPECT_TRUE(boxText.contains("Circle commands were encountered")) << boxText.toStdString();
+    EXPECT_EQ(boxParent, dialog);
+    EXPECT_TRUE(boxOnTop);
 }
 
 TEST_F(AbsIncCommand, ToIncrementalAndBackGivesEveryValueAgain)

@@ -17,6 +17,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <utility>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -27,6 +28,7 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -44,6 +46,24 @@ QMessageBox::Icon qtIcon(Icon i)
     }
     return QMessageBox::NoIcon;
 }
+
+// A dialog on the heap: the window it belongs to may close while it is open
+// (a timer closing a tool window) and take it along.
+template <class Dialog>
+class Guarded {
+public:
+    template <class... Args>
+    explicit Guarded(Args&&... args) : dialog_(new Dialog(std::forward<Args>(args)...)) {}
+    ~Guarded() { delete dialog_.data(); }
+    Guarded(const Guarded&) = delete;
+    Guarded& operator=(const Guarded&) = delete;
+    Dialog& operator*() const { return *dialog_; }
+    // False once the dialog went with its window.
+    bool alive() const { return !dialog_.isNull(); }
+
+private:
+    QPointer<Dialog> dialog_;
+};
 
 QMessageBox::StandardButton qtButton(Answer a)
 {
@@ -63,14 +83,28 @@ QMessageBox::StandardButton qtButton(Answer a)
 
 QWidget* QtPrompter::parent() const
 {
-    if (owner_)
-        return owner_;
-    return QApplication::activeWindow();
+    // The window that asks: a modal dialog in front (its questions would
+    // otherwise open behind it and block it), else the program's active
+    // window, else the owner.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return owner_;
+}
+
+void QtPrompter::keepAboveParent(QWidget& box)
+{
+    const QWidget* over = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+    if (over && over->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
 Answer QtPrompter::message(const MessageRequest& req)
 {
-    QMessageBox box(qtIcon(req.icon), fromUtf8(req.caption), fromUtf8(req.text), QMessageBox::NoButton, parent());
+    Guarded<QMessageBox> guard(qtIcon(req.icon), fromUtf8(req.caption), fromUtf8(req.text), QMessageBox::NoButton,
+                               parent());
+    QMessageBox& box = *guard;
     int n = buttonCount(req.buttons);
     for (int i = 0; i < n; ++i)
         box.addButton(qtButton(buttonAnswer(req.buttons, i)));
@@ -83,7 +117,10 @@ Answer QtPrompter::message(const MessageRequest& req)
             box.setEscapeButton(b);
             break;
         }
+    keepAboveParent(box);
     box.exec();
+    if (!guard.alive())
+        return n == 1 ? buttonAnswer(req.buttons, 0) : Answer::Cancel;
     QAbstractButton* clicked = box.clickedButton();
     for (int i = 0; i < n; ++i) {
         Answer a = buttonAnswer(req.buttons, i);
@@ -95,7 +132,8 @@ Answer QtPrompter::message(const MessageRequest& req)
 
 int QtPrompter::task(const TaskRequest& req)
 {
-    QMessageBox box(qtIcon(req.icon), fromUtf8(req.caption), QString(), QMessageBox::NoButton, parent());
+    Guarded<QMessageBox> guard(qtIcon(req.icon), fromUtf8(req.caption), QString(), QMessageBox::NoButton, parent());
+    QMessageBox& box = *guard;
     if (!req.instruction.empty()) {
         box.setText(fromUtf8(req.instruction));
         box.setInformativeText(fromUtf8(req.text));
@@ -119,7 +157,10 @@ int QtPrompter::task(const TaskRequest& req)
     if (!buttons.empty())
         cancel->hide();
     box.setEscapeButton(cancel);
+    keepAboveParent(box);
     box.exec();
+    if (!guard.alive())
+        return req.cancelId;
     for (auto& [btn, id] : buttons)
         if (box.clickedButton() == btn)
             return id;
@@ -143,7 +184,8 @@ QStringList QtPrompter::qtFilters(const std::string& filter)
 
 FileResult QtPrompter::fileDialog(const FileRequest& req, bool save)
 {
-    QFileDialog dlg(parent(), fromUtf8(req.title), fromUtf8(req.initialDir));
+    Guarded<QFileDialog> guard(parent(), fromUtf8(req.title), fromUtf8(req.initialDir));
+    QFileDialog& dlg = *guard;
     // Qt's own dialog: the desktop's native one cannot carry the folder buttons.
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -211,7 +253,10 @@ FileResult QtPrompter::fileDialog(const FileRequest& req, bool save)
 
     FileResult res;
     res.filterIndex = req.filterIndex;
+    keepAboveParent(dlg);
     const int result = dlg.exec();
+    if (!guard.alive())
+        return res;
     for (QCheckBox* box : optionBoxes)
         res.options.push_back(box->isChecked());
     if (result != QDialog::Accepted)
@@ -303,18 +348,22 @@ bool QtPrompter::choosePrinter(PrinterSetup& printer, const PrintRequest& req)
     if (!setup)
         return false;
     if (req.pageSetup) {
-        QPageSetupDialog dlg(&setup->printer(), parent());
+        Guarded<QPageSetupDialog> guard(&setup->printer(), parent());
+        QPageSetupDialog& dlg = *guard;
         if (!req.title.empty())
             dlg.setWindowTitle(fromUtf8(req.title));
-        return dlg.exec() == QDialog::Accepted;
+        keepAboveParent(dlg);
+        return dlg.exec() == QDialog::Accepted && guard.alive();
     }
-    QPrintDialog dlg(&setup->printer(), parent());
+    Guarded<QPrintDialog> guard(&setup->printer(), parent());
+    QPrintDialog& dlg = *guard;
     if (!req.title.empty())
         dlg.setWindowTitle(fromUtf8(req.title));
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, req.pageRange);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, req.selection);
     dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, req.currentPage);
-    return dlg.exec() == QDialog::Accepted;
+    keepAboveParent(dlg);
+    return dlg.exec() == QDialog::Accepted && guard.alive();
 }
 
 FontResult QtPrompter::chooseFont(const FontRequest& req)

@@ -1,6 +1,7 @@
 #pragma once
-// The program's Prompter: Qt message boxes and file dialogs, owned by the
-// owner widget when one is set, else by the application's active window.
+// The program's Prompter: Qt message boxes and file dialogs, each parented to
+// and shown above the window that asks: the modal dialog in front, else the
+// active window, else the owner (the program's frame).
 #include "platform/Prompter.h"
 
 #include <QPointer>
@@ -41,6 +42,8 @@ public:
 
 private:
     QWidget* parent() const;
+    // A box over a stay-on-top window stays on top as well.
+    static void keepAboveParent(QWidget& box);
     FileResult fileDialog(const FileRequest& req, bool save);
     QPointer<QWidget> owner_;
 };
