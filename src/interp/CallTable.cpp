@@ -208,6 +208,13 @@ bool CallTable::Build(int count, const std::function<std::string_view(int)>& lin
   std::vector<Pending> pending;
   bool modalCall = false;
   double targetNumber = 0;
+  // The word that set the target number: its line and slot (-1: none).
+  int numberLine = -1, numberWord = 0;
+  auto setNumber = [&](double v, int line, int word) {
+    targetNumber = v;
+    numberLine = line;
+    numberWord = word;
+  };
   parseBlockEx w;
   std::vector<std::pair<int, double>> otherNumbers;  // N words and leading numbers of the other lines
   std::vector<bool> otherNWord;
@@ -248,6 +255,7 @@ bool CallTable::Build(int count, const std::function<std::string_view(int)>& lin
     std::string condition, gotoText;
     int marker = 0;
     double pendingP = -1.0;
+    int pendingPWord = 0;
     double callValue = 0;
 
     bool modalBlock = false;
@@ -270,7 +278,7 @@ bool CallTable::Build(int count, const std::function<std::string_view(int)>& lin
         callValue = v;
         callFlag = true;
         if ((v == 98 && (flags & kMacroPIsN)) || v == 97) byN = true;
-        if ((v == 98 || v == 97) && pendingP > 0) targetNumber = pendingP;
+        if ((v == 98 || v == 97) && pendingP > 0) setNumber(pendingP, i, pendingPWord);
         if (L == 'G' && v == 65) {
           kind = callkind::Macro;
         } else if (L == 'G' && v == 66) {
@@ -283,12 +291,16 @@ bool CallTable::Build(int count, const std::function<std::string_view(int)>& lin
         }
       }
       if (L == 'P') {
-        if (callFlag) targetNumber = v;
-        else pendingP = v;
+        if (callFlag) {
+          setNumber(v, i, j);
+        } else {
+          pendingP = v;
+          pendingPWord = j;
+        }
       }
       if (L == 'H' && callFlag && callValue == 98 && (flags & kMacroHIsN)) {
         byN = true;
-        targetNumber = v;
+        setNumber(v, i, j);
       }
       if (L == 'L' && callFlag) {
         int n = 0;
@@ -306,15 +318,15 @@ bool CallTable::Build(int count, const std::function<std::string_view(int)>& lin
         kind = callkind::Goto;
         if (hasNext) {
           if (w.letter[j + 1] == 4) {
-            targetNumber = w.value[j + 1];
+            setNumber(w.value[j + 1], i, j + 1);
           } else if (w.flags[j + 1] & kWordVariable) {
             gotoText = w.text[j + 1];
-            targetNumber = -2;
+            setNumber(-2, i, j + 1);
           }
         }
         byN = true;
         callFlag = true;
-        if (marker == kSyntaxError) targetNumber = kSyntaxError;
+        if (marker == kSyntaxError) setNumber(kSyntaxError, -1, 0);
         marker = kMarkerGoto;
       }
       if (L == 3 && (f & kKeywordWhile)) {
@@ -326,11 +338,11 @@ bool CallTable::Build(int count, const std::function<std::string_view(int)>& lin
           else marker = kSyntaxError;
         }
         if (j + 2 <= w.count) {
-          if (w.letter[j + 2] == 3 && (w.flags[j + 2] & kKeywordDo)) targetNumber = w.value[j + 2];
+          if (w.letter[j + 2] == 3 && (w.flags[j + 2] & kKeywordDo)) setNumber(w.value[j + 2], i, j + 2);
           else marker = kSyntaxError;
         }
         if (!condition.empty() && marker == kMarkerWhile) callFlag = true;
-        else targetNumber = kSyntaxError;
+        else setNumber(kSyntaxError, -1, 0);
       }
       if (L == 3 && (f & kKeywordEnd)) {
         marker = kMarkerEnd;
@@ -343,6 +355,9 @@ bool CallTable::Build(int count, const std::function<std::string_view(int)>& lin
     CallReturnBlock e;
     e.line = i;
     e.kind = kind;
+    e.numberLine = numberLine;
+    e.numberWord = numberWord;
+    e.byN = byN;
     if (marker == 0 && targetNumber > 0 && (kind == 1 || kind == 2)) {
       e.count = repeat;
     } else if (marker == kMarkerGoto && (targetNumber == -2 || targetNumber > 0 ||

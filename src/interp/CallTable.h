@@ -23,6 +23,12 @@ struct CallReturnBlock {
   int whileIndex = -1;   // END: index of the WHILE entry it closes
   std::string gotoText;  // GOTO #n: the variable word's text
   std::string condition; // IF..GOTO and WHILE: the bracket word, brackets included
+  // The word whose value the target was looked up by: its line (which may
+  // be an earlier one: the number carries over from line to line) and its
+  // slot in that line's word table; line -1 when no word gave it.
+  int numberLine = -1;
+  int numberWord = 0;
+  bool byN = false;  // a call looks for an N word or leading number, not a program
 };
 
 namespace callkind {

@@ -77,6 +77,14 @@ class BlockScanner {
   int BracketEnd(int i) const;  // index after the bracket group that starts at i
   int ThroughParen(int i) const;
 
+  // A slash here is the block skip: it is the block's first word, or its
+  // second right behind a sequence number (an N with digits). Anywhere else
+  // it is a number character.
+  bool BlockSkipHere() const {
+    if (t_.count == 0) return true;
+    return t_.count == 1 && t_.letter[1] == 'N' && t_.len[1] >= 2 && IsDigitByte(static_cast<unsigned char>(t_.text[1][1]));
+  }
+
   bool Number(int& i, unsigned char c, bool first);
   bool LetterWord(int& i, unsigned char c);
 
@@ -315,7 +323,7 @@ void BlockScanner::Run() {
       inWord_ = blankBefore_ = false;
       i = e;
     } else if (IsDigitByte(c) || c == '.' || c == '+' || c == '-' || c == '*' ||
-               (c == '/' && t_.count >= 2)) {
+               (c == '/' && !BlockSkipHere())) {
       stored = Number(i, c, wasFirst);
     } else {
       stored = LetterWord(i, c);

@@ -92,7 +92,9 @@ struct parseBlockEx {
   std::array<double, kSlots> value{};
   std::array<uint32_t, kSlots> flags{};
   bool hasN = false;      // sequence-number word, or the block starts with a number
-  bool hasSlash = false;  // slash word
+  bool hasSlash = false;  // slash word: the block skip, at the head of the block
+                          // ("/N10 X1", "N10 /X1"); elsewhere '/' is a number
+                          // character ("X1/", "G1 X10/2")
 
   parseBlockEx() { letter.fill(kLetterBlank); }
 

@@ -91,6 +91,7 @@ class Numberer {
       for (int i = len; i < width_; ++i) out += '0';
     out.append(buf, p);
   }
+  void Restart(int64_t next) { next_ = next; }
   void Advance() {
     next_ += o_.increment;
     if (next_ > largest_) next_ = o_.start;
@@ -149,16 +150,15 @@ bool TapeMarkOrProgramStart(std::string_view a, std::string_view b) {
   return c == '%' && ((IsTapeMark(a) && OnlyBlankOrControl(b, {})) || (OnlyBlankOrControl(a, {}) && IsTapeMark(b)));
 }
 
-// The new number text of a target line: its sequence-number word without a
-// leading N; "" when the line has none.
+// The new number text of a target line: its first N word with digits, without
+// the N; "" when the line has none (a leading number names no block: the
+// reader gives it no value).
 std::string NewNumberText(std::string_view line, const NcWordContext& words, parseBlockEx& w) {
   interp::TokenizeLine(w, line, words);
-  for (int j = 1; j <= w.count; ++j)
-    if (w.flags[j] & kWordSequence) {
-      std::string t = w.text[j];
-      if (!t.empty() && (t[0] == 'N' || t[0] == 'n')) t.erase(0, 1);
-      return t;
-    }
+  for (int j = 1; j <= w.count; ++j) {
+    const std::string& t = w.text[j];
+    if (w.letter[j] == 'N' && t.size() >= 2 && IsDigit(t[1])) return t.substr(1);
+  }
   return std::string();
 }
 
@@ -174,9 +174,28 @@ struct StarterSet {
   bool is[256] = {};
 };
 
-SeqnoSpan FindSeqno(std::string_view line, const StarterSet& starters, bool withoutN) {
+// The bare number at the head of a line: digits behind spaces only, or in a
+// G-code text also behind a block-skip slash there ("/10 X1"): the slash
+// stays the block's first character, or the block would no longer be skipped.
+// Without digits the span is empty and sits where a new number goes.
+SeqnoSpan FindBareSeqno(std::string_view line, bool behindSlash) {
+  const int n = static_cast<int>(line.size());
+  int i = 0;
+  while (i < n && line[i] == ' ') ++i;
+  if (behindSlash && i < n && line[i] == '/') {
+    const int at = ++i;
+    while (i < n && IsDigit(line[i])) ++i;
+    return SeqnoSpan{at, i - at};
+  }
+  const int at = i;
+  while (i < n && IsDigit(line[i])) ++i;
+  return i > at ? SeqnoSpan{at, i - at} : SeqnoSpan{};
+}
+
+SeqnoSpan FindSeqno(std::string_view line, const StarterSet& starters, bool withoutN, bool gcode) {
+  if (withoutN) return FindBareSeqno(line, gcode);
   enum State { kOther, kN, kSlash, kComment };
-  bool inComment = false, nonBlank = false, significant = false, digitAfterN = false;
+  bool inComment = false, significant = false, digitAfterN = false;
   State state = kOther;
   SeqnoSpan span;
   const int n = static_cast<int>(line.size());
@@ -186,12 +205,10 @@ SeqnoSpan FindSeqno(std::string_view line, const StarterSet& starters, bool with
       inComment = true;
     } else if (c == ')') {
       inComment = false;
-    } else if (!significant && !digitAfterN && !withoutN && !inComment && (c == 'N' || c == 'n')) {
+    } else if (!significant && !digitAfterN && !inComment && (c == 'N' || c == 'n')) {
       state = kN;
     } else if (IsDigit(c) && state == kN) {
       digitAfterN = true;
-    } else if (withoutN && IsDigit(c) && !nonBlank) {
-      state = kN;
     } else if (c == '/') {
       state = kSlash;
     } else if (IsDigit(c) && state == kSlash) {
@@ -203,60 +220,81 @@ SeqnoSpan FindSeqno(std::string_view line, const StarterSet& starters, bool with
       if (span.len == 0) span.pos = i;
       ++span.len;
     }
-    if (c != ' ') {
-      nonBlank = true;
-      if (state != kSlash) significant = true;
-    }
+    if (c != ' ' && state != kSlash) significant = true;
     // No number starts once a significant character has passed.
-    if (state != kN && (withoutN ? nonBlank : significant)) break;
+    if (state != kN && significant) break;
   }
   // "N 10" is one number, as the tokenizer reads it: an N that no digit
-  // follows directly takes the digits behind its blanks.
-  if (!withoutN && span.len == 1) {
+  // follows directly takes the digits behind its blanks. An N without digits
+  // ("NB", "N-5", "N#1") is no sequence number: the reader takes it as a
+  // word of its own.
+  if (span.len == 1) {
     int i = span.pos + 1;
-    while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+    while (i < n && line[i] == ' ') ++i;
     if (i > span.pos + 1 && i < n && IsDigit(line[i])) {
       while (i < n && IsDigit(line[i])) ++i;
       span.len = i - span.pos;
+    } else {
+      span = SeqnoSpan{};
     }
   }
   return span;
 }
 
-// The lines of the new text whose N word or leading number has one of the
-// numbers that the references now name: the part of the call table's indexes
-// that the check after the repair asks for, found without tokenizing every line.
+// Whether the tokenizer takes the line as a block under block skip.
+bool IsBlockSkip(std::string_view line, const NcWordContext& words, parseBlockEx& w) {
+  if (line.find('/') == std::string_view::npos) return false;
+  interp::TokenizeLine(w, line, words);
+  return w.hasSlash;
+}
+
+// The lines of a text whose N word or leading number has one of the numbers
+// that the references name: the part of the call table's indexes that the
+// check after the repair asks for, found without tokenizing every line. Each
+// entry knows whether its line is under block skip, for the lookups of a read
+// that passes over those lines.
 class TargetIndex {
  public:
-  TargetIndex(const Lines& lines, const std::unordered_set<double>& numbers, const NcWordContext& words) {
+  TargetIndex(const std::vector<std::string_view>& lines, const std::unordered_set<double>& numbers,
+              const NcWordContext& words) {
     parseBlockEx w;
     const bool zero = numbers.count(0.0) > 0;
-    for (int i = 0; i < static_cast<int>(lines.text.size()); ++i) {
-      if (!MayHoldNumber(lines.text[i], numbers, zero)) continue;
-      interp::TokenizeLine(w, lines.text[i], words);
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+      if (!MayHoldNumber(lines[i], numbers, zero)) continue;
+      interp::TokenizeLine(w, lines[i], words);
       for (int j = 1; j <= w.count; ++j) {
         const int L = w.letter[j];
         if ((L != 'N' && L != kLetterLeadingNumber) || !numbers.count(w.value[j])) continue;
-        Add(nOrLead_, w.value[j], i);
-        if (L == 'N') Add(n_, w.value[j], i);
+        Add(nOrLead_, w.value[j], i, w.hasSlash);
+        if (L == 'N') Add(n_, w.value[j], i, w.hasSlash);
       }
     }
   }
-  int NLine(double v, int first, int last) const { return Last(n_, v, first, last); }
-  int NOrLeadLine(double v, int first, int last) const { return Last(nOrLead_, v, first, last); }
+  int NLine(double v, int first, int last, bool skipSlash) const { return Last(n_, v, first, last, skipSlash); }
+  int NOrLeadLine(double v, int first, int last, bool skipSlash) const {
+    return Last(nOrLead_, v, first, last, skipSlash);
+  }
 
  private:
-  using Map = std::unordered_map<double, std::vector<int>>;
-  static void Add(Map& m, double v, int line) {
-    std::vector<int>& l = m[v];
-    if (l.empty() || l.back() != line) l.push_back(line);
+  struct Entry {
+    int line;
+    bool skip;
+  };
+  using Map = std::unordered_map<double, std::vector<Entry>>;
+  static void Add(Map& m, double v, int line, bool skip) {
+    std::vector<Entry>& l = m[v];
+    if (l.empty() || l.back().line != line) l.push_back({line, skip});
   }
-  static int Last(const Map& m, double v, int first, int last) {
+  static int Last(const Map& m, double v, int first, int last, bool skipSlash) {
     auto it = m.find(v);
     if (it == m.end()) return -1;
-    auto up = std::upper_bound(it->second.begin(), it->second.end(), last);
-    if (up == it->second.begin() || *(up - 1) < first) return -1;
-    return *(up - 1);
+    auto up = std::upper_bound(it->second.begin(), it->second.end(), last,
+                               [](int l, const Entry& e) { return l < e.line; });
+    while (up != it->second.begin() && (up - 1)->line >= first) {
+      --up;
+      if (!skipSlash || !up->skip) return up->line;
+    }
+    return -1;
   }
   // A line that may give such a word: it starts with a number character, or
   // an N in it is followed (behind blanks) by one of the numbers.
@@ -283,8 +321,8 @@ class TargetIndex {
 
 }  // namespace
 
-SeqnoSpan FindExistingSeqno(std::string_view line, std::string_view starters, bool withoutN) {
-  return FindSeqno(line, StarterSet(starters), withoutN);
+SeqnoSpan FindExistingSeqno(std::string_view line, std::string_view starters, bool withoutN, ProgramKind kind) {
+  return FindSeqno(line, StarterSet(starters), withoutN, kind == ProgramKind::GCode);
 }
 
 std::string UnkeptBlockList(const std::vector<int>& lines, size_t limit) {
@@ -329,6 +367,8 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
     }
   } join{collector};
   const StarterSet starters(words.comments);
+  const bool gcode = words.kind == ProgramKind::GCode;
+  parseBlockEx w;
 
   // The numbering pass.
   std::string out;
@@ -356,10 +396,10 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
       out += line;
       out += lines.ends[i];
     } else {
-      const SeqnoSpan old = FindSeqno(line, starters, o.withoutN);
+      const SeqnoSpan old = FindSeqno(line, starters, o.withoutN, gcode);
       const bool had = old.len > 0;
       int removed = old.len;
-      const int at = had ? old.pos : 0;
+      const int at = old.pos;
       const bool noNumber = TapeMarkOrProgramStart(line.substr(0, at), line.substr(at + removed));
       if (had && (!o.currentOnly || noNumber) && old.pos + old.len < static_cast<int>(line.size()) &&
           line[old.pos + old.len] == ' ')
@@ -367,6 +407,9 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
       const std::string_view head = line.substr(0, at);
       const std::string_view tail = line.substr(at + removed);
       ins.clear();
+      const int64_t numberBefore = number.Next();
+      const int everyBefore = everyCounter;
+      const bool firstBefore = firstNumbered;
       if (o.removeOnly || noNumber) {
       } else if (o.currentOnly) {
         if (had) {
@@ -401,8 +444,21 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
       out += head;
       out += ins;
       out += tail;
-      out += lines.ends[i];
-      if (o.checkReferences) edits[i] = LineEdit{at, removed, static_cast<int>(ins.size())};
+      // A number never makes a block skipped or takes its skip away (a
+      // slash behind digits that become part of an N word, "10/X1"): such a
+      // line keeps its text.
+      if ((had || !ins.empty()) && gcode &&
+          IsBlockSkip(line, words, w) != IsBlockSkip(std::string_view(out).substr(newStart[i]), words, w)) {
+        out.resize(newStart[i]);
+        out += line;
+        changed = false;
+        number.Restart(numberBefore);
+        everyCounter = everyBefore;
+        firstNumbered = firstBefore;
+      } else if (o.checkReferences) {
+        edits[i] = LineEdit{at, removed, static_cast<int>(ins.size())};
+      }
+      AppendLine(out, std::string_view(), lines.ends[i]);
     }
     if (o.checkReferences) changedBefore[i + 1] = changedBefore[i] + (changed ? 1 : 0);
   }
@@ -416,8 +472,8 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
 
   // The repair: each reference word gets the new number of its own target.
   auto newLine = [&](int i) {
-    size_t end = newStart[i + 1] - lines.ends[i].size();
-    return std::string_view(out).substr(newStart[i], end - newStart[i]);
+    std::string_view s = std::string_view(out).substr(newStart[i], newStart[i + 1] - newStart[i]);
+    return s.substr(0, s.find_first_of("\r\n"));
   };
   struct Rewrite {
     size_t start, end;
@@ -427,7 +483,6 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
   std::vector<double> numberAfter(refs.size());
   std::vector<char> unkept(refs.size(), 0);
   std::map<int, std::string> numberOfLine;  // target line -> new number text
-  parseBlockEx w;
   for (size_t r = 0; r < refs.size();) {
     // The entries of one word (several for an M99 P with several callers).
     size_t e = r + 1;
@@ -485,12 +540,18 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
     out.swap(fixed);
   }
 
-  // Every reference must lead where it led before. The program bounds stay
+  // Every reference must lead where it led before, in a read that runs the
+  // "/" blocks and in one that passes over them. The program bounds stay
   // (numbering never adds or removes an O word).
-  std::unordered_set<double> numbers;
+  std::unordered_set<double> numbers, numbersBefore;
   for (size_t k = 0; k < refs.size(); ++k)
-    if (!unkept[k] && refs[k].target != -2) numbers.insert(numberAfter[k]);
-  const TargetIndex index(SplitLines(out), numbers, words);
+    if (!unkept[k] && refs[k].target != -2) {
+      numbers.insert(numberAfter[k]);
+      numbersBefore.insert(refs[k].number);
+    }
+  const TargetIndex index(SplitLines(out).text, numbers, words);
+  const TargetIndex indexBefore(lines.text, numbersBefore, words);
+  parseBlockEx refLine;
   for (size_t k = 0; k < refs.size(); ++k) {
     const SeqnoIntegrityBlock& ref = refs[k];
     if (unkept[k]) continue;
@@ -501,16 +562,18 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
       if (changedBefore[last + 1] - changedBefore[first] > 0) unkept[k] = 1;
       continue;
     }
-    int found = -1;
-    if (ref.lookup == SeqnoIntegrityBlock::kNInText) {
-      found = index.NLine(numberAfter[k], 0, INT_MAX);
-    } else {
-      int first = 0, last = 0;
-      before.FindProgramBounds(ref.boundsLine, first, last);
-      found = ref.lookup == SeqnoIntegrityBlock::kNOrLeadInProgram ? index.NOrLeadLine(numberAfter[k], first, last)
-                                                                  : index.NLine(numberAfter[k], first, last);
+    int first = 0, last = INT_MAX;
+    if (ref.lookup != SeqnoIntegrityBlock::kNInText) before.FindProgramBounds(ref.boundsLine, first, last);
+    auto lookUp = [&](const TargetIndex& in, double v, bool skipSlash) {
+      return ref.lookup == SeqnoIntegrityBlock::kNOrLeadInProgram ? in.NOrLeadLine(v, first, last, skipSlash)
+                                                                 : in.NLine(v, first, last, skipSlash);
+    };
+    if (lookUp(index, numberAfter[k], false) != ref.target) {
+      unkept[k] = 1;
+    } else if (!IsBlockSkip(lines.text[ref.line], words, refLine) &&
+               lookUp(index, numberAfter[k], true) != lookUp(indexBefore, ref.number, true)) {
+      unkept[k] = 1;
     }
-    if (found != ref.target) unkept[k] = 1;
   }
   for (size_t k = 0; k < refs.size(); ++k)
     if (unkept[k]) result.unkept.push_back(refs[k].line);

@@ -7,9 +7,13 @@
 // ask before applying.
 //
 // A sequence number is the N word at the head of a block ("N10", "/2N10",
-// "N 10"; not inside a comment), or in the numbers-without-N mode the bare
-// number at the head of a line ("  10 L X+5"). Every line keeps its own line
-// end; a text without a final line break keeps it so.
+// "N 10"; not inside a comment; an N without digits, "NB", "N-5", is a word of
+// its own), or in the numbers-without-N mode the bare number at the head of a
+// line ("  10 L X+5"; in G-code also behind a block-skip slash there, "/10 X1",
+// where a new number goes too). A number never changes whether the reader
+// skips a block: a G-code line that would gain or lose its block skip keeps its
+// text. Every line keeps its own line end; a text without a final line break
+// keeps it so.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,12 +58,14 @@ struct ReseqResult {
 };
 
 // The existing sequence number of a line (without its line end): position
-// and length, length 0 when there is none.
+// and length; length 0 when there is none, the position then being where a
+// new number goes.
 struct SeqnoSpan {
   int pos = 0;
   int len = 0;
 };
-SeqnoSpan FindExistingSeqno(std::string_view line, std::string_view starters, bool withoutN);
+SeqnoSpan FindExistingSeqno(std::string_view line, std::string_view starters, bool withoutN,
+                            ProgramKind kind = ProgramKind::GCode);
 
 ReseqResult ResequenceText(std::string_view text, const ReseqOptions& options, const NcWordContext& words,
                            platform::ProgressSink* progress = nullptr);

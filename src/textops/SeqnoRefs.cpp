@@ -1,6 +1,9 @@
 #include "textops/SeqnoRefs.h"
 
+#include <algorithm>
 #include <climits>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "interp/WordTable.h"
@@ -123,7 +126,8 @@ std::vector<SeqnoIntegrityBlock> CollectSeqnoReferences(const std::vector<std::s
       const int L = w.letter[j];
       const double v = w.value[j];
       if (interp::IsKeyword(w, j, kKeywordGoto) && j < w.count) {
-        if (w.letter[j + 1] == kLetterBareNumber) {
+        // As the reader: a GOTO to a number of 0 or less jumps nowhere.
+        if (w.letter[j + 1] == kLetterBareNumber && w.value[j + 1] > 0) {
           add(j + 1, SeqnoIntegrityBlock::kJump, SeqnoIntegrityBlock::kNInProgram, line);
         } else if (w.flags[j + 1] & kWordVariable) {
           SeqnoIntegrityBlock r;
@@ -184,6 +188,46 @@ std::vector<SeqnoIntegrityBlock> CollectSeqnoReferences(const std::vector<std::s
         }
     }
   }
+
+  // The words the reader itself looks up targets by, where the look above
+  // missed them: a P word behind a GOTO replaces its number, and a block
+  // without a number of its own (an M98 without P, a GOTO followed by no
+  // number) looks for the one set last, on an earlier line.
+  using Key = std::tuple<int, int, int, int>;  // line, word, lookup, program line
+  auto keyOf = [](const SeqnoIntegrityBlock& r) {
+    return r.target == -2 ? Key{r.line, r.wordPos, -1, -1} : Key{r.line, r.wordPos, r.lookup, r.boundsLine};
+  };
+  std::set<Key> known;
+  for (const SeqnoIntegrityBlock& r : refs) known.insert(keyOf(r));
+  bool added = false;
+  for (const interp::CallReturnBlock& e : table.Entries()) {
+    const bool jump = e.kind == interp::callkind::Goto && e.target != -99;
+    const bool call = (e.kind == interp::callkind::Subprogram || e.kind == interp::callkind::Macro) && e.byN;
+    if ((!jump && !call) || e.numberLine < 0 || e.numberLine >= count) continue;
+    interp::TokenizeLine(w, lines[e.numberLine], words);
+    const int j = e.numberWord;
+    if (j < 1 || j > w.count) continue;
+    SeqnoIntegrityBlock r;
+    r.line = e.numberLine;
+    r.wordPos = w.pos[j];
+    r.boundsLine = e.line;
+    if (jump && e.target == -2) {
+      r.target = -2;
+    } else {
+      r.kind = SeqnoIntegrityBlock::kJump;
+      r.hasLetter = w.letter[j] != kLetterBareNumber;
+      r.lookup = jump ? SeqnoIntegrityBlock::kNInProgram : SeqnoIntegrityBlock::kNOrLeadInProgram;
+      r.number = w.value[j];
+      r.target = ResolveSeqnoReference(r, r.number, table);
+    }
+    if (!known.insert(keyOf(r)).second) continue;
+    refs.push_back(r);
+    added = true;
+  }
+  if (added)
+    std::stable_sort(refs.begin(), refs.end(), [](const SeqnoIntegrityBlock& a, const SeqnoIntegrityBlock& b) {
+      return a.line != b.line ? a.line < b.line : a.wordPos < b.wordPos;
+    });
   return refs;
 }
 

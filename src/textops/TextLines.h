@@ -4,6 +4,7 @@
 // worker that writes text + end for every line it keeps gives back the bytes
 // it was given. Nothing follows a final line break.
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace textops {
@@ -43,6 +44,16 @@ class LineCursor {
   std::string_view s_;
   size_t at_ = 0;
 };
+
+// Appends a line and its end. An empty line whose end is LF, written right
+// behind a lone CR (a neighbour's end), would join that CR to one CR LF and
+// the text would lose a line: its end is then written as CR LF, so every line
+// keeps an end of its own.
+inline void AppendLine(std::string& out, std::string_view text, std::string_view end) {
+  out.append(text);
+  if (!end.empty() && end[0] == '\n' && !out.empty() && out.back() == '\r') out.push_back('\r');
+  out.append(end);
+}
 
 // The first line end of the text, "\r\n" when it has none.
 inline std::string_view FirstLineEnd(std::string_view s) {

@@ -176,6 +176,23 @@ const Case kCases[] = {
        EXPECT_EQ(r.recs.size(), 1u);
        EXPECT_EQ(r.outFlags, 1);
      }},
+    // Skipped: a slash at the head, before or right behind the N word. A
+    // slash after any other word is part of that word: a number in front of
+    // the block changes nothing.
+    {"BlockSkipOnlyAtTheHead",
+     Program({"/X1.", "N10/X2.", "N20 /2 X3.", "/2N30 X4.", "X5./", "N40 X6./", "V/ X7.", "N50 V/ X8.",
+              "(C)/X9.", "N X10.", "N /X11."}),
+     rf::SkipSlash, 0,
+     [](const ReadResult& r) {
+       EXPECT_EQ(Blocks(r), (std::vector<int>{5, 6, 7, 8, 9, 10, 11}));
+       ASSERT_EQ(r.recs.size(), 7u);
+       const double x[] = {5, 6, 7, 8, 9, 10, 11};
+       for (size_t i = 0; i < 7; ++i) {
+         EXPECT_DOUBLE_EQ(r.recs[i].X, x[i]) << i;
+         EXPECT_FALSE(r.recs[i].letters & lt::BlockSkip) << i;
+       }
+       EXPECT_EQ(r.outFlags, 1);
+     }},
     {"KeptSlashBlock", Program({"/N10 X5."}), 0, 0,
      [](const ReadResult& r) {
        ASSERT_EQ(r.recs.size(), 1u);

@@ -82,6 +82,17 @@ const Case kCases[] = {
     {"SlashFirst", "/N10 G01",
      {{"/", '/', 0, 0x100}, {"N10", 'N', 10, 0x80}, {"G01", 'G', 1, 0x2}}, true, true},
     {"SlashAfterTwoWordsIsAppended", "G01 X10/2", {{"G01", 'G', 1, 0}, {"X10/2", 'X', 10, 0x2}}},
+    // The block skip is a slash at the head of the block, before or right
+    // behind its sequence number; anywhere else a slash is a number character.
+    {"SlashRightAfterSequenceNumber", "N10/2 X1",
+     {{"N10", 'N', 10, 0x80}, {"/2", '/', 2, 0x100}, {"X1", 'X', 1, 0x2}}, true, true},
+    {"SlashBehindBlankAfterSequenceNumber", "n 10 /X1",
+     {{"n10", 'N', 10, 0x80}, {"/", '/', 0, 0x102}, {"X1", 'X', 1, 0x2}}, true, true},
+    {"SlashAfterAddressWordIsAppended", "X1/", {{"X1/", 'X', 1, 0}}},
+    {"SlashAfterLetterAloneIsAppended", "V/", {{"V/", 'V', 0, 0}}},
+    {"SlashAfterNWithoutDigitsIsAppended", "N-5/X1", {{"N-5/", 'N', -5, 0x80 | 0x10}, {"X1", 'X', 1, 0}}, true},
+    {"SlashAfterCommentIsANumber", "(A)/X1", {{"(A)", '(', 0, 0x20}, {"/", 4, 0, 0x2000}, {"X1", 'X', 1, 0}}},
+    {"SlashAfterLeadingNumberIsANumber", "1/X1", {{"1", 1, 0, 0x80}, {"/", 4, 0, 0x2000}, {"X1", 'X', 1, 0}}, true},
     {"Message", "MSG(DRILL)", {{"MSG(DRILL)", 40, 0, 0x20}}},
     {"Lims", "LIMS=3000 G96", {{"LIMS=3000 ", 40, 0, 0x20}, {"G96", 'G', 96, 0}}},
     {"SemicolonCommentEndsAtParen", "; A) B", {{"; A)", ';', 0, 0x20}, {"B", 'B', 0, 0x2}}},

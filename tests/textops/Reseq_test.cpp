@@ -2,15 +2,20 @@
 // program still reads the same.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "interp/IsoReader.h"
 #include "interp/RecordDump.h"
 #include "interp/TextLineSource.h"
+#include "interp/WordTable.h"
 #include "textops/Reseq.h"
 #include "textops/SeqnoRefs.h"
 
@@ -99,6 +104,33 @@ TEST(Resequence, NumbersTheBlocks) {
       {"SuppressedZeros", [](ReseqOptions& o) { o.suppressZeros = true; }, {"G1", "G2"}, {"N10 G1", "N20 G2"}},
       {"WithoutN", [](ReseqOptions& o) { o.withoutN = true; }, {"  10 L X+5", "/5 L"}, {"  0010 L X+5", "0020 /5 L"},
        ProgramKind::Conversational},
+      // In G-code the block-skip slash stays the block's first character; the
+      // number goes behind it, and is found there again.
+      {"WithoutNSlashStaysFirst",
+       [](ReseqOptions& o) {
+         o.withoutN = true;
+         o.suppressZeros = true;
+       },
+       {"/X1", "/10 X2", "G1", "  /X3"}, {"/10 X1", "/20 X2", "30 G1", "  /40 X3"}},
+      {"WithoutNSlashNoBlankAfter",
+       [](ReseqOptions& o) {
+         o.withoutN = true;
+         o.blankAfter = false;
+       },
+       {"/X1", "/0010X2"}, {"/0010X1", "/0020X2"}},
+      // An N without digits is a word of its own, not an empty number.
+      {"NWithoutDigitsIsNoNumber", [](ReseqOptions&) {}, {"NB", "NG1", "N%", "N-5 X1", "N X1", "N 10 X1"},
+       {"N0010 NB", "N0020 NG1", "N0030 N%", "N0040 N-5 X1", "N0050 N X1", "N0060 X1"}},
+      {"NWithoutDigitsStaysOnRemove", [](ReseqOptions& o) { o.removeOnly = true; }, {"NB X1", "NG1", "N10 X1"},
+       {"NB X1", "NG1", "X1"}},
+      // A number never makes a block skipped or takes its skip away: such a
+      // line keeps its text (and the numbering goes on as if it had none).
+      {"SkipStaysWhatItWas", [](ReseqOptions&) {}, {"/X1", "N5/X2", "X3/", "V/ X4", "10/X5", "G1"},
+       {"N0010 /X1", "N0020 /X2", "N0030 X3/", "N0040 V/ X4", "10/X5", "N0050 G1"}},
+      {"SkipStaysOnRemove", [](ReseqOptions& o) { o.removeOnly = true; }, {"N10 10/X1", "N20/X2"},
+       {"N10 10/X1", "/X2"}},
+      {"SkipStaysWithoutN", [](ReseqOptions& o) { o.withoutN = true; }, {"N10/X1", "N20 X2/"},
+       {"N10/X1", "0010 N20 X2/"}},
   };
   for (const NumberCase& c : cases) {
     ReseqOptions o = Defaults();
@@ -119,6 +151,9 @@ TEST(Resequence, KeepsLineEndsAndEmptyLines) {
   EXPECT_EQ(textops::ResequenceText("G1\r\nG2\r\n\r\n", o, words).text, "N0010 G1\r\nN0020 G2\r\n\r\n");
   o.noEmpty = false;
   EXPECT_EQ(textops::ResequenceText("G1\nG2", o, words).text, "N0010 G1\nN0020 G2");
+  // A line emptied between a lone CR and an LF keeps an end of its own.
+  o.removeOnly = true;
+  EXPECT_EQ(textops::ResequenceText("G1\rN10\nG2\rN20\r\nN30\n", o, words).text, "G1\r\r\nG2\r\r\n\n");
 }
 
 TEST(Resequence, RepairsEachReferenceWithItsOwnTarget) {
@@ -267,11 +302,19 @@ Reading ReadProgram(const std::string& text, int flags) {
 // the new number of the block it named (P is modal, so later records carry it
 // too). The same block numbers in the same order show that every jump, call
 // and return went to the same block.
-void ExpectSameReading(const Reading& a, const Reading& b, bool pqNameBlocks, const std::string& name) {
+// `renumbered` may come with the numbers of blocks that give no record (a
+// skipped block named by a reference).
+enum class PQ {
+  kAsWritten,      // no P or Q word names a block
+  kNameBlocks,     // every P and Q word names a block
+  kMayNameBlocks,  // a P or Q word that changed names a block
+};
+
+void ExpectSameReading(const Reading& a, const Reading& b, PQ pq, const std::string& name,
+                       std::map<double, double> renumbered = {}) {
   ASSERT_EQ(a.recs.size(), b.recs.size()) << name;
   EXPECT_EQ(a.msgs, b.msgs) << name;
   const double kAmbiguous = -1;
-  std::map<double, double> renumbered;
   for (size_t i = 0; i < a.recs.size(); ++i) {
     const uint32_t n = interp::lt::Bit('N');
     if (!(a.recs[i].letters & n) || !(b.recs[i].letters & n)) continue;
@@ -287,8 +330,12 @@ void ExpectSameReading(const Reading& a, const Reading& b, bool pqNameBlocks, co
     x.seqNo = y.seqNo = 0;
     x.letters &= ~interp::lt::Bit('N');
     y.letters &= ~interp::lt::Bit('N');
-    if (pqNameBlocks)
-      for (double* v : {&x.P, &x.Q, &x.cycle1}) *v = renumber(*v);
+    if (pq != PQ::kAsWritten) {
+      const double* w[] = {&y.P, &y.Q, &y.cycle1};
+      double* v[] = {&x.P, &x.Q, &x.cycle1};
+      for (int k = 0; k < 3; ++k)
+        if (pq == PQ::kNameBlocks || *v[k] != *w[k]) *v[k] = renumber(*v[k]);
+    }
     EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << name << " record " << i << "\n"
                                                 << interp::FormatRecordLine(a.recs[i]) << "\n"
                                                 << interp::FormatRecordLine(b.recs[i]);
@@ -356,7 +403,109 @@ TEST(Resequence, TheProgramReadsTheSame) {
       EXPECT_GT(r.references, 0) << name;
       EXPECT_NE(r.text, text) << name;
       const Reading after = ReadProgram(r.text, p.flags);
-      ExpectSameReading(before, after, p.pqNameBlocks, name);
+      ExpectSameReading(before, after, p.pqNameBlocks ? PQ::kNameBlocks : PQ::kAsWritten, name);
     }
   }
+}
+
+// Generated programs: block skips at the head and slashes anywhere, N words
+// with and without digits, leading numbers, comments, forward jumps and local
+// calls by sequence number. Whenever a run reports nothing as not kept, the
+// program reads back the same, but for N and the repaired references, with
+// and without skipping the "/" blocks.
+TEST(Resequence, GeneratedProgramsReadTheSame) {
+  std::mt19937 rng(59);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto number = [&] { return std::to_string(pick(200) - 20) + (pick(2) ? "." : "") + (pick(3) ? "" : "5"); };
+  const char* const kHeads[] = {"", "", "", "/", "/2", " /", "/ "};
+  const char* const kNoDigitN[] = {"NB", "NG1", "N%", "N-5", "N X1", "N.5", "n "};
+  const char* const kWords[] = {"G0", "G1", "G90", "G91", "M8", "F100", "S500", "(CUT)", "(N10 X)", "T1", "V"};
+  int compared = 0, unkept = 0, withReferences = 0;
+  for (int program = 0; program < 600; ++program) {
+    std::vector<std::string> lines{"O" + std::to_string(1000 + program)};
+    const int count = 8 + pick(14);
+    std::vector<int> numbered;
+    for (int i = 0; i < count; ++i) {
+      std::string l = kHeads[pick(7)];
+      const int n = pick(10);
+      if (n < 5) {
+        l += (pick(4) ? "N" : "N ") + std::to_string(10 * (i + 1));
+        numbered.push_back(10 * (i + 1));
+        l += pick(3) ? " " : "";
+      } else if (n == 5) {
+        l += kNoDigitN[pick(7)];
+        l += ' ';
+      } else if (n == 6 && l.empty()) {
+        l += std::to_string(pick(100)) + (pick(2) ? " " : "");
+      }
+      const int words = 1 + pick(4);
+      for (int k = 0; k < words; ++k) {
+        if (k) l += pick(4) ? " " : "";
+        switch (pick(4)) {
+          case 0: l += kWords[pick(11)]; break;
+          default: l += std::string(1, "XYZ"[pick(3)]) + number(); break;
+        }
+      }
+      // Forward references only: the reader then runs through every block.
+      if (pick(8) == 0 && !numbered.empty()) l += " GOTO " + std::to_string(10 * (i + 2 + pick(3)));
+      if (pick(12) == 0) l += " M97 P" + std::to_string(10 * (i + 2 + pick(3)));
+      // The reader's own ways: a P behind a GOTO replaces its number, and a
+      // call or jump without a number looks for the one set last.
+      if (pick(20) == 0) l += " GOTO " + std::to_string(10 * (i + 2)) + " P" + std::to_string(10 * (i + 3));
+      if (pick(30) == 0) l += pick(2) ? " M97" : " GOTO";
+      // A slash anywhere.
+      if (pick(3) == 0) l.insert(static_cast<size_t>(pick(static_cast<int>(l.size()) + 1)), "/");
+      lines.push_back(l);
+    }
+    lines.push_back("M30");
+    const std::string text = Join(lines);
+
+    ReseqOptions o = Defaults();
+    o.blankAfter = pick(2);
+    o.suppressZeros = pick(2);
+    o.withoutN = pick(4) == 0;
+    o.removeOnly = pick(6) == 0;
+    o.currentOnly = pick(6) == 0;
+    o.every = pick(5) == 0 ? 2 : 0;
+    o.firstLine = pick(3);
+    const ReseqResult r = Reseq(lines, o);
+    if (!r.unkept.empty()) {
+      ++unkept;
+      continue;
+    }
+    if (r.references > 0) ++withReferences;
+    // The new number of each numbered block, also of those a read skips.
+    std::map<double, double> renumbered;
+    {
+      NcWordContext words;
+      parseBlockEx w;
+      auto seqNo = [&](const std::string& l) {
+        interp::TokenizeLine(w, l, words);
+        for (int j = 1; j <= w.count; ++j)
+          if (w.letter[j] == 'N' && w.text[j].size() > 1 && std::isdigit(static_cast<unsigned char>(w.text[j][1])))
+            return w.value[j];
+        return -1.0;
+      };
+      std::istringstream newText(r.text);
+      std::string l;
+      for (const std::string& old : lines) {
+        std::getline(newText, l);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        const double a = seqNo(old), b = seqNo(l);
+        if (a >= 0 && b >= 0) renumbered[a] = b;
+      }
+    }
+    for (int flags : {0, interp::rf::SkipSlash}) {
+      const std::string name = "program " + std::to_string(program) + " flags " + std::to_string(flags) + "\n" +
+                               text + "--- became\n" + r.text;
+      const Reading before = ReadProgram(text, flags);
+      const Reading after = ReadProgram(r.text, flags);
+      ExpectSameReading(before, after, PQ::kMayNameBlocks, name, renumbered);
+      ++compared;
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GT(compared, 300);
+  EXPECT_GT(withReferences, 50);
+  std::printf("%d readings compared, %d runs with references kept, %d with some not kept\n", compared, withReferences, unkept);
 }
