@@ -39,18 +39,12 @@ protected:
         bool seen = false;
         // The proposal reports progress (and lets events through) before the
         // dialog runs: wait for it to be shown.
-        std::function<void(int)> poll = [&](int tries) {
-            auto* d = qobject_cast<TAbsIncL*>(QApplication::activeModalWidget());
-            if (!d && tries > 0) {
-                QTimer::singleShot(1, [&, tries] { poll(tries - 1); });
-                return;
-            }
+        testwait::WhenModal<TAbsIncL>([&](TAbsIncL* d) {
             ASSERT_NE(d, nullptr);
             seen = true;
             body(*d);
             d->cmdClose->click();
-        };
-        QTimer::singleShot(0, [&] { poll(200); });
+        });
         QAction* a = f->findChild<QAction*>(QStringLiteral("mnuELAbsInc"));
         ASSERT_NE(a, nullptr);
         f->findChild<QMenu*>(QStringLiteral("mnuEdit"))->aboutToShow();

@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -74,8 +74,10 @@ TEST_F(FrameHostTest, AWindowOpensColouredEditsClosesAndReloads)
     EXPECT_EQ(sub->windowTitle().toStdString(), path + " *");
 
     // Outside change: Yes reloads, the marker goes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Changed outside: new bytes and a later time stamp (set, not waited for).
+    const auto loaded = std::filesystem::last_write_time(path);
     Write("PART1.NC", "O200\r\n");
+    std::filesystem::last_write_time(path, loaded + std::chrono::seconds(2));
     prompter_.answer(Answer::Yes);
     EXPECT_TRUE(CheckOutsideChanges(host_->Children(), settings_, false));
     EXPECT_EQ(child->text1Doc->Text(), "O200\r\n");

@@ -30,6 +30,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -225,12 +226,14 @@ TEST_F(FrameSound, TheOutsideChangeWatchAsksToReloadOnItsTimer)
     DocWindow* w = openThroughMenu(*f, p);
     f->FileChangedOutsideEditorTimer->setInterval(20);
     f->FileChangedOutsideEditorTimer->start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto loaded = std::filesystem::last_write_time(p);
     {
         std::FILE* out = std::fopen(p.c_str(), "ab");
         std::fputs("N20\r\n", out);
         std::fclose(out);
     }
+    std::filesystem::last_write_time(p, loaded + std::chrono::seconds(2)); // a later time stamp, set
+
     prompts.answer(platform::Answer::Yes);
     ASSERT_TRUE(waitFor([&] { return messages() > 0; }));
     EXPECT_NE(prompts.last().text.find("File has been changed elsewhere. Reload it?"), std::string::npos)
@@ -247,15 +250,15 @@ TEST_F(FrameSound, AnOutsideChangeDuringACompareIsAskedLaterAndNoKeepsTheCompare
     f->regData->SetFileChangeSw(true);
     TMDIChild& c = Child(*f->DocWindows().front());
     c.lastWriteTime = FileWriteTimeOf(a);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto loaded = std::filesystem::last_write_time(a);
     write("a.nc", "G0 X0\r\nG1 X5\r\nM30\r\n");
+    std::filesystem::last_write_time(a, loaded + std::chrono::seconds(2)); // a later time stamp, set
     c.compareState = 2; // a run is going on
+    int looks = 0;
+    QObject::connect(f->FileChangedOutsideEditorTimer, &QTimer::timeout, [&] { ++looks; });
     f->FileChangedOutsideEditorTimer->setInterval(10);
     f->FileChangedOutsideEditorTimer->start();
-    for (int i = 0; i < 5; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
-        QCoreApplication::processEvents();
-    }
+    ASSERT_TRUE(waitFor([&] { return looks >= 5; })) << "the watch looked a few times during the run";
     EXPECT_EQ(messages(), 0u);
     c.compareState = 0;
     prompts.answer(platform::Answer::No);

@@ -245,13 +245,20 @@ TEST_F(KorvBackplot, HangingKorvIsStoppedByCancelOrTheTimeLimit)
 {
     qputenv("STANDIN_KORV", "hang");
     TMainForm* f = korvFrame();
-    // The user presses Cancel in the progress window.
-    QTimer::singleShot(200, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->objectName() == "korvProgress")
-                if (auto* cancel = d->findChild<QPushButton*>())
-                    cancel->click();
-    });
+    // The user presses Cancel in the progress window once it shows and Korv runs.
+    testwait::WhenFound<QPushButton>(
+        [this] {
+            if (korvCalls().size() < 5) // pid, folder and its three arguments
+                return static_cast<QPushButton*>(nullptr);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->objectName() == "korvProgress" && d->isVisible())
+                    return d->findChild<QPushButton*>();
+            return static_cast<QPushButton*>(nullptr);
+        },
+        [](QPushButton* cancel) {
+            ASSERT_NE(cancel, nullptr) << "no progress window";
+            cancel->click();
+        });
     ASSERT_TRUE(clickPost(*f, "mill..."));
     ASSERT_EQ(korvCalls().size(), 5u);
     EXPECT_FALSE(fs::exists(fs::path(korvCalls()[2]).parent_path()));

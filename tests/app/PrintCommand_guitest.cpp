@@ -12,6 +12,7 @@
 #include "platform/qt/Printers.h"
 #include "settings/RegData.h"
 #include "syntaxedit/EditView.h"
+#include "support/Needs.h"
 #include "syntaxedit/ViewHelpers.h"
 
 #include <QAction>
@@ -36,11 +37,16 @@
 
 namespace {
 
+// Standard output of one of poppler's tools (empty when it cannot run).
 QString RunTool(const QString& program, const QStringList& args)
 {
+    if (const auto have = testneeds::Program(program.toStdString(), "poppler-utils"); !have) {
+        ADD_FAILURE() << have.message();
+        return {};
+    }
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(30000))
+    if (!p.waitForFinished(static_cast<int>(testwait::kPatience.count())))
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QComboBox>
@@ -48,11 +47,7 @@ protected:
     }
     template <typename Pred> static bool waitFor(Pred pred)
     {
-        QElapsedTimer t;
-        t.start();
-        while (!pred() && t.elapsed() < 20000)
-            QTest::qWait(5);
-        return pred();
+        return testwait::Until(pred, [] { QTest::qWait(5); });
     }
     void search(TsearchInFiles1* w)
     {

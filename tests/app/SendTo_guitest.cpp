@@ -59,15 +59,17 @@ protected:
             return {};
         return {fields};
     }
+    // The fields of the first start once the stand-in has written at least `minFields`.
     std::vector<std::string> waitForRecord(size_t minFields = 1) const
     {
-        for (int t = 0; t < 500; ++t) {
+        std::vector<std::string> got;
+        testwait::Until([&] {
             auto r = records();
             if (!r.empty() && r.front().size() >= minFields)
-                return r.front();
-            QThread::msleep(10);
-        }
-        return {};
+                got = r.front();
+            return !got.empty();
+        });
+        return got;
     }
     std::string uniqueStandin()
     {
@@ -228,7 +230,7 @@ TEST_F(SendTo, ModifiedDocumentIsSavedFirstOrNothingRuns)
     prompts.answer(platform::Answer::Yes).cancelDialog();
     g->Action("mnuFLocal")->trigger();
     EXPECT_EQ(prompts.last().kind, platform::ShownPrompt::Kind::SaveFile);
-    QThread::msleep(100);
+    QThread::msleep(100); // room for a start that must not come
     EXPECT_TRUE(records().empty());
 }
 
@@ -246,21 +248,20 @@ TEST_F(SendTo, RunOnceEntryStartsNothingWhileItsProgramRuns)
         f->Action("mnuFLocal")->trigger();
         ASSERT_FALSE(waitForRecord().empty());
         f->Action("mnuFLocal")->trigger();
-        QThread::msleep(c.starts == 2 ? 0 : 150);
+        if (c.starts == 1)
+            QThread::msleep(150); // room for a second start that must not come
         size_t pids = 0;
-        for (int t = 0; t < 300; ++t) {
+        testwait::Until([&] {
             auto r = records();
             pids = r.empty() ? 0 : r.front().size() / 3; // pid, folder, "--stay" per start
-            if (pids >= c.starts)
-                break;
-            QThread::msleep(10);
-        }
+            return pids >= c.starts;
+        });
         EXPECT_EQ(pids, c.starts) << "flag \"" << c.flag << "\"";
         for (const auto& r : records())
             for (size_t i = 0; i < r.size(); i += 3)
                 ::kill(std::atoi(r[i].c_str()), SIGKILL);
-        for (int t = 0; t < 300 && f->IsProgramRunning(quoted(program)); ++t)
-            QThread::msleep(10);
+        EXPECT_TRUE(testwait::Until([&] { return !f->IsProgramRunning(quoted(program)); }))
+            << "the next case starts with the program ended";
         frames.clear();
     }
 }

@@ -7,7 +7,6 @@
 #include "platform/TraceCodes.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -175,6 +174,8 @@ protected:
 
     // Starts tessik10_5 in the test folder; spins the event loop until it ends
     // (or timeoutMs passes). Returns its exit code, -1 when still running.
+    // timeoutMs is room for an end that must not come, or kPatienceMs.
+    static constexpr int kPatienceMs = static_cast<int>(testwait::kPatience.count());
     int start(const QStringList& args, int timeoutMs, QProcess& p)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -184,12 +185,9 @@ protected:
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
         p.start(QStringLiteral(TESSIK_BIN_DIR "/tessik10_5"), args);
-        if (!p.waitForStarted(5000))
+        if (!p.waitForStarted(kPatienceMs))
             return -2;
-        QElapsedTimer t;
-        t.start();
-        while (p.state() != QProcess::NotRunning && t.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testwait::UntilEvents([&] { return p.state() == QProcess::NotRunning; }, testwait::ms(timeoutMs));
         if (p.state() != QProcess::NotRunning)
             return -1;
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
@@ -204,7 +202,7 @@ TEST_F(SecondStart, HandsItsFilesToTheRunningEditorAndEnds)
     TMainForm* f = frame({"-sx"});
     ASSERT_TRUE(f->singleInstanceListening());
     QProcess second;
-    EXPECT_EQ(start({"a.nc", "-v", "c,d.nc"}, 15000, second), 0) << second.readAllStandardError().constData();
+    EXPECT_EQ(start({"a.nc", "-v", "c,d.nc"}, kPatienceMs, second), 0) << second.readAllStandardError().constData();
     EXPECT_EQ(opened(*f), (std::vector<std::string>{path("a.nc"), path("c,d.nc")}));
 }
 
@@ -215,7 +213,7 @@ TEST_F(SecondStart, WithFxStartsItsOwnEditor)
     QProcess own;
     EXPECT_EQ(start({"-fx", "a.nc"}, 1500, own), -1) << "the -fx start ended instead of running";
     own.kill();
-    own.waitForFinished(5000);
+    own.waitForFinished(kPatienceMs);
     EXPECT_TRUE(opened(*f).empty());
 }
 
@@ -226,5 +224,5 @@ TEST_F(SecondStart, WithoutARunningChannelEachStartIsItsOwnEditor)
     QProcess own;
     EXPECT_EQ(start({"a.nc"}, 1500, own), -1);
     own.kill();
-    own.waitForFinished(5000);
+    own.waitForFinished(kPatienceMs);
 }

@@ -16,10 +16,14 @@
 
 #include "BPlotTestStore.h"
 #include "backplot/frmBPlot.h"
+#include "support/QtWait.h"
 
 using namespace backplot;
 
 namespace {
+
+// One round of the events that are pending (the demo's steps come one a round).
+void OneRound() { QCoreApplication::processEvents(); }
 
 // Blocks (lines from 1): 1 rapid, 2 T1, 3-4 feed, 5 M01, 6 S500, 7 comment,
 // 8 T2, 9 G91, 10 G41, 11 M30. Steps 1-10 are blocks 1-6 and 8-11.
@@ -129,7 +133,7 @@ TEST_F(BPlotReplay, TimerSpeedsPauseAndResume) {
   EXPECT_EQ(plot_->BPTimer->interval(), 30);
   EXPECT_FALSE(plot_->butClear1->isEnabled());
   EXPECT_EQ(lines_.front(), -1);  // the plotted-line arrow goes first
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !plot_->BPTimer->isActive(); }, 5000));
+  EXPECT_TRUE(testwait::UntilEvents([&] { return !plot_->BPTimer->isActive(); }));
   EXPECT_FALSE(plot_->ReplayRunning);
   EXPECT_EQ(plot_->ReplayPos, 11);
 
@@ -140,7 +144,7 @@ TEST_F(BPlotReplay, TimerSpeedsPauseAndResume) {
   plot_->spinReplaySpeed->setValue(60);
   plot_->butStartReplay->trigger();
   EXPECT_EQ(plot_->BPTimer->interval(), 1);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !plot_->BPTimer->isActive(); }, 5000));
+  EXPECT_TRUE(testwait::UntilEvents([&] { return !plot_->BPTimer->isActive(); }));
   ASSERT_FALSE(lines_.empty());
   for (int line : lines_) {
     if (line >= 0) EXPECT_EQ(line % 2, 1) << line;
@@ -157,7 +161,7 @@ TEST_F(BPlotReplay, TimerSpeedsPauseAndResume) {
   plot_->statusPanels[7]->clear();
   plot_->spinReplaySpeed->setValue(80);
   plot_->butStartReplay->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !plot_->BPTimer->isActive(); }, 5000));
+  EXPECT_TRUE(testwait::UntilEvents([&] { return !plot_->BPTimer->isActive(); }));
   EXPECT_EQ(lines_, (std::vector<int>{-1}));
   EXPECT_EQ(Lit(2), g91);
   EXPECT_EQ(Panel(7), "2       ");
@@ -261,11 +265,11 @@ TEST_F(BPlotReplay, DemoRunsRoundsAndClosesOnTheSecondPress) {
   EXPECT_TRUE(plot_->DemoPlaying());
   EXPECT_EQ(plot_->staticInfo->text(), "Ctrl-Alt-A to close");
   // Scheme 0 first, then the tumble turns the view.
-  for (int i = 0; i < 100 && plot_->view.rot[0] == 0; ++i) QCoreApplication::processEvents();
+  testwait::Until([&] { return plot_->view.rot[0] != 0; }, OneRound);
   EXPECT_EQ(plot_->settings.colorBG, 0xFFFFFFu);
   EXPECT_GE(plot_->view.rot[0], 1.0);
   // Until the second round brings scheme 1.
-  for (int i = 0; i < 5000 && plot_->settings.colorBG != 0x808000u; ++i) QCoreApplication::processEvents();
+  testwait::Until([&] { return plot_->settings.colorBG == 0x808000u; }, OneRound);
   ASSERT_EQ(plot_->settings.colorBG, 0x808000u);
   EXPECT_EQ(plot_->settings.colorFeed, 0xFFFFFFu);
   EXPECT_EQ(plot_->comboColorChange->currentIndex(), userMode);
@@ -278,10 +282,10 @@ TEST_F(BPlotReplay, DemoRunsRoundsAndClosesOnTheSecondPress) {
   Key(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_FALSE(plot_->DemoRunning);
   EXPECT_EQ(plot_->staticInfo->text(), "Closing...");
-  for (int i = 0; i < 5000 && window; ++i) {
-    QCoreApplication::processEvents();
+  testwait::Until([&] { return window.isNull(); }, [] {
+    OneRound();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+  });
   EXPECT_TRUE(window.isNull());
   EXPECT_EQ(TBPlot::BPlot, nullptr);
   plot_ = nullptr;

@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -94,8 +93,10 @@ TEST_F(CommandsTest, OutsideChangeAsksOnceAndReloads)
     std::vector<TMDIChild*> all{&child_};
     EXPECT_TRUE(CheckOutsideChanges(all, host_.settings, false));
     EXPECT_TRUE(prompter_.shown().empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Changed outside: new bytes and a later time stamp (set, not waited for).
+    const fs::file_time_type loaded = fs::last_write_time(path);
     Write("w.nc", "TWO\r\n");
+    fs::last_write_time(path, loaded + std::chrono::seconds(2));
     prompter_.answer(Answer::Yes);
     EXPECT_TRUE(CheckOutsideChanges(all, host_.settings, true)); // minimised: waits
     EXPECT_TRUE(prompter_.shown().empty());

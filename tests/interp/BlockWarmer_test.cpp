@@ -2,6 +2,7 @@
 // the large block allocator takes them; nothing is handed out once it ended.
 #include "interp/BlockWarmer.h"
 #include "interp/LargeBlockAllocator.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -15,13 +16,11 @@ namespace {
 
 using interp::BlockWarmer;
 
-void* TakeWithin(std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (void* p = BlockWarmer::Take()) return p;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return nullptr;
+// The next block the warmer hands out (nullptr when none comes).
+void* TakeWhenReady() {
+  void* p = nullptr;
+  testwait::Until([&] { return (p = BlockWarmer::Take()) != nullptr; });
+  return p;
 }
 
 TEST(BlockWarmer, HandsOutZeroedBlocksOnlyWhileItRuns) {
@@ -31,7 +30,7 @@ TEST(BlockWarmer, HandsOutZeroedBlocksOnlyWhileItRuns) {
     BlockWarmer warmer(2);
     BlockWarmer second(4);  // one at a time: this one does nothing
     for (int i = 0; i < 5; ++i) {
-      void* p = TakeWithin(std::chrono::seconds(5));
+      void* p = TakeWhenReady();
       ASSERT_NE(p, nullptr);
       EXPECT_TRUE(taken.insert(p).second) << "a block is handed out once";
       const auto* bytes = static_cast<const unsigned char*>(p);
@@ -48,6 +47,7 @@ TEST(BlockWarmer, HandsOutZeroedBlocksOnlyWhileItRuns) {
   const size_t n = BlockWarmer::kBlockBytes / sizeof(Item);
   interp::LargeBlockAllocator<Item> alloc;
   BlockWarmer warmer(1);
+  // Most likely a warmed block is ready by now; with none the allocator maps its own.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   Item* a = alloc.allocate(n);
   Item* b = alloc.allocate(n);

@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include "StandinRecord.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -84,24 +85,16 @@ protected:
         fs::permissions(path, fs::perms::owner_all);
         return path;
     }
-    // The stand-in's record: pid, working folder, arguments.
-    std::vector<std::string> record(int waitMs = 5000)
+    // The stand-in's record once it is written: pid, working folder, arguments.
+    std::vector<std::string> record()
     {
-        for (int t = 0; t < waitMs / 10; ++t) {
-            if (auto fields = standinFields(out); !fields.empty())
-                return fields;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return {};
+        std::vector<std::string> fields;
+        testwait::Until([&] { return !(fields = standinFields(out)).empty(); });
+        return fields;
     }
     static bool gone(const std::string& program)
     {
-        for (int t = 0; t < 500; ++t) {
-            if (!platform::isProgramRunning(program))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return testwait::Until([&] { return !platform::isProgramRunning(program); });
     }
 
     fs::path dir;
@@ -159,28 +152,23 @@ TEST_F(Process, RunningTestFollowsTheProgramByPathNameAndPath)
 TEST_F(Process, ScriptCountsThroughItsInterpreter)
 {
     const std::string script = (dir / "waits.sh").string();
-    std::ofstream(script) << "#!/bin/sh\nsleep 30\n";
+    std::ofstream(script) << "#!/bin/sh\nsleep 600\n";
     fs::permissions(script, fs::perms::owner_all);
     platform::StartResult r = platform::startDetached({script, {}, {}});
     ASSERT_TRUE(r.started) << r.error;
     started.push_back(r.pid);
-    bool runs = false;
-    for (int t = 0; t < 500 && !runs; ++t) {
-        runs = platform::processRunsFile(r.pid, script);
-        if (!runs)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(runs);
+    EXPECT_TRUE(testwait::Until([&] { return platform::processRunsFile(r.pid, script); }));
     EXPECT_TRUE(platform::isProgramRunning(script));
     EXPECT_FALSE(platform::processRunsFile(r.pid, TESSIK_STANDIN));
 }
 
 TEST_F(Process, RunAndWaitGivesTheExitStatus)
 {
-    RunResult r = platform::runAndWait({TESSIK_STANDIN, {"x"}, dir.string()}, 10000);
+    const int patience = static_cast<int>(testwait::kPatience.count());
+    RunResult r = platform::runAndWait({TESSIK_STANDIN, {"x"}, dir.string()}, patience);
     EXPECT_EQ(r.status, RunResult::Status::Exited);
     EXPECT_EQ(r.exitCode, 0);
-    r = platform::runAndWait({"false", {}, {}}, 10000);
+    r = platform::runAndWait({"false", {}, {}}, patience);
     EXPECT_EQ(r.status, RunResult::Status::Exited);
     EXPECT_EQ(r.exitCode, 1);
 }

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "support/QtWait.h"
+
 using namespace platform;
 
 TEST(QtPrompter, TurnsWindowsFiltersIntoQtNameFilters)
@@ -27,8 +29,7 @@ TEST(QtPrompter, MessageBoxShowsCaptionTextAndButtonsAndAnswersTheClickedOne)
     QtPrompter p;
     QString title, text;
     int buttons = 0;
-    QTimer::singleShot(50, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    testwait::WhenModal<QMessageBox>([&](QMessageBox* box) {
         ASSERT_NE(box, nullptr);
         title = box->windowTitle();
         text = box->text();
@@ -50,8 +51,8 @@ TEST(QtPrompter, ClosingATaskDialogAnswersTheCancelId)
     t.text = "How?";
     t.buttons = {{101, "All"}, {102, "From the cursor"}};
     t.cancelId = 103;
-    QTimer::singleShot(50, [] {
-        if (QWidget* w = QApplication::activeModalWidget())
+    testwait::WhenModal<QWidget>([](QWidget* w) {
+        if (w)
             w->close();
     });
     EXPECT_EQ(p.task(t), 103);
@@ -67,22 +68,25 @@ TEST(QtPrompter, OpenDialogMatchesAnyCaseAndFitsItsColumns)
         QFile(dir.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
     QStringList listed;
     bool fits = true;
-    QTimer::singleShot(50, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    testwait::WhenModal<QFileDialog>([&](QFileDialog* dlg) {
         ASSERT_NE(dlg, nullptr);
         auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_NE(view, nullptr);
         EXPECT_TRUE(view->isVisible());
-        QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 3000);
-        QTest::qWait(50);
+        const auto allFit = [&] {
+            for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+                for (int c = 1; c < view->header()->count(); ++c) {
+                    const QString text = view->model()->index(r, c, view->rootIndex()).data().toString();
+                    if (!view->isColumnHidden(c) && view->columnWidth(c) < view->fontMetrics().horizontalAdvance(text))
+                        return false;
+                }
+            return true;
+        };
+        // The folder is read and the columns sized in the background: wait until both are done.
+        testwait::UntilEvents([&] { return view->model()->rowCount(view->rootIndex()) >= 2 && allFit(); });
         for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
             listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
-        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
-            for (int c = 1; c < view->header()->count(); ++c) {
-                const QString text = view->model()->index(r, c, view->rootIndex()).data().toString();
-                if (!view->isColumnHidden(c) && view->columnWidth(c) < view->fontMetrics().horizontalAdvance(text))
-                    fits = false;
-            }
+        fits = allFit();
         EXPECT_TRUE(view->isColumnHidden(2)) << "the type column guesses from the name";
         dlg->reject();
     });

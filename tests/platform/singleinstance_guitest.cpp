@@ -1,13 +1,14 @@
 #include "platform/qt/SingleInstance.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include "support/QtWait.h"
 
 #include <atomic>
 #include <cstring>
@@ -24,14 +25,14 @@ QString testName(const char* tag)
     return QStringLiteral("/tmp/tsktest-%1-%2").arg(::getpid()).arg(QLatin1String(tag));
 }
 
-// Runs the event loop until done is set (or 10 s pass).
+// Runs the event loop until done is set.
 void spin(const std::atomic<bool>& done)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    testwait::UntilEvents([&] { return done.load(); });
 }
+
+// A time limit of the hand-over that a busy machine never reaches.
+const int kPatienceMs = static_cast<int>(testwait::kPatience.count());
 
 QByteArray frame(const QByteArray& payload, quint32 claimed)
 {
@@ -59,7 +60,7 @@ TEST(SingleInstance, HandsNamesWithCommasOverWhole)
     std::atomic<bool> done{false};
     HandOverResult result = HandOverResult::Failed;
     std::thread sender([&] {
-        result = sendHandOver(payload, testName("a"), 3000, 5000);
+        result = sendHandOver(payload, testName("a"), kPatienceMs, kPatienceMs);
         done = true;
     });
     spin(done);
@@ -108,10 +109,10 @@ TEST(SingleInstance, ALengthThatDoesNotMatchIsRejected)
         std::thread sender([&] {
             QLocalSocket s;
             s.connectToServer(testName("len"));
-            if (s.waitForConnected(2000)) {
+            if (s.waitForConnected(kPatienceMs)) {
                 s.write(bad);
-                s.waitForBytesWritten(2000);
-                s.waitForReadyRead(1500);
+                s.waitForBytesWritten(kPatienceMs);
+                s.waitForReadyRead(1500);  // room for a reply that must not come (the server drops the line)
                 reply = s.readAll();
             }
             done = true;

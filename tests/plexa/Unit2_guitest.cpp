@@ -29,6 +29,7 @@
 #include "plexa/engine/MacroEngine.h"
 #include "plexa/qt/MacroSession.h"
 #include "plexa/qt/acceptForm.h"
+#include "support/QtWait.h"
 
 namespace {
 
@@ -368,17 +369,27 @@ TEST_F(Window, SessionLoopEndsOnCloseAndRefusesOldHosts) {
 
   // Version 10: the window shows; a close request ends the call.
   bool sawWindow = false;
-  QTimer::singleShot(100, [&] {
-    Tmacroform* f = plexa::ActiveMacroForm();
-    sawWindow = f && f->isVisible();
+  QTimer::singleShot(0, [&] {
+    sawWindow = testwait::UntilEvents([] {
+      Tmacroform* f = plexa::ActiveMacroForm();
+      return f && f->isVisible();
+    });
     plexa::WakeMacroSession();
     plexa::CloseMacroSession();
   });
-  QElapsedTimer clock;
-  clock.start();
+  // Should the close request not end the call, this ends it after the test's patience.
+  bool gaveUp = false;
+  QTimer rescue;
+  rescue.setSingleShot(true);
+  QObject::connect(&rescue, &QTimer::timeout, [&] {
+    gaveUp = true;
+    delete plexa::ActiveMacroForm();
+  });
+  rescue.start(testwait::kPatience);
   EXPECT_EQ(plexa::RunMacroSession(CollectLine, nullptr, 10, env), 1);
+  rescue.stop();
   EXPECT_TRUE(sawWindow);
-  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_FALSE(gaveUp) << "the close request did not end the call";
   EXPECT_EQ(plexa::ActiveMacroForm(), nullptr);
 }
 
