@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "platform/ScriptedPrompter.h"
 #include "settings/RegData.h"
+#include "support/QtWait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,9 +84,7 @@ TEST_F(MacroExecutorCommand, ClosingTheExecutorGivesTheKeysBackToTheDocument)
     child->SetDocType(0);
     frame.show();
     frame.activateWindow();
-    for (int i = 0; i < 50 && !frame.isActiveWindow(); ++i)
-        QApplication::processEvents();
-    ASSERT_TRUE(frame.isActiveWindow());
+    ASSERT_TRUE(testwait::UntilEvents([&] { return frame.isActiveWindow(); }));
     frame.mdiArea()->setActiveSubWindow(frame.mdiArea()->subWindowList().front());
     child->text1View->setFocus();
     QApplication::processEvents();

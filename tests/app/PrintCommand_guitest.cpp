@@ -46,7 +46,7 @@ QString RunTool(const QString& program, const QStringList& args)
     }
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(static_cast<int>(testwait::kPatience.count())))
+    if (!p.waitForFinished(testwait::kPatienceMs))
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -42,7 +42,7 @@ protected:
     {
         f->Action("mnuFSearchInFiles")->trigger();
         EXPECT_NE(searchInFiles1, nullptr);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(searchInFiles1));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(searchInFiles1, testwait::kPatienceMs));
         return searchInFiles1;
     }
     template <typename Pred> static bool waitFor(Pred pred)

@@ -550,7 +550,7 @@ TEST_F(Frame, EveryMenuItemHasItsOwnLetterAndAltFXReachesExit)
 
     f->show();
     f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, testwait::kPatienceMs));
     QTest::keyClick(f, Qt::Key_F, Qt::AltModifier);
     QWidget* popup = QApplication::activePopupWidget();
     ASSERT_EQ(popup, f->mnuFile);

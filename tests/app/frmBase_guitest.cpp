@@ -175,7 +175,7 @@ protected:
     // Starts tessik10_5 in the test folder; spins the event loop until it ends
     // (or timeoutMs passes). Returns its exit code, -1 when still running.
     // timeoutMs is room for an end that must not come, or kPatienceMs.
-    static constexpr int kPatienceMs = static_cast<int>(testwait::kPatience.count());
+    static constexpr int kPatienceMs = testwait::kPatienceMs;
     int start(const QStringList& args, int timeoutMs, QProcess& p)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -339,7 +339,7 @@ TEST_F(CompareTest, ReturnStopsARunningCompareAndOtherWindowsWait)
     // while the compare runs however fast this machine is.
     const int pumpMs = TMDIChild::comparePumpMs;
     TMDIChild::comparePumpMs = 0;
-    QTimer::singleShot(1, a, [&] {
+    QTimer::singleShot(0, a, [&] { // at the walk's first look at the events
         sawRun = a->CompareRunning() && TMDIChild::AnyCompareRunning();
         otherWaited = !b->panCControls->cmdCompare->isEnabled();
         b->panCControls->cmdCompare->click(); // ignored while a runs

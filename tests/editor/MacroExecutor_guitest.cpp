@@ -4,6 +4,7 @@
 #include "platform/Registry.h"
 #include "platform/ScriptedPrompter.h"
 #include "settings/RegData.h"
+#include "support/QtWait.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -199,10 +200,10 @@ TEST_F(ExecutorWindowTest, ClosingDuringARunStopsItFirst)
     EXPECT_FALSE(closedDuringRun);
     ASSERT_FALSE(child_.isNull());
     EXPECT_LT(child_->macroVars[1], 100);
-    for (int i = 0; i < 5 && !child_.isNull(); ++i) {
+    testwait::Until([&] { return child_.isNull(); }, [] {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    });
     EXPECT_TRUE(child_.isNull()); // closed once the run had ended
 }
 

@@ -164,11 +164,10 @@ TEST_F(Process, ScriptCountsThroughItsInterpreter)
 
 TEST_F(Process, RunAndWaitGivesTheExitStatus)
 {
-    const int patience = static_cast<int>(testwait::kPatience.count());
-    RunResult r = platform::runAndWait({TESSIK_STANDIN, {"x"}, dir.string()}, patience);
+    RunResult r = platform::runAndWait({TESSIK_STANDIN, {"x"}, dir.string()}, testwait::kPatienceMs);
     EXPECT_EQ(r.status, RunResult::Status::Exited);
     EXPECT_EQ(r.exitCode, 0);
-    r = platform::runAndWait({"false", {}, {}}, patience);
+    r = platform::runAndWait({"false", {}, {}}, testwait::kPatienceMs);
     EXPECT_EQ(r.status, RunResult::Status::Exited);
     EXPECT_EQ(r.exitCode, 1);
 }

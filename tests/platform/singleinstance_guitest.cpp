@@ -31,8 +31,7 @@ void spin(const std::atomic<bool>& done)
     testwait::UntilEvents([&] { return done.load(); });
 }
 
-// A time limit of the hand-over that a busy machine never reaches.
-const int kPatienceMs = static_cast<int>(testwait::kPatience.count());
+using testwait::kPatienceMs;
 
 QByteArray frame(const QByteArray& payload, quint32 claimed)
 {

@@ -14,6 +14,8 @@ using ms = std::chrono::milliseconds;
 
 // How long a test waits for something before it counts it as missing.
 inline constexpr ms kPatience{60000};
+// The same in milliseconds, for calls that take an int (Qt's waits, time limits).
+inline constexpr int kPatienceMs = static_cast<int>(kPatience.count());
 // A time limit of the code under test that a test must never see run out (an
 // answer time while the test plays the peer): longer than any wait of a test,
 // so that ending before kPatience shows the code ended for another reason.
