@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "ncwords/Tokenizer.h"
 #include "ncwords/WordTests.h"
@@ -14,6 +15,10 @@ namespace textops {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The reader takes an E behind an address number as its exponent when the E
+// stands this many characters or more behind the letter.
+constexpr size_t kExponentReach = 19;
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 void Trim(std::string& s) {
@@ -106,29 +111,46 @@ class GCodeFormatter {
   void Line(std::string_view text, size_t start, const TextLine& line, std::string& out) {
     parseBlockEx& t = *table_;
     TokenizeBlock(t, text, static_cast<int>(start), context_);
+    const std::string_view src = line.text;
     const int formatted = t.count == parseBlockEx::kMaxWords ? t.count - 1 : t.count;
+    // Text the tokenizer did not take: the words past its table, the rest behind a NUL.
+    size_t rest = src.size();
+    if (formatted < t.count) rest = static_cast<size_t>(t.pos[t.count]);
+    else if (static_cast<size_t>(t.blockLength) < src.size()) rest = static_cast<size_t>(t.blockLength);
+    const size_t lineStart = out.size();
+    size_t wordEnd = 0;  // where the last word written ends in the source
+    bool longNumber = false;  // the last word written got a number an E behind it would extend
     for (int k = 1; k <= formatted; ++k) {
-      if (k > 1 && t.pos[k] > 0 && line.text[static_cast<size_t>(t.pos[k]) - 1] == ' ') out.push_back(' ');
+      const size_t at = static_cast<size_t>(t.pos[k]);
+      const size_t next = k < formatted ? static_cast<size_t>(t.pos[k + 1]) : rest;
+      // The word as it stands in the source, without the blanks behind it
+      // (a word like "LE " or "LIMS=3000 " holds its blank).
+      size_t end = std::max(next, at);
+      while (end > at && src[end - 1] == ' ') --end;
+      const bool spaceBefore = k > 1 && at > wordEnd;
       const std::string& w = t.text[k];
       const int32_t letter = t.letter[k];
+      // An E right behind a long number would read as its exponent: it stays a word of its own.
+      if ((spaceBefore || (longNumber && (src[at] == 'E' || src[at] == 'e'))) && out.size() > lineStart)
+        out.push_back(' ');
+      longNumber = false;
       if (letter >= 'A' && letter <= 'Z' && w.size() > 1 && IsAsciiLetter(w[0]) && InLetters(letters_, w[0]) &&
           !(t.flags[k] & kWordHashAfter) && IsPlainNumber(std::string_view(w).substr(1))) {
         out.push_back(static_cast<char>(letter));
-        out += FormatWordNumber(WordValue(t.value[k], std::string_view(w).substr(1)), format_,
-                                (t.flags[k] & kWordPoint) != 0, o_);
+        const std::string number = FormatWordNumber(WordValue(t.value[k], std::string_view(w).substr(1)), format_,
+                                                    (t.flags[k] & kWordPoint) != 0, o_);
+        out += number;
+        longNumber = number.size() >= kExponentReach;
       } else {
-        out += w;
+        out.append(src.substr(at, end - at));
       }
+      wordEnd = end;
     }
-    // Text the tokenizer did not take: the words past its table, the rest behind a NUL.
-    size_t rest = line.text.size();
-    if (formatted < t.count) rest = static_cast<size_t>(t.pos[t.count]);
-    else if (static_cast<size_t>(t.blockLength) < line.text.size()) rest = static_cast<size_t>(t.blockLength);
-    if (rest < line.text.size()) {
-      if (formatted > 0 && rest > 0 && line.text[rest - 1] == ' ') out.push_back(' ');
-      out.append(line.text.substr(rest));
+    if (rest < src.size()) {
+      if (out.size() > lineStart && rest > wordEnd) out.push_back(' ');
+      out.append(src.substr(rest));
     }
-    out.append(line.end);
+    AppendLine(out, std::string_view(), line.end);
   }
 
  private:
@@ -140,7 +162,17 @@ class GCodeFormatter {
 };
 
 // Conversational: " X " patterns close up with their number ("L X 10" ->
-// "L X10"), then the words are rewritten token by token.
+// "L X10"), then the words are rewritten token by token. A chosen letter
+// that still stands alone ("X", "IX") takes the token behind it when that
+// begins with no letter, wherever it stands and whatever parted them (a second
+// "X 5", "X  5", "X,5"): the words come out one blank apart, and the next run
+// would join them else.
+// A token that begins with this character joins a letter standing before it:
+// no letter, separator, comment or quoted text.
+bool JoinsLetter(char c) {
+  return !IsAsciiLetter(c) && static_cast<unsigned char>(c) > ' ' && c != ',' && c != ';' && c != '`';
+}
+
 void ConversationalLine(std::string_view lineText, std::string_view letters, const WordFormatOptions& o,
                         const std::string& format, std::string& out) {
   std::string s(lineText);
@@ -148,14 +180,19 @@ void ConversationalLine(std::string_view lineText, std::string_view letters, con
     const std::string patterns[2] = {std::string{' ', letter, ' '}, std::string{' ', 'I', letter, ' '}};
     const int count = (letter == 'X' || letter == 'Y' || letter == 'Z') ? 2 : 1;
     for (int p = 0; p < count; ++p) {
+      // Not in a comment or a quoted text: those stay as they are.
+      const size_t quoted = s.find_first_of(";`");
       const size_t at = s.find(patterns[p]);
-      if (at == std::string::npos) continue;
+      if (at == std::string::npos || (quoted != std::string::npos && at + patterns[p].size() > quoted)) continue;
+      // Kept apart when a letter stands right behind the pattern, " IX "
+      // and the end of the line included, as the reader keeps them ("IX Q1",
+      // "Z X" are two words each), and before a comment or a quoted text.
       const size_t last = at + patterns[p].size() - 1;
-      const bool nearEnd = at + 4 >= s.size();
-      const bool letterBehind = at + 3 < s.size() && IsAsciiLetter(s[at + 3]);
-      if (nearEnd || !letterBehind) s.erase(last, 1);
+      if (last + 1 >= s.size() || JoinsLetter(s[last + 1])) s.erase(last, 1);
     }
   }
+  // The tokens; a comment (";" and the rest of the line) is the last.
+  std::vector<std::string_view> tokens;
   size_t i = 0;
   const size_t n = s.size();
   while (i < n) {
@@ -164,18 +201,36 @@ void ConversationalLine(std::string_view lineText, std::string_view letters, con
       ++i;
       continue;
     }
-    if (c == ';') {  // the comment stays as it is
-      out.append(s, i, std::string::npos);
-      return;
-    }
     size_t j = i;
-    if (c == '`') {
+    if (c == ';') {
+      j = n;
+    } else if (c == '`') {
       const size_t close = s.find('`', i + 1);
       j = close == std::string::npos ? n : close + 1;
     } else {
       while (j < n && static_cast<unsigned char>(s[j]) > ' ' && s[j] != ',' && s[j] != ';') ++j;
     }
-    const std::string_view token(s.data() + i, j - i);
+    tokens.emplace_back(s.data() + i, j - i);
+    i = j;
+  }
+  // "X" of a chosen letter, or "IX", "IY", "IZ".
+  auto aloneLetter = [&](std::string_view t) {
+    if (t.size() == 2 && t[0] == 'I' && (t[1] == 'X' || t[1] == 'Y' || t[1] == 'Z')) t.remove_prefix(1);
+    return t.size() == 1 && letters.find(t[0]) != std::string_view::npos;
+  };
+  std::string joined;
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    std::string_view token = tokens[k];
+    const char c = token[0];
+    if (c == ';') {  // the comment stays as it is
+      out.append(token);
+      return;
+    }
+    if (aloneLetter(token) && k + 1 < tokens.size() && JoinsLetter(tokens[k + 1][0])) {
+      joined.assign(token);
+      joined.append(tokens[++k]);
+      token = joined;
+    }
     double value = 0;
     char letter = 0;
     bool hasPoint = false, incremental = false, polar = false;
@@ -191,7 +246,6 @@ void ConversationalLine(std::string_view lineText, std::string_view letters, con
       out.append(token);
     }
     out.push_back(' ');
-    i = j;
   }
 }
 
@@ -210,14 +264,18 @@ std::string BuildWordFormat(const WordFormatOptions& o) {
 }
 
 std::string FormatNumber(double value, const std::string& format, bool writtenWithPoint, const WordFormatOptions& o) {
-  bool negativeZero = false;
-  if (value == kNegativeZero) {
-    negativeZero = true;
-    value = 0.0;
-  }
+  if (value == kNegativeZero) value = 0.0;
   if (!writtenWithPoint) value /= std::pow(10.0, o.decimalsAssumed);
   if (!o.withPoint) value *= std::pow(10.0, o.digitsAfter);
   std::string s = FormatFixed(format, value);
+  // A value that rounds to zero has no sign (a minus zero neither): the
+  // field keeps its width, and the next run gives the same text.
+  if (std::isfinite(value) && s.find_first_of("123456789") == std::string::npos &&
+      s.find_first_of("+-") != std::string::npos) {
+    std::string unsigned_ = format;
+    if (const size_t plus = unsigned_.find('+'); plus != std::string::npos) unsigned_.erase(plus, 1);
+    s = FormatFixed(unsigned_, 0.0);
+  }
   if (o.suppressTrailing)
     for (size_t k = s.size(); k > 0 && s[k - 1] == '0'; --k) s[k - 1] = ' ';
   Trim(s);
@@ -239,10 +297,6 @@ std::string FormatNumber(double value, const std::string& format, bool writtenWi
     Trim(s);
     if (s.empty()) s.assign(1, '0');
   }
-  if (negativeZero && !s.empty()) {
-    if (s[0] == '+') s[0] = '-';
-    else s.insert(0, 1, '-');
-  }
   if (s == "." || s == "+." || s == "-.") s.clear();
   return s;
 }
@@ -250,7 +304,13 @@ std::string FormatNumber(double value, const std::string& format, bool writtenWi
 std::string FormatWordNumber(double value, const std::string& format, bool writtenWithPoint,
                              const WordFormatOptions& o) {
   if (o.noDecimalOnZero && (value == 0.0 || value == kNegativeZero)) return "0";
-  return FormatNumber(value, format, writtenWithPoint, o);
+  std::string s = FormatNumber(value, format, writtenWithPoint, o);
+  // A value that rounds to zero is a zero, as the next run reads it.
+  if (o.noDecimalOnZero && std::isfinite(value) && s.find_first_of("123456789") == std::string::npos) return "0";
+  // A letter never stands without its number: it would take the value of a
+  // bracket behind it, or join the word behind it.
+  if (s.empty()) return "0";
+  return s;
 }
 
 FormatResult FormatWords(std::string_view text, const NcWordContext& context, std::string_view letters,
@@ -276,7 +336,7 @@ FormatResult FormatWords(std::string_view text, const NcWordContext& context, st
         out.append(line.text);
       else
         ConversationalLine(line.text, letters, o, format, out);
-      out.append(line.end);
+      AppendLine(out, std::string_view(), line.end);
     }
     if (progress && (count & 4095) == 0 && !steps.Step(lines.Offset())) return FormatResult{{}, 0, true};
   }

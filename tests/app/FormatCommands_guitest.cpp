@@ -228,7 +228,7 @@ TEST_F(FormatCommands, WordFormatTryAndStart)
         EXPECT_EQ(d.lblTry->text(), ".5000");
         d.txtTry->setText("-0");
         d.cmdTry->click();
-        EXPECT_EQ(d.lblTry->text(), "-.0000");
+        EXPECT_EQ(d.lblTry->text(), ".0000");  // a zero has no sign
 
         d.letterButtons['X' - 'A']->click();
         d.letterButtons['Z' - 'A']->click();

@@ -157,3 +157,16 @@ TEST(CncFormatWorkers, ReportProgressAndStopOnRequest) {
   StopAt half5(50);
   EXPECT_TRUE(FormatEndOfBlock(Repeat("X1;Y2;", 200000), ';', EobMode::BreakAfter, &half5).stopped);
 }
+
+// A line emptied or dropped between a lone CR and an LF: the CR and the LF
+// would read as one CR LF and the text would lose a line. Every line keeps an
+// end of its own.
+TEST(CncFormat, EmptiedLinesKeepTheirOwnEnds) {
+  const unsigned both = kCommentsStrip | kCommentsDropLines;
+  EXPECT_EQ(RemoveComments("X1\r(A)\r\nX2", kCommentsStrip, "(", 1, 99).text, "X1\r\r\nX2");
+  EXPECT_EQ(RemoveComments("X1\r(A)\r\nX2", both, "(", 1, 99).text, "X1\rX2");  // dropped with its end
+  EXPECT_EQ(RemoveComments("X1\r(A)\r\nX2", both, "(", 1, 99).removed, 1);
+  EXPECT_EQ(RemoveComments("X1\r(A)\r\n\nX2", both, "(", 1, 99).text, "X1\r\r\nX2");
+  EXPECT_EQ(FormatSpaces("X1\r  \nX2", false, "(").text, "X1\r\r\nX2");
+  EXPECT_EQ(FormatEndOfBlock("X1;\r;\nX2", ';', EobMode::Remove).text, "X1\r\r\nX2");
+}
