@@ -197,7 +197,11 @@ TEST(SendLoopJob, SendsEverythingThroughXoffBursts) {
   for (int burst = 0; burst < 3; ++burst) {
     got += link.peer.Read(30);
     link.peer.Write("\x13");
-    ASSERT_TRUE(testwait::Until([&] { return link.port.FlowState() == FlowControlState::fcXOutHold; }));
+    // The port holds once it has read the XOFF (the peer reads on meanwhile, so its output can go).
+    ASSERT_TRUE(testwait::Until([&] {
+      got += link.peer.Read(3);
+      return link.port.FlowState() == FlowControlState::fcXOutHold;
+    }));
     got += link.peer.ReadUntilQuiet();  // the write in flight
     const size_t held = got.size();
     got += link.peer.Read(150);
