@@ -5,13 +5,11 @@
 // Built with TESSIK_TEST_NEEDS_DISPLAY (the OpenGL tests), the tests draw on a
 // private X server of their own (support/PrivateDisplay.h); when none can be
 // started they fail at once, saying why.
-#include <QApplication>
 #include "platform/qt/GlFormat.h"
+#include "support/RunQtTests.h"
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 #ifdef TESSIK_TEST_NEEDS_DISPLAY
 #include "support/PrivateDisplay.h"
@@ -31,12 +29,5 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 #endif
     SetCompatibilityGlFormat();
-    int rc = 0;
-    {
-        QApplication app(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-        ::testing::InitGoogleTest(&argc, argv);
-        rc = RUN_ALL_TESTS();
-    }
-    return rc;
+    return testmain::RunQtTests(argc, argv);
 }

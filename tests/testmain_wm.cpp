@@ -2,13 +2,10 @@
 // number chosen by the server) with openbox, then the QApplication on it.
 #include "WindowManagerDisplay.h"
 #include "support/PrivateDisplay.h"
-
-#include <QApplication>
+#include "support/RunQtTests.h"
 
 #include <chrono>
-#include <clocale>
 #include <cstdio>
-#include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -52,12 +49,5 @@ int main(int argc, char** argv)
                      missing.c_str());
         return 1;
     }
-    int rc = 0;
-    {
-        QApplication app(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-        ::testing::InitGoogleTest(&argc, argv);
-        rc = RUN_ALL_TESTS();
-    }
-    return rc;
+    return testmain::RunQtTests(argc, argv);
 }
