@@ -1,8 +1,8 @@
 #pragma once
 // Resequencing of a G-code or conversational text: adds, renumbers or removes
 // the sequence numbers of the blocks in a range of lines, then keeps every
-// block that names a sequence number (GOTO, M97, M98, M99 P, and on a lathe
-// G70-G73 P and Q) pointing at the block the reader went to before.
+// block that names a sequence number (GOTO, M97, M98, M99 P, the turning
+// cycles' P and Q) pointing at the block the reader went to before.
 // References the run cannot keep right are reported, so that the caller can
 // ask before applying.
 //
@@ -44,9 +44,10 @@ struct ReseqOptions {
   // References (G-code only): checked and repaired when on.
   bool checkReferences = false;
   int macroOpts = 0;           // "MacroOpts": 1 M98 P, 2 M98 H name a sequence number
-  // The P and Q words of G70-G73 name blocks in a turning program only. The
-  // program counts as one when it has no Y word, or always when this is set
-  // (the document's settings force a lathe).
+  // The P and Q words of G73 (peck drilling on a mill) name blocks in a
+  // turning program only; those of G70-G72 always do. The program counts as
+  // a turning one when it has no Y word, or always when this is set (the
+  // document's settings force a lathe).
   bool lathe = false;
 };
 

@@ -120,7 +120,9 @@ std::vector<SeqnoIntegrityBlock> CollectSeqnoReferences(const std::vector<std::s
     bool callFlag = false, byN = false;
     double callValue = 0;
     int callWord = -1, pendingP = -1;
-    bool cycle = false, m99 = false;
+    // 0 none, else the turning-cycle code 70-73 of the block.
+    int cycle = 0;
+    bool m99 = false, zOrR = false;
     int lastP = -1;
     for (int j = 1; j <= w.count; ++j) {
       const int L = w.letter[j];
@@ -148,9 +150,9 @@ std::vector<SeqnoIntegrityBlock> CollectSeqnoReferences(const std::vector<std::s
         callValue = v;
       }
       if (L == 'M' && IsWholeValue(v, 99)) m99 = true;
-      if (L == 'G' && v >= 70 && v <= 73 && (IsWholeValue(v, 70) || IsWholeValue(v, 71) || IsWholeValue(v, 72) ||
-                                               IsWholeValue(v, 73)))
-        cycle = true;
+      for (int code = 70; code <= 73; ++code)
+        if (L == 'G' && IsWholeValue(v, code)) cycle = code;
+      zOrR |= L == 'Z' || L == 'R';
       if (L == 'P') {
         lastP = j;
         if (callFlag) callWord = j;
@@ -174,8 +176,16 @@ std::vector<SeqnoIntegrityBlock> CollectSeqnoReferences(const std::vector<std::s
           add(lastP, SeqnoIntegrityBlock::kJump, SeqnoIntegrityBlock::kNInProgram, caller + 1);
       }
     }
-    if (cycle && turning < 0) turning = IsTurningProgram(lines, words) ? 1 : 0;
-    if (cycle && turning == 1) {
+    // G70-G72 are turning cycles on every control, so their P and Q name
+    // blocks even in a lathe program with a Y axis. G73 is also a mill's peck
+    // drilling: its P and Q name blocks only in a turning program, and never
+    // in a block with a drilling cycle's Z or R.
+    bool references = cycle >= 70 && cycle <= 72;
+    if (cycle == 73 && !zOrR) {
+      if (turning < 0) turning = IsTurningProgram(lines, words) ? 1 : 0;
+      references = turning == 1;
+    }
+    if (references) {
       bool hasP = false, hasQ = false;
       for (int j = 1; j <= w.count; ++j) {
         hasP |= w.letter[j] == 'P';

@@ -9,9 +9,10 @@
 //   N word or leading number;
 // - M99 P: the last block with that N word in the program of each block that
 //   calls the M99's program, or in the M99's own program when none does;
-// - G70-G73 P and Q of a turning program: the last block of the text with
-//   that N word. On a mill G73 is peck drilling, its Q the peck depth and its
-//   P a dwell: those words are no references and stay as written.
+// - G70-G72 P and Q, and G73 P and Q of a turning program: the last block of
+//   the text with that N word. On a mill G73 is peck drilling, its Q the peck
+//   depth and its P a dwell: those words are no references and stay as
+//   written, as they do in any G73 block with a Z or R word.
 #include <string_view>
 #include <vector>
 
@@ -48,7 +49,8 @@ int CallTableFlags(int macroOpts);
 // one).
 bool IsTurningProgram(const std::vector<std::string_view>& lines, const NcWordContext& words);
 
-// How the P and Q words of G70-G73 are taken.
+// How the P and Q words of a G73 block without Z or R are taken (those of
+// G70-G72 always name blocks).
 enum class CycleRefs {
   kByProgram,  // as references when IsTurningProgram holds
   kTurning,    // always as references (the document is set up for a lathe)

@@ -179,27 +179,46 @@ TEST_F(ReseqCommand, TapeMarksAndProgramNumbersGetNoNumber)
 
 TEST_F(ReseqCommand, CycleWordsNameBlocksOnlyOnALathe)
 {
-    // A mill's G73 is peck drilling: its Q (peck depth) and P (dwell) stay.
-    TMDIChild* mill = Open("O1000\r\nN5 G0 X0 Y0 Z10.\r\nG73 X10. Y10. Z-20. R2. Q5. P500 F100.\r\nN500 X20.\r\nG80\r\n");
-    TReseq* w = OpenWindow();
-    ASSERT_NE(w, nullptr);
-    w->cmdReseq->click();
-    EXPECT_EQ(mill->text1Doc->Text(), "O1000\r\nN0010G0 X0 Y0 Z10.\r\nN0020G73 X10. Y10. Z-20. R2. Q5. P500 F100.\r\n"
-                                      "N0030X20.\r\nN0040G80\r\n");
+    const struct {
+        const char* text;
+        const char* after;
+    } cases[] = {
+        // A mill's G73 is peck drilling: its Q (peck depth) and P (dwell) stay.
+        {"O1000\r\nN5 G0 X0 Y0 Z10.\r\nG73 X10. Y10. Z-20. R2. Q5. P500 F100.\r\nN500 X20.\r\nG80\r\n",
+         "O1000\r\nN0010G0 X0 Y0 Z10.\r\nN0020G73 X10. Y10. Z-20. R2. Q5. P500 F100.\r\nN0030X20.\r\nN0040G80\r\n"},
+        // A mill program that drills along X only has no Y word either: a G73
+        // with the drilling cycle's Z and R is still peck drilling.
+        {"O1100\r\nN5 G0 X0 Z10.\r\nG73 X10. Z-20. R2. Q5. P500 F100.\r\nN500 X20.\r\nG80\r\n",
+         "O1100\r\nN0010G0 X0 Z10.\r\nN0020G73 X10. Z-20. R2. Q5. P500 F100.\r\nN0030X20.\r\nN0040G80\r\n"},
+        // A turning program (no Y word): the contour's first and last blocks
+        // follow, for the pattern repeat G73 too.
+        {"O2000\r\nG71 P100 Q200 U0.5 W0.1 F.2\r\nN100 G0 X20\r\nN200 X50 Z-10\r\nG70 P100 Q200\r\n"
+         "G73 P100 Q200 U0.5\r\n",
+         "O2000\r\nN0010G71 P0020 Q0030 U0.5 W0.1 F.2\r\nN0020G0 X20\r\nN0030X50 Z-10\r\nN0040G70 P0020 Q0030\r\n"
+         "N0050G73 P0020 Q0030 U0.5\r\n"},
+        // A mill-turn program: its Y words (live tools) make it no turning
+        // program, but G70-G72 are turning cycles whatever the machine.
+        {"O2500\r\nG71 P6 Q8 U.4 W.1 F.25\r\nN6 G0 X20.\r\nN8 X52.\r\nG70 P6 Q8\r\nG0 X30. Y5. Z-10. C0\r\n",
+         "O2500\r\nN0010G71 P0020 Q0030 U.4 W.1 F.25\r\nN0020G0 X20.\r\nN0030X52.\r\nN0040G70 P0020 Q0030\r\n"
+         "N0050G0 X30. Y5. Z-10. C0\r\n"},
+    };
+    TReseq* w = nullptr;
+    for (const auto& c : cases) {
+        TMDIChild* child = Open(c.text);
+        if (!w) w = OpenWindow();
+        ASSERT_NE(w, nullptr);
+        w->cmdReseq->click();
+        EXPECT_EQ(child->text1Doc->Text(), c.after);
+    }
 
-    // A turning program (no Y word): the contour's first and last blocks follow.
-    TMDIChild* lathe = Open("O2000\r\nG71 P100 Q200 U0.5 W0.1 F.2\r\nN100 G0 X20\r\nN200 X50 Z-10\r\nG70 P100 Q200\r\n");
-    w->cmdReseq->click();
-    EXPECT_EQ(lathe->text1Doc->Text(), "O2000\r\nN0010G71 P0020 Q0030 U0.5 W0.1 F.2\r\nN0020G0 X20\r\nN0030X50 Z-10\r\n"
-                                       "N0040G70 P0020 Q0030\r\n");
-
-    // A lathe program with Y words, in an option set that forces a lathe.
+    // A lathe program with Y words, in an option set that forces a lathe:
+    // its pattern repeat G73 names blocks.
     settings.Ebo().SetOn(true);
     settings.Ebo().SetActiveList({"lat"});
     settings.Ebo().Ini().WriteBool("lat", "ForceLatheMode", true);
-    TMDIChild* forced = Open("O3000\r\nG71 P100 Q200 U0.5\r\nN100 G0 X20 Y0\r\nN200 X50\r\n", 0, "lat");
+    TMDIChild* forced = Open("O3000\r\nG73 P100 Q200 U0.5\r\nN100 G0 X20 Y0\r\nN200 X50\r\n", 0, "lat");
     w->cmdReseq->click();
-    EXPECT_EQ(forced->text1Doc->Text(), "O3000\r\nN0010G71 P0020 Q0030 U0.5\r\nN0020G0 X20 Y0\r\nN0030X50\r\n");
+    EXPECT_EQ(forced->text1Doc->Text(), "O3000\r\nN0010G73 P0020 Q0030 U0.5\r\nN0020G0 X20 Y0\r\nN0030X50\r\n");
     EXPECT_TRUE(prompts.shown().empty());
 }
 
