@@ -89,8 +89,10 @@ OpeningList ListPrograms(const std::vector<std::string_view>& lines, const NcWor
     if (t.hasSlash) continue;
     for (int w = 1; w <= t.count; ++w) {
       if (IsStartWord(t, w)) {
+        // A line starts one program: a second start word ("O2O0") is none.
         if (!IsNewProgramName(t.text[w], list.entries)) list.duplicate = true;
         list.entries.push_back(t.text[w]);
+        break;
       } else if (i > 2 && list.entries.empty()) {
         list.entries.emplace_back();
       }
@@ -114,24 +116,23 @@ NamedList NameProgramList(const std::vector<std::string_view>& lines, const NcWo
   for (int l = 3; l < count; ++l) {
     TokenizeBlock(t, lines[l], 0, words);
     if (t.hasSlash) continue;
-    bool named = false;
+    // The line's first start word starts its program; a second one ("O2O0")
+    // starts none, so no program has an empty range.
     for (int j = 1; j <= t.count; ++j) {
       if (!IsStartWord(t, j)) continue;
       if (o.useComment && j < t.count && (t.flags[j + 1] & kWordComment)) {
         if (auto c = UsableComment(t.text[j + 1])) {
           add(*c, l);
-          named = true;
-          continue;
+          break;
         }
       }
-      if (o.useComment && !named && l + 1 < count) {
+      if (o.useComment && l + 1 < count) {
         TokenizeBlock(next, lines[l + 1], 0, words);
         if (auto c = FirstUsableComment(next)) {
           add(*c, l);
-          named = true;
+          break;
         }
       }
-      if (named) continue;
       std::string name = t.text[j];
       if (o.naming == 1) {
         name.erase(0, 1);
@@ -144,6 +145,7 @@ NamedList NameProgramList(const std::vector<std::string_view>& lines, const NcWo
       // An emptied field gives names without an extension.
       if (!extension.empty() && extension[0] != '.') extension.insert(0, ".");
       add(name + extension, l);
+      break;
     }
   }
   return list;

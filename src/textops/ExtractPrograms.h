@@ -40,8 +40,9 @@ struct ExtractOptions {
 // and expressions); none for a block-delete line.
 std::vector<std::string> StartWords(std::string_view line, const NcWordContext& words);
 
-// The list shown when the dialog opens: every start word in document order
-// (an empty first entry for a main program without one), with the
+// The list shown when the dialog opens: the first start word of each line in
+// document order (a line starts one program: the second start word of "O2O0"
+// starts none; an empty first entry for a main program without one), with the
 // main-program label on entry 0. `duplicate` is set when two start words name
 // the same program (the letter ignored).
 struct OpeningList {

@@ -44,6 +44,8 @@ TEST(ExtractPrograms, OpeningListsEveryStartWordAndFindsDuplicates) {
       {"O100\r\nG0\r\nG1\r\n:100\r\nM30", {"O100 (Main Program)", ":100"}, true},
       {"O1\r\nG0\r\nG1\r\n/O2000\r\nM30", {"O1 (Main Program)"}, false},
       {"O1\r\nG0\r\nG1\r\nG1 (O2000)\r\nM30", {"O1 (Main Program)"}, false},
+      // A line starts one program: the second start word is none.
+      {"O1\r\nG0\r\nG1\r\nO2O0\r\nM30\r\nO3 O2\r\nM30", {"O1 (Main Program)", "O2", "O3"}, false},
   };
   for (const auto& c : cases) {
     Doc d(c.text);
@@ -60,6 +62,24 @@ TEST(ExtractPrograms, ApplyOptionsNamesProgramsFromTheFourthLineOn) {
   EXPECT_EQ(l.entries, (std::vector<std::string>{"O1000 (Main Program)", "O3000.mac"}))
       << "O2000 on the third line stays in the main program";
   EXPECT_EQ(l.startLines, (std::vector<int>{0, 3}));
+}
+
+TEST(ExtractPrograms, OneProgramPerLineSoNoRangeIsEmpty) {
+  Doc d("%\r\nO1\r\nG0\r\nO2O0\r\nM99\r\nO3 (PART A) O4 (PART B)\r\nM99");
+  for (bool comment : {false, true}) {
+    ExtractOptions o;
+    o.useComment = comment;
+    const NamedList l = Named(d, o);
+    EXPECT_EQ(l.entries, comment ? (std::vector<std::string>{"O1 (Main Program)", "O2.mac", "PART A"})
+                                 : (std::vector<std::string>{"O1 (Main Program)", "O2.mac", "O3.mac"}));
+    ASSERT_EQ(l.startLines, (std::vector<int>{0, 3, 5}));
+    for (size_t k = 0; k < l.startLines.size(); ++k) {
+      int first = 0, last = 0;
+      ProgramRange(l.startLines, k, static_cast<int>(d.lines.size()), first, last);
+      EXPECT_LE(first, last) << k;
+      EXPECT_FALSE(ProgramFileBytes(d.lines, first, last, false, false).empty()) << k;
+    }
+  }
 }
 
 TEST(ExtractPrograms, NamesFollowTheNamingOptions) {
