@@ -203,6 +203,7 @@ void MirrorConversational(const MirrorRequest& r, int mode, bool clipboard, std:
             words.emplace_back(w);
         bool path = false, swapAllowed = true, comment = false;
         bool seenX = false, seenY = false, seenZ = false;
+        bool lineChanged = false;
         for (std::string& word : words) {
             if (word == ";")
                 comment = true;
@@ -224,6 +225,7 @@ void MirrorConversational(const MirrorRequest& r, int mode, bool clipboard, std:
                         if (changed) {
                             word = std::move(flipped);
                             ++changes;
+                            lineChanged = true;
                         }
                     }
                     continue;
@@ -242,16 +244,26 @@ void MirrorConversational(const MirrorRequest& r, int mode, bool clipboard, std:
                 if (swapAllowed) {
                     bool changed = false;
                     word = FlipSignInWord(word, "", changed);
+                    lineChanged = lineChanged || changed;
                 }
-            } else if (word == "RL") {
-                word = "RR";
-            } else if (word == "RR") {
-                word = "RL";
-            } else if (word == "R+") {
-                word = "R-";
-            } else if (word == "R-") {
-                word = "R+";
+            } else if (word == "RL" || word == "RR" || word == "R+" || word == "R-") {
+                static constexpr std::pair<const char*, const char*> kSwaps[] = {
+                    {"RL", "RR"}, {"RR", "RL"}, {"R+", "R-"}, {"R-", "R+"}};
+                for (const auto& [from, to] : kSwaps)
+                    if (word == from) {
+                        word = to;
+                        break;
+                    }
+                lineChanged = true;
             }
+        }
+        // A line without a word to change stays as it stands: rebuilt, its
+        // words would be spaced anew (a NUL or a control byte between two
+        // words is no blank) and change again on the next run.
+        if (!lineChanged) {
+            out += line;
+            out += "\r\n";
+            continue;
         }
         for (std::size_t k = 0; k < words.size(); ++k) {
             if (k)

@@ -79,6 +79,28 @@ TEST(MirrorWorker, ConversationalWords)
         EXPECT_EQ(Mirrored(3, c.mode, c.in), c.out) << c.in;
 }
 
+// A line without a word to change stays as it stands, whatever parts its
+// words; so a second run changes nothing more.
+TEST(MirrorWorker, ConversationalLinesWithNothingToChangeStay)
+{
+    struct Case {
+        int mode;
+        std::string in;
+    } cases[] = {
+        {1, std::string("Y\0&", 3)},
+        {1, "L\x01Y\x02&"},
+        {2, "L  X+0   Y+5 ,"},
+        {2, "L Y+5 F\tMAX"},
+        {1, "CC X+0 Y+0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Mirrored(3, c.mode, c.in), c.in) << c.in;
+        // Mirror twice is no mirror: a changed line comes back too.
+        const std::string twice = Mirrored(3, c.mode, Mirrored(3, c.mode, c.in + "\r\nL X+1 Y+1 RL"));
+        EXPECT_EQ(twice, c.in + "\r\nL X+1 Y+1 RL") << c.in;
+    }
+}
+
 TEST(MirrorWorker, ClipboardModeGivesOnlyTheRange)
 {
     const char* text = "G1 X1\r\nX2\r\nX3\r\nX4\r\nX5\r\n";
