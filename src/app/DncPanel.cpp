@@ -74,7 +74,7 @@ DncPanel::DncPanel(QWidget* parent) : QFrame(parent)
     cmdStart = button(this, "cmdStart", "Start", "Start transferring data");
     cmdStop = button(this, "cmdStop", "Stop", "Cancel data transfer");
     cmdCloseDNC = button(this, "cmdCloseDNC", "Close", "");
-    cmdDNCSaveAs = button(this, "cmdDNCSaveAs", "Auto Save", "");
+    cmdDNCSaveAs = button(this, "cmdDNCSaveAs", "Auto Save", "Automatically save file to disk after receiving it");
     cmdStart->setEnabled(false);
     cmdStop->setEnabled(false);
     cmdDNCSaveAs->hide();
@@ -84,19 +84,22 @@ DncPanel::DncPanel(QWidget* parent) : QFrame(parent)
     optBtnTrack->setText(QStringLiteral("Track"));
     optBtnTrack->setToolTip(QStringLiteral("Highlight blocks as they are sent"));
 
+    // Three small lamps in a row, as high as a line of text.
     panLights = new QFrame(this);
     panLights->setObjectName(QStringLiteral("panLights"));
+    panLights->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* lights = new QHBoxLayout(panLights);
     lights->setContentsMargins(2, 2, 2, 2);
+    lights->setSpacing(4);
+    const int lampHeight = fontMetrics().height() + 2;
     for (auto [member, name, text] : {std::tuple{&lgtTX, "lgtTX", "TX"}, std::tuple{&lgtRX, "lgtRX", "RX"},
                                       std::tuple{&lgtDSR, "lgtDSR", "DSR"}}) {
         *member = label(panLights, name, text);
         (*member)->setAlignment(Qt::AlignCenter);
-        (*member)->setMinimumWidth(28);
-        (*member)->setAutoFillBackground(true);
+        (*member)->setFixedSize(fontMetrics().horizontalAdvance(QStringLiteral("DSR")) + 12, lampHeight);
         lights->addWidget(*member);
     }
-    SetLights(0);
+    ShowLightsIdle();
 
     grid->addWidget(lblDNCStatusDesc, 0, 0);
     grid->addWidget(lblDNCStatus, 0, 1, 1, 5);
@@ -129,16 +132,30 @@ DncPanel::DncPanel(QWidget* parent) : QFrame(parent)
     hide();
 }
 
+namespace {
+
+void ShowLamp(QLabel* lamp, const char* colour, bool lit)
+{
+    lamp->setStyleSheet(QStringLiteral("QLabel { background: %1; color: black; border: 1px solid #606060; "
+                                       "border-radius: 4px; }")
+                            .arg(QLatin1String(colour)));
+    lamp->setProperty("lit", lit);
+}
+
+} // namespace
+
 void DncPanel::SetLights(unsigned bits)
 {
     const std::pair<QLabel*, unsigned> list[] = {
         {lgtTX, dnc::kLightTx}, {lgtRX, dnc::kLightRx}, {lgtDSR, dnc::kLightDsr}};
-    for (auto [light, bit] : list) {
-        QPalette p = light->palette();
-        p.setColor(QPalette::Window, (bits & bit) ? Qt::yellow : Qt::red);
-        light->setPalette(p);
-        light->setProperty("lit", (bits & bit) != 0);
-    }
+    for (auto [light, bit] : list)
+        ShowLamp(light, (bits & bit) ? "yellow" : "red", (bits & bit) != 0);
+}
+
+void DncPanel::ShowLightsIdle()
+{
+    for (QLabel* light : {lgtTX, lgtRX, lgtDSR})
+        ShowLamp(light, "#c8c8c8", false);
 }
 
 void DncPanel::SetStartUnderline(bool on)

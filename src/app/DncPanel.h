@@ -28,8 +28,10 @@ public:
     // 250 ms flow text of the own send loop; 1 s times; 1 s blink of Start.
     QTimer *Timer2, *Timer3, *Timer4;
 
-    // Lit yellow, unlit red.
+    // Lit yellow, unlit red (while the line is watched).
     void SetLights(unsigned bits);
+    // Grey: the line is not watched.
+    void ShowLightsIdle();
     // Start's font: underline alone (blink on) or plain.
     void SetStartUnderline(bool on);
 };

@@ -249,11 +249,15 @@ public:
     // on disk, every machine section replaced), then rebuilds the Machine
     // Configurations submenu. False after reporting a failed write.
     bool WriteMachineList();
+    // The same for `list`, which becomes `machines` once it is written.
+    bool WriteMachineList(const std::vector<MEntry>& list);
     // DNC mode only: appends the machines of the old registry key.
     void ConvertMachineRegistry(const std::string& keyPath);
     // Applies a change to dnc.ini as it is on disk now and writes it at once;
     // a failure is reported with the file name and reason (false).
     bool UpdateDncIni(const std::function<void(platform::IniFile&)>& change);
+    // How long a change of dnc.ini waits for another program's lock.
+    std::chrono::milliseconds dncIniLockWait{3000};
     // The Machine Configurations submenu and the Send and Receive submenus
     // for `count` machines; the number of items made (Send/Receive: 1 Send,
     // 2 Receive, 3 both). Filled by the machine dialogs and the transfer.
@@ -323,7 +327,8 @@ public:
     // Starts the own send loop on the port's thread.
     void SendLoop();
     void UpdateSendProgress(int64_t total);
-    // total < 0 resets the times; done < 0 clears them; else updates them.
+    // total < 0 resets the times; done < 0 stops them and shows the figures of
+    // the whole transfer; else updates them.
     void UpdateTransferTimes(int64_t total, int64_t done);
     void ComPort1TriggerData(int handle);
     void ComPort1TriggerLineError(int error, bool lineBreak);
@@ -337,8 +342,6 @@ public:
     enum class ReceiveStored { Nothing, Window, Saved };
     ReceiveStored ReceiveFinished();
     void cmdDNCSaveAsClick();
-    // Opens the DNC help page (a test's hook; the desktop's handler while unset).
-    std::function<void(const std::string&)> openHelpUrl;
     // The clock of the transfer times (a test's fake clock; the system's while unset).
     std::function<std::chrono::system_clock::time_point()> dncClock;
     char dncDirection = 0;
@@ -505,6 +508,9 @@ private:
     void InstallDncPanel();
     void ConnectDncPortEvents();
     void SetDncStatus(const QString& text);
+    // The port's line monitoring and the panel's lamps with it.
+    void SetDncMonitoring(bool on);
+    void ShowSendPanel();
     void FinishSendSetUp();
     void SendStep();
     void SendLoopProgress(int run, int64_t sent, int64_t blocks);

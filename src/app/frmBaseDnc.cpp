@@ -48,7 +48,7 @@ bool TMainForm::LoadMachineList()
 bool TMainForm::UpdateDncIni(const std::function<void(platform::IniFile&)>& change)
 {
     std::string error;
-    if (dncIni && dnc::MergeIntoFile(*dncIni, change, &error))
+    if (dncIni && dnc::MergeIntoFile(*dncIni, change, &error, dncIniLockWait))
         return true;
     platform::prompter().error(msgCaption, error);
     return false;
@@ -56,10 +56,18 @@ bool TMainForm::UpdateDncIni(const std::function<void(platform::IniFile&)>& chan
 
 bool TMainForm::WriteMachineList()
 {
+    return WriteMachineList(machines);
+}
+
+bool TMainForm::WriteMachineList(const std::vector<MEntry>& list)
+{
     SetTraceCode(10056);
     if (!dncMode)
         return false;
-    const bool written = UpdateDncIni([this](platform::IniFile& ini) { dnc::WriteMachineSections(ini, machines); });
+    const bool written = UpdateDncIni([&list](platform::IniFile& ini) { dnc::WriteMachineSections(ini, list); });
+    // The list in memory changes only with the file.
+    if (written && &list != &machines)
+        machines = list;
     if (QAction* configs = Action("mnuODNCMCfg"))
         configs->setEnabled(BuildMachineConfigMenu(static_cast<int>(machines.size())) != 0);
     return written;

@@ -78,18 +78,21 @@ void TMainForm::StartReceive()
     t.readyResponse.clear();
     t.stage = DncTransferParts::Stage::ReceiveReady;
     if (m.protocol == 0) {
-        if (!m.Trigger(dnc::kReceiveStartCommand).empty())
-            port.PutString(m.Trigger(dnc::kReceiveStartCommand));
         const std::string ready = m.Trigger(dnc::kReceiveReadyResponse);
         if (!ready.empty()) {
-            // What came before the ready response is not the program.
+            // What came before the ready response is not the program. The
+            // response is armed before the start command goes, so a quick
+            // machine's answer is neither missed nor flushed.
             port.FlushInBuffer();
             t.readyResponse = ready;
             t.waitHandle = port.AddDataTrigger(ready, false);
             dncWaitTrigger = true;
             SetDncStatus(Lang(1014, "Waiting for machine tool"));
-            return;
         }
+        if (!m.Trigger(dnc::kReceiveStartCommand).empty())
+            port.PutString(m.Trigger(dnc::kReceiveStartCommand));
+        if (dncWaitTrigger)
+            return; // the trigger event comes back here
     }
     ReceiveStep();
 }
@@ -215,7 +218,7 @@ void TMainForm::KeepReceived(const QString& why)
     SetDncStatus(text);
     const MEntry& m = machines[static_cast<size_t>(curMachine)];
     const QString shown = Lang(132, "Untitled");
-    p.lblDNCOper->setText(Lang(1010, "Receive '") + shown + Lang(1105, "' from ") + platform::fromUtf8(m.name));
+    p.lblDNCOper->setText(Lang(1010, "Receive '") + shown + Lang(1105, "' from ") + platform::fromCp1252(m.name));
 }
 
 void TMainForm::ReceiveFinishOutcome(const dnc::FinishOutcome& o, int code, QString text)
@@ -243,7 +246,6 @@ void TMainForm::ReceiveFinishOutcome(const dnc::FinishOutcome& o, int code, QStr
     SetDncStatus(text);
     dncReceivePending = false;
     const bool stored = ReceiveFinished() == ReceiveStored::Saved;
-    UpdateTransferTimes(0, -1);
     p.DNCProgress->setValue(0);
     if (o.text.number == 1037) {
         p.lblDNCTotChars->clear();
@@ -348,5 +350,5 @@ void TMainForm::cmdDNCSaveAsClick()
     }
     const MEntry& m = machines[static_cast<size_t>(curMachine)];
     const QString shown = autoSaveFile.empty() ? Lang(132, "Untitled") : platform::fromUtf8(BaseName(autoSaveFile));
-    PanelDNC->lblDNCOper->setText(Lang(1010, "Receive '") + shown + Lang(1105, "' from ") + platform::fromUtf8(m.name));
+    PanelDNC->lblDNCOper->setText(Lang(1010, "Receive '") + shown + Lang(1105, "' from ") + platform::fromCp1252(m.name));
 }

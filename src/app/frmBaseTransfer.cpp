@@ -29,7 +29,6 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -40,7 +39,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 
 #include <fstream>
 #include <iterator>
@@ -53,6 +51,9 @@ constexpr int kNulCount = 120;
 
 QString Lang(int n, const char* english) { return platform::fromUtf8(LangTextOr(n, english)); }
 QString Lang(const dnc::StatusText& t) { return Lang(t.number, t.english); }
+
+// Machine names are kept in Windows-1252, as dnc.ini holds them.
+QString MachineName(const dnc::MEntry& m) { return platform::fromCp1252(m.name); }
 
 std::string BaseName(const std::string& path)
 {
@@ -187,6 +188,17 @@ void TMainForm::SetDncStatus(const QString& text)
     PanelDNC->lblDNCStatus->setText(text);
 }
 
+void TMainForm::SetDncMonitoring(bool on)
+{
+    dnc::SerialPort& port = DncPort().ComPort1;
+    port.SetMonitoring(on);
+    // Off: the lamps say nothing any more, rather than an old state.
+    if (on)
+        PanelDNC->SetLights(port.IsOpen() ? port.Lights() : 0u);
+    else
+        PanelDNC->ShowLightsIdle();
+}
+
 // ------------------------------------------------------------------ menus
 
 int TMainForm::BuildSendReceiveMenus(int count)
@@ -202,7 +214,7 @@ int TMainForm::BuildSendReceiveMenus(int count)
         for (int i = 0; i < count && i < static_cast<int>(machines.size()); ++i) {
             if (!(machines[static_cast<size_t>(i)].funct & bit))
                 continue;
-            QAction* item = sub->addAction(platform::fromUtf8(machines[static_cast<size_t>(i)].name));
+            QAction* item = sub->addAction(MachineName(machines[static_cast<size_t>(i)]));
             item->setData(i);
             if (bit == 1)
                 connect(item, &QAction::triggered, this, [this, i] { SendMachineItemClick(i); });
@@ -233,6 +245,18 @@ void TMainForm::mnuDNCClick()
     Action("mnuDNCTerm")->setEnabled(hidden && static_cast<bool>(openPortExplorer));
     if (QAction* config = Action("mnuODNCCfg"))
         config->setEnabled(hidden && FrameCommands::Routable("mnuODNCCfg"));
+    // What the open panel holds back says why, in the status bar and as a tip.
+    const QString why = QStringLiteral("Not available while the DNC panel is open: close the panel first");
+    mnuDNC->setToolTipsVisible(true);
+    for (const char* name : {"mnuDNCDown", "mnuDNCUp", "mnuDNCTerm", "mnuODNCCfg"}) {
+        QAction* item = Action(name);
+        if (!item)
+            continue;
+        if (!item->property("ownStatusTip").isValid())
+            item->setProperty("ownStatusTip", item->statusTip());
+        item->setStatusTip(hidden ? item->property("ownStatusTip").toString() : why);
+        item->setToolTip(hidden ? QString() : why);
+    }
 }
 
 void TMainForm::mnuDNCTermClick()
@@ -243,22 +267,9 @@ void TMainForm::mnuDNCTermClick()
 
 void TMainForm::mnuDNCHelpClick()
 {
-    std::string name = helpFile;
-    const size_t slash = name.find_last_of('/');
-    const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        name.erase(dot);
-    name += "d.html";
-    if (::access(name.c_str(), R_OK) != 0) {
-        platform::prompter().error(msgCaption, "The DNC help file " + name + " could not be found.");
-        return;
-    }
-    QUrl url = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(name)));
-    url.setFragment(QStringLiteral("1001"));
-    if (openHelpUrl)
-        openHelpUrl(url.toString().toStdString());
-    else
-        QDesktopServices::openUrl(url);
+    // The DNC help file's topic 1001, through the frame's help (which says
+    // when the file is missing or no program can show it).
+    AppHelp(1, 1001);
 }
 
 // ------------------------------------------------------------------ panel set-up
@@ -267,20 +278,11 @@ void TMainForm::SendMachineItemClick(int machine)
 {
     SetTraceCode(10060);
     DncPanel& p = *PanelDNC;
-    p.show();
-    p.cmdStart->setEnabled(false);
-    p.cmdStop->setEnabled(false);
-    p.DNCProgress->setValue(0);
-    p.lblDNCSentChars->clear();
-    p.lblDNCSentCharsDesc->setText(Lang(1001, "Characters Sent:"));
-    p.lblDNCTEstFinishDesc->show();
-    p.lblDNCTEstFinish->show();
-    p.optBtnTrack->show();
-    p.cmdDNCSaveAs->hide();
+    ShowSendPanel();
     TMDIChild* child = ChildOf(ActiveDocWindow());
     if (!child)
         return;
-    DncPort().ComPort1.SetMonitoring(true);
+    SetDncMonitoring(true);
     p.lblDNCStatus->clear();
     dncCancel = false;
     dncReceivePending = false;
@@ -296,11 +298,28 @@ void TMainForm::SendMachineItemClick(int machine)
     SetDNCProtocol();
     const std::string name = child->IsUntitled() ? std::string("untitled") : BaseName(child->fileName);
     SetDncStatus(Lang(1026, "Preparing '") + platform::fromUtf8(name) + Lang(1027, "' for transmission to ") +
-                 platform::fromUtf8(m.name));
+                 MachineName(m));
     const std::string operName = child->IsUntitled() ? child->Caption() : BaseName(child->fileName);
     p.lblDNCOper->setText(Lang(1009, "Send '") + platform::fromUtf8(operName) + Lang(1011, "' to ") +
-                          platform::fromUtf8(m.name) + " ");
+                          MachineName(m) + " ");
     FinishSendSetUp();
+}
+
+// The panel shown for a send, by a Send item and by Immediate Send (also
+// after a receive, whose count caption and Auto Save button do not belong).
+void TMainForm::ShowSendPanel()
+{
+    DncPanel& p = *PanelDNC;
+    p.show();
+    p.cmdStart->setEnabled(false);
+    p.cmdStop->setEnabled(false);
+    p.DNCProgress->setValue(0);
+    p.lblDNCSentChars->clear();
+    p.lblDNCSentCharsDesc->setText(Lang(1001, "Characters Sent:"));
+    p.lblDNCTEstFinishDesc->show();
+    p.lblDNCTEstFinish->show();
+    p.optBtnTrack->show();
+    p.cmdDNCSaveAs->hide();
 }
 
 // The preparation and the Ready state shared by a Send item and Immediate Send.
@@ -335,7 +354,7 @@ void TMainForm::ReceiveMachineItemClick(int machine)
     p.lblDNCTEstFinish->hide();
     p.optBtnTrack->hide();
     p.cmdDNCSaveAs->show();
-    DncPort().ComPort1.SetMonitoring(true);
+    SetDncMonitoring(true);
     p.lblDNCStatus->clear();
     dncCancel = false;
     dncReceivePending = false;
@@ -348,7 +367,7 @@ void TMainForm::ReceiveMachineItemClick(int machine)
     SetDNCProtocol();
     const MEntry& m = machines[static_cast<size_t>(machine)];
     const QString name = autoSaveFile.empty() ? Lang(132, "Untitled") : platform::fromUtf8(BaseName(autoSaveFile));
-    p.lblDNCOper->setText(Lang(1010, "Receive '") + name + Lang(1105, "' from ") + platform::fromUtf8(m.name));
+    p.lblDNCOper->setText(Lang(1010, "Receive '") + name + Lang(1105, "' from ") + MachineName(m));
     SetDncStatus(Lang(1007, "Ready"));
     p.cmdStart->setEnabled(true);
     p.Timer4->stop();
@@ -410,13 +429,13 @@ void TMainForm::cmdStartClick()
         if (!child->dncPrepared) {
             child->dncChanged = true;
             p.lblDNCOper->setText(Lang(1009, "Send '") + platform::fromUtf8(name) + Lang(1011, "' to ") +
-                                  platform::fromUtf8(m.name) + " ");
+                                  MachineName(m) + " ");
         }
         // A window edited since its preparation is prepared again, the first
         // Start included.
         if (child->dncChanged) {
             SetDncStatus(Lang(1026, "Preparing '") + platform::fromUtf8(name) + Lang(1027, "' for transmission to ") +
-                         platform::fromUtf8(m.name));
+                         MachineName(m));
             std::string error;
             if (!PrepareSendFile(error)) {
                 SetDncStatus(error.empty() ? Lang(1008, "Could not process file") : platform::fromUtf8(error));
@@ -425,7 +444,7 @@ void TMainForm::cmdStartClick()
             }
         }
     }
-    DncPort().ComPort1.SetMonitoring(true);
+    SetDncMonitoring(true);
     p.lblDNCStatus->clear();
     p.lblDNCSentChars->setText(QStringLiteral("0"));
     dncCancel = false;
@@ -465,7 +484,6 @@ void TMainForm::StopTransfer(bool keepReceived)
     dncStopRequest = true;
     if (dncSendLoopActive) {
         // The own loop: nothing after the write in flight goes out.
-        p.lblDNCSentChars->clear();
         ++t.run;
         port.ComPort1.CancelJob();
         dncSendLoopActive = false;
@@ -483,17 +501,16 @@ void TMainForm::StopTransfer(bool keepReceived)
     if (dncDirection == 'u' && stageAtStop == DncTransferParts::Stage::Receiving && HasData(sendTempFile))
         dncReceivePending = true;
     p.Timer2->stop();
-    p.Timer3->stop();
+    if (stageAtStop != DncTransferParts::Stage::Idle && stageAtStop != DncTransferParts::Stage::Finished)
+        UpdateTransferTimes(dncTotalChars, -1);
+    SetDncMonitoring(false);
     p.cmdDNCSaveAs->setEnabled(true);
     p.cmdStart->setEnabled(true);
     SetDncStatus(dncDirection == 'd' ? Lang(1021, "Send cancelled") : Lang(1022, "Receive cancelled"));
     p.DNCProgress->setValue(0);
     StopTracking();
-    if (dncReceivePending && keepReceived) {
+    if (dncReceivePending && keepReceived)
         KeepReceived(Lang(1023, "File copied to editor"));
-        UpdateTransferTimes(0, -1);
-        p.lblDNCTotChars->clear();
-    }
 }
 
 // ------------------------------------------------------------------ sending
@@ -712,22 +729,19 @@ void TMainForm::SendLoopFinished(int run, bool stopped, int64_t sent)
     DncPanel& p = *PanelDNC;
     dncSendLoopActive = false;
     p.Timer2->stop();
-    p.Timer3->stop();
-    p.lblDNCTEstFinish->clear();
+    dncSentChars = sent;
+    UpdateTransferTimes(dncTotalChars, -1);
     if (p.optBtnTrack->isVisible())
         p.optBtnTrack->setEnabled(true);
     if (stopped) {
         // The port went away under the loop.
-        dncSentChars = sent;
         SendFailed(Lang(1032, "Send stopped"));
         t.stage = DncTransferParts::Stage::Idle;
         EndOfTransfer();
         return;
     }
-    dncSentChars = sent;
     SetDncStatus(Lang(1018, "Send complete"));
     p.DNCProgress->setValue(0);
-    p.lblDNCSentChars->clear();
     SendCompletion();
 }
 
@@ -762,7 +776,12 @@ void TMainForm::FinishSend()
 {
     DncTransferParts& t = *dncTransfer_;
     t.stage = DncTransferParts::Stage::Finished;
-    DncPort().ComPort1.SetMonitoring(false);
+    SetDncMonitoring(false);
+    // The whole program is out: the finish is now.
+    const auto now = dncClock ? dncClock() : std::chrono::system_clock::now();
+    PanelDNC->lblDNCTEstFinish->setText(
+        QDateTime::fromSecsSinceEpoch(std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count())
+            .toString(QStringLiteral("hh:mm")));
     EndOfTransfer();
     if (exitAfterSend)
         ExitWhenDrained();
@@ -815,10 +834,13 @@ void TMainForm::UpdateTransferTimes(int64_t total, int64_t done)
         return;
     }
     if (done < 0) {
-        p.lblDNCTElapsed->clear();
-        p.lblDNCcps->clear();
-        p.lblDNCTEstFinish->clear();
+        // The end: the figures of the whole transfer stay on the panel.
         p.Timer3->stop();
+        const auto d = dncTimes_.Final(dncSentChars, now);
+        p.lblDNCTElapsed->setText(QString::fromStdString(d.elapsed));
+        p.lblDNCcps->setText(QString::number(*d.rate));
+        p.lblDNCSentChars->setText(QString::number(dncSentChars));
+        p.lblDNCTEstFinish->clear();
         return;
     }
     const auto d = dncTimes_.Update(total, done, dncDirection == 'd', now);
@@ -886,6 +908,8 @@ void TMainForm::DNCProtocolProtocolStatus(int status, int64_t bytes, int64_t tot
         return;
     t.lastStatus = status;
     t.lastBytes = bytes;
+    // Every status carries the current count (the last one, at the end, the whole).
+    dncSentChars = bytes;
     DncPanel& p = *PanelDNC;
     if (status == dnc::psOK) {
         dncSentChars = bytes;
@@ -917,10 +941,8 @@ void TMainForm::DNCProtocolProtocolFinish(int code)
         return;
     t.protocolRunning = false;
     DncPanel& p = *PanelDNC;
-    DncPort().ComPort1.SetMonitoring(false);
-    p.Timer3->stop();
-    p.lblDNCTEstFinish->clear();
-    p.lblDNCSentChars->clear();
+    SetDncMonitoring(false);
+    UpdateTransferTimes(dncTotalChars, -1);
     const MEntry& m = machines[static_cast<size_t>(curMachine)];
     const bool send = dncDirection == 'd';
     const dnc::FinishOutcome o =
@@ -987,6 +1009,7 @@ void TMainForm::DncDeviceLost(const QString& reason)
     if (t.protocolRunning || dncSendLoopActive || t.lossTold || !DncPanelShown())
         return;
     t.lossTold = true;
+    SetDncMonitoring(false);
     using Stage = DncTransferParts::Stage;
     const bool started = t.stage != Stage::Idle && t.stage != Stage::Finished;
     if (!started) {
@@ -1002,7 +1025,7 @@ void TMainForm::DncDeviceLost(const QString& reason)
     t.retry->stop();
     dncWaitTrigger = false;
     p.Timer2->stop();
-    p.Timer3->stop();
+    UpdateTransferTimes(dncTotalChars, -1);
     if (dncDirection == 'd')
         SendFailed(Lang(1032, "Send stopped") + " - " + reason);
     else
@@ -1025,21 +1048,22 @@ void TMainForm::ImmediateSend()
     if (machine < 0)
         return;
     DncPanel& p = *PanelDNC;
-    p.show();
-    p.cmdStart->setEnabled(false);
-    p.cmdStop->setEnabled(false);
-    DncPort().ComPort1.SetMonitoring(true);
+    ShowSendPanel();
+    const MEntry& m = machines[static_cast<size_t>(machine)];
+    p.optBtnTrack->setChecked(false);
+    p.optBtnTrack->setVisible((m.delay != 0 || m.dripFeed) && !m.processIncludes);
+    SetDncMonitoring(true);
     p.lblDNCStatus->clear();
     dncCancel = false;
+    dncReceivePending = false;
     curMachine = machine;
     ConnectDncPortEvents();
     if (!OpenDNCPort())
         return;
     SetDNCProtocol();
-    const MEntry& m = machines[static_cast<size_t>(machine)];
     const QString name = platform::fromUtf8(BaseName(child->fileName));
-    SetDncStatus(Lang(1026, "Preparing '") + name + Lang(1027, "' for transmission to ") + platform::fromUtf8(m.name));
-    p.lblDNCOper->setText(Lang(1009, "Send '") + name + Lang(1011, "' to ") + platform::fromUtf8(m.name));
+    SetDncStatus(Lang(1026, "Preparing '") + name + Lang(1027, "' for transmission to ") + MachineName(m));
+    p.lblDNCOper->setText(Lang(1009, "Send '") + name + Lang(1011, "' to ") + MachineName(m));
     FinishSendSetUp();
 }
 

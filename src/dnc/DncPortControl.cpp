@@ -13,6 +13,7 @@ DncPortControl::Outcome DncPortControl::OpenDNCPort(const MachineLine& m, bool p
   if (device.empty()) {
     error.kind = PortOpenError::Kind::NoDevice;
     error.device = "COM" + std::to_string(m.port);
+    error.detail = "no device is set for it";
   } else if (ComPort1.Open(device, LineFor(m, flow), &error)) {
     ComPort1.SetSoftwareFlow(flow.software);
   }

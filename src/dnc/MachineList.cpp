@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -183,7 +184,7 @@ void WriteMachineSections(platform::IniFile& ini, const std::vector<MEntry>& mac
 }
 
 bool MergeIntoFile(platform::IniFile& ini, const std::function<void(platform::IniFile&)>& change,
-                   std::string* error)
+                   std::string* error, std::chrono::milliseconds lockWait)
 {
     const std::string& path = ini.FileName();
     auto fail = [&](const std::string& why) {
@@ -197,12 +198,26 @@ bool MergeIntoFile(platform::IniFile& ini, const std::function<void(platform::In
     const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock < 0)
         return fail(std::strerror(errno));
-    while (::flock(lock, LOCK_EX) != 0)
-        if (errno != EINTR) {
+    // Another program may hold the lock for good: wait a bounded time only.
+    const auto deadline = std::chrono::steady_clock::now() + lockWait;
+    while (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK) {
             const std::string why = std::strerror(errno);
             ::close(lock);
             return fail(why);
         }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::close(lock);
+            const size_t slash = path.find_last_of('/');
+            if (error)
+                *error = (slash == std::string::npos ? path : path.substr(slash + 1)) +
+                         " is locked by another program";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     bool ok = true;
     std::string why;
     std::string bytes;

@@ -17,6 +17,7 @@
 #include "dnc/MachineEntry.h"
 
 #include <cstdint>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -50,10 +51,12 @@ void WriteMachineSections(platform::IniFile& ini, const std::vector<MEntry>& mac
 
 // Applies `change` to the file as it is on disk now and writes the result
 // atomically, under a lock that other programs writing the same file take
-// too, so neither loses the other's changes. On success `ini` holds the new
-// content; on failure the file and `ini` stay as they were and `error` names
-// the file and the reason.
+// too, so neither loses the other's changes. The lock is waited for at most
+// `lockWait`: a program that holds it longer gets "<file name> is locked by
+// another program". On success `ini` holds the new content; on failure the
+// file and `ini` stay as they were and `error` names the file and the reason.
 bool MergeIntoFile(platform::IniFile& ini, const std::function<void(platform::IniFile&)>& change,
-                   std::string* error);
+                   std::string* error = nullptr,
+                   std::chrono::milliseconds lockWait = std::chrono::milliseconds(3000));
 
 } // namespace dnc

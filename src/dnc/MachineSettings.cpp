@@ -58,10 +58,14 @@ int32_t SpeedOfText(std::string_view text)
     return ParseInt(text, v) ? v : 4800;
 }
 
-int32_t DelayOfText(std::string_view text)
+std::optional<int32_t> DelayFieldValue(std::string_view text)
 {
+    if (text.empty())
+        return 0;
     int32_t v = 0;
-    return ParseInt(text, v) && v >= 0 ? v : 0;
+    if (text.front() < '0' || text.front() > '9' || !ParseInt(text, v) || v > kMaxDelayMs)
+        return std::nullopt;
+    return v;
 }
 
 TriggerStage StageOf(const MEntry& entry)

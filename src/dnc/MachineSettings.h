@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,10 @@ int32_t ValueOfPosition(int position, int32_t first, int32_t stored);
 int TextPosition(const std::vector<std::string>& items, int32_t value);
 // A speed as the list's text gives it: 4800 when empty or not a number.
 int32_t SpeedOfText(std::string_view text);
-// A delay field: its digits as a number; 0 when empty, not a number or
-// beyond the 32-bit range.
-int32_t DelayOfText(std::string_view text);
+// A delay field, in milliseconds: empty is 0; anything but digits giving 0 to
+// kMaxDelayMs (the longest pause the protocol takes) is refused (nullopt).
+constexpr int32_t kMaxDelayMs = 65535;
+std::optional<int32_t> DelayFieldValue(std::string_view text);
 
 // --- trigger characters -----------------------------------------------------
 

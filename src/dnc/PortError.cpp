@@ -18,6 +18,7 @@ PortOpenError PortErrorFromErrno(int error, const std::string& device) {
     case EIO:
     case ENOTDIR:
       e.kind = PortOpenError::Kind::NoDevice;
+      e.detail = std::strerror(error);
       break;
     case EBUSY:
       e.kind = PortOpenError::Kind::InUse;
@@ -55,7 +56,7 @@ std::string PortErrorMessage(const PortOpenError& e, const LangTextOr& langTextO
     case PortOpenError::Kind::AlreadyOpen:
       return text(1126, "Port is already in use") + ": " + e.device;
     case PortOpenError::Kind::NoDevice:
-      return text(1127, "Port does not exist") + ": " + e.device;
+      return text(1127, "Port does not exist") + ": " + e.device + (e.detail.empty() ? "" : " (" + e.detail + ")");
     case PortOpenError::Kind::InUse: {
       std::string s = text(1128, "Port is in use by another application") + ": " + e.device;
       if (e.holderPid > 0) {

@@ -20,7 +20,7 @@ struct PortOpenError {
   Kind kind = Kind::None;
   std::string device;
   // InUse: the holder, when known; BadSetting: the refused value ("Speed 0");
-  // Permission: the device's group; Other: the system's reason.
+  // Permission: the device's group; NoDevice, Other: the system's reason.
   std::string detail;
   int holderPid = 0;
 

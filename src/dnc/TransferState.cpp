@@ -70,21 +70,37 @@ std::string KeptCount(int64_t received, const std::string& savedAs) {
          (savedAs.empty() ? std::string("stored in a new window") : "saved as " + savedAs);
 }
 
-TransferTimes::Display TransferTimes::Update(int64_t total, int64_t done, bool send, Clock::time_point now) const {
-  Display d;
-  const int64_t s = std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(now - start_).count());
+namespace {
+
+std::string HoursMinutesSeconds(int64_t s) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(s / 3600),
                 static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
-  d.elapsed = buf;
-  const int64_t rate = s > 0 ? done / s : 0;
-  if (s > 9 && s % 2 == 0) d.rate = rate;
-  if (!send) return d;
+  return buf;
+}
+
+}  // namespace
+
+TransferTimes::Display TransferTimes::Update(int64_t total, int64_t done, bool send, Clock::time_point now) const {
+  Display d;
+  const int64_t s = std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(now - start_).count());
+  d.elapsed = HoursMinutesSeconds(s);
+  if (s < 1) return d;
+  const int64_t rate = done / s;
+  d.rate = rate;
+  if (!send || s < 2 || done <= 0) return d;
   const int64_t remaining = rate > 0 ? std::max<int64_t>(0, total - done) / rate : 0;
-  if (s > 10 && s % 10 == 0 && done != 0) {
-    d.finish = remaining > 0 ? Display::Finish::Show : Display::Finish::Clear;
-    d.remainingSeconds = remaining;
-  }
+  d.finish = remaining > 0 ? Display::Finish::Show : Display::Finish::Clear;
+  d.remainingSeconds = remaining;
+  return d;
+}
+
+TransferTimes::Display TransferTimes::Final(int64_t done, Clock::time_point now) const {
+  Display d;
+  const int64_t ms = std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(now - start_).count());
+  d.elapsed = HoursMinutesSeconds(ms / 1000);
+  d.rate = ms > 0 ? done * 1000 / ms : done;
+  d.finish = Display::Finish::Clear;
   return d;
 }
 

@@ -58,8 +58,13 @@ class TransferTimes {
     int64_t remainingSeconds = 0;         // with Finish::Show
   };
   void Reset(Clock::time_point now) { start_ = now; }
-  // `send` false: a receive (no estimate).
+  // While the transfer runs (every second): the rate from the first second
+  // on, the estimate of a send from the second second on. `send` false: a
+  // receive (no estimate).
   Display Update(int64_t total, int64_t done, bool send, Clock::time_point now) const;
+  // At its end: the elapsed time and the average rate over the whole
+  // transfer (to the millisecond, so a transfer shorter than a second has one).
+  Display Final(int64_t done, Clock::time_point now) const;
 
  private:
   Clock::time_point start_{};

@@ -94,6 +94,7 @@ std::unique_ptr<TtyDevice> TtyDevice::Open(const std::string& path, const LineSe
   dev->resolved_ = resolved;
   if (!isatty(fd) || NoUartBehind(fd)) {
     err = PortErrorFromErrno(ENODEV, path);
+    err.detail = isatty(fd) ? "no serial hardware behind it" : "not a serial device";
     return nullptr;
   }
   dev->lock_ = PortLock::Acquire(fd, path, resolved, lockDir, &err);

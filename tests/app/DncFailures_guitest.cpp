@@ -24,12 +24,6 @@ using namespace std::chrono_literals;
 
 class DncFailures : public DncLinkFixture {
 protected:
-    static std::string bytesOf(const std::string& path)
-    {
-        std::string b;
-        platform::AtomicFile::Read(path, b);
-        return b;
-    }
     // What a window shows of received bytes that stop anywhere: the last line
     // is ended with CR LF.
     static std::string asShown(std::string data)
@@ -246,18 +240,14 @@ TEST_F(DncFailures, DeviceLostUnderASendIsToldWithItsReason)
     struct Case {
         const char* name;
         int handshake;
-        int cDelay;
     };
-    // A character delay keeps the program from filling the line's buffers at once.
-    for (const Case& c : {Case{"own loop, then held by XOFF", 1, 2}, Case{"protocol", 0, 2}}) {
+    // The slow machine keeps the program from filling the line's buffers at once.
+    for (const Case& c : {Case{"own loop, then held by XOFF", 1}, Case{"protocol", 0}}) {
         SCOPED_TRACE(c.name);
         SocatPair pair(",ignoreeof");
         ASSERT_TRUE(pair.Ready());
         PeerEnd peer(pair.B());
-        dnc::MEntry m = machine("Mill");
-        m.handshake = c.handshake;
-        m.cDelay = c.cDelay;
-        TMainForm* f = onPort({m}, pair.A());
+        TMainForm* f = onPort({slowMachine(c.handshake)}, pair.A());
         const std::string prog = program(4000);
         ASSERT_TRUE(f->OpenFileInWindow(write("p.nc", prog), false));
         sendTo(f);

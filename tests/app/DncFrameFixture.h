@@ -125,6 +125,16 @@ protected:
         m.extDn = ".nc";
         return m;
     }
+    // A machine whose character delay keeps a send going for a while (so it
+    // is seen running), sent to by the own loop (Xon/Xoff, handshake 1) or
+    // by the protocol (handshake 0).
+    static dnc::MEntry slowMachine(int handshake)
+    {
+        dnc::MEntry m = machine("Mill");
+        m.handshake = handshake;
+        m.cDelay = 2;
+        return m;
+    }
     // At least `bytes` of program lines, cut to exactly `bytes`.
     static std::string program(size_t bytes)
     {
@@ -136,6 +146,12 @@ protected:
         return s;
     }
     static QString status(TMainForm* f) { return f->PanelDNC->lblDNCStatus->text(); }
+    static std::string bytesOf(const std::string& path)
+    {
+        std::string b;
+        platform::AtomicFile::Read(path, b);
+        return b;
+    }
     static void sendTo(TMainForm* f, int item = 0) { f->Action("mnuDNCDown")->menu()->actions().at(item)->trigger(); }
     static void receiveFrom(TMainForm* f, int item = 0)
     {

@@ -16,6 +16,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 class MachineSettings : public DncFrameFixture {
@@ -128,6 +132,83 @@ TEST_F(MachineSettings, CancelLeavesEntryFormatAndFileAlone)
     EXPECT_EQ(f->machines[1].funct, entry.funct);
     EXPECT_EQ(f->machines[1].filterDn, entry.filterDn);
     EXPECT_EQ(iniBytes(), before);
+}
+
+// A delay that is no whole number of milliseconds in range is refused, naming
+// the field and its range; nothing is stored and the dialog stays.
+TEST_F(MachineSettings, DelaysOutOfRangeOrMalformedAreRefused)
+{
+    TMainForm* f = shown(threeMachines("A"));
+    const std::string before = iniBytes();
+    const TMainForm::MEntry entry = f->machines[1];
+    struct Case {
+        const char* field;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"txtDelay", "99999999999999",
+         "Delay between blocks: \"99999999999999\" is not a whole number of milliseconds from 0 to 65535."},
+        {"txtCDelay", "-5abc", "Delay between characters: \"-5abc\" is not a whole number of milliseconds from 0 to 65535."},
+        {"txtDelay", "65536", "Delay between blocks: \"65536\" is not a whole number of milliseconds from 0 to 65535."},
+    };
+    withSettings(*f, 1, [&](TDNCParmsForm& d) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            d.txtDelay->setText("10");
+            d.txtCDelay->setText("0");
+            d.comboSpeed->setCurrentIndex(0);
+            d.pageControlMain->setCurrentWidget(d.tabDNCSend);
+            d.findChild<QLineEdit*>(QString::fromLatin1(c.field))->setText(QString::fromLatin1(c.text)); // as pasted
+            prompts.clear();
+            d.cmdOk->click();
+            ASSERT_EQ(prompts.shown().size(), 1u);
+            EXPECT_EQ(prompts.last().text, c.message);
+            EXPECT_TRUE(d.isVisible()) << "the dialog stays for a correction";
+            EXPECT_EQ(d.pageControlMain->currentWidget(), d.tabDNCGeneral);
+        }
+    });
+    EXPECT_EQ(f->machines[1].delay, entry.delay);
+    EXPECT_EQ(f->machines[1].cDelay, entry.cDelay);
+    EXPECT_EQ(f->machines[1].speed, entry.speed);
+    EXPECT_EQ(iniBytes(), before);
+    withSettings(*f, 1, [&](TDNCParmsForm& d) {
+        d.txtDelay->setText("65535");
+        d.txtCDelay->setText("");
+        d.cmdOk->click();
+    });
+    EXPECT_EQ(f->machines[1].delay, 65535);
+    EXPECT_EQ(f->machines[1].cDelay, 0);
+}
+
+// Another program holds dnc.ini's lock: OK waits a bounded time, then says so
+// and changes nothing; the same for the Machine List.
+TEST_F(MachineSettings, ALockedMachineListFileChangesNothing)
+{
+    TMainForm* f = shown(threeMachines("A"));
+    f->dncIniLockWait = std::chrono::milliseconds(50);
+    const std::string before = iniBytes();
+    const int holder = ::open((iniPath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const int32_t speed = f->machines[1].speed;
+    withSettings(*f, 1, [&](TDNCParmsForm& d) {
+        d.comboSpeed->setCurrentIndex(0);
+        d.cmdOk->click();
+        ASSERT_FALSE(prompts.shown().empty());
+        EXPECT_EQ(prompts.last().text, iniPath.substr(iniPath.rfind('/') + 1) + " is locked by another program");
+        EXPECT_TRUE(d.isVisible());
+    });
+    EXPECT_EQ(f->machines[1].speed, speed);
+    EXPECT_EQ(iniBytes(), before);
+    ::close(holder); // the lock goes with it
+    prompts.clear();
+    withSettings(*f, 1, [&](TDNCParmsForm& d) {
+        d.comboSpeed->setCurrentIndex(0);
+        d.cmdOk->click();
+    });
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_EQ(f->machines[1].speed, 110);
+    EXPECT_NE(iniBytes(), before);
 }
 
 TEST_F(MachineSettings, TriggersAreEditedInTheInsertCharacterWindow)

@@ -15,6 +15,7 @@
 #include "editor/frmChild.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
+#include "platform/qt/DesktopOpen.h"
 #include "platform/Registry.h"
 #include "settings/RegData.h"
 #include "syntaxedit/EditView.h"
@@ -619,10 +620,17 @@ TEST_F(DncTransfer, TimesFromAFakeClock)
     ASSERT_TRUE(waitFor([&] { return !f->PanelDNC->lblDNCcps->text().isEmpty(); }));
     EXPECT_EQ(f->PanelDNC->lblDNCcps->text(), "200");
     EXPECT_EQ(f->PanelDNC->lblDNCTElapsed->text(), "00:00:14");
-    EXPECT_TRUE(f->PanelDNC->lblDNCTEstFinish->text().isEmpty());
+    // (100000 - 2800) / 200 = 486 seconds to go.
+    const auto at = [&](int64_t ahead) {
+        return QDateTime::fromSecsSinceEpoch(
+                   std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count() + ahead)
+            .toString(QStringLiteral("hh:mm"));
+    };
+    EXPECT_EQ(f->PanelDNC->lblDNCTEstFinish->text(), at(486));
     now += std::chrono::seconds(6);
     f->dncSentChars = 4000;
-    ASSERT_TRUE(waitFor([&] { return !f->PanelDNC->lblDNCTEstFinish->text().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return f->PanelDNC->lblDNCTElapsed->text() == "00:00:20"; }));
+    EXPECT_EQ(f->PanelDNC->lblDNCTEstFinish->text(), at(480));
     f->PanelDNC->Timer3->stop();
 }
 
@@ -633,14 +641,29 @@ TEST_F(DncTransfer, DncHelpOpensTheDncPageBesideTheProgram)
     ASSERT_TRUE(help->isVisible());
     ASSERT_TRUE(help->isEnabled());
     ASSERT_TRUE(f->mnuHelp->actions().contains(help));
-    std::string opened;
-    f->openHelpUrl = [&](const std::string& url) { opened = url; };
+    std::vector<std::string> opened;
+    bool desktopShows = true;
+    const platform::DesktopOpener old = platform::setDesktopOpener([&](const std::string& page) {
+        opened.push_back(page);
+        return desktopShows;
+    });
     f->helpFile = path("prog.html");
     help->trigger();
     ASSERT_EQ(prompts.shown().size(), 1u);
-    EXPECT_NE(prompts.shown()[0].text.find(path("progd.html")), std::string::npos);
+    EXPECT_EQ(prompts.shown()[0].text, "The help file was not found:\n" + path("progd.html"));
     EXPECT_TRUE(opened.empty());
     write("progd.html", "<html></html>");
     help->trigger();
-    EXPECT_EQ(opened, "file://" + path("progd.html") + "#1001");
+    EXPECT_EQ(opened, std::vector<std::string>{path("progd.html")});
+    // Topic 1001 has a page of its own when there is one.
+    write("progd-1001.html", "<html></html>");
+    help->trigger();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], path("progd-1001.html"));
+    // No program can show it: said, with the page.
+    desktopShows = false;
+    help->trigger();
+    ASSERT_EQ(prompts.shown().size(), 2u);
+    EXPECT_EQ(prompts.shown()[1].text, "No program is set up to show the help file:\n" + path("progd-1001.html"));
+    platform::setDesktopOpener(old);
 }

@@ -247,6 +247,25 @@ TEST_F(PortExplorer, DeviceButtonMapsAPortNumber)
     });
     configMenu(*f)->actions().at(0)->trigger();
     ASSERT_TRUE(shown);
+    // Cancel kept the mapping as it was.
+    const std::string ports = f->regData->GetKeyPath() + "\\Ports";
+    EXPECT_FALSE(f->regData->GetRegistry().ReadString(ports, "COM7").has_value());
+    shown = false;
+    whenModal<TDNCParmsForm>([&](TDNCParmsForm& d) {
+        shown = true;
+        d.comboPort->setCurrentIndex(6);
+        EXPECT_EQ(d.comboPort->currentText(), "COM7");
+        EXPECT_EQ(d.lblPortDevice->text(), "/dev/ttyS6");
+        whenModal<TDeviceChoice>([&](TDeviceChoice& c) {
+            c.txtDevice->setText(QString::fromStdString(pair.A()));
+            c.cmdOk->click();
+        });
+        d.cmdDevice->click();
+        d.cmdOk->click();
+    });
+    configMenu(*f)->actions().at(0)->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(f->regData->GetRegistry().ReadString(ports, "COM7").value_or(""), pair.A()) << "OK stores it";
     withExplorer(*f, [&](TDNCTerm& t) {
         t.comboPort->setCurrentText("COM7");
         ASSERT_EQ(t.comboPort->currentText(), "COM7");

@@ -34,7 +34,7 @@ TEST_F(FrameFixture, OpenDNCPortShowsItsOutcome) {
 
   f->curMachine = 0;  // a port that does not exist
   EXPECT_FALSE(f->OpenDNCPort());
-  EXPECT_EQ(panelStatus.text().toStdString(), "Port does not exist: " + pair.Dir() + "/gone");
+  EXPECT_EQ(panelStatus.text().toStdString(), "Port does not exist: " + pair.Dir() + "/gone (No such file or directory)");
   EXPECT_FALSE(f->DncPort().ComPort1.IsOpen());
 
   f->curMachine = 1;

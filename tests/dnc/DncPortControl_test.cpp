@@ -77,7 +77,7 @@ TEST_F(DncPortControlTest, MissingPortAndThePortExplorer) {
   auto out = control.OpenDNCPort(m, false);
   EXPECT_FALSE(out.open);
   EXPECT_FALSE(control.ComPort1.IsOpen());
-  EXPECT_EQ(out.text, "Port does not exist: " + pair.Dir() + "/missing");
+  EXPECT_EQ(out.text, "Port does not exist: " + pair.Dir() + "/missing (No such file or directory)");
   EXPECT_EQ(out.target, Target::Panel);
 
   // While the Port Explorer is shown, errors go there and success says nothing to the panel.
@@ -92,7 +92,7 @@ TEST_F(DncPortControlTest, MissingPortAndThePortExplorer) {
   // A language file's texts; port 0 has no device at all.
   m.port = 0;
   out = control.OpenDNCPort(m, false, [](int n, const std::string&) { return "#" + std::to_string(n); });
-  EXPECT_EQ(out.text, "#1127: COM0");
+  EXPECT_EQ(out.text, "#1127: COM0 (no device is set for it)");
   EXPECT_FALSE(control.ComPort1.IsOpen()) << "every set-up closes the port first";
 }
 

@@ -21,9 +21,11 @@ TEST(MachineSettings, ListPositionsAndTheValuesTheyKeep)
     EXPECT_EQ(TextPosition(SettingsSpeeds(), 115200), 11);
     EXPECT_EQ(SpeedOfText(""), 4800);
     EXPECT_EQ(SpeedOfText("19200"), 19200);
-    EXPECT_EQ(DelayOfText(""), 0);
-    EXPECT_EQ(DelayOfText("250"), 250);
-    EXPECT_EQ(DelayOfText("99999999999"), 0);
+    EXPECT_EQ(DelayFieldValue(""), 0);
+    EXPECT_EQ(DelayFieldValue("250"), 250);
+    EXPECT_EQ(DelayFieldValue("65535"), 65535);
+    for (const char* refused : {"65536", "99999999999999", "-5", "-5abc", "5abc", "+5", " 5", "5.0", "abc"})
+        EXPECT_EQ(DelayFieldValue(refused), std::nullopt) << refused;
 }
 
 TEST(MachineSettings, TriggerTextsInTheFourFormats)

@@ -284,7 +284,7 @@ TEST_F(PortOverPty, OpeningErrorsNameTheDevice) {
   PortOpenError err;
   EXPECT_FALSE(port.Open(pair.Dir() + "/nothing", Line115200(), &err));
   EXPECT_EQ(err.kind, PortOpenError::Kind::NoDevice);
-  EXPECT_EQ(PortErrorMessage(err), "Port does not exist: " + pair.Dir() + "/nothing");
+  EXPECT_EQ(PortErrorMessage(err), "Port does not exist: " + pair.Dir() + "/nothing (No such file or directory)");
   EXPECT_FALSE(port.IsOpen());
 
   // Not a serial device.
@@ -379,7 +379,7 @@ TEST(PortErrors, ErrnoTableAndMessages) {
   // A language file's text replaces the class's English text.
   EXPECT_EQ(PortErrorMessage(PortErrorFromErrno(ENOENT, "/dev/x"),
                              [](int n, const std::string&) { return "T" + std::to_string(n); }),
-            "T1127: /dev/x");
+            "T1127: /dev/x (No such file or directory)");
 }
 
 TEST(PortErrors, RefusedSettingsLeaveThePortClosed) {

@@ -45,23 +45,33 @@ TEST(TransferOutcome, SendAndReceiveTables) {
   EXPECT_STREQ(SendFinishOutcome(-42, psOK, 0).text.english, "Send stopped ");
 }
 
-TEST(TransferTimes, RateEveryOtherSecondAndEstimateEveryTen) {
+TEST(TransferTimes, RateFromTheFirstSecondEstimateFromTheSecondAndFinalFigures) {
   TransferTimes times;
   const auto t0 = TransferTimes::Clock::now();
   times.Reset(t0);
-  auto d = times.Update(10000, 2800, true, t0 + 14s);
-  EXPECT_EQ(d.elapsed, "00:00:14");
-  ASSERT_TRUE(d.rate);
-  EXPECT_EQ(*d.rate, 200);
+  // Under a second: the elapsed time only.
+  auto d = times.Update(10000, 500, true, t0 + 900ms);
+  EXPECT_EQ(d.elapsed, "00:00:00");
+  EXPECT_FALSE(d.rate);
   EXPECT_EQ(d.finish, TransferTimes::Display::Finish::Keep);
-  EXPECT_FALSE(times.Update(10000, 3000, true, t0 + 15s).rate);
-  EXPECT_FALSE(times.Update(10000, 0, true, t0 + 8s).rate);
-  EXPECT_EQ(times.Update(10000, 2000, true, t0 + 10s).finish, TransferTimes::Display::Finish::Keep);
-  d = times.Update(10000, 4000, true, t0 + 20s);
-  EXPECT_EQ(d.finish, TransferTimes::Display::Finish::Show);
-  EXPECT_EQ(d.remainingSeconds, 30);
+  // The first second: a rate, no estimate yet.
+  d = times.Update(10000, 300, true, t0 + 1s);
+  ASSERT_TRUE(d.rate);
+  EXPECT_EQ(*d.rate, 300);
+  EXPECT_EQ(d.finish, TransferTimes::Display::Finish::Keep);
+  // From the second second on, every second: rate and estimate.
+  for (int s = 2; s <= 15; ++s) {
+    d = times.Update(10000, 200 * s, true, t0 + std::chrono::seconds(s));
+    ASSERT_TRUE(d.rate);
+    EXPECT_EQ(*d.rate, 200);
+    EXPECT_EQ(d.finish, TransferTimes::Display::Finish::Show);
+    EXPECT_EQ(d.remainingSeconds, (10000 - 200 * s) / 200);
+  }
+  EXPECT_EQ(times.Update(10000, 2800, true, t0 + 14s).elapsed, "00:00:14");
   // Below one character a second: no estimate.
   EXPECT_EQ(times.Update(10000, 10, true, t0 + 20s).finish, TransferTimes::Display::Finish::Clear);
+  // Nothing sent yet: none either.
+  EXPECT_EQ(times.Update(10000, 0, true, t0 + 20s).finish, TransferTimes::Display::Finish::Keep);
   // A receive has no estimate.
   EXPECT_EQ(times.Update(0, 4000, false, t0 + 20s).finish, TransferTimes::Display::Finish::Keep);
   // No 24-hour wrap of the elapsed time, no 16-bit wrap of the remaining time.
@@ -69,6 +79,13 @@ TEST(TransferTimes, RateEveryOtherSecondAndEstimateEveryTen) {
   EXPECT_EQ(d.elapsed, "25:00:10");
   EXPECT_EQ(*d.rate, 1);
   EXPECT_EQ(d.remainingSeconds, 2'000'000'000 - (25 * 3600 + 10));
+  // At the end: the average over the whole transfer, also under a second.
+  d = times.Final(4000, t0 + 250ms);
+  EXPECT_EQ(d.elapsed, "00:00:00");
+  EXPECT_EQ(*d.rate, 16000);
+  d = times.Final(10000, t0 + 62s + 500ms);
+  EXPECT_EQ(d.elapsed, "00:01:02");
+  EXPECT_EQ(*d.rate, 160);
 }
 
 TEST(BlockLineCursor, StepsOverDroppedLines) {

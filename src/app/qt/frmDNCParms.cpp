@@ -7,6 +7,7 @@
 #include "dnc/MachineList.h"
 #include "dnc/MachineSettings.h"
 #include "dnc/PortNames.h"
+#include "dnc/TtyDevice.h"
 #include "platform/IniFile.h"
 #include "platform/LangText.h"
 #include "platform/Registry.h"
@@ -436,24 +437,37 @@ void TDNCParmsForm::cmdDeviceClick()
     if (i < 0 || !frame_.regData)
         return;
     const int n = i + 1;
-    TDeviceChoice choice(this, QStringLiteral("COM%1").arg(n), ports_->DevicePath(n));
+    const auto pending = pendingDevices_.find(n);
+    TDeviceChoice choice(this, QStringLiteral("COM%1").arg(n),
+                         pending != pendingDevices_.end() ? pending->second : ports_->DevicePath(n));
     if (choice.exec() != QDialog::Accepted || choice.Chosen().empty())
         return;
-    platform::Registry& reg = frame_.regData->GetRegistry();
-    const std::string key = ports_->PortsKey();
-    if (!reg.CreateKey(key) || !reg.WriteString(key, "COM" + std::to_string(n), choice.Chosen())) {
-        platform::prompter().error(frame_.msgCaption, "Unable to store the device of COM" + std::to_string(n) +
-                                                          ": " + reg.LastError());
-        return;
-    }
+    // Stored with the machine's settings on OK; Cancel leaves the mapping.
+    pendingDevices_[n] = choice.Chosen();
     QString text = QStringLiteral("COM%1").arg(n);
-    if (ports_->IsPortAvailable(n))
+    if (dnc::IsDevicePresent(choice.Chosen()))
         text += QStringLiteral(" *");
     comboPort->setItemText(i, text);
-    const QString device = platform::fromUtf8(ports_->DevicePath(n));
+    const QString device = platform::fromUtf8(choice.Chosen());
     comboPort->setItemData(i, device, Qt::UserRole);
     comboPort->setItemData(i, device, Qt::ToolTipRole);
     ShowPortDevice();
+}
+
+bool TDNCParmsForm::StorePendingDevices()
+{
+    if (pendingDevices_.empty() || !frame_.regData)
+        return true;
+    platform::Registry& reg = frame_.regData->GetRegistry();
+    const std::string key = ports_->PortsKey();
+    for (const auto& [n, path] : pendingDevices_)
+        if (!reg.CreateKey(key) || !reg.WriteString(key, "COM" + std::to_string(n), path)) {
+            platform::prompter().error(frame_.msgCaption, "Unable to store the device of COM" + std::to_string(n) +
+                                                              ": " + reg.LastError());
+            return false;
+        }
+    pendingDevices_.clear();
+    return true;
 }
 
 void TDNCParmsForm::showEvent(QShowEvent* e)
@@ -620,6 +634,24 @@ void TDNCParmsForm::cmdOkClick()
         reject();
         return;
     }
+    // A number that is not one, or out of range, is refused by name; nothing is stored.
+    int32_t delays[2] = {0, 0};
+    const std::pair<QLineEdit*, const char*> numbers[2] = {{txtDelay, "Delay between blocks"},
+                                                           {txtCDelay, "Delay between characters"}};
+    for (int k = 0; k < 2; ++k) {
+        const auto [field, name] = numbers[k];
+        const auto value = dnc::DelayFieldValue(field->text().toStdString());
+        if (!value) {
+            platform::prompter().error(frame_.msgCaption, std::string(name) + ": \"" + field->text().toStdString() +
+                                                              "\" is not a whole number of milliseconds from 0 to " +
+                                                              std::to_string(dnc::kMaxDelayMs) + ".");
+            pageControlMain->setCurrentWidget(tabDNCGeneral);
+            field->setFocus();
+            field->selectAll();
+            return;
+        }
+        delays[k] = *value;
+    }
     // While the General Specifications page shows, the Send page's buttons
     // give the display format stored.
     const int format = GetTriggerFormat();
@@ -633,8 +665,8 @@ void TDNCParmsForm::cmdOkClick()
     e.parity = dnc::ValueOfPosition(comboParity->currentIndex(), 0, e.parity);
     e.handshake = dnc::ValueOfPosition(comboHandshake->currentIndex(), 0, e.handshake);
     e.protocol = dnc::ValueOfPosition(comboProtocol->currentIndex(), 0, e.protocol);
-    e.delay = dnc::DelayOfText(txtDelay->text().toStdString());
-    e.cDelay = dnc::DelayOfText(txtCDelay->text().toStdString());
+    e.delay = delays[0];
+    e.cDelay = delays[1];
     e.extDn = platform::toCp1252(txtDownExt->text());
     e.dripFeed = cbDripFeed->isChecked();
     e.charCode = dnc::ValueOfPosition(comboCCode->currentIndex(), 0, e.charCode);
@@ -657,11 +689,14 @@ void TDNCParmsForm::cmdOkClick()
     e.processIncludes = cbProcessIncludes->isChecked();
     dnc::StoreStage(frame_.triggerStage, e);
 
+    // dnc.ini first: when it cannot be written nothing changes and the dialog stays.
+    if (!frame_.UpdateDncIni([&](platform::IniFile& ini) {
+            ini.WriteInteger(dnc::kFormatSection, "Fmt", format);
+            dnc::WriteMachineSection(ini, index, e);
+        }))
+        return;
     frame_.machines[static_cast<size_t>(index)] = e;
     frame_.triggerFormat = format;
-    frame_.UpdateDncIni([&](platform::IniFile& ini) {
-        ini.WriteInteger(dnc::kFormatSection, "Fmt", format);
-        dnc::WriteMachineSection(ini, index, e);
-    });
+    StorePendingDevices();
     accept();
 }

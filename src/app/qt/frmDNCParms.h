@@ -5,6 +5,7 @@
 // the machine's section of dnc.ini.
 #include <QDialog>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ private:
     QWidget* BuildGeneralPage();
     QWidget* BuildTriggerPage(bool send);
     void FillPortList();
+    // The devices chosen with Device... (port number -> path), stored on OK.
+    bool StorePendingDevices();
+    std::map<int, std::string> pendingDevices_;
     void ShowPortDevice();
     void LoadTriggerEdits(const QString& prefix, int trigger);
     void txtTrigStartDown1Click(QLineEdit* field);

@@ -279,8 +279,9 @@ void TMachListMaint::cmdCopyMTClick()
 
 void TMachListMaint::cmdCloseClick()
 {
-    frame_.machines = workList;
-    frame_.WriteMachineList();
+    // dnc.ini first: when it cannot be written nothing changes and the dialog stays.
+    if (!frame_.WriteMachineList(workList))
+        return;
     RefreshSendReceiveMenus(frame_);
     accept();
 }

@@ -1,0 +1,165 @@
+// What the DNC panel tells: the figures of a transfer while it runs and after
+// its end, why a restart failed, machine names with their 8-bit letters, the
+// lamps and the hints of the panel and of the DNC menu while it is open.
+#include "DncFrameFixture.h"
+#include "../dnc/SocatPair.h"
+
+#include "app/DncPanel.h"
+#include "dnc/DncPortControl.h"
+#include "platform/AtomicFile.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class DncPanelTells : public DncLinkFixture {
+protected:
+    // The colour a lamp shows, read from its drawing (inside its border).
+    static QColor lampColour(QLabel* lamp)
+    {
+        const QImage image = lamp->grab().toImage();
+        return image.pixelColor(3, image.height() / 2);
+    }
+};
+
+} // namespace
+
+// Characters/Sec and Estimated Finish fill while a send runs (own loop and
+// protocol); at its end the count, the elapsed time and the average rate stay
+// and Estimated Finish shows when it ended.
+TEST_F(DncPanelTells, FiguresWhileSendingAndAfterTheEnd)
+{
+    struct Case {
+        const char* name;
+        int handshake;
+    };
+    for (const Case& c : {Case{"own loop", 1}, Case{"protocol", 0}}) {
+        SCOPED_TRACE(c.name);
+        SocatPair pair(",ignoreeof");
+        ASSERT_TRUE(pair.Ready());
+        PeerEnd peer(pair.B());
+        TMainForm* f = onPort({slowMachine(c.handshake)}, pair.A());
+        auto now = std::chrono::system_clock::now();
+        f->dncClock = [&] { return now; };
+        ASSERT_TRUE(f->OpenFileInWindow(write("p.nc", program(1500)), false));
+        sendTo(f);
+        const std::string prepared = bytesOf(f->sendTempFile);
+        DncPanel& p = *f->PanelDNC;
+        p.Timer3->setInterval(10);
+        p.cmdStart->click();
+        std::string got;
+        ASSERT_TRUE(waitFor([&] {
+            got += peer.Read(5);
+            return got.size() >= 100;
+        })) << status(f).toStdString() << " " << got.size();
+        now += 5s; // five seconds into the send
+        ASSERT_TRUE(waitFor([&] {
+            got += peer.Read(5);
+            return p.lblDNCTElapsed->text() == "00:00:05" && !p.lblDNCTEstFinish->text().isEmpty() &&
+                   p.lblDNCcps->text().toLongLong() > 0;
+        })) << p.lblDNCTElapsed->text().toStdString() << " " << p.lblDNCcps->text().toStdString();
+        EXPECT_LT(got.size(), prepared.size()) << "seen while it ran";
+        ASSERT_TRUE(waitFor([&] {
+            got += peer.Read(5);
+            return got.size() >= prepared.size() && p.cmdStart->isEnabled();
+        }));
+        EXPECT_EQ(f->PanelDNC->lblDNCStatus->text(), "Send complete");
+        EXPECT_EQ(p.lblDNCSentChars->text().toStdString(), std::to_string(prepared.size()));
+        EXPECT_EQ(p.lblDNCTElapsed->text(), "00:00:05");
+        EXPECT_EQ(p.lblDNCcps->text().toStdString(), std::to_string(prepared.size() / 5));
+        const QString end = QDateTime::fromSecsSinceEpoch(
+                                std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count())
+                                .toString(QStringLiteral("hh:mm"));
+        EXPECT_EQ(p.lblDNCTEstFinish->text(), end);
+        p.cmdCloseDNC->click();
+    }
+}
+
+// Start after the device went away names the device and the system's reason.
+TEST_F(DncPanelTells, UnableToRestartNamesTheDeviceAndTheReason)
+{
+    SocatPair pair(",ignoreeof");
+    ASSERT_TRUE(pair.Ready());
+    TMainForm* f = onPort({machine("Mill")}, pair.A());
+    receiveFrom(f);
+    f->PanelDNC->cmdStart->click();
+    f->PanelDNC->cmdStop->click();
+    ASSERT_EQ(status(f), "Receive cancelled");
+    pair.Kill();
+    ::unlink(pair.A().c_str()); // whether socat took its link along or not
+    f->PanelDNC->cmdStart->click();
+    EXPECT_EQ(status(f).toStdString(),
+              "Unable to restart - Port does not exist: " + pair.A() + " (No such file or directory)");
+    EXPECT_TRUE(f->PanelDNC->cmdStart->isEnabled());
+}
+
+// Machine names are kept in Windows-1252: the submenus and the panel show
+// their letters.
+TEST_F(DncPanelTells, MachineNamesShowTheirLetters)
+{
+    SocatPair pair(",ignoreeof");
+    ASSERT_TRUE(pair.Ready());
+    TMainForm* f = onPort({machine("Fr\xE4se")}, pair.A());
+    const QString name = QString::fromUtf8("Fr\u00e4se");
+    EXPECT_EQ(f->Action("mnuDNCDown")->menu()->actions().at(0)->text(), name);
+    EXPECT_EQ(f->Action("mnuDNCUp")->menu()->actions().at(0)->text(), name);
+    ASSERT_TRUE(f->OpenFileInWindow(write("p.nc", program(200)), false));
+    sendTo(f);
+    EXPECT_EQ(f->PanelDNC->lblDNCOper->text(), "Send 'p.nc' to " + name + " ");
+    f->PanelDNC->cmdCloseDNC->click();
+    receiveFrom(f);
+    EXPECT_EQ(f->PanelDNC->lblDNCOper->text(), "Receive 'Untitled' from " + name);
+}
+
+// The lamps: small, yellow and red while the line is watched, grey once it
+// is not; the Auto Save button's hint; the DNC menu says why its items are
+// off while the panel is open.
+TEST_F(DncPanelTells, LampsHintsAndTheMenuWhileThePanelIsOpen)
+{
+    SocatPair pair(",ignoreeof");
+    ASSERT_TRUE(pair.Ready());
+    PeerEnd peer(pair.B());
+    TMainForm* f = onPort({machine("Mill")}, pair.A());
+    DncPanel& p = *f->PanelDNC;
+    EXPECT_EQ(p.cmdDNCSaveAs->toolTip(), "Automatically save file to disk after receiving it");
+    emit f->mnuDNC->aboutToShow();
+    const QString ownTip = f->Action("mnuDNCUp")->statusTip();
+    ASSERT_TRUE(f->Action("mnuDNCUp")->isEnabled());
+
+    receiveFrom(f);
+    for (QLabel* lamp : {p.lgtTX, p.lgtRX, p.lgtDSR})
+        EXPECT_LE(lamp->height(), 2 * lamp->fontMetrics().height()) << "a lamp, not a bar";
+    emit f->mnuDNC->aboutToShow();
+    for (const char* item : {"mnuDNCDown", "mnuDNCUp", "mnuDNCTerm", "mnuODNCCfg"}) {
+        QAction* a = f->Action(item);
+        EXPECT_FALSE(a->isEnabled()) << item;
+        EXPECT_EQ(a->statusTip(), "Not available while the DNC panel is open: close the panel first") << item;
+        EXPECT_EQ(a->toolTip(), a->statusTip()) << item;
+    }
+
+    // Watched during the receive: RX lights while data come.
+    f->PanelDNC->cmdStart->click();
+    EXPECT_EQ(lampColour(p.lgtRX), QColor(Qt::red));
+    ASSERT_TRUE(waitFor([&] {
+        peer.Write("G1 X1\r\n");
+        return p.lgtRX->property("lit").toBool();
+    }));
+    EXPECT_EQ(lampColour(p.lgtRX), QColor(Qt::yellow));
+    // Ended: the lamps no longer tell a state.
+    ASSERT_TRUE(waitFor([&] { return f->dncReceivePending; }));
+    for (QLabel* lamp : {p.lgtTX, p.lgtRX, p.lgtDSR})
+        EXPECT_EQ(lampColour(lamp), QColor(0xc8, 0xc8, 0xc8)) << lamp->objectName().toStdString();
+    p.cmdStop->click();
+
+    p.cmdCloseDNC->click();
+    emit f->mnuDNC->aboutToShow();
+    EXPECT_TRUE(f->Action("mnuDNCUp")->isEnabled());
+    EXPECT_EQ(f->Action("mnuDNCUp")->statusTip(), ownTip);
+}
