@@ -77,7 +77,7 @@ public:
         const double scale = adjust::PowerOfTen(r_.assumedDecimals);
 
         // Reading pass.
-        bool hasCoordinates = false, referenceReturn = false, hasR = false;
+        bool hasCoordinates = false, hasR = false;
         bool hasX = false, hasY = false;
         std::optional<double> ownX, ownY, ownI, ownJ;
         if ((r_.options & kRotateIJNotModal) && (motion_ == 2 || motion_ == 3)) {
@@ -107,7 +107,7 @@ public:
                 else if (v == 90)
                     incremental_ = false;
                 else if (v == 28 || v == 30)
-                    motion_ = -1, referenceReturn = true;
+                    motion_ = -1;
                 continue;
             }
             if (letter == 'M') {
@@ -158,7 +158,9 @@ public:
             }
         }
 
-        // Writing pass.
+        // Writing pass. A line with nothing to turn is copied as it stands;
+        // its motion words still count.
+        const bool rewrite = inRange && hasCoordinates;
         const std::size_t blockStart = out_.size();
         bool coordinatesDone = false;
         bool rawCoordinates = false;
@@ -181,16 +183,13 @@ public:
             if (letter == 'G' && numeric) {
                 if (v == 18 || v == 19)
                     planeWarning_ |= 1;
-                if (!inRange) {
-                    if (v == 0 || v == 1 || v == 2 || v == 3)
-                        motion_ = static_cast<int>(v);
-                    continue;
-                }
-                if (v == 0 || v == 1 || v == 2 || v == 3) {
-                    if (static_cast<int>(v) == motion_)
-                        continue;
+                // A motion word stays even when it repeats the mode: a call,
+                // a jump or a tool change before the block may have left
+                // another one in force.
+                if (v == 0 || v == 1 || v == 2 || v == 3)
                     motion_ = static_cast<int>(v);
-                }
+                if (!rewrite)
+                    continue;
                 Blank(blank, blockStart);
                 out_ += static_cast<char>(code);
                 // A whole G number loses its leading zeros; G54.1 keeps its fraction.
@@ -200,7 +199,7 @@ public:
                     out_ += number;
                 continue;
             }
-            if (!inRange)
+            if (!rewrite)
                 continue;
             const bool coordinate =
                 numeric && !read.dwell && (letter == 'X' || letter == 'Y' || letter == 'I' || letter == 'J');
@@ -209,7 +208,7 @@ public:
                     coordinatesDone = true;
                     rawCoordinates = motion_ < 0;
                     if (!rawCoordinates)
-                        WriteRotated(i, blockStart, referenceReturn, hasR, hasX, hasY, ownX, ownY, ownI, ownJ);
+                        WriteRotated(i, blockStart, hasR, hasX, hasY, ownX, ownY, ownI, ownJ);
                 }
                 if (rawCoordinates) {
                     // The motion mode is unknown (before the first G0-G3, after a
@@ -223,11 +222,15 @@ public:
             out_ += spans.Raw(i);
         }
         if (rawCoordinates)
-            lastX_.reset(), lastY_.reset(), lastI_.reset(), lastJ_.reset();
-        if (!inRange) {
+            lastX_.reset(), lastY_.reset();
+        if (!rewrite) {
             out_.resize(blockStart);
             out_ += line;
         } else if (b.hasComment) {
+            // The comment keeps the blank the line had before it.
+            const int at = b.pos[b.count];
+            if (at > 0 && (line[at - 1] == ' ' || line[at - 1] == '\t') && out_.size() > blockStart)
+                out_ += line[at - 1];
             out_ += static_cast<char>(b.letter[b.count]);
             out_ += spans.Comment();
         } else if (!spans.Tail().empty()) {
@@ -244,16 +247,15 @@ private:
     }
 
     // Writes one rotated coordinate word; the value is that of the program's frame.
-    void Put(char letter, double value, std::optional<double>& last, std::size_t blockStart)
+    void Put(char letter, double value, std::size_t blockStart)
     {
         Blank(spacing_, blockStart);
         out_ += letter;
         adjust::AppendFixed(out_, value, decimals_);
-        last = value;
         ++changes_;
     }
 
-    void WriteRotated(int wordIndex, std::size_t blockStart, bool referenceReturn, bool hasR, bool hasX, bool hasY,
+    void WriteRotated(int wordIndex, std::size_t blockStart, bool hasR, bool hasX, bool hasY,
                       const std::optional<double>& ownX, const std::optional<double>& ownY,
                       const std::optional<double>& ownI, const std::optional<double>& ownJ)
     {
@@ -266,15 +268,18 @@ private:
             turn_.Apply(posX_, posY_, x, y);
         if (moveBack)
             x += r_.centreX, y += r_.centreY;
-        bool wrote = false;
         auto differs = [t](double v, const std::optional<double>& last) { return !last || std::fabs(v - *last) > t; };
-        if (incremental_ ? !WritesAsZero(x, decimals_) : (differs(x, lastX_) || (referenceReturn && hasX))) {
-            Put('X', x, lastX_, blockStart);
-            wrote = true;
+        // A block that names X or Y gets both turned words: a call or a jump
+        // before it may have left the tool elsewhere than the last block
+        // written says.
+        const bool named = hasX || hasY;
+        if (incremental_ ? !WritesAsZero(x, decimals_) : (named || differs(x, lastX_))) {
+            Put('X', x, blockStart);
+            lastX_ = x;
         }
-        if (incremental_ ? !WritesAsZero(y, decimals_) : (differs(y, lastY_) || (referenceReturn && hasY))) {
-            Put('Y', y, lastY_, blockStart);
-            wrote = true;
+        if (incremental_ ? !WritesAsZero(y, decimals_) : (named || differs(y, lastY_))) {
+            Put('Y', y, blockStart);
+            lastY_ = y;
         }
         if ((motion_ != 2 && motion_ != 3) || hasR || !ijSeen_)
             return;
@@ -289,15 +294,10 @@ private:
             i = 0.0;
         if (std::fabs(j) < t)
             j = 0.0;
-        const bool notModal = r_.options & kRotateIJNotModal;
-        bool writeI = notModal || differs(i, lastI_);
-        bool writeJ = notModal || differs(j, lastJ_);
-        if (!wrote && !writeI && !writeJ)
-            writeI = writeJ = true;
-        if (writeI)
-            Put('I', i, lastI_, blockStart);
-        if (writeJ)
-            Put('J', j, lastJ_, blockStart);
+        // Both centre words on every arc: turning mixes I and J, and most
+        // controls read a missing one as 0, not as the last one written.
+        Put('I', i, blockStart);
+        Put('J', j, blockStart);
     }
 
     const RotateRequest& r_;
@@ -313,7 +313,7 @@ private:
     int motion_ = -1;
     bool incremental_ = false;
     double posX_ = 0.0, posY_ = 0.0, arcI_ = 0.0, arcJ_ = 0.0;
-    std::optional<double> lastX_, lastY_, lastI_, lastJ_;
+    std::optional<double> lastX_, lastY_;
     bool ijSeen_ = false;
     bool spacing_ = false;
     std::string scratch_;
@@ -330,8 +330,8 @@ private:
 
 bool IsPathKeyword(std::string_view w) { return w == "L" || w == "CC" || w == "C" || w == "CR"; }
 
-void RotateConversational(const RotateRequest& r, const NcWordContext& context, std::string_view text,
-                          std::string& out, int& changes, platform::ProgressSteps& steps)
+void RotateConversational(const RotateRequest& r, std::string_view text, std::string& out, int& changes,
+                          platform::ProgressSteps& steps)
 {
     const double a = WithinOneTurn(r.angle) * kDegreesToRadians;
     Turn turn{std::cos(a), std::sin(a)};
@@ -339,7 +339,6 @@ void RotateConversational(const RotateRequest& r, const NcWordContext& context, 
     const double scale = adjust::PowerOfTen(r.assumedDecimals);
     int decimals = std::clamp(r.minimumDecimals, 0, 9);
     double posX = 0.0, posY = 0.0, ccX = 0.0, ccY = 0.0;
-    std::optional<double> lastX, lastY;
     adjust::LineWalker walker(text);
     std::string_view line;
     for (int index = 0; walker.Next(line); ++index) {
@@ -351,8 +350,6 @@ void RotateConversational(const RotateRequest& r, const NcWordContext& context, 
             out += "\r\n";
             continue;
         }
-        if (IsToolChangeBlock(line, context))
-            lastX.reset(), lastY.reset();
         const std::vector<std::string_view> words = adjust::SplitConversationalWords(line);
         // Reading pass (every line, so that a range starts from the right position).
         bool path = false, centreLine = false, comment = false, keyword = false;
@@ -366,8 +363,6 @@ void RotateConversational(const RotateRequest& r, const NcWordContext& context, 
             if (IsPathKeyword(w)) {
                 path = keyword = true;
                 centreLine = centreLine || w == "CC";
-                if (w != "L")
-                    lastX.reset(), lastY.reset();
                 continue;
             }
             if (!keyword)
@@ -394,7 +389,6 @@ void RotateConversational(const RotateRequest& r, const NcWordContext& context, 
             out += "\r\n";
             continue;
         }
-        const double t = Tolerance(decimals);
         bool written = false;
         comment = false;
         for (std::string_view w : words) {
@@ -417,23 +411,19 @@ void RotateConversational(const RotateRequest& r, const NcWordContext& context, 
                     turn.Apply(posX, posY, x, y);
                 if (shifted && !incremental)
                     x += r.centreX, y += r.centreY;
-                auto differs = [t](double value, const std::optional<double>& last) {
-                    return !last || std::fabs(value - *last) > t;
-                };
-                if (incremental ? !WritesAsZero(x, decimals) : differs(x, lastX)) {
+                // Both turned words of an absolute line: a label called
+                // before it may have left the tool elsewhere than the last
+                // line written says.
+                if (!incremental || !WritesAsZero(x, decimals)) {
                     out += incremental ? "IX" : "X";
                     adjust::AppendSignedFixed(out, x, decimals);
                     out += ' ';
-                    if (!incremental && !centreLine)
-                        lastX = x;
                     ++changes;
                 }
-                if (incremental ? !WritesAsZero(y, decimals) : differs(y, lastY)) {
+                if (!incremental || !WritesAsZero(y, decimals)) {
                     out += incremental ? "IY" : "Y";
                     adjust::AppendSignedFixed(out, y, decimals);
                     out += ' ';
-                    if (!incremental && !centreLine)
-                        lastY = y;
                     ++changes;
                 }
                 continue;
@@ -468,7 +458,7 @@ bool RotateProgramText(const RotateRequest& request, std::string_view text, cons
             rotator.Block(line, index);
         }
     } else if (request.documentType == 3) {
-        RotateConversational(request, context, text, out, changes, steps);
+        RotateConversational(request, text, out, changes, steps);
     }
     return !steps.stopped();
 }

@@ -41,13 +41,19 @@ TEST(RotateWorker, GCodeMoves)
         {Turn(90), "G1 X10. Y0.", "G1 X0.000 Y10.000"},
         {Turn(180, 5, 5), "G1 X10. Y5.", "G1 X0.000 Y5.000"},
         {Turn(90), "G91 G1 X10. Y0.", "G91 G1 Y10.000"},
-        {Turn(0), "G1 X10. Y0.\r\nG1 X10. Y5.", "G1 X10.000 Y0.000\r\nY5.000"},
-        {Turn(0), "G01 X1.\r\nG54.1 P1 G01 X2.", "G1 X1.000 Y0.000\r\nG54.1 P1 X2.000"},
+        {Turn(0), "G1 X10. Y0.\r\nG1 X10. Y5.", "G1 X10.000 Y0.000\r\nG1 X10.000 Y5.000"},
+        {Turn(0), "G01 X1.\r\nG54.1 P1 G01 X2.", "G1 X1.000 Y0.000\r\nG54.1 P1 G1 X2.000 Y0.000"},
         {Turn(90), "G28 X0 Y0\r\nG0 X1. Y0.", "G28 X0 Y0\r\nG0 X0.000 Y1.000"},
         {Turn(90), "G0 X1. Y0.\r\nG28 X0 Y0\r\nG0 X1. Y0.", "G0 X0.000 Y1.000\r\nG28 X0 Y0\r\nG0 X0.000 Y1.000"},
-        {Turn(90), "G0X1.Y0.\r\nX2.", "G0X0.000Y1.000\r\nY2.000"},
-        {Turn(90), "G0 X1. Y0. (X9)\r\nT2 M6\r\nG0 X1. Y0.", "G0 X0.000 Y1.000(X9)\r\nT2 M6\r\nX0.000 Y1.000"},
-        {Turn(90), "G0 X0 Y0\r\nG2 X10. Y0. R5.", "G0 X0.000 Y0.000\r\nG2 Y10.000 R5."},
+        {Turn(90), "G0X1.Y0.\r\nX2.", "G0X0.000Y1.000\r\nX0.000Y2.000"},
+        {Turn(90), "G0 X1. Y0. (X9)\r\nT2 M6\r\nG0 X1. Y0.", "G0 X0.000 Y1.000 (X9)\r\nT2 M6\r\nG0 X0.000 Y1.000"},
+        {Turn(90), "G0 X0 Y0\r\nG2 X10. Y0. R5.", "G0 X0.000 Y0.000\r\nG2 X0.000 Y10.000 R5."},
+        // A called program may leave another mode and another position: the
+        // repeated motion word and the unchanged axis stay.
+        {Turn(90), "G1 X10. Y0. F100.\r\nM98 P100\r\nG1 X10. Y5.",
+         "G1 X0.000 Y10.000 F100.\r\nM98 P100\r\nG1 X-5.000 Y10.000"},
+        // A line with nothing to turn is copied as it stands.
+        {Turn(90), "O1700 (ROT2)\r\nG01  F100.\r\nG1 X1. Y0.", "O1700 (ROT2)\r\nG01  F100.\r\nG1 X0.000 Y1.000"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Rotated(c.r, c.in), c.out) << c.in;
@@ -55,17 +61,20 @@ TEST(RotateWorker, GCodeMoves)
 
 TEST(RotateWorker, ArcCentres)
 {
-    // Relative centres turn as vectors; an arc whose words all repeat still gets I and J.
-    EXPECT_EQ(Rotated(Turn(90), "G0 X0. Y0.\r\nG2 X10. Y0. I5. J0.\r\nG2 X10. Y0. I5. J0."),
-              "G0 X0.000 Y0.000\r\nG2 Y10.000 I0.000 J5.000\r\nI0.000 J5.000");
+    // Relative centres turn as vectors; every arc gets both centre words,
+    // also when they repeat the last arc's (most controls read a missing one
+    // as 0).
+    EXPECT_EQ(Rotated(Turn(90), "G0 X0. Y0.\r\nG2 X10. Y0. I5. J0.\r\nX20. Y0. I5. J0.\r\nG2 I-5. J0."),
+              "G0 X0.000 Y0.000\r\nG2 X0.000 Y10.000 I0.000 J5.000\r\nX0.000 Y20.000 I0.000 J5.000\r\n"
+              "G2 I0.000 J-5.000");
     // I and J not modal: a missing J is 0.
     RotateRequest r = Turn(90);
     r.options = kRotateIJNotModal;
     EXPECT_EQ(Rotated(r, "G0 X0. Y0.\r\nG2 X10. Y0. I5. J3.\r\nG2 X0. Y0. I-5."),
-              "G0 X0.000 Y0.000\r\nG2 Y10.000 I-3.000 J5.000\r\nY0.000 I0.000 J-5.000");
+              "G0 X0.000 Y0.000\r\nG2 X0.000 Y10.000 I-3.000 J5.000\r\nG2 X0.000 Y0.000 I0.000 J-5.000");
     // Absolute centres move with a shifted centre.
     EXPECT_EQ(Rotated(Turn(180, 5, 0), "G0 X0. Y0.\r\nG2 X10. Y0. I5. J0.", nullptr, nullptr, true),
-              "G0 X10.000 Y0.000\r\nG2 X0.000 I5.000 J0.000");
+              "G0 X10.000 Y0.000\r\nG2 X0.000 Y0.000 I5.000 J0.000");
 }
 
 TEST(RotateWorker, CountsPlaneWarningAndRange)
@@ -96,6 +105,9 @@ TEST(RotateWorker, Conversational)
     EXPECT_EQ(Rotated(Turn(90, 0, 0, 3, 3), "L IX+10 IY+0"), "L IY+10.000 ");
     EXPECT_EQ(Rotated(Turn(90, 0, 0, 3, 3), "CC X+10 Y+0\r\nC X+0 Y+10 DR+\r\n; L X+1"),
               "CC X+0.000 Y+10.000 \r\nC X-10.000 Y+0.000 DR+ \r\n; L X+1");
+    // A called label may end elsewhere: both axes of a line stay.
+    EXPECT_EQ(Rotated(Turn(90, 0, 0, 3, 3), "L X+10 Y+0\r\nCALL LBL 1\r\nL X+10 Y+5"),
+              "L X+0.000 Y+10.000 \r\nCALL LBL 1\r\nL X-5.000 Y+10.000 ");
     // A range starts from the position of the lines before it.
     RotateRequest r = Turn(90, 0, 0, 3, 3);
     r.range = {1, 1};

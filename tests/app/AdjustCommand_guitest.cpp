@@ -188,7 +188,7 @@ TEST_F(AdjustCommand, RotateLeavesTheDwellTimeAndTakesAnyAngle)
         d.txtDOutRotate->setText("3");
         d.txtAngle->setText("90");
         d.cmdOK->click();
-        EXPECT_EQ(c.text1Doc->Text(), "G17 G1 X0.000 Y10.000\r\nN160 G4 X1.5\r\nX-10.000 Y0.000\r\n");
+        EXPECT_EQ(c.text1Doc->Text(), "G17 G1 X0.000 Y10.000\r\nN160 G4 X1.5\r\nG1 X-10.000 Y0.000\r\n");
         c.text1Doc->Undo();
         // Whole turns change nothing: 1999999999 degrees turn as 199 do.
         d.txtAngle->setText("199");
@@ -198,6 +198,24 @@ TEST_F(AdjustCommand, RotateLeavesTheDwellTimeAndTakesAnyAngle)
         d.txtAngle->setText("1999999999");
         d.cmdOK->click();
         EXPECT_EQ(c.text1Doc->Text(), turned);
+    });
+}
+
+TEST_F(AdjustCommand, RotateKeepsEveryWordOfTheBlocksItTurns)
+{
+    // Lines with nothing to turn stay as they are; a block keeps its motion
+    // word and both axes although they repeat (the called program may end
+    // elsewhere, in another mode); every arc keeps both centre words.
+    TMDIChild& c = Open("O1700 (ROT2)\r\nG90 G17\r\nN10 G1 X10. Y0. F100.\r\nM98 P2000\r\nN20 G1 X10. Y5.\r\n"
+                        "N30 G02 X20. Y5. I5. J0. (ARC)\r\nN40 X30. Y5. I5. J0.\r\nM30\r\n");
+    f->regData->SetWarnInfo(0);
+    Work("buttonGlobalRotate", [&c](TAdjust& d) {
+        d.txtDOutRotate->setText("3");
+        d.txtAngle->setText("90");
+        d.cmdOK->click();
+        EXPECT_EQ(c.text1Doc->Text(), "O1700 (ROT2)\r\nG90 G17\r\nN10 G1 X0.000 Y10.000 F100.\r\nM98 P2000\r\n"
+                                      "N20 G1 X-5.000 Y10.000\r\nN30 G2 X-5.000 Y20.000 I0.000 J5.000 (ARC)\r\n"
+                                      "N40 X-5.000 Y30.000 I0.000 J5.000\r\nM30\r\n");
     });
 }
 
