@@ -53,6 +53,9 @@ bool ProposeAbsIncPosition(std::string_view textAbove, int assumedDecimals, cons
         const BlockWordRecord& b = *record;
         adjust::BlockSpans spans(b, line, context);
         const int words = b.hasComment ? b.count - 1 : b.count;
+        // An axis written twice in a block ("Z1Z.1") goes by its last word,
+        // as the control and the reader take it.
+        const std::array<double, 3> blockStart = position.value;
         for (int i = 1; i <= words; ++i) {
             if (b.letter[i] == 1)
                 continue;
@@ -75,7 +78,7 @@ bool ProposeAbsIncPosition(std::string_view textAbove, int assumedDecimals, cons
             const int axis = Axis(letter);
             if (!point)
                 v /= scale;
-            position.value[axis] = incremental ? position.value[axis] + v : v;
+            position.value[axis] = incremental ? blockStart[axis] + v : v;
             position.decimals[axis] = point ? adjust::DecimalsAfterPoint(number) : assumedDecimals;
         }
     }
@@ -148,6 +151,11 @@ AbsIncResult ConvertAbsInc(const AbsIncRequest& r, std::string_view text, const 
         adjust::BlockSpans spans(b, line, context);
         const int words = b.hasComment ? b.count - 1 : b.count;
         bool afterDwell = false;
+        // Every word of an axis converts from the position before the block:
+        // written twice ("Z1Z.1"), the last word is the one the control takes,
+        // and each converted word then still names what it named.
+        const std::array<double, 3> blockStart = pos;
+        const std::array<int, 3> blockDecimals = posDecimals;
         for (int i = 1; i <= words; ++i) {
             const char letter = Upper(b.letter[i]);
             std::string_view number;
@@ -182,14 +190,14 @@ AbsIncResult ConvertAbsInc(const AbsIncRequest& r, std::string_view text, const 
             // The difference or sum of two decimal numbers is exact to the
             // finer of the two: written so, converting back gives every
             // value again.
-            const int d = std::max(wordDecimals, posDecimals[axis]);
+            const int d = std::max(wordDecimals, blockDecimals[axis]);
             double value;
             if (r.incrementalToAbsolute) {
-                pos[axis] = RoundedTo(pos[axis] + v, d);
+                pos[axis] = RoundedTo(blockStart[axis] + v, d);
                 value = pos[axis];
                 posDecimals[axis] = d;
             } else {
-                value = v - pos[axis];
+                value = v - blockStart[axis];
                 pos[axis] = v;
                 posDecimals[axis] = wordDecimals;
             }

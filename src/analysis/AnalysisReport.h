@@ -16,7 +16,8 @@ struct GridRow {
   char letter = 0;
   std::string minText, maxText;
   bool minRed = false, maxRed = false;
-  int minLine = 0, maxLine = 0;  // line (from 0) of the first occurrence; an arc's line where its bulge exceeds
+  int minLine = 0, maxLine = 0;  // line (from 0) of the first occurrence; an arc's line where its bulge exceeds;
+                                 // -1 when no line gave the value
 };
 
 struct AnalysisReport {
@@ -38,6 +39,9 @@ struct AnalysisReport {
   EstimateResult time;
   TimePageTexts timeTexts;
   bool arcMethodUnknown = false;
+  // The check line of the first arc the estimate found centred on its own
+  // start or end point (it adds no time); empty when there is none.
+  std::string faultyArcText;
   int readerResult = 0;
 
   // The memo as shown: report lines, character test, G28 line.

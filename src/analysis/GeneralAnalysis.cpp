@@ -312,9 +312,26 @@ void GeneralAnalysis::RecordScan() {
   tools_.clear();
   toolChanges_ = 0;
   double lastT = interp::kVacant;
-  for (size_t i = 0; i < records_.Count(); ++i) {
+  // A record without a line of its own (block number 0, as the conversational
+  // reader's cycle records before any other, or a block number past the text)
+  // points at the block that caused it: the next record's, else the last
+  // one's before it; with none, at no line (-1).
+  const size_t count = records_.Count();
+  std::vector<int> lineOf(count, -1);
+  auto own = [&](size_t i) {
+    const int b = records_[i].blockNo;
+    return b >= 1 && b <= lineCount_ ? b - 1 : -1;
+  };
+  for (size_t i = count, next = static_cast<size_t>(-1); i-- > 0;) {
+    lineOf[i] = own(i);
+    if (lineOf[i] >= 0) next = i;
+    else if (next != static_cast<size_t>(-1)) lineOf[i] = lineOf[next];
+  }
+  for (size_t i = 1; i < count; ++i)
+    if (lineOf[i] < 0) lineOf[i] = lineOf[i - 1];
+  for (size_t i = 0; i < count; ++i) {
     const interp::neutralformatRec& rec = records_[i];
-    const int line = rec.blockNo - 1;
+    const int line = lineOf[i];
     const double values[5] = {rec.X, rec.Y, rec.Z, rec.F, rec.S};
     for (int a = 0; a < 5; ++a) {
       if (IsVacant(values[a])) continue;
@@ -452,6 +469,17 @@ AnalysisReport GeneralAnalysis::Report(const AnalysisInput& in) const {
     for (int b : zeroRadius_) r.memo.push_back(t.Get(975, "Zero radius arc in block ") + std::to_string(b));
     for (int b : longChord_)
       r.memo.push_back(t.Get(977, "Start to end distance greater than radius in block ") + std::to_string(b));
+    // Arcs the estimate found centred on their own start or end point (no
+    // centre words, say), where the word checks above did not list them.
+    for (int b : r.time.faultyArcs) {
+      const bool longChord = std::find(longChord_.begin(), longChord_.end(), b) != longChord_.end();
+      const std::string text =
+          longChord ? t.Get(977, "Start to end distance greater than radius in block ") + std::to_string(b)
+                    : t.Get(975, "Zero radius arc in block ") + std::to_string(b);
+      if (r.faultyArcText.empty()) r.faultyArcText = text;
+      if (!longChord && std::find(zeroRadius_.begin(), zeroRadius_.end(), b) == zeroRadius_.end())
+        r.memo.push_back(text);
+    }
   } else {
     r.memo.push_back(t.Get(644, "No circle commands"));
   }

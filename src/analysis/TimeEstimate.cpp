@@ -21,7 +21,8 @@ constexpr double kDegToRad = 0.01745329;
 constexpr double kLowest = -std::numeric_limits<double>::max();
 constexpr double kNoneYet = std::numeric_limits<double>::min();  // running maximum without a value
 
-bool Usable(double feed) { return std::isfinite(feed) && feed != 0 && !IsVacant(feed); }
+// A feed that times a move: above 0 (a negative one would give negative time).
+bool Usable(double feed) { return std::isfinite(feed) && feed > 0 && !IsVacant(feed); }
 
 }  // namespace
 
@@ -139,9 +140,11 @@ class Estimator {
     plane_ = in.lathe ? 18 : 17;
     r_.maxRpm = in.maxRpmOverride ? in.maxRpm : kVacant;
     rapid_ = in.rapidRate.value_or(0);
-    // A rate of 0 is no rate: known before the first rapid move is timed.
-    if (!in.rapidRate || rapid_ == 0 || !std::isfinite(rapid_)) r_.errors |= te::BadRapid;
-    if (!in.toolChangeSeconds) r_.errors |= te::BadToolChangeTime;
+    // A rate of 0 is no rate, a negative one neither: known before the first
+    // rapid move is timed. No time is ever negative.
+    if (!in.rapidRate || !(rapid_ > 0) || !std::isfinite(rapid_)) r_.errors |= te::BadRapid;
+    if (!in.toolChangeSeconds || !(*in.toolChangeSeconds >= 0) || !std::isfinite(*in.toolChangeSeconds))
+      r_.errors |= te::BadToolChangeTime;
     if (extents_) extents_->Reset();
   }
 
@@ -330,7 +333,7 @@ void Estimator::LinearMove(const neutralformatRec& rec, bool) {
   const double d = Distance3D(pos_[0], pos_[1], pos_[2], target_[0], target_[1], target_[2]);
   if (motion_ == 0) {
     r_.rapidDist += d;
-    if (rapid_ == 0 || !std::isfinite(rapid_)) r_.errors |= te::BadRapid;
+    if (!(rapid_ > 0) || !std::isfinite(rapid_)) r_.errors |= te::BadRapid;
     else r_.rapidTime += d / rapid_;
   } else if (!css_) {
     r_.linearDist += d;
@@ -374,6 +377,14 @@ void Estimator::Arc(const neutralformatRec& rec) {
   const double r = std::hypot(e[0] - c[0], e[1] - c[1]);
   double a1 = VectorAngle(s[0] - c[0], s[1] - c[1]);
   double a2 = VectorAngle(e[0] - c[0], e[1] - c[1]);
+  // A centre on the start or the end point (no centre words, an R too small
+  // for the chord) gives the arc no direction: a faulty block, no length and
+  // no time.
+  if (a1 == kNoDirection || a2 == kNoDirection) {
+    if (r_.faultyArcs.size() < kFaultyArcLimit) r_.faultyArcs.push_back(rec.blockNo);
+    std::copy(target_, target_ + 3, pos_);
+    return;
+  }
   if (plane_ == 18) std::swap(a1, a2);
   if (a1 == 360) a1 = 0;
   if (a2 == 360) a2 = 0;
@@ -450,7 +461,8 @@ void Estimator::ArcExtremes(const double c[2], double r, double sweep, const dou
 }
 
 EstimateResult Estimator::Finish() {
-  r_.toolChangeTime = in_.toolChangeSeconds.value_or(0) * (1.0 / 60) * in_.toolChangeCount;
+  if (!(r_.errors & te::BadToolChangeTime))
+    r_.toolChangeTime = in_.toolChangeSeconds.value_or(0) * (1.0 / 60) * in_.toolChangeCount;
   return r_;
 }
 

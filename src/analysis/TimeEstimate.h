@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/ToolData.h"
 #include "interp/RecordStream.h"
@@ -21,6 +22,7 @@ namespace analysis {
 namespace te {
 inline constexpr int BadRapid = 0x1, BadToolChangeTime = 0x2, BadFeed = 0x4, NoMaxRpm = 0x8;
 }
+inline constexpr size_t kFaultyArcLimit = 21;
 
 // X, Y, Z extents that arcs reach; an axis no arc reached keeps min = the
 // largest double and max = its negative.
@@ -48,6 +50,8 @@ double CycleTime(const interp::neutralformatRec& rec, double rapid, double z0, d
 double LatheMoveTime(const interp::neutralformatRec& rec, double sx, double sz, double ex, double ez,
                      double maxRpm, double rpmRange[2], bool perRev, int& errors, bool metric);
 
+// A rapid rate of 0 or less, or a negative tool change time, is unusable as
+// much as a missing one: te::BadRapid, te::BadToolChangeTime.
 struct EstimateInput {
   bool lathe = false;               // two-axis (turning) model
   std::optional<double> rapidRate;  // units per minute; none: the text did not parse
@@ -69,6 +73,9 @@ struct EstimateResult {
   int errors = 0;
   int errorBlock = 2147483647;      // block number of the feed-rate error
   int extentBlocks[6] = {0, 0, 0, 0, 0, 0};  // X min, X max, Y min, Y max, Z min, Z max
+  // Blocks of arcs whose centre lies on their start or end point (the first
+  // kFaultyArcLimit): they add no length and no time.
+  std::vector<int> faultyArcs;
 
   double LatheTotal() const { return rapidTime + linearTime + toolChangeTime + arcTime; }
   double MillTotal() const { return LatheTotal() + cycleTime; }

@@ -28,6 +28,7 @@
 #include "analysis/NumberText.h"
 #include "ncwords/Geometry.h"
 #include "platform/LangText.h"
+#include "platform/Prompter.h"
 #include "platform/qt/QtText.h"
 #include "syntaxedit/ViewHelpers.h"
 #include "platform/qt/WindowPlacement.h"
@@ -46,6 +47,9 @@ char LocaleSeparator() {
 QString Q(const std::string& s) { return platform::fromCp1252(s); }
 std::string S(const QString& s) { return platform::toCp1252(s); }
 
+// A field's number in the user's notation or with '.'; none for other text.
+// (A rate or time of the estimate that is negative is refused at Recalc; the
+// estimate takes it as unusable.)
 std::optional<double> Number(const QLineEdit* edit) {
   bool ok = false;
   const double v = QLocale().toDouble(edit->text().trimmed(), &ok);
@@ -538,6 +542,7 @@ void TAnalysis::ShowReport() {
     lblTimeErrorLathe->setText(text);
   }
   if (errors & analysis::te::NoMaxRpm) lblTimeErrorLathe->setText(Q(T(925, "No max RPM specified in CSS mode")));
+
   if (errors) cmdRecalcTime->setEnabled(false);
   // Without a usable rapid rate or tool change time the estimate has no
   // figures to show, only its error.
@@ -553,6 +558,10 @@ void TAnalysis::ShowReport() {
     lblTimeError->setText(text);
     lblTimeErrorLathe->setText(text);
   }
+  // An arc centred on its own start or end point adds no time: the page says so.
+  if (!report_.faultyArcText.empty())
+    for (QLabel* label : {lblTimeError, lblTimeErrorLathe})
+      if (label->text().isEmpty()) label->setText(Q(report_.faultyArcText));
 
   // Tools.
   lboxTools->clear();
@@ -670,13 +679,29 @@ void TAnalysis::cmdCopyToClipboardClick() {
   QApplication::clipboard()->setText(Q(out));
 }
 
+bool TAnalysis::RefuseNegativeRates(QLineEdit* rapid, QLineEdit* toolChange) {
+  const std::pair<QLineEdit*, std::string> fields[] = {{rapid, T(923, "Invalid rapid rate")},
+                                                       {toolChange, T(922, "Invalid tool change time")}};
+  for (const auto& [field, text] : fields) {
+    const std::optional<double> v = Number(field);
+    if (!v || *v >= 0) continue;
+    platform::prompter().message({ctx_.msgCaption, text, platform::Icon::Warning});
+    field->setFocus();
+    field->selectAll();
+    return true;
+  }
+  return false;
+}
+
 void TAnalysis::cmdRecalcTimeClick() {
+  if (RefuseNegativeRates(txtRapidUpm, txtTCTime)) return;
   RecalcPending = true;
   MachineModeOverride = 1;
   Analyse();
 }
 
 void TAnalysis::cmdReCalcLatheClick() {
+  if (RefuseNegativeRates(txtRapidUpmLathe, txtTCTimeLathe)) return;
   if (optOverrideMaxRPM->isChecked()) {
     if (!ParseMaxRpm()) return;
     maxRpmOverride_ = true;
@@ -698,6 +723,7 @@ void TAnalysis::StringGridGAminmaxSelectCell(int row, int column) {
   if (column < 1 || column > 2 || row < 1 || row > static_cast<int>(report_.rows.size()) || !ctx_.view) return;
   const GridRow& r = report_.rows[static_cast<size_t>(row - 1)];
   const int line = column == 1 ? r.minLine : r.maxLine;
+  if (line < 0) return;  // a value no line gave
   SelectRange(*ctx_.view, line, 0, line, 0, true);
 }
 

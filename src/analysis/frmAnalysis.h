@@ -44,6 +44,7 @@ struct AnalysisContext {
   std::function<void(const std::string&)> saveBadChars;  // "Save Char List"
   std::array<int32_t, 2>* dialogPos = nullptr;  // the shared tool-window position; x -12345678: never placed
   bool langLoaded = false;
+  std::string msgCaption;  // caption of the dialog's message boxes
 };
 
 class TAnalysis : public QDialog {
@@ -91,6 +92,9 @@ class TAnalysis : public QDialog {
   void ShowFileData();
   void ShowMemo();
   bool ParseMaxRpm();
+  // A negative rapid rate or tool change time: says so in a message, puts
+  // the focus on the field and gives true (the estimate is not run).
+  bool RefuseNegativeRates(QLineEdit* rapid, QLineEdit* toolChange);
   bool eventFilter(QObject* watched, QEvent* e) override;
   std::string T(int number, const char* english) const;
   void txtTCTimeChange();

@@ -46,6 +46,7 @@ void mnuAGeneralClick(TMainForm& frame, TMDIChild* child)
     ctx.saveBadChars = [&reg](const std::string& chars) { reg.SetBadChars(chars); };
     ctx.dialogPos = &frame.dialogPos;
     ctx.langLoaded = frame.langLoaded;
+    ctx.msgCaption = frame.msgCaption;
     auto dialog = std::make_unique<TAnalysis>(std::move(ctx), &frame);
     if (dialog->stopped())
         return;

@@ -163,3 +163,31 @@ TEST(AbsIncWorker, LongBlocksKeepTheirTail)
 }
 
 }  // namespace
+
+// An axis written twice in a block goes by its last word: each word converts
+// from the position before the block, and the position carries on from the
+// last one.
+TEST(AbsIncWorker, AnAxisWrittenTwiceInABlock)
+{
+    struct Case {
+        const char* name;
+        bool toAbsolute;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"ToIncremental", false, "Z1.0Z0.1\r\nZ2.0", "Z0.5Z-0.4\r\nZ1.9"},
+        {"ToAbsolute", true, "Z1.0Z0.1\r\nZ2.0", "Z1.5Z0.6\r\nZ2.6"},
+    };
+    for (const Case& c : cases) {
+        AbsIncRequest r;
+        r.incrementalToAbsolute = c.toAbsolute;
+        r.start = {0, 0, 0.5};
+        r.typedDecimals = {0, 0, 1};
+        const AbsIncResult a = Convert(c.in, r);
+        EXPECT_EQ(a.text, c.out) << c.name;
+        // And back again.
+        r.incrementalToAbsolute = !c.toAbsolute;
+        EXPECT_EQ(Convert(a.text, r).text, c.in) << c.name;
+    }
+    EXPECT_DOUBLE_EQ(Propose("G0 Z.5\r\nG91\r\nZ1.Z.1").value[2], 0.6);
+}

@@ -278,3 +278,24 @@ TEST(GeneralAnalysis, ToolMinutesGoToTheToolsOfCalledLabels) {
 }
 
 }  // namespace
+
+// A record without a line of its own (the conversational reader's cycle
+// records called before any other record have block number 0): its min/max
+// cell points at the block that caused it, never at line -1.
+TEST(GeneralAnalysis, RecordsWithoutALinePointAtTheirBlock) {
+  const std::string text =
+      "CYCL DEF 200 DRILLING Q200=2 Q201=-10 Q206=100 Q202=5 Q210=0 Q203=+0 Q204=50 Q211=0\r\n"
+      "L X+10 Y+10 R0 FMAX M99\r\n"
+      "L X+20 Y+5 R0 FMAX M99\r\n";
+  const AnalysisReport r = Analyse(text, Input(ProgramKind::Conversational));
+  ASSERT_FALSE(r.rows.empty());
+  for (const GridRow& row : r.rows) {
+    EXPECT_GE(row.minLine, 0) << row.letter;
+    EXPECT_GE(row.maxLine, 0) << row.letter;
+    EXPECT_LE(row.minLine, 2) << row.letter;
+    EXPECT_LE(row.maxLine, 2) << row.letter;
+  }
+  const GridRow* z = Row(r, 'Z');
+  ASSERT_TRUE(z);
+  EXPECT_EQ(z->maxLine, 1) << "the clearance height comes from the first call";
+}

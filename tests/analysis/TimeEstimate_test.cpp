@@ -218,3 +218,50 @@ TEST(TimeEstimate, SurfaceSpeedArcChordsLieOnTheArc) {
 }
 
 }  // namespace
+
+// An arc centred on its own start or end point has no direction: it is a
+// faulty block and adds no length and no time, never a negative one; nor does a
+// negative rate, time or feed.
+TEST(TimeEstimate, NothingEverTakesNegativeTime) {
+  struct Case {
+    const char* name;
+    const char* program;
+    int faultyBlock;  // 0: none
+  } cases[] = {
+      {"NoCentreWords", "T1 M6\r\nG0 X0 Y0 Z0\r\nG2 X10 Y0 F100\r\nG1 X20\r\n", 3},
+      {"CentreOnTheStart", "T1 M6\r\nG0 X0 Y0 Z0\r\nG2 X10 Y0 I0 J0 F100\r\nG1 X20\r\n", 3},
+      {"RadiusTooSmall", "T1 M6\r\nG0 X0 Y0 Z0\r\nG2 X10 Y0 R2 F100\r\nG1 X20\r\n", 3},
+      {"CounterClockwise", "T1 M6\r\nG0 X0 Y0 Z0\r\nG3 X10 Y5 F100\r\nG1 X20\r\n", 3},
+      {"NegativeFeed", "T1 M6\r\nG0 X0 Y0 Z0\r\nG1 X10 F-100\r\n", 0},
+  };
+  for (const Case& c : cases) {
+    const Estimated e = Estimate(c.program, {{0, "", "T1", "", 0}});
+    const EstimateResult& r = e.result;
+    for (double v : {r.rapidDist, r.linearDist, r.arcDist, r.rapidTime, r.linearTime, r.arcTime, r.cycleTime,
+                     r.toolChangeTime, e.tools[0].Minutes})
+      EXPECT_GE(v, 0) << c.name;
+    if (c.faultyBlock) {
+      EXPECT_EQ(r.faultyArcs, std::vector<int>{c.faultyBlock}) << c.name;
+      EXPECT_EQ(r.arcDist, 0) << c.name;
+      EXPECT_EQ(r.arcTime, 0) << c.name;
+      EXPECT_DOUBLE_EQ(r.linearDist, 10) << c.name << ": the next move starts at the arc's end";
+    } else {
+      EXPECT_TRUE(r.errors & te::BadFeed) << c.name;
+    }
+  }
+
+  // Negative rates are no rates.
+  interp::RecordStream none;
+  ToolList tools;
+  for (double rapid : {-100.0, 0.0})
+    for (double change : {-5.0, 10.0}) {
+      EstimateInput in;
+      in.rapidRate = rapid;
+      in.toolChangeSeconds = change;
+      in.toolChangeCount = 3;
+      const EstimateResult r = EstimateTime(none, in, tools, nullptr, [](int) { return std::string_view(); }, {});
+      EXPECT_TRUE(r.errors & te::BadRapid) << rapid;
+      EXPECT_EQ((r.errors & te::BadToolChangeTime) != 0, change < 0) << change;
+      EXPECT_GE(r.toolChangeTime, 0) << change;
+    }
+}

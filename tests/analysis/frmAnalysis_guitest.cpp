@@ -18,10 +18,12 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
 #include "platform/LangText.h"
+#include "platform/ScriptedPrompter.h"
 #include "platform/Registry.h"
 #include "platform/TempFile.h"
 #include "syntaxedit/EditDocument.h"
@@ -279,6 +281,46 @@ TEST_F(AnalysisDialog, TimeCaptionsFollowTheLanguageFileAndTheTableFillsItsWidth
     EXPECT_NEAR(grid->columnWidth(1), grid->columnWidth(2), 1);
     EXPECT_NEAR(55 + grid->columnWidth(1) + grid->columnWidth(2), grid->viewport()->width(), 2) << width;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnalysisDialog, NegativeRatesAreRefusedAndFaultyArcsShown) {
+  platform::ScriptedPrompter prompts;
+  platform::ScopedPrompter scope(prompts);
+  auto dlg = Open("T1 M6\r\nG0 X-10 Y0 Z0\r\nG2 X0 Y0 R5 F100\r\nG2 X10 Y0 R2\r\nG1 X20\r\n");
+  // The arc with an R too small for its chord adds nothing and is named on the page.
+  EXPECT_EQ(Text(*dlg, "lblTimeError"), "Start to end distance greater than radius in block 4");
+  EXPECT_NEAR(dlg->report().time.arcDist, 5 * 3.14159265358979, 1e-5);
+  EXPECT_EQ(dlg->report().time.faultyArcs, std::vector<int>{4});
+
+  const QString total = Text(*dlg, "lblTotalTimeOut");
+  struct Field {
+    const char* name;
+    const char* message;
+  } fields[] = {{"txtTCTime", "Invalid tool change time"}, {"txtRapidUpm", "Invalid rapid rate"}};
+  for (const Field& f : fields) {
+    auto* field = Child<QLineEdit>(*dlg, f.name);
+    const QString before = field->text();
+    field->setText("-5");
+    auto* recalc = Child<QPushButton>(*dlg, "cmdRecalcTime");
+    ASSERT_TRUE(recalc->isEnabled());
+    const size_t shown = prompts.shown().size();
+    recalc->click();
+    ASSERT_EQ(prompts.shown().size(), shown + 1) << f.name;
+    EXPECT_EQ(prompts.last().text, f.message);
+    EXPECT_EQ(prompts.last().icon, platform::Icon::Warning);
+    EXPECT_EQ(Text(*dlg, "lblTotalTimeOut"), total) << "no estimate from a negative " << f.name;
+    EXPECT_GE(dlg->report().time.toolChangeTime, 0);
+    field->setText(before);
+  }
+  // The lathe page's fields alike.
+  auto* lathe = Child<QLineEdit>(*dlg, "txtTCTimeLathe");
+  lathe->setText("-2");
+  Child<QPushButton>(*dlg, "cmdReCalcLathe")->click();
+  EXPECT_EQ(prompts.last().text, "Invalid tool change time");
 }
 
 }  // namespace
