@@ -190,4 +190,6 @@ TEST(AbsIncWorker, AnAxisWrittenTwiceInABlock)
         EXPECT_EQ(Convert(a.text, r).text, c.in) << c.name;
     }
     EXPECT_DOUBLE_EQ(Propose("G0 Z.5\r\nG91\r\nZ1.Z.1").value[2], 0.6);
+    // As written in the program that showed it (Z1 with 4 decimals assumed).
+    EXPECT_EQ(Convert("Z1Z.1\r\nZ.5").text, "Z1Z0.1\r\nZ0.4");
 }

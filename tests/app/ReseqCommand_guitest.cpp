@@ -177,6 +177,20 @@ TEST_F(ReseqCommand, TapeMarksAndProgramNumbersGetNoNumber)
     EXPECT_EQ(child->text1Doc->Text(), "%\r\nO1001 (PART)\r\nN0010G1 X1\r\nN0020M30\r\n%\r\n");
 }
 
+TEST_F(ReseqCommand, BlockSkipsStayWhatTheyWere)
+{
+    // Numbers without N in a G-code program: the block-skip slash stays first;
+    // an N without digits is a word of its own; a slash behind a word is no skip.
+    TMDIChild* child = Open("%\r\n/X1\r\nNB X2\r\nX3/\r\n");
+    TReseq* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    w->txtStartBlockNum->setText("2");
+    w->ckSerialize->setChecked(true);
+    w->cmdReseq->click();
+    EXPECT_EQ(child->text1Doc->Text(), "%\r\n/0010X1\r\n0020NB X2\r\n0030X3/\r\n");
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
 TEST_F(ReseqCommand, CycleWordsNameBlocksOnlyOnALathe)
 {
     const struct {
