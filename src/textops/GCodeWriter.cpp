@@ -161,6 +161,9 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   if (g & gc::G80) {
     inCycle_ = false;
     lastMotion_ = cycleCode_ = lastCycleCode_ = kVacant;
+    // G80 cancels the cycle's depth, peck, repeats and dwell with it: the
+    // next cycle block names them again (the feed stays in force).
+    lastCycleZ_ = lastQ_ = lastL_ = lastP_ = kVacant;
     for (double& v : last_) v = kVacant;
     block_ += "G80 ";
     move = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "ToolPath.h"
 #include "platform/Progress.h"
@@ -204,6 +205,34 @@ TEST(GCodeWriter, ConversationalIncrementalWords) {
   const size_t g91 = text.find("G91");
   EXPECT_EQ(text.find("G91", g91 + 1), std::string::npos) << text;
   EXPECT_NE(text.find("G90 X5.0000 Y5.0000"), std::string::npos) << text;
+}
+
+TEST(GCodeWriter, EveryCycleAfterACancelNamesItsDepthAndPeck) {
+  // Each call of a conversational cycle, and each APT CYCLE/, becomes a cycle
+  // block and a G80; G80 cancels the depth and the peck, so every cycle block
+  // names them again (else the second hole is drilled to no depth).
+  const std::string conv = "0 BEGIN PGM 1 MM\r\n1 TOOL CALL 1 Z S3000\r\n2 L Z+50 R0 FMAX M3\r\n"
+                           "3 CYCL DEF 200 DRILLING\r\n4 Q200=2\r\n5 Q201=-15\r\n6 Q206=150\r\n7 Q202=5\r\n"
+                           "8 Q210=0\r\n9 Q203=+0\r\n10 Q204=50\r\n11 Q211=0\r\n12 L X+10 Y+10 FMAX M99\r\n"
+                           "13 L X+30 Y+10 FMAX M99\r\n14 END PGM 1 MM\r\n";
+  const std::string apt = "PARTNO CYCLES\r\nUNITS/MM\r\nRAPID\r\nGOTO/0,0,50\r\n"
+                          "CYCLE/DEEP,DEPTH,65,CLEAR,2,FEEDR,150,STEP,5\r\nGOTO/10,10,50\r\nCYCLE/OFF\r\n"
+                          "RAPID\r\nGOTO/20,10,50\r\nCYCLE/DEEP,DEPTH,65,CLEAR,2,FEEDR,150,STEP,5\r\nGOTO/30,10,50\r\n"
+                          "CYCLE/OFF\r\nFINI\r\n";
+  for (const auto& [name, text, type] : {std::tuple{"conversational", conv, kDocConversational},
+                                         std::tuple{"APT CL", apt, kDocAptCl}}) {
+    SCOPED_TRACE(name);
+    const ConvertResult r = ConvertText(text, type, kOutGCodeRelative);
+    ASSERT_TRUE(r.converted);
+    int cycles = 0;
+    for (const std::string& l : Lines(r.text)) {
+      if (l.find("G83") == std::string::npos) continue;
+      ++cycles;
+      EXPECT_NE(l.find("Z-15.0000"), std::string::npos) << r.text;
+      EXPECT_NE(l.find("Q5.0000"), std::string::npos) << r.text;
+    }
+    EXPECT_EQ(cycles, 2) << r.text;
+  }
 }
 
 TEST(GCodeWriter, ConversationalDatumShiftIsMarkedNotConverted) {
