@@ -3,12 +3,11 @@
 #include "WindowManagerDisplay.h"
 #include "support/PrivateDisplay.h"
 #include "support/RunQtTests.h"
+#include "support/Wait.h"
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -34,11 +33,8 @@ int main(int argc, char** argv)
         // openbox runs the start-up command once it manages the screen.
         const std::string ready = std::string(dir) + "/ready";
         const pid_t wm = display.Run({"openbox", "--sm-disable", "--startup", "touch " + ready});
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         struct stat st {};
-        while (wm > 0 && std::chrono::steady_clock::now() < end && ::stat(ready.c_str(), &st) != 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        g_ready = wm > 0 && ::stat(ready.c_str(), &st) == 0;
+        g_ready = wm > 0 && testwait::Until([&] { return ::stat(ready.c_str(), &st) == 0; });
         ::unlink(ready.c_str());
         ::rmdir(dir);
         if (!g_ready)

@@ -440,18 +440,20 @@ TEST_F(DncTransfer, ClosingTheTrackedWindowOrTheFrameMidSend)
     TMainForm* f = shown({m});
     ASSERT_TRUE(f->OpenFileInWindow(write("prog.nc", program(400)), false));
     sendTo(f);
+    const std::string prepared = bytesOf(f->sendTempFile);
     f->PanelDNC->optBtnTrack->click();
     PeerEnd peer(pair.B());
     f->PanelDNC->cmdStart->click();
     DocWindow* doc = f->ActiveDocWindow();
+    std::string got;
     ASSERT_TRUE(waitFor([&] {
-        peer.Read(3);
+        got += peer.Read(3);
         return child(doc).dncTracking;
     }));
     f->mnuFCloseClick();
     settle();
     ASSERT_TRUE(waitFor([&] {
-        peer.Read(3);
+        got += peer.Read(3);
         return !f->dncTrackBlocks;
     }));
     EXPECT_TRUE(f->dncSendLoopActive);
@@ -460,8 +462,11 @@ TEST_F(DncTransfer, ClosingTheTrackedWindowOrTheFrameMidSend)
     EXPECT_TRUE(f->isClosed());
     EXPECT_FALSE(f->DncPort().ComPort1.IsOpen());
     EXPECT_FALSE(f->DncPort().ComPort1.JobRunning());
-    const std::string after = peer.ReadUntilQuiet();
-    EXPECT_LE(after.size(), 40u);
+    // What was on its way still arrives, the rest of the program (400 blocks
+    // 20 ms apart) does not.
+    got += peer.ReadUntilQuiet();
+    EXPECT_EQ(prepared.compare(0, got.size(), got), 0) << "a clean front of the program";
+    EXPECT_LT(got.size(), prepared.size()) << "the close let the send run to its end";
 }
 
 TEST_F(DncTransfer, EditBeforeTheFirstStartIsSent)

@@ -107,7 +107,7 @@ TEST(XmodemLrzsz, SenderToRx)
         WriteFile(peer.dir.file("send.bin"), data);
         Recorder events;
         XmodemSender sender(*peer.channel, c.type, Settings(), &events);
-        ASSERT_EQ(sender.run(peer.dir.file("send.bin")), 0) << sender.errorMessage();
+        ASSERT_EQ(sender.run(peer.dir.file("send.bin")), 0) << sender.errorMessage() << "\n" << peer.socat->log();
         EXPECT_EQ(peer.socat->waitExit(), 0) << peer.socat->log();
         // rx pads the last block with SUB to its full size.
         Bytes expected = data;
@@ -156,7 +156,7 @@ TEST(XmodemLrzsz, ReceiverFromSx)
         Peer peer(c.sx, "f.bin", data);
         ASSERT_TRUE(peer.ready());
         XmodemReceiver receiver(*peer.channel, c.type, Settings(), nullptr);
-        ASSERT_EQ(receiver.run(peer.dir.file("got.bin")), 0) << receiver.errorMessage();
+        ASSERT_EQ(receiver.run(peer.dir.file("got.bin")), 0) << receiver.errorMessage() << "\n" << peer.socat->log();
         EXPECT_EQ(ReadFile(peer.dir.file("got.bin")), data);
         EXPECT_EQ(peer.socat->waitExit(), 0) << peer.socat->log();
     });

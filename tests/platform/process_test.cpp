@@ -71,8 +71,11 @@ protected:
     }
     void TearDown() override
     {
-        for (int pid : started)
-            ::kill(-pid, SIGKILL);
+        // Only groups whose leader still runs our program: the pid of one that
+        // ended may belong to another process by now.
+        for (const auto& [pid, file] : started)
+            if (platform::processRunsFile(pid, file))
+                ::kill(-pid, SIGKILL);
         unsetenv("STANDIN_OUT");
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -99,7 +102,7 @@ protected:
 
     fs::path dir;
     std::string out;
-    std::vector<int> started;
+    std::vector<std::pair<int, std::string>> started; // detached starts: pid, program file
 };
 
 TEST_F(Process, DetachedStartPassesEveryArgumentUnchangedInTheFolderAsked)
@@ -136,7 +139,7 @@ TEST_F(Process, RunningTestFollowsTheProgramByPathNameAndPath)
     EXPECT_FALSE(platform::isProgramRunning(program));
     platform::StartResult r = platform::startDetached({program, {"--stay"}, {}});
     ASSERT_TRUE(r.started) << r.error;
-    started.push_back(r.pid);
+    started.push_back({r.pid, program});
     ASSERT_FALSE(record().empty());
     EXPECT_TRUE(platform::isProgramRunning(program));
     EXPECT_TRUE(platform::processRunsFile(r.pid, program));
@@ -156,7 +159,7 @@ TEST_F(Process, ScriptCountsThroughItsInterpreter)
     fs::permissions(script, fs::perms::owner_all);
     platform::StartResult r = platform::startDetached({script, {}, {}});
     ASSERT_TRUE(r.started) << r.error;
-    started.push_back(r.pid);
+    started.push_back({r.pid, script});
     EXPECT_TRUE(testwait::Until([&] { return platform::processRunsFile(r.pid, script); }));
     EXPECT_TRUE(platform::isProgramRunning(script));
     EXPECT_FALSE(platform::processRunsFile(r.pid, TESSIK_STANDIN));

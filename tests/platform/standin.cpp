@@ -38,13 +38,22 @@ void record(int argc, char** argv)
         f << argv[i] << '\0';
 }
 
+// Runs until killed, or until the test program that started it has gone (then
+// another process becomes its parent), so that a failed test leaves none behind.
+int StayWhileTheTestRuns()
+{
+    const pid_t starter = ::getppid();
+    while (::getppid() == starter)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return 0;
+}
+
 int korv(int argc, char** argv)
 {
     const char* mode = std::getenv("STANDIN_KORV");
     const std::string how = mode ? mode : "";
     if (how == "hang")
-        for (;;)
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+        return StayWhileTheTestRuns();
     if (argc != 4 || argv[2][0] != '/' || argv[3][0] != '/')
         return 2;
     std::ifstream in(argv[1], std::ios::binary);
@@ -88,7 +97,6 @@ int main(int argc, char** argv)
     if (self.size() >= 4 && self.compare(self.size() - 4, 4, "korv") == 0)
         return korv(argc, argv);
     if (argc > 1 && std::string(argv[1]) == "--stay")
-        for (;;)
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+        return StayWhileTheTestRuns();
     return 0;
 }

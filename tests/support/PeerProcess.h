@@ -36,7 +36,6 @@ public:
         for (std::string& a : copy) argv.push_back(a.data());
         argv.push_back(nullptr);
         if (argv.size() < 2 || posix_spawnp(&pid_, argv[0], &actions, &attr, argv.data(), environ) != 0) pid_ = -1;
-        group_ = pid_ > 0 ? pid_ : 0;
         posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -45,46 +44,50 @@ public:
     PeerProcess& operator=(const PeerProcess&) = delete;
 
     bool Started() const { return pid_ > 0 || status_ >= 0; }
-    bool Running() { return pid_ > 0 && !Reap(false); }
+    bool Running() { return pid_ > 0 && !Ended(false); }
 
     // Sends `sig` to the peer and all it started and waits for the peer to end;
     // one that outlives kPatience gets SIGKILL. Nothing when it has ended.
     void End(int sig = SIGTERM)
     {
-        if (pid_ > 0) {
-            ::kill(-pid_, sig);
-            if (sig != SIGKILL && !testwait::Until([this] { return Reap(false); })) ::kill(-pid_, SIGKILL);
-            Reap(true);
-        }
-        if (group_ > 0) ::kill(-group_, SIGKILL);  // what it started and left behind
-        group_ = 0;
+        if (pid_ <= 0) return;
+        ::kill(-pid_, sig);
+        if (sig != SIGKILL && !testwait::Until([this] { return Ended(false); })) ::kill(-pid_, SIGKILL);
+        Ended(true);
     }
 
     // Waits up to `limit` for the peer to end by itself: its exit status (128 +
     // the signal when a signal ended it), -1 when it still runs.
     int WaitExit(testwait::ms limit = testwait::kPatience)
     {
-        if (pid_ > 0 && !testwait::Until([this] { return Reap(false); }, limit)) return -1;
+        if (pid_ > 0 && !testwait::Until([this] { return Ended(false); }, limit)) return -1;
         return status_;
     }
 
 private:
-    // Whether the peer has ended (reaped now or before); `block` waits for it.
-    bool Reap(bool block)
+    // Whether the peer has ended (`block` waits for it). An ended peer is
+    // reaped only after what it left in its process group has been killed:
+    // until then its pid, and with it the group's id, cannot be handed to
+    // another process (pids wrap around soon on a busy machine).
+    bool Ended(bool block)
     {
         if (pid_ <= 0) return true;
-        int status = 0;
-        pid_t r;
-        do r = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
+        siginfo_t info{};
+        int r;
+        do r = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | (block ? 0 : WNOHANG));
         while (r < 0 && errno == EINTR);
-        if (r == 0) return false;
-        status_ = r == pid_ ? (WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) : 255;
+        if (r == 0 && info.si_pid == 0) return false;  // still running
+        if (r == 0) ::kill(-pid_, SIGKILL);            // the group's id is still ours
+        int status = 0;
+        if (::waitpid(pid_, &status, 0) == pid_)
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        else
+            status_ = 255;
         pid_ = -1;
         return true;
     }
 
     pid_t pid_ = -1;
-    pid_t group_ = 0;  // the peer's process group, until End() has emptied it
     int status_ = -1;
 };
 
