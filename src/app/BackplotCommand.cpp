@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/BackplotOverplot.h"
+#include "app/FrameProgress.h"
 #include "app/frmBase.h"
 #include "backplot/BackplotSettings.h"
 #include "backplot/PlotPoint.h"
@@ -117,6 +118,10 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
   plot->setToolImage = [doc](double tool, double diameter, double type) {
     if (doc) doc->SetToolInfo(tool, diameter, type);
   };
+  // The builds report to the frame's progress bar; Escape or Stop ends one.
+  plot->progress = &frame.progressSink();
+  plot->progressDone = [&frame] { frame.SetProgress(-1); };
+  plot->ShowBeforeBuild = true;
   plot->decimalWarningShown = &frame.decimalWarningShown;
   plot->msgCaption = frame.msgCaption;
   plot->documentWritable = [doc] { return doc && !doc->readOnly; };

@@ -1,7 +1,7 @@
 #pragma once
 // The frame's progress sink for long jobs: each report moves the status-bar
-// progress bar and lets the window repaint; Escape pressed while a job runs
-// asks it to stop. The job ends with TMainForm::SetProgress(-1), which hides
+// progress bar and lets the window repaint; Escape pressed (or the Stop
+// button beside the bar clicked) while a job runs asks it to stop. The job ends with TMainForm::SetProgress(-1), which hides
 // the bar and forgets the stop request.
 #include "platform/Progress.h"
 
@@ -18,6 +18,12 @@ public:
     bool Report(int percent) override;
     // Called when the frame hides the bar: the job is over.
     void Finish();
+    // The Stop button: the running job's next report answers false.
+    void RequestStop()
+    {
+        if (watching_)
+            stop_ = true;
+    }
     bool stopRequested() const { return stop_; }
 
 protected:

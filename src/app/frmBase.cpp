@@ -52,6 +52,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QToolButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
@@ -596,6 +597,14 @@ void TMainForm::BuildStatusBar()
     PBar->setRange(0, 100);
     PBar->setTextVisible(false);
     PBar->hide();
+    butStopProgress = new QToolButton(statusBar());
+    butStopProgress->setObjectName(QStringLiteral("butStopProgress"));
+    butStopProgress->setText(QStringLiteral("Stop"));
+    butStopProgress->setToolTip(QStringLiteral("Stop the running job (Esc)"));
+    butStopProgress->setFocusPolicy(Qt::NoFocus);
+    statusBar()->addPermanentWidget(butStopProgress);
+    butStopProgress->hide();
+    connect(butStopProgress, &QToolButton::clicked, this, [this] { progressSink().RequestStop(); });
 }
 
 void TMainForm::resizeEvent(QResizeEvent* e)
@@ -618,12 +627,14 @@ void TMainForm::SetProgress(double percent)
         frameCommands->SetBusy(percent >= 0);
     if (percent < 0) {
         PBar->hide();
+        butStopProgress->hide();
         if (progress_)
             progress_->Finish();
         return;
     }
     PBar->setValue(static_cast<int>(std::min(percent, 100.0)));
     PBar->show();
+    butStopProgress->show();
     QCoreApplication::processEvents();
 }
 
@@ -784,6 +795,10 @@ void TMainForm::closeEvent(QCloseEvent* e)
         channel_->close();
     FormClose();
     e->accept();
+    // In backplot-only mode the frame is never shown: its close does not end
+    // the program as the last window's would.
+    if (backplotOnly)
+        QCoreApplication::quit();
 }
 
 void TMainForm::FormClose()

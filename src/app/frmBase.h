@@ -46,6 +46,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QProgressBar;
+class QToolButton;
 class QTabBar;
 class QTimer;
 class QToolBar;
@@ -370,7 +371,8 @@ public:
     bool terminateRequested() const { return terminateRequested_; }
     // The shutdown ran (the frame saved its state and let its windows go).
     bool isClosed() const { return closed_; }
-    // The progress bar over status panel 2: 0..100 shows it, -1 hides it.
+    // The progress bar over status panel 2 and its Stop button: 0..100 shows
+    // them, -1 hides them.
     void SetProgress(double percent);
     // The sink long jobs report through: the progress bar, Escape stops.
     FrameProgress& progressSink();
@@ -435,6 +437,8 @@ public:
     QLabel* Image1 = nullptr;
     QLabel* statusPanels[3] = {nullptr, nullptr, nullptr};
     QProgressBar* PBar = nullptr;
+    // Beside the progress bar while a job reports: stops it as Escape does.
+    QToolButton* butStopProgress = nullptr;
     // The macro processor bridge (Calcs > Plexa Processor), owned by the frame.
     MacroBridge* macroBridge = nullptr;
     QTimer *filelocktimer = nullptr, *FileChangedOutsideEditorTimer = nullptr, *DelayTimer = nullptr,

@@ -23,7 +23,7 @@ class MessageAppender : public BlockMessageSink {
 };
 
 int ReadDocument(const PlotDocument& doc, int flags, const PlotSettings& settings, BlockMessageSink* messages,
-                 RecordStream& stream, int& outFlags) {
+                 platform::ProgressSink* progress, RecordStream& stream, int& outFlags) {
   outFlags = 0;
   switch (doc.docType) {
     case 0: {
@@ -36,12 +36,14 @@ int ReadDocument(const PlotDocument& doc, int flags, const PlotSettings& setting
       in.messages = messages;
       in.prompts = doc.prompts;
       in.settings = doc.reader;
+      in.settings.progress = progress;
       return ReadISOProgram(in, stream, outFlags);
     }
     case 2: {
       AptReadInput in;
       in.source = doc.source;
       in.flags = 0;
+      in.progress = progress;
       const AptReadResult r = ReadAPTProgram(in, stream, outFlags);
       if (messages && r.status == AptReadStatus::BadField)
         AddBlockMessage(messages, doc.reader.texts, "field \"" + r.field + "\" is not a number", r.line);
@@ -56,6 +58,7 @@ int ReadDocument(const PlotDocument& doc, int flags, const PlotSettings& setting
       in.messages = messages;
       in.prompts = doc.prompts;
       in.texts = doc.reader.texts;
+      in.progress = progress;
       return ReadHeidenhainProgram(in, stream, outFlags);
     }
     default:
@@ -103,8 +106,13 @@ BuildResult BuildPlot(const PlotDocument* document, const PlotDocument* overplot
   BlockMessageSink* messages = (settings.startCond & 0x80) ? nullptr : &memo;
   data.docType = document->docType;
 
+  // The read takes most of a build, the walk the rest.
+  platform::ProgressPart readPart(document->progress, 0, 80), walkPart(document->progress, 80, 100);
+  // Said at once: the scans before the read take a while on a big program.
+  if (!readPart.Report(0)) return BuildResult::Cancelled;
   int outFlags = 0;
-  const int result = ReadDocument(*document, flags, settings, messages, stream, outFlags);
+  const int result = ReadDocument(*document, flags, settings, messages, readPart.sink(), stream, outFlags);
+  if (readPart.stopped()) return BuildResult::Cancelled;
   if (document->docType == 0) {
     if (stream.Count() == 0) return BuildResult::Empty;
     if (result == -1) return BuildResult::Cancelled;
@@ -117,7 +125,8 @@ BuildResult BuildPlot(const PlotDocument* document, const PlotDocument* overplot
     in.firstProgramCount = stream.Count();
     in.overplotLoaded = true;
     int overFlags = 0;
-    ReadDocument(*overplot, flags, settings, messages, stream, overFlags);
+    ReadDocument(*overplot, flags, settings, messages, readPart.sink(), stream, overFlags);
+    if (readPart.stopped()) return BuildResult::Cancelled;
     if (settings.opskipSwitch && (overFlags & 1)) data.blockSkipInfo = true;
   }
 
@@ -127,7 +136,9 @@ BuildResult BuildPlot(const PlotDocument* document, const PlotDocument* overplot
   in.lines = document->source;
   in.words = document->reader.words;
   in.storeToolImage = document->storeToolImage;
+  in.progress = walkPart.sink();
   builder.Walk(in);
+  if (walkPart.stopped()) return BuildResult::Cancelled;
 
   stream.Clear();
   stream.Records().shrink_to_fit();

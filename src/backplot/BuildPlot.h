@@ -23,6 +23,7 @@
 #include "interp/ReaderPrompts.h"
 #include "interp/ReaderTexts.h"
 #include "interp/RecordStream.h"
+#include "platform/Progress.h"
 
 namespace backplot {
 
@@ -39,13 +40,16 @@ struct PlotDocument {
   std::function<void(const ToolImage&)> storeToolImage;
   // The document window's macro messages, appended to the plot's messages.
   std::vector<std::string> macroMessages;
+  // Told how far the read and the walk got; a false answer stops the build
+  // (BuildResult::Cancelled). None: the build runs to its end.
+  platform::ProgressSink* progress = nullptr;
 };
 
 enum class BuildResult {
   Built,       // the plot was built
   NoDocument,  // no document to plot; the previous plot stays
   Empty,       // the CNC program gave no record; the previous points stay
-  Cancelled,   // the user stopped the reader at its loop question: close the window
+  Cancelled,   // the user stopped the reader at its loop question, or the build: close the window
 };
 
 // The flag word the G-code reader gets.

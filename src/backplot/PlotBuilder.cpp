@@ -86,7 +86,9 @@ void PlotBuilder::Walk(const PlotWalkInput& in) {
   if (bigFirstBuild) warmer.emplace(16);
 
   const size_t maxPoints = set_.maxPoints > 0 ? static_cast<size_t>(set_.maxPoints) : 0;
+  platform::ProgressSteps steps(in.progress, in.records.size());
   for (size_t i = 0; i < in.records.size() && !s_.endFlag; ++i) {
+    if (in.progress && (i & 0x1FFF) == 0 && !steps.Step(i)) break;
     if (data_.points.size() >= maxPoints) {
       data_.messages.push_back("The plot was stopped after " + std::to_string(data_.points.size()) +
                                " points at block " + std::to_string(in.records[i].blockNo));

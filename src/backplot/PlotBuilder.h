@@ -26,6 +26,7 @@
 #include "interp/ReaderTexts.h"
 #include "interp/neutralformatRec.h"
 #include "ncwords/NcWordContext.h"
+#include "platform/Progress.h"
 
 namespace backplot {
 
@@ -44,6 +45,8 @@ struct PlotWalkInput {
   // Stores a tool image read from the tool-image block (the document's
   // SetToolInfo); none drops them.
   std::function<void(const ToolImage&)> storeToolImage;
+  // Told how far the walk got; a false answer ends it there.
+  platform::ProgressSink* progress = nullptr;
 };
 
 class PlotBuilder {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScreen>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -140,6 +141,9 @@ void TBPlot::FormShow() {
   if (glView) {
     glView->SetColors(settings.colorBG, settings.colorHighlight);
     glView->SetReverseZoom(settings.reverseZoom);
+  }
+  if (ShowBeforeBuild) ShowLaidOut();
+  if (glView) {
     view.width = glView->width() > 0 ? glView->width() : 800;
     view.height = glView->height() > 0 ? glView->height() : 500;
   }
@@ -209,11 +213,47 @@ bool TBPlot::BuildPlot() {
   const interp::ReaderTexts texts([](int n, const char* english) { return LangTextOr(n, english); });
   doc.reader.texts = texts;
   second.reader.texts = texts;
+  // The scene refers to the point list the build makes anew: none is drawn
+  // until the next one is made.
+  if (glView) glView->SetScene(SceneArrays{});
+  // A build that reports its progress lets events through: the window's
+  // controls take none meanwhile, but its Stop button and close.
+  class WindowProgress : public platform::ProgressSink {
+   public:
+    explicit WindowProgress(TBPlot& w) : w_(w) {}
+    bool Report(int percent) override {
+      w_.buildBar->setValue(percent);
+      w_.buildBar->show();
+      w_.butStopBuild->show();
+      const bool go = w_.progress->Report(percent);
+      return go && !w_.stopRequested_;
+    }
+
+   private:
+    TBPlot& w_;
+  } windowProgress(*this);
+  std::vector<QWidget*> held;
+  if (progress) {
+    doc.progress = &windowProgress;
+    building_ = true;
+    stopRequested_ = false;
+    std::vector<QWidget*> parts{centralWidget()};
+    for (QToolBar* bar : bars) parts.push_back(bar);
+    for (QWidget* w : parts)
+      if (w && w->isEnabled()) w->setEnabled(false), held.push_back(w);
+  }
   BuildResult r;
   {
     WaitCursorScope wait;
     r = backplot::BuildPlot(&doc, overplot, ps, machine, texts, data);
   }
+  if (progress) {
+    for (QWidget* w : held) w->setEnabled(true);
+    buildBar->hide();
+    butStopBuild->hide();
+    building_ = false;
+  }
+  if (progressDone) progressDone();
   // The program's copy served the read and the walk; the next build takes
   // the document afresh.
   lines_.Clear();
@@ -456,6 +496,13 @@ std::array<int32_t, 4> TBPlot::CurrentPlacement() const {
 
 void TBPlot::closeEvent(QCloseEvent* e) {
   SetTraceCode(11005);
+  // Closed while a build runs: the build stops, and the window then closes
+  // with nothing half made.
+  if (building_) {
+    stopRequested_ = true;
+    e->ignore();
+    return;
+  }
   // "Defined Box" is never stored: the window closes in "None".
   if (comboColorChange->currentIndex() == kColorBox) comboColorChange->setCurrentIndex(kColorNone);
   int flags = 0;

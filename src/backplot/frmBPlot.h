@@ -34,6 +34,7 @@
 #include "interp/MacroVariables.h"
 #include "interp/TextLineSource.h"
 #include "ncwords/NcWordContext.h"
+#include "platform/Progress.h"
 
 class QAction;
 class QComboBox;
@@ -41,6 +42,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QSlider;
 class QSpinBox;
 class QStatusBar;
@@ -71,9 +73,24 @@ class TBPlot : public QMainWindow {
   // taken their sizes (drawn before, a million moves would be drawn twice).
   void ShowLaidOut();
   bool BuildPlot();
-  // The user stopped the reader at its loop question in the last build: the
-  // caller closes the window once the build has returned.
+  // The user stopped the reader at its loop question, or stopped the last
+  // build: the caller closes the window once the build has returned.
   bool BuildCancelled = false;
+  // Told how far a build got (the frame's progress bar, which lets events
+  // through); a false answer (the user pressed Escape) ends the build as
+  // cancelled. The window shows the progress in its status bar too, with a
+  // Stop button; closing the window stops the build. Meanwhile the window's
+  // controls take no input. progressDone is called after each build. None:
+  // builds run to their end without a word.
+  platform::ProgressSink* progress = nullptr;
+  std::function<void()> progressDone;
+  // The window shows (laid out, without a picture) before FormShow's first
+  // build, so that its progress is seen (set by the frame's command).
+  bool ShowBeforeBuild = false;
+  // A build is running (and reporting its progress).
+  bool Building() const { return building_; }
+  QProgressBar* buildBar = nullptr;
+  QToolButton* butStopBuild = nullptr;
   // A rebuild from inside the open window: false when the user stopped it,
   // and the window closes then (the handler that asked returns at once).
   bool RebuildOrClose();
@@ -399,6 +416,7 @@ class TBPlot : public QMainWindow {
   interp::TextLineSource lines_;
   interp::MacroVariables variables_;  // when the document brings none
   bool settingMachineType_ = false;
+  bool building_ = false, stopRequested_ = false;
   bool fittedToPanel_ = false;
   bool toolbarLayoutLoaded_ = false;
   bool layoutStored_ = false;

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QProgressBar>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -338,6 +339,22 @@ void TBPlot::CreateStatusBar() {
     else
       statbarPlot->addPermanentWidget(panel);
   }
+  // A build's progress, and its Stop button.
+  buildBar = new QProgressBar(statbarPlot);
+  buildBar->setObjectName(QStringLiteral("buildBar"));
+  buildBar->setRange(0, 100);
+  buildBar->setTextVisible(false);
+  buildBar->setMaximumWidth(200);
+  buildBar->hide();
+  butStopBuild = new QToolButton(statbarPlot);
+  butStopBuild->setObjectName(QStringLiteral("butStopBuild"));
+  butStopBuild->setText(QStringLiteral("Stop"));
+  butStopBuild->setToolTip(QStringLiteral("Stop building the plot (Esc)"));
+  butStopBuild->setFocusPolicy(Qt::NoFocus);
+  butStopBuild->hide();
+  statbarPlot->addWidget(buildBar);
+  statbarPlot->addWidget(butStopBuild);
+  connect(butStopBuild, &QToolButton::clicked, this, [this] { stopRequested_ = true; });
 }
 
 void TBPlot::PlaceBars(const std::array<ToolbarPlacement, kBarCount>& at) {

@@ -388,6 +388,13 @@ void TBPlot::comboToolsxChange(int index) {
 }
 
 bool TBPlot::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, QObject* receiver) {
+  // While a build runs the keys do nothing to the plot being made; Escape
+  // stops the build.
+  if (building_) {
+    if (key != Qt::Key_Escape) return false;
+    stopRequested_ = true;
+    return true;
+  }
   // Typing into an edit (box limits, speed) is not a replay command.
   const bool typing = receiver && (qobject_cast<QLineEdit*>(receiver) || qobject_cast<QAbstractSpinBox*>(receiver));
   switch (key) {

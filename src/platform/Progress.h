@@ -42,4 +42,29 @@ private:
     bool stopped_ = false;
 };
 
+// One part of a longer job: the part's 0..100 are reported to `outer` as
+// from..to of the whole. Once the outer sink asked to stop, every later
+// report answers false without asking again; stopped() tells whether it did.
+// A null outer sink never stops.
+class ProgressPart : public ProgressSink {
+public:
+    ProgressPart(ProgressSink* outer, int from, int to) : outer_(outer), from_(from), to_(to) {}
+
+    bool Report(int percent) override
+    {
+        if (!outer_)
+            return true;
+        if (!stopped_ && !outer_->Report(from_ + (to_ - from_) * percent / 100))
+            stopped_ = true;
+        return !stopped_;
+    }
+    bool stopped() const { return stopped_; }
+    ProgressSink* sink() { return outer_ ? this : nullptr; }
+
+private:
+    ProgressSink* outer_;
+    int from_, to_;
+    bool stopped_ = false;
+};
+
 } // namespace platform

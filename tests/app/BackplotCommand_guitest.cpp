@@ -12,9 +12,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
+#include <QMenuBar>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
+
+#include <fstream>
 
 namespace {
 
@@ -184,6 +190,101 @@ TEST_F(BackplotFrame, StoppedLoopQuestionLeavesNoWindow)
     g->FormPaint();
     EXPECT_EQ(TBPlot::BPlot, nullptr);
     EXPECT_TRUE(g->isClosed());
+}
+
+long ResidentKb()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// A build shows its progress in the frame's status bar and in the window,
+// which shows before its first picture; the frame repaints meanwhile. Escape,
+// the frame's Stop button, the window's Stop button or closing the window
+// ends the build: no window is left, and the memory the build took goes back.
+TEST_F(BackplotFrame, StoppedBuildLeavesNoWindowAndGivesItsMemoryBack)
+{
+    std::string text = "G90 G17\r\nG0 X0. Y0. Z5.\r\n";
+    for (int i = 0; i < 400000; ++i)
+        text += "N" + std::to_string(i) + " G1 X" + std::to_string(i % 997) + ".5 Y" + std::to_string(i % 463) +
+                ".25 F800.\r\n";
+    TMainForm* f = frame({write("big.nc", text)});
+    f->FormShow();
+    f->show();
+    settle();
+    QAction* item = f->findChild<QAction*>(QStringLiteral("mnuABPlot"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(f->butStopProgress, nullptr);
+
+    // Counts the frame's progress bar paintings and, once the build is well
+    // on, stops it the chosen way.
+    struct Watch : QObject {
+        std::function<void()> stop;
+        int paints = 0, values = 0;
+        bool stopped = false, windowShown = false;
+        long residentAtStop = 0;
+        QProgressBar* bar = nullptr;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (o == bar && e->type() == QEvent::Paint) {
+                ++paints;
+                if (!stopped && bar->value() >= 40) {
+                    stopped = true;
+                    windowShown = TBPlot::BPlot && TBPlot::BPlot->isVisible() && TBPlot::BPlot->buildBar->isVisible() &&
+                                  TBPlot::BPlot->butStopBuild->isVisible();
+                    residentAtStop = ResidentKb();
+                    stop();
+                }
+            }
+            return false;
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void()> stop;
+    } ways[] = {
+        {"Escape",
+         [f] {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(f, &esc);
+         }},
+        {"frame's Stop", [f] { f->butStopProgress->click(); }},
+        {"window's Stop", [] { TBPlot::BPlot->butStopBuild->click(); }},
+        {"window closed", [] { TBPlot::BPlot->close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Watch watch;
+        watch.bar = f->PBar;
+        watch.stop = way.stop;
+        f->PBar->installEventFilter(&watch);
+        const long before = ResidentKb();
+        item->trigger();
+        f->PBar->removeEventFilter(&watch);
+        settle();
+        EXPECT_TRUE(watch.stopped);
+        EXPECT_TRUE(watch.windowShown) << "the window shows the build's progress";
+        EXPECT_GE(watch.paints, 2) << "the frame repaints during the build";
+        EXPECT_EQ(TBPlot::BPlot, nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<TBPlot*>(w)) << "a window is left over";
+        EXPECT_FALSE(f->PBar->isVisible());
+        EXPECT_FALSE(f->butStopProgress->isVisible());
+        EXPECT_TRUE(f->menuBar()->isEnabled());
+        // What the build took beyond the frame and the document goes back.
+        const long grown = watch.residentAtStop - before, kept = ResidentKb() - before;
+        EXPECT_GT(grown, 20000) << "the build had taken memory";
+        EXPECT_LT(kept, grown / 4) << "resident before " << before << " kB, at the stop " << watch.residentAtStop;
+    }
+    // Not stopped, the build gives the picture's window.
+    item->trigger();
+    ASSERT_NE(TBPlot::BPlot, nullptr);
+    EXPECT_EQ(TBPlot::BPlot->data.points.size(), 400002u);  // the rapid, the moves and the end
+    EXPECT_FALSE(TBPlot::BPlot->buildBar->isVisible());
 }
 
 } // namespace
