@@ -34,6 +34,11 @@ void ChildDocWindow::SetCaption(const std::string& caption) { child_.SetCaption(
 std::string ChildDocWindow::FileExt() const { return child_.extension; }
 void ChildDocWindow::SetFileExt(const std::string& ext) { child_.extension = ext; }
 bool ChildDocWindow::LoadedWithNuls() const { return child_.loadedWithNuls; }
+platform::FileIdentity ChildDocWindow::DiskFile() const { return child_.diskFile; }
+void ChildDocWindow::SetDiskFile(const platform::FileIdentity& file) { child_.diskFile = file; }
+std::string ChildDocWindow::FileLineEnd() const { return child_.fileLineEnd.empty() ? "\r\n" : child_.fileLineEnd; }
+bool ChildDocWindow::OpenedAsBinary() const { return child_.openedAsBinary; }
+void ChildDocWindow::SetOpenedAsBinary(bool binary) { child_.openedAsBinary = binary; }
 void ChildDocWindow::ApplyFileSettings()
 {
     child_.host().ApplyEditorSettings(child_);

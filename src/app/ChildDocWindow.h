@@ -26,6 +26,11 @@ public:
     void SetFileExt(const std::string& ext) override;
     bool LoadFile(const std::string& name, bool readOnly) override;
     bool LoadedWithNuls() const override;
+    platform::FileIdentity DiskFile() const override;
+    void SetDiskFile(const platform::FileIdentity& file) override;
+    std::string FileLineEnd() const override;
+    bool OpenedAsBinary() const override;
+    void SetOpenedAsBinary(bool binary) override;
     void ApplyFileSettings() override;
     bool IsRelated() const override;
     bool IsRelatedTo(const DocWindow& opener) const override;

@@ -3,6 +3,8 @@
 // its file, read-only state, document type and view mode, its file time and
 // its close question. The frame opens, saves and names documents through this
 // interface only, so it does not depend on how the window itself is built.
+#include "platform/FileIdentity.h"
+
 #include <cstdint>
 #include <string>
 
@@ -38,6 +40,15 @@ public:
     // True when the file read last held NUL bytes: only then does a save turn
     // the substitute character back into NUL bytes.
     virtual bool LoadedWithNuls() const = 0;
+    // The file as read or last saved; a save to it checks that it is still so.
+    virtual platform::FileIdentity DiskFile() const = 0;
+    virtual void SetDiskFile(const platform::FileIdentity& file) = 0;
+    // The line end a save writes for each of the document's CR LF: the file's
+    // own when all its lines ended in LF alone (or CR alone), else CR LF.
+    virtual std::string FileLineEnd() const = 0;
+    // Opened as text although it did not look like a program: a save asks.
+    virtual bool OpenedAsBinary() const = 0;
+    virtual void SetOpenedAsBinary(bool binary) = 0;
 
     // The file was saved under another name: the settings of its extension
     // (colours, comment starters, tool letter, macro options) and the path

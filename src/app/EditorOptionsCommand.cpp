@@ -5,6 +5,7 @@
 #include "app/frmBase.h"
 #include "editor/DocumentCommands.h"
 #include "editor/frmChild.h"
+#include "platform/FileTextReader.h"
 #include "platform/Folders.h"
 #include "platform/TraceCodes.h"
 #include "settings/RegData.h"
@@ -44,10 +45,17 @@ public:
     }
     void WatchOutsideChanges(bool on) override
     {
-        if (on)
-            frame_.FileChangedOutsideEditorTimer->start();
-        else
+        if (!on) {
             frame_.FileChangedOutsideEditorTimer->stop();
+            return;
+        }
+        // Files opened while the watch was off are watched from the state
+        // they were read or saved in, so a change made before is seen too.
+        if (frameCommands)
+            for (TMDIChild* child : frameCommands->Children())
+                if (child->lastWriteTime == 0 && !child->IsUntitled() && child->diskFile.exists)
+                    child->lastWriteTime = FileTimeFromUnixNs(child->diskFile.modifiedNs);
+        frame_.FileChangedOutsideEditorTimer->start();
     }
     void ApplyToolbars() override { frame_.ApplyToolbarSettings(); }
     void RebuildSendTo() override

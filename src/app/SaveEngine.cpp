@@ -60,6 +60,39 @@ std::string SaveEngine::WriteTarget(const std::string& fileName)
     return out;
 }
 
+bool SaveEngine::MayWrite(const std::string& fileName, std::string* error)
+{
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0)
+        return true; // a new file: the folder test decides
+    int why = 0;
+    if (::access(fileName.c_str(), W_OK) != 0)
+        why = errno;
+    else if ((st.st_mode & 0222) == 0)
+        why = EACCES;
+    if (why == 0)
+        return true;
+    if (error)
+        *error = std::strerror(why);
+    return false;
+}
+
+std::string SaveEngine::WithLineEnds(std::string_view text, std::string_view lineEnd)
+{
+    if (lineEnd == "\r\n")
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", from)) {
+        out.append(text, from, at - from);
+        out.append(lineEnd);
+        from = at + 2;
+    }
+    out.append(text, from);
+    return out;
+}
+
 bool SaveEngine::CheckFreeSpace(const std::string& fileName, uint64_t length)
 {
     struct statvfs vfs {};
@@ -103,6 +136,18 @@ SaveEngine::Outcome SaveEngine::Save(const Request& req)
 {
     Outcome out;
     const std::string target = WriteTarget(req.fileName);
+    if (!MayWrite(target, &out.error)) {
+        out.status = Status::NotWritable;
+        return out;
+    }
+    if (req.expected) {
+        const platform::FileIdentity now = platform::FileIdentity::Of(target);
+        // A file that is gone is written anew; one that is there must be the one read.
+        if (now.exists && now != *req.expected) {
+            out.status = Status::ChangedOnDisk;
+            return out;
+        }
+    }
     if (!CheckFreeSpace(target, req.bytes.size())) {
         out.status = Status::NoSpace;
         return out;
@@ -115,16 +160,22 @@ SaveEngine::Outcome SaveEngine::Save(const Request& req)
         out.status = Status::BackupFailed;
         return out;
     }
-    std::string restored;
+    std::string restored, ended;
     std::string_view bytes = req.bytes;
     if (req.restoreNuls) {
         restored = RestoreNuls(req.bytes, req.nulSubstitute, &out.nulsRestored);
         bytes = restored;
     }
+    if (req.lineEnd != "\r\n") {
+        ended = WithLineEnds(bytes, req.lineEnd);
+        bytes = ended;
+        std::string().swap(restored);
+    }
     if (!platform::AtomicFile::Write(target, bytes, 0666, &out.error)) {
         out.status = Status::WriteFailed;
         return out;
     }
+    out.written = platform::FileIdentity::Of(target);
     out.status = Status::Written;
     out.error.clear();
     return out;

@@ -5,15 +5,21 @@
 //
 // A save runs these steps, stopping at the first that fails (the target then
 // stays exactly as it was):
-//   1. free space: the target's file system must hold the text + 100 bytes;
-//   2. folder test: a uniquely named "vxk" file can be created in the folder;
-//   3. backup (when asked): the current file is copied to its ".bak" name;
-//   4. the bytes, with the NUL substitute turned back into NUL bytes when the
-//      document was loaded with NUL bytes, go to a temporary file beside the
-//      target, which is then renamed over it (a symbolic link is followed, so
-//      the link stays and its target is replaced; an existing file keeps its
-//      permission bits).
+//   1. write permission: an existing target must be writable for this user
+//      and not marked read-only (no write permission for anyone);
+//   2. outside changes (when the file as read or last saved is given): the
+//      target must still be that file, unchanged;
+//   3. free space: the target's file system must hold the text + 100 bytes;
+//   4. folder test: a uniquely named "vxk" file can be created in the folder;
+//   5. backup (when asked): the current file is copied to its ".bak" name;
+//   6. the bytes, with the NUL substitute turned back into NUL bytes when the
+//      document was loaded with NUL bytes and each CR LF written as the
+//      file's own line end, replace the target (AtomicFile::Write: a symbolic
+//      link is followed, so the link stays and its target is replaced).
+#include "platform/FileIdentity.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +31,8 @@ public:
         FolderNotWritable, // step 2 failed; error holds the system's reason
         BackupFailed,      // the backup copy could not be made; nothing saved
         WriteFailed,       // the new content could not be written; old file intact
+        NotWritable,       // step 1 failed; error holds the system's reason
+        ChangedOnDisk,     // step 2 failed: another program changed or replaced the file
     };
 
     struct Request {
@@ -33,17 +41,27 @@ public:
         bool restoreNuls = false;      // the document was loaded with NUL bytes
         unsigned char nulSubstitute = 172;
         bool backup = false;           // setting AutoBackUpSw
+        std::string lineEnd = "\r\n";  // what each CR LF of the document is written as
+        // The file as read or last saved; unset: whatever is there is replaced.
+        std::optional<platform::FileIdentity> expected;
     };
 
     struct Outcome {
         Status status = Status::WriteFailed;
         std::string error;             // the system's reason, when there is one
         size_t nulsRestored = 0;       // substitutes written as NUL bytes
+        platform::FileIdentity written; // the file after the save
         bool ok() const { return status == Status::Written; }
     };
 
     static Outcome Save(const Request& req);
 
+    // True when the file does not exist or this user may write it and it is
+    // not marked read-only (no write permission for anyone, which also holds
+    // for the superuser); otherwise error gets the system's reason.
+    static bool MayWrite(const std::string& fileName, std::string* error = nullptr);
+    // text with each CR LF written as lineEnd; lone CR and LF stay as they are.
+    static std::string WithLineEnds(std::string_view text, std::string_view lineEnd);
     // True unless the file system holding the file's folder reports fewer
     // free bytes than length + 100. A failed query counts as enough room.
     static bool CheckFreeSpace(const std::string& fileName, uint64_t length);

@@ -98,7 +98,8 @@ bool TMainForm::OpenFileInWindow(const std::string& name, bool readOnly)
             ::ReleaseFileLock(name);
         return false;
     }
-    if (!AcceptAsText(msgCaption, name)) {
+    const bool binary = LooksBinary(name);
+    if (binary && !AcceptAsText(msgCaption, name)) {
         if (!IsFileOpen(name))
             ::ReleaseFileLock(name);
         return false;
@@ -119,6 +120,10 @@ bool TMainForm::OpenFileInWindow(const std::string& name, bool readOnly)
         if (created)
             w->CloseWithoutQuestion();
         return false;
+    }
+    if (binary) {
+        w->SetOpenedAsBinary(true);
+        w->SetDocType(1); // text, as the question said
     }
     w->SetCaption(NamePart(name) + (readOnly ? suffix : std::string()));
     w->Document().SetModified(false);
@@ -282,6 +287,11 @@ bool TMainForm::SaveDocument(DocWindow& w, const std::string& fileName, bool cle
         platform::prompter().error(msgCaption, fileName + " is open read-only and was not saved.");
         return false;
     }
+    const bool ownFile = fileName == w.FileName();
+    if (ownFile && w.OpenedAsBinary() &&
+        platform::prompter().message({msgCaption, fileName + "\n\n" + kNotAProgramSaveNote + " Save it anyway?",
+                                      platform::Icon::Warning, platform::Buttons::YesNo, 1}) != platform::Answer::Yes)
+        return false;
     EditDocument& doc = w.Document();
     const std::string bytes = doc.Text();
     SaveEngine::Request req;
@@ -290,10 +300,30 @@ bool TMainForm::SaveDocument(DocWindow& w, const std::string& fileName, bool cle
     req.restoreNuls = w.LoadedWithNuls();
     req.nulSubstitute = regData->GetNullSubstitute();
     req.backup = regData->GetAutoBackUpSw();
+    req.lineEnd = w.FileLineEnd();
+    // Whatever the watch setting says: a file another program wrote since it
+    // was read or saved here is replaced only when the user says so.
+    if (ownFile && w.DiskFile().exists)
+        req.expected = w.DiskFile();
     SaveEngine::Outcome out = SaveEngine::Save(req);
+    if (out.status == SaveEngine::Status::ChangedOnDisk) {
+        if (platform::prompter().message(
+                {msgCaption,
+                 fileName + "\n\nAnother program has changed or replaced this file since it was opened or last "
+                            "saved. Replace it with the text in the editor?",
+                 platform::Icon::Warning, platform::Buttons::YesNo, 1}) != platform::Answer::Yes)
+            return false;
+        req.expected.reset();
+        out = SaveEngine::Save(req);
+    }
     switch (out.status) {
     case SaveEngine::Status::Written:
         break;
+    case SaveEngine::Status::NotWritable:
+        platform::prompter().error(msgCaption, "Unable to save " + fileName + "\n" + out.error);
+        return false;
+    case SaveEngine::Status::ChangedOnDisk:
+        return false; // asked above
     case SaveEngine::Status::NoSpace:
         platform::prompter().info(msgCaption, LangTextOr(81, "Not enough space to save file"));
         return false;
@@ -313,6 +343,9 @@ bool TMainForm::SaveDocument(DocWindow& w, const std::string& fileName, bool cle
         if (!req.restoreNuls)
             doc.EmptyUndoBuffer();
         doc.SetModified(false);
+        // The window's file is now the one just written.
+        w.SetDiskFile(out.written);
+        w.SetOpenedAsBinary(false);
     }
     if (out.nulsRestored > 0 && (regData->GetWarnInfo() & 2))
         platform::prompter().info(msgCaption, platform::cp1252ToUtf8(std::string(1, static_cast<char>(req.nulSubstitute))) + " " +

@@ -215,11 +215,16 @@ bool TMDIChild::LoadFile(const std::string& name, bool readOnlyFlag)
     // apart otherwise.
     const char substitute = static_cast<char>(reg.GetNullSubstitute());
     const bool holdNuls = hasNulls && !reg.GetRemoveNullsSw() && FileHoldsByte(name, substitute);
-    if (LoadFileIntoDocument(*text1View, name, false, !hasNulls || holdNuls, NulsFrom(reg)) != kLoadOk) {
+    // Taken before the read: a change while reading counts as a change.
+    const platform::FileIdentity identity = platform::FileIdentity::Of(name);
+    int lineEnds = kNoLineEnd;
+    if (LoadFileIntoDocument(*text1View, name, false, !hasNulls || holdNuls, NulsFrom(reg), &lineEnds) != kLoadOk) {
         ShowLoadFailure();
         return false;
     }
     fileName = name;
+    diskFile = identity;
+    fileLineEnd = lineEnds == kLfEnds ? "\n" : lineEnds == kCrEnds ? "\r" : "";
     loadedWithNuls = hasNulls && !holdNuls;
     text1View->ShowNulAs(substitute);
     lastWriteTime = reg.GetFileChangeSw() ? FileWriteTimeOf(name) : 0;

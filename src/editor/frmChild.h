@@ -7,6 +7,7 @@
 #include "editor/ToolList.h"
 #include "ncwords/NcWordContext.h"
 #include "interp/MacroVariables.h"
+#include "platform/FileIdentity.h"
 #include "editor/WordCompare.h"
 #include "settings/SettingsWindow.h"
 #include "syntaxedit/EditView.h"
@@ -270,6 +271,15 @@ public:
     int viewMode = 0;
     std::string extension;
     uint64_t lastWriteTime = 0;
+    // The file as loaded or last saved: a save that finds another file there
+    // asks before replacing it.
+    platform::FileIdentity diskFile;
+    // The line end of every line of the file when loaded ("\n" or "\r"), which
+    // a save writes again; empty for CR LF, mixed and new documents.
+    std::string fileLineEnd;
+    // Opened after the question for files that do not look like programs: a
+    // save asks again.
+    bool openedAsBinary = false;
     interp::MacroVariables macroVars; // #0-#999, all vacant at start
     std::vector<int> showAllLines;
     std::string messageText;

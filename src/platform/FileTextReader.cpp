@@ -129,7 +129,7 @@ bool AcceptAsText(const std::string& caption, const std::string& path)
         return true;
     return platform::prompter().ask(
                caption,
-               path + "\n\nThis file holds many control characters and does not look like a program. Open it as text anyway?",
+               path + "\n\nThis file holds many control characters. " + kNotAProgramSaveNote + " Open it as text anyway?",
                platform::Buttons::YesNo, platform::Icon::Question, 1) == platform::Answer::Yes;
 }
 
@@ -212,8 +212,12 @@ uint64_t FileWriteTimeOf(const std::string& path)
     struct stat st;
     if (stat(path.c_str(), &st) != 0)
         return 0;
-    // Seconds between 1601-01-01 and 1970-01-01.
-    constexpr uint64_t kEpochDelta = 11644473600ull;
-    const uint64_t seconds = static_cast<uint64_t>(st.st_mtim.tv_sec) + kEpochDelta;
-    return seconds * 10000000ull + static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100;
+    return FileTimeFromUnixNs(static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+}
+
+uint64_t FileTimeFromUnixNs(int64_t ns)
+{
+    // 100 ns units between 1601-01-01 and 1970-01-01.
+    constexpr uint64_t kEpochDelta = 11644473600ull * 10000000ull;
+    return kEpochDelta + static_cast<uint64_t>(ns / 100);
 }

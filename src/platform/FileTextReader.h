@@ -71,6 +71,11 @@ std::string WhyNotReadable(const std::string& path);
 // control bytes other than TAB, CR, LF, FF, VT, SUB and NUL (a tape leader).
 bool LooksBinary(const std::string& path);
 
+// What saving from the editor does to a file that does not look like a program.
+inline constexpr const char* kNotAProgramSaveNote =
+    "This file does not look like a program. Saving it from the editor may change it: line ends of mixed kinds "
+    "are all written as CR LF.";
+
 // Whether to read the file as text: true unless it looks binary and the user
 // does not answer Yes to the question (the one File > Open asks).
 bool AcceptAsText(const std::string& caption, const std::string& path);
@@ -87,3 +92,5 @@ bool FileHoldsByte(const std::string& path, char c);
 // The file's last-write time as a Windows file time (100 ns units since
 // 1601-01-01 UTC); 0 when its attributes cannot be read.
 uint64_t FileWriteTimeOf(const std::string& path);
+// The same file time for a time in nanoseconds since 1970-01-01 UTC.
+uint64_t FileTimeFromUnixNs(int64_t ns);

@@ -41,7 +41,7 @@ private:
 } // namespace
 
 int LoadFileIntoEditDocument(EditDocument& document, const std::string& path, long insertAt, bool keepNuls,
-                             const NulSettings& settings)
+                             const NulSettings& settings, int* lineEnds)
 {
     const int64_t size = FileSize(path);
     if (size < 0)
@@ -73,17 +73,20 @@ int LoadFileIntoEditDocument(EditDocument& document, const std::string& path, lo
     }
     end();
     document.SetReadOnly(wasReadOnly);
+    if (lineEnds)
+        *lineEnds = outcome.style;
     return outcome.ok ? kLoadOk : kLoadFailed;
 }
 
 int LoadFileIntoDocument(EditView& view, const std::string& path, bool insert, bool keepNuls,
-                         const NulSettings& settings)
+                         const NulSettings& settings, int* lineEnds)
 {
     if (FileSize(path) < 0)
         return kLoadFailed;
     view.SuspendRepaint();
     const int result =
-        LoadFileIntoEditDocument(*view.Document(), path, insert ? view.CaretPosition() : -1, keepNuls, settings);
+        LoadFileIntoEditDocument(*view.Document(), path, insert ? view.CaretPosition() : -1, keepNuls, settings,
+                                 lineEnds);
     if (result == kLoadOk)
         view.SetCaret(0, 0);
     view.ResumeRepaint();

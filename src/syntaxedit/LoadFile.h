@@ -20,11 +20,12 @@ enum { kLoadOk = 1, kLoadFailed = 2 };
 // pass it when FileHasNulls found none). Otherwise they become the substitute,
 // or are left out when removeNulls is set. Afterwards the undo history is empty
 // and the caret is at line 0, column 0. Gives kLoadFailed, with the document
-// untouched, when the file cannot be opened.
+// untouched, when the file cannot be opened. lineEnds (when given) gets the
+// line-end kinds the file held (LineEndKinds of platform/FileTextReader.h).
 int LoadFileIntoDocument(EditView& view, const std::string& path, bool insert, bool keepNuls,
-                         const NulSettings& settings);
+                         const NulSettings& settings, int* lineEnds = nullptr);
 
 // The same for a document without a view: replaces its text (insertAt < 0) or
 // inserts at the byte position insertAt.
 int LoadFileIntoEditDocument(EditDocument& document, const std::string& path, long insertAt, bool keepNuls,
-                             const NulSettings& settings);
+                             const NulSettings& settings, int* lineEnds = nullptr);

@@ -3,11 +3,13 @@
 // and every prompt answered by a script.
 #include "app/DocWindow.h"
 #include "app/frmBase.h"
+#include "platform/AtomicFile.h"
 #include "platform/CommandLine.h"
 #include "platform/ScriptedPrompter.h"
 #include "support/QtWait.h"
 #include "syntaxedit/EditDocument.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -47,6 +49,22 @@ protected:
         platform::setProgramCommandLine(platform::CommandLine(args));
         frames.push_back(std::make_unique<TMainForm>());
         return frames.back().get();
+    }
+    // A frame shown and active, as after start-up, with the files and switches given.
+    TMainForm* activeFrame(std::vector<std::string> args = {})
+    {
+        TMainForm* f = frame(std::move(args));
+        f->FormShow();
+        f->show();
+        QApplication::setActiveWindow(f);
+        return f;
+    }
+    // The bytes of a file ("" when it cannot be read).
+    static std::string bytesOf(const std::string& p)
+    {
+        std::string b;
+        platform::AtomicFile::Read(p, b);
+        return b;
     }
     // Names of the titled windows in window order.
     static std::vector<std::string> opened(const TMainForm& f)

@@ -40,20 +40,6 @@ namespace {
 
 class FrameSound : public FrameFixture {
 protected:
-    TMainForm* started(std::vector<std::string> args = {})
-    {
-        TMainForm* f = frame(std::move(args));
-        f->FormShow();
-        f->show();
-        QApplication::setActiveWindow(f);
-        return f;
-    }
-    static std::string bytesOf(const std::string& p)
-    {
-        std::string b;
-        platform::AtomicFile::Read(p, b);
-        return b;
-    }
     static TMDIChild& Child(DocWindow& w) { return dynamic_cast<ChildDocWindow&>(w).Child(); }
     // File > Open through the menu item, the dialog answered with the file.
     DocWindow* openThroughMenu(TMainForm& f, const std::string& path)
@@ -108,12 +94,12 @@ TEST_F(FrameSound, OpenTypeBackspaceSaveCloseKeepsEveryByte)
         {"longLine", longLine + "\r\n" + longLine, ""},
         {"empty", "", ""},
         {"onlyLineEnds", "\r\n\r\n\r\n", ""},
-        {"lf", "N10\nN20\n", "N10\r\nN20\r\n"},
-        {"cr", "N10\rN20\r", "N10\r\nN20\r\n"},
+        {"lf", "N10\nN20\n", ""},
+        {"cr", "N10\rN20\r", ""},
         {"mixed", "N10 G0 X1\nN20 G1 X2\rN30 G1 X3\n", "N10 G0 X1\r\nN20 G1 X2\r\nN30 G1 X3\r\n"},
         {"lfCrCr", "A\n\r\rB", "A\r\n\r\n\r\nB"},
     };
-    TMainForm* f = started();
+    TMainForm* f = activeFrame();
     f->regData->SetWarnInfo(0);
     for (const RoundTrip& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,7 +126,7 @@ TEST_F(FrameSound, NulBytesBesideTheSubstituteStayApartAndShowAsIt)
 {
     const std::string bytes("\0A\xAC", 3);
     const std::string p = write("both.nc", bytes);
-    TMainForm* f = started();
+    TMainForm* f = activeFrame();
     f->regData->SetWarnInfo(0);
     DocWindow* w = openThroughMenu(*f, p);
     EXPECT_EQ(w->Document().Text(), bytes);
@@ -159,7 +145,7 @@ TEST_F(FrameSound, CtrlSNeverWritesACompareViewOrAReadOnlyWindow)
     const char* first = "G0 X0 Y0\r\nG1 X10 Y20\r\nG1 X30\r\nM30\r\n";
     const char* second = "G0 X0 Y0\r\nG1 X5\r\nG1 X10 Y25\r\nG1 X30\r\nM30\r\n";
     const std::string a = write("a.nc", first), b = write("b.nc", second);
-    TMainForm* f = started({"-ec", a, b});
+    TMainForm* f = activeFrame({"-ec", a, b});
     TMDIChild& c = Child(*f->DocWindows().front());
     ASSERT_EQ(c.viewMode, 1);
     c.panCControls->cmdCompare->click();
@@ -172,7 +158,7 @@ TEST_F(FrameSound, CtrlSNeverWritesACompareViewOrAReadOnlyWindow)
     EXPECT_EQ(bytesOf(a), first);
     EXPECT_TRUE(c.text1Doc->Modified());
 
-    TMainForm* g = started();
+    TMainForm* g = activeFrame();
     const std::string r = write("r.nc", "N10 G1 X1\r\n");
     prompts.pickFiles({r});
     g->Action("mnuFOpen")->trigger();
@@ -191,7 +177,7 @@ TEST_F(FrameSound, CtrlSNeverWritesACompareViewOrAReadOnlyWindow)
 TEST_F(FrameSound, TheLockTimerRenewsTheLockSoAnotherEditorIsRefused)
 {
     const std::string p = write("locked.nc", "N10\r\n");
-    TMainForm* f = started();
+    TMainForm* f = activeFrame();
     f->regData->SetFileLockSw(true);
     f->filelocktimer->setInterval(20);
     openThroughMenu(*f, p);
@@ -221,7 +207,7 @@ TEST_F(FrameSound, TheLockTimerRenewsTheLockSoAnotherEditorIsRefused)
 TEST_F(FrameSound, TheOutsideChangeWatchAsksToReloadOnItsTimer)
 {
     const std::string p = write("watched.nc", "N10\r\n");
-    TMainForm* f = started();
+    TMainForm* f = activeFrame();
     f->regData->SetFileChangeSw(true);
     DocWindow* w = openThroughMenu(*f, p);
     f->FileChangedOutsideEditorTimer->setInterval(20);
@@ -246,7 +232,7 @@ TEST_F(FrameSound, TheOutsideChangeWatchAsksToReloadOnItsTimer)
 TEST_F(FrameSound, AnOutsideChangeDuringACompareIsAskedLaterAndNoKeepsTheCompare)
 {
     const std::string a = write("a.nc", "G0 X0\r\nM30\r\n"), b = write("b.nc", "G0 X1\r\nM30\r\n");
-    TMainForm* f = started({"-ec", a, b});
+    TMainForm* f = activeFrame({"-ec", a, b});
     f->regData->SetFileChangeSw(true);
     TMDIChild& c = Child(*f->DocWindows().front());
     c.lastWriteTime = FileWriteTimeOf(a);
@@ -270,7 +256,7 @@ TEST_F(FrameSound, AnOutsideChangeDuringACompareIsAskedLaterAndNoKeepsTheCompare
 // macro options), as opening the file under its new name would.
 TEST_F(FrameSound, SaveAsToAnotherExtensionAppliesItsOptionSet)
 {
-    TMainForm* f = started();
+    TMainForm* f = activeFrame();
     RegData& reg = *f->regData;
     reg.Ebo().SetOn(true);
     reg.Ebo().SetActiveList({"nc", "apt"});
@@ -289,7 +275,7 @@ TEST_F(FrameSound, SaveAsToAnotherExtensionAppliesItsOptionSet)
 // page lacks is reported and nothing goes in.
 TEST_F(FrameSound, FileNameGoesInAsWindows1252OrIsRefused)
 {
-    TMainForm* f = started();
+    TMainForm* f = activeFrame();
     const std::string p = write("j\xC3\xB6rg.nc", "N10\r\n");
     DocWindow* w = openThroughMenu(*f, p);
     w->View().SetCaret(0, 0);
@@ -310,7 +296,7 @@ TEST_F(FrameSound, FileNameGoesInAsWindows1252OrIsRefused)
 // looks binary asks first.
 TEST_F(FrameSound, UnreadableFilesOpenNoWindowAndBinaryFilesAsk)
 {
-    TMainForm* f = started();
+    TMainForm* f = activeFrame();
     const size_t windows = f->DocWindows().size();
     openThroughMenu(*f, path(""));
     EXPECT_EQ(f->DocWindows().size(), windows);
@@ -337,7 +323,7 @@ TEST_F(FrameSound, UnreadableFilesOpenNoWindowAndBinaryFilesAsk)
 // File > Insert and Help > About work.
 TEST_F(FrameSound, UnbuiltCommandsAreDisabledAndInsertAndAboutWork)
 {
-    TMainForm* f = started();
+    TMainForm* f = activeFrame();
     const std::string p = write("a.nc", "N10\r\n");
     DocWindow* w = openThroughMenu(*f, p);
     emit f->findChild<QMenu*>("mnuFile")->aboutToShow();
@@ -386,7 +372,7 @@ TEST_F(FrameSound, UnbuiltCommandsAreDisabledAndInsertAndAboutWork)
 // Open Related is not offered on a related window itself.
 TEST_F(FrameSound, RelatedCommandsFollowTheRelatedWindows)
 {
-    TMainForm* f = started();
+    TMainForm* f = activeFrame();
     // The items show when the related-file option asks for them.
     f->Action("mnuFOpenRelated")->setVisible(true);
     f->Action("mnuFCloseRelated")->setVisible(true);
@@ -414,7 +400,7 @@ TEST_F(FrameSound, RelatedCommandsFollowTheRelatedWindows)
 // read-only state at once, the tool, speed and feed buttons by its type.
 TEST_F(FrameSound, CommandsFollowTheActiveWindow)
 {
-    TMainForm* f = started();
+    TMainForm* f = activeFrame();
     const std::string ro = write("ro.nc", "N10\r\n");
     ::chmod(ro.c_str(), 0444);
     DocWindow* a = openThroughMenu(*f, ro);
@@ -443,7 +429,7 @@ TEST_F(FrameSound, ToolbarHintsComeFromTheLanguageFile)
         std::ofstream out(lan, std::ios::binary);
         out << "Deutsch\r\n141,Vorschub und Drehzahl\r\n574,Dateityp\r\n695,Verschieben\r\n696,Drehen\r\n890,Spiegeln\r\n";
     }
-    TMainForm* f = started();
+    TMainForm* f = activeFrame();
     std::remove(lan.c_str());
     EXPECT_EQ(f->Action("ButtonFandS")->toolTip(), "Vorschub und Drehzahl");
     EXPECT_EQ(f->Action("buttonGlobalTranslate")->toolTip(), "Verschieben");

@@ -55,12 +55,6 @@ protected:
         f->FormShow();
         return f;
     }
-    static std::string bytesOf(const std::string& p)
-    {
-        std::string b;
-        platform::AtomicFile::Read(p, b);
-        return b;
-    }
     static void type(DocWindow& w, const std::string& text)
     {
         w.View().SetCaret(0, 0);
@@ -251,8 +245,8 @@ TEST_F(Frame, OpeningAndSavingBackGivesTheSameBytes)
         {"long line", "G1 X" + std::string(300000, '7') + "\r\nM30\r\n", "G1 X" + std::string(300000, '7') + "\r\nM30\r\n"},
         {"no final line end", "G0 X1\r\nM30", "G0 X1\r\nM30"},
         {"0xAC without NUL", "(A \xAC B)\r\n\xAC\r\n", "(A \xAC B)\r\n\xAC\r\n"},
-        {"LF", "A\nB\n", "A\r\nB\r\n"},
-        {"CR", "A\rB\r", "A\r\nB\r\n"},
+        {"LF", "A\nB\n", "A\nB\n"},
+        {"CR", "A\rB\r", "A\rB\r"},
         {"mixed", "A\nB\r\nC\n", "A\r\nB\r\nC\r\n"},
     };
     TMainForm* f = started();

@@ -195,3 +195,66 @@ TEST_F(SaveEngineTest, FreeSpaceAndFolderTests)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 0);
     EXPECT_EQ(save(path("missing/z.nc"), "x").status, SaveEngine::Status::FolderNotWritable);
 }
+
+TEST_F(SaveEngineTest, EachCrLfIsWrittenAsTheFilesLineEnd)
+{
+    const struct {
+        const char* name;
+        std::string text, lineEnd, written;
+    } cases[] = {
+        {"lf", "A\r\nB\r\n", "\n", "A\nB\n"},
+        {"cr", "A\r\nB", "\r", "A\rB"},
+        {"crlf kept", "A\r\nB\r\n", "\r\n", "A\r\nB\r\n"},
+        {"lone CR and LF stay", "A\rB\nC\r\n", "\n", "A\rB\nC\n"},
+        {"CR CR LF", "A\r\r\nB", "\n", "A\r\nB"},
+        {"empty", "", "\n", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaveEngine::WithLineEnds(c.text, c.lineEnd), c.written) << c.name;
+
+    // Through a save, after the NUL bytes are restored.
+    SaveEngine::Request r;
+    r.fileName = path("lf.nc");
+    const std::string text = "\xAC" "A\r\nB\r\n";
+    r.bytes = text;
+    r.restoreNuls = true;
+    r.lineEnd = "\n";
+    ASSERT_TRUE(SaveEngine::Save(r).ok());
+    EXPECT_EQ(get(r.fileName), std::string("\0A\nB\n", 5));
+}
+
+// A file that may not be written is refused first; one that is no longer the
+// file read or last saved is reported; a file that is gone is written anew.
+TEST_F(SaveEngineTest, AReadOnlyOrChangedFileIsNotReplaced)
+{
+    const std::string p = path("p.nc");
+    put(p, "old");
+    SaveEngine::Request r;
+    r.fileName = p;
+    r.bytes = "new";
+    r.expected = platform::FileIdentity::Of(p);
+    ASSERT_TRUE(r.expected->exists);
+
+    ::chmod(p.c_str(), 0444);
+    SaveEngine::Outcome out = SaveEngine::Save(r);
+    EXPECT_EQ(out.status, SaveEngine::Status::NotWritable);
+    EXPECT_EQ(out.error, "Permission denied");
+    EXPECT_FALSE(SaveEngine::MayWrite(p));
+    ::chmod(p.c_str(), 0644);
+    EXPECT_TRUE(SaveEngine::MayWrite(p));
+    EXPECT_TRUE(SaveEngine::MayWrite(path("new.nc")));
+
+    put(p, "other");
+    EXPECT_EQ(SaveEngine::Save(r).status, SaveEngine::Status::ChangedOnDisk);
+    EXPECT_EQ(get(p), "other");
+    r.expected = platform::FileIdentity::Of(p);
+    out = SaveEngine::Save(r);
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(get(p), "new");
+    EXPECT_EQ(out.written, platform::FileIdentity::Of(p));
+    EXPECT_NE(out.written, *r.expected);
+
+    fs::remove(p);
+    EXPECT_TRUE(SaveEngine::Save(r).ok());
+    EXPECT_EQ(get(p), "new");
+}

@@ -1,0 +1,256 @@
+// What Save checks before it writes, through Ctrl+S and the menu: a file that
+// another program changed since it was read or saved, a file made read-only,
+// a file that did not look like a program; and the line ends a file is saved
+// with.
+#include "FrameFixture.h"
+
+#include "app/ChildDocWindow.h"
+#include "editor/frmChild.h"
+#include "platform/AtomicFile.h"
+#include "settings/RegData.h"
+#include "settings/forms/frmEOptions.h"
+#include "syntaxedit/EditView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+class SaveChecks : public FrameFixture {
+protected:
+    DocWindow* openThroughMenu(TMainForm& f, const std::string& p)
+    {
+        prompts.pickFiles({p});
+        f.Action("mnuFOpen")->trigger();
+        return f.ActiveDocWindow();
+    }
+    static void key(DocWindow& w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(&w.View(), k, m);
+        QCoreApplication::processEvents();
+    }
+    static void type(DocWindow& w, const char* text)
+    {
+        QTest::keyClicks(&w.View(), QString::fromLatin1(text));
+        QCoreApplication::processEvents();
+    }
+    // Shown messages, counted from the first.
+    size_t messages() const
+    {
+        size_t n = 0;
+        for (const auto& s : prompts.shown())
+            n += s.kind == platform::ShownPrompt::Kind::Message;
+        return n;
+    }
+    static void setModified(const std::string& p, time_t seconds)
+    {
+        const timeval times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimes(p.c_str(), times), 0);
+    }
+};
+
+// Another program's change is never overwritten without a question, whatever
+// the watch setting says: appended text, a file replaced by one of the same
+// bytes (a new inode) and a file only touched all ask; No keeps the file and
+// the edit, Yes writes the edit; after a save of its own the next save asks
+// nothing.
+TEST_F(SaveChecks, AFileChangedByAnotherProgramIsReplacedOnlyAfterAQuestion)
+{
+    const struct {
+        const char* name;
+        void (*change)(const std::string& p);
+    } cases[] = {
+        {"appended",
+         [](const std::string& p) {
+             std::FILE* out = std::fopen(p.c_str(), "ab");
+             std::fputs("X\r\n", out);
+             std::fclose(out);
+         }},
+        {"replaced",
+         [](const std::string& p) {
+             std::string same;
+             platform::AtomicFile::Read(p, same);
+             ASSERT_TRUE(platform::AtomicFile::Write(p, same));
+         }},
+        {"touched", [](const std::string& p) { setModified(p, 1000000000); }},
+    };
+    TMainForm* f = activeFrame();
+    ASSERT_FALSE(f->regData->GetFileChangeSw()); // off, as after installation
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string p = write(std::string(c.name) + ".nc", "N10 G0 X1\r\n");
+        DocWindow* w = openThroughMenu(*f, p);
+        ASSERT_EQ(w->FileName(), p);
+        c.change(p);
+        const std::string outside = bytesOf(p);
+        type(*w, "N5 ");
+        const size_t before = messages();
+        prompts.answer(platform::Answer::No);
+        key(*w, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(messages(), before + 1);
+        EXPECT_NE(prompts.last().text.find("Another program has changed or replaced this file"), std::string::npos)
+            << prompts.last().text;
+        EXPECT_EQ(prompts.last().text.rfind(p, 0), 0u);
+        EXPECT_EQ(bytesOf(p), outside);
+        EXPECT_TRUE(w->Document().Modified());
+
+        prompts.answer(platform::Answer::Yes);
+        f->Action("mnuFSave")->trigger();
+        EXPECT_EQ(bytesOf(p), "N5 N10 G0 X1\r\n");
+        EXPECT_FALSE(w->Document().Modified());
+        type(*w, "N1 ");
+        key(*w, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(bytesOf(p), "N5 N1 N10 G0 X1\r\n");
+        EXPECT_EQ(messages(), before + 2);
+        EXPECT_EQ(prompts.pending(), 0u);
+    }
+}
+
+// Turning "Notify if another program overwrites file" on in Editor Options
+// watches the files already open at once, from the state they were read in.
+TEST_F(SaveChecks, TurningTheWatchOnWatchesTheOpenFilesAtOnce)
+{
+    const std::string p = write("open.nc", "N10\r\n");
+    TMainForm* f = activeFrame();
+    DocWindow* w = openThroughMenu(*f, p);
+    ASSERT_EQ(w->LastWriteTime(), 0);
+    {
+        std::FILE* out = std::fopen(p.c_str(), "ab");
+        std::fputs("N20\r\n", out);
+        std::fclose(out);
+    }
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TeditOptions*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        shown = true;
+        d->ckWarnExtPgmChg->setChecked(true);
+        QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    });
+    f->Action("mnuOEditor")->trigger();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(f->FileChangedOutsideEditorTimer->isActive());
+    f->FileChangedOutsideEditorTimer->setInterval(20);
+    prompts.answer(platform::Answer::Yes);
+    ASSERT_TRUE(waitFor([&] { return messages() > 0 && prompts.pending() == 0; }));
+    EXPECT_NE(prompts.last().text.find("File has been changed elsewhere. Reload it?"), std::string::npos)
+        << prompts.last().text;
+    EXPECT_EQ(w->Document().Text(), "N10\r\nN20\r\n");
+}
+
+// A file made read-only while it is open is not saved: the message names the
+// file and the system's reason, file and edit stay.
+TEST_F(SaveChecks, AFileMadeReadOnlyAfterOpeningIsNotSaved)
+{
+    const std::string p = write("locked.nc", "N10\r\n");
+    TMainForm* f = activeFrame();
+    DocWindow* w = openThroughMenu(*f, p);
+    ASSERT_FALSE(w->IsReadOnly());
+    ASSERT_EQ(::chmod(p.c_str(), 0444), 0);
+    type(*w, "N5 ");
+    key(*w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prompts.last().text, "Unable to save " + p + "\nPermission denied");
+    EXPECT_EQ(bytesOf(p), "N10\r\n");
+    EXPECT_TRUE(w->Document().Modified());
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+
+    ASSERT_EQ(::chmod(p.c_str(), 0644), 0);
+    key(*w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(bytesOf(p), "N5 N10\r\n");
+}
+
+// A file whose lines all ended in LF (or all in CR) is saved with them after
+// an edit taken back and after new lines typed; a mixed file and a new
+// document get CR LF.
+TEST_F(SaveChecks, LineEndsOfTheFileAreKept)
+{
+    const struct {
+        const char* name;
+        std::string file;
+        std::string saved; // after an edit taken back
+        std::string typed; // after typing Enter + "N15" at the end of line 1
+    } cases[] = {
+        {"lf", "N10\nN20\n", "N10\nN20\n", "N10\nN15\nN20\n"},
+        {"cr", "N10\rN20\r", "N10\rN20\r", "N10\rN15\rN20\r"},
+        {"crlf", "N10\r\nN20\r\n", "N10\r\nN20\r\n", "N10\r\nN15\r\nN20\r\n"},
+        {"mixed", "N10\nN20\r\n", "N10\r\nN20\r\n", "N10\r\nN15\r\nN20\r\n"},
+        {"lfNoFinalEnd", "N10\nN20", "N10\nN20", "N10\nN15\nN20"},
+    };
+    TMainForm* f = activeFrame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string p = write(std::string(c.name) + ".nc", c.file);
+        DocWindow* w = openThroughMenu(*f, p);
+        ASSERT_EQ(w->FileName(), p);
+        type(*w, "X");
+        key(*w, Qt::Key_Z, Qt::ControlModifier);
+        w->Document().SetModified(true);
+        key(*w, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(bytesOf(p), c.saved);
+        key(*w, Qt::Key_End);
+        key(*w, Qt::Key_Return);
+        type(*w, "N15");
+        key(*w, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(bytesOf(p), c.typed);
+    }
+    const std::string n = path("new.nc");
+    f->Action("mnuFNew")->trigger();
+    DocWindow* w = f->ActiveDocWindow();
+    type(*w, "N10");
+    key(*w, Qt::Key_Return);
+    type(*w, "N20");
+    prompts.pickFiles({n});
+    key(*w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(bytesOf(n), "N10\r\nN20");
+}
+
+// A file opened after "Open it as text anyway?" is typed as text, and Save
+// asks before writing it (once): No leaves the file as it was.
+TEST_F(SaveChecks, ABinaryFileOpenedAsTextAsksBeforeItIsSaved)
+{
+    std::string binary;
+    for (int i = 0; i < 2000; ++i)
+        binary += static_cast<char>(i % 32 == 10 ? 'A' : i % 31 + 1);
+    binary += "\n\r\n"; // mixed line ends: a save writes CR LF
+    const std::string p = write("prog.bin", binary);
+    TMainForm* f = activeFrame();
+    prompts.pickFiles({p}).answer(platform::Answer::Yes);
+    f->Action("mnuFOpen")->trigger();
+    EXPECT_NE(prompts.last().text.find("Saving it from the editor may change it"), std::string::npos)
+        << prompts.last().text;
+    DocWindow* w = f->ActiveDocWindow();
+    ASSERT_EQ(w->FileName(), p);
+    EXPECT_EQ(w->DocType(), 1);
+    EXPECT_EQ(f->ListFiletypes->currentIndex(), 1);
+
+    w->Document().SetModified(true);
+    const size_t before = messages();
+    prompts.answer(platform::Answer::No);
+    key(*w, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(messages(), before + 1);
+    EXPECT_EQ(prompts.last().text, p + "\n\nThis file does not look like a program. Saving it from the editor may "
+                                       "change it: line ends of mixed kinds are all written as CR LF. Save it anyway?");
+    EXPECT_EQ(bytesOf(p), binary);
+    EXPECT_TRUE(w->Document().Modified());
+
+    prompts.answer(platform::Answer::Yes);
+    key(*w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(bytesOf(p), w->Document().Text());
+    w->Document().SetModified(true);
+    key(*w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(messages(), before + 2);
+}
+
+} // namespace
