@@ -373,7 +373,7 @@ TEST_F(DncTransfer, XmodemMachineReceivesWithRx)
     ASSERT_TRUE(waitFor([&] { return status(f) == "Send complete" || status(f).startsWith("Send stopped"); }))
         << status(f).toStdString();
     EXPECT_EQ(status(f), "Send complete");
-    rx.waitExit();
+    EXPECT_TRUE(rx.programSucceeded());
     std::string got = bytesOf(dir.file("got.bin"));
     ASSERT_GE(got.size(), prepared.size());
     EXPECT_TRUE(got.compare(0, prepared.size(), prepared) == 0);

@@ -63,7 +63,7 @@ TEST(DncProtocolXmodem, SendAndReceiveThroughThePort) {
 
   EXPECT_EQ(send.events.ends, std::vector<std::string>{"finish 0"});
   EXPECT_EQ(send.events.snapshot().back().status, psEndFile);
-  send.socat->waitExit();
+  EXPECT_TRUE(send.socat->programSucceeded());
   Bytes got = ReadFile(send.dir.file("got.bin"));
   ASSERT_GE(got.size(), data.size());
   EXPECT_TRUE(std::equal(data.begin(), data.end(), got.begin()));

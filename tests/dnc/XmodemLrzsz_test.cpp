@@ -108,7 +108,7 @@ TEST(XmodemLrzsz, SenderToRx)
         Recorder events;
         XmodemSender sender(*peer.channel, c.type, Settings(), &events);
         ASSERT_EQ(sender.run(peer.dir.file("send.bin")), 0) << sender.errorMessage() << "\n" << peer.socat->log();
-        EXPECT_EQ(peer.socat->waitExit(), 0) << peer.socat->log();
+        EXPECT_TRUE(peer.socat->programSucceeded());
         // rx pads the last block with SUB to its full size.
         Bytes expected = data;
         const bool longTail = c.type == XmodemType::OneK && data.size() % 1024 > 896;
@@ -158,7 +158,7 @@ TEST(XmodemLrzsz, ReceiverFromSx)
         XmodemReceiver receiver(*peer.channel, c.type, Settings(), nullptr);
         ASSERT_EQ(receiver.run(peer.dir.file("got.bin")), 0) << receiver.errorMessage() << "\n" << peer.socat->log();
         EXPECT_EQ(ReadFile(peer.dir.file("got.bin")), data);
-        EXPECT_EQ(peer.socat->waitExit(), 0) << peer.socat->log();
+        EXPECT_TRUE(peer.socat->programSucceeded());
     });
 }
 
@@ -180,7 +180,7 @@ TEST(XmodemLrzsz, StopCancelsThePeer)
         stop.join();
         EXPECT_EQ(result, ecCancelRequested);
         EXPECT_EQ(events.ends, (std::vector<std::string>{"error -6005", "finish -6005"}));
-        EXPECT_GE(peer.socat->waitExit(), 0) << "the peer did not end";
+        EXPECT_TRUE(peer.socat->waitProgramEnd()) << "the peer did not end";
         EXPECT_NE(peer.socat->log().find("Cancelled"), std::string::npos) << peer.socat->log();
     }
 }

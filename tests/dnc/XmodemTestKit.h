@@ -164,7 +164,9 @@ struct PtyPair {
 // socat with a pty linked as <dir>/ttyA on one side and `program` (run in <dir>)
 // on its EXEC side. Its log and the program's messages go to <dir>/socat.log (a
 // pipe would fill up with lrzsz's progress lines and stall it). Ended with what
-// it started, and reaped, when the test is done with it.
+// it started, and reaped, when the test is done with it. When the program ends
+// socat keeps the line up (for a minute), so that the program's last answer,
+// an ACK of EOT, is never lost to a hang-up before our side has read it.
 class Socat {
 public:
     // With `waitSlave` socat starts the program only once the pty has been
@@ -183,9 +185,8 @@ public:
         const int logFd = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (logFd < 0) return;
         const std::string pty = waitSlave ? "pty,raw,echo=0,wait-slave,link=ttyA" : "pty,raw,echo=0,link=ttyA";
-        // -t: end soon after the program has ended, not half a second later.
         process = std::make_unique<testpeer::PeerProcess>(
-            std::vector<std::string>{"socat", "-d", "-d", "-t", "0.05", pty, "EXEC:" + program}, dir, logFd);
+            std::vector<std::string>{"socat", "-d", "-d", "-t", "60", pty, "EXEC:" + program}, dir, logFd);
         ::close(logFd);
         // Ready once socat says it has both sides.
         testwait::Until([&] {
@@ -207,8 +208,22 @@ public:
         if (!process) return ::testing::AssertionFailure() << "cannot write " << logPath;
         return ::testing::AssertionFailure() << "socat did not start its link; its log: " << log();
     }
-    // Waits for socat to end by itself; its exit status, or -1 when it still runs after `limit`.
-    int waitExit(ms limit = testwait::kPatience) { return process ? process->WaitExit(limit) : -1; }
+    // Waits for the program on the EXEC side to end.
+    bool waitProgramEnd() const
+    {
+        return testwait::Until([this] { return log().find("childdied") != std::string::npos; });
+    }
+    // Waits for the program (sx or rx) to end, and whether it ended with its
+    // transfer complete and a zero exit status.
+    ::testing::AssertionResult programSucceeded() const
+    {
+        if (!waitProgramEnd())
+            return ::testing::AssertionFailure() << "the program did not end; the log: " << log();
+        const std::string text = log();
+        if (text.find("Transfer complete") == std::string::npos || text.find("exited with status") != std::string::npos)
+            return ::testing::AssertionFailure() << "the program did not complete its transfer; the log: " << text;
+        return ::testing::AssertionSuccess();
+    }
     // Ends socat and its program at once, as a pulled cable would.
     void kill()
     {
