@@ -199,8 +199,10 @@ public:
     // entry gives the File item mnuFLocal and the button ButtonSingleSendTo,
     // two or more the "Send To" submenu mnuFLocalMult and the drop-down
     // ButtonSendToMult (whose items it rebuilds). Called with the setting
-    // LocalMenu at creation and after the Editor Options OK.
+    // LocalMenu at creation and after the Editor Options OK. Nothing is shown
+    // in view mode and restricted mode, which start no outside programs.
     void BuildSendToMenu(bool shown);
+    bool SendToAllowed() const { return !viewMode && !restrictedMode; }
     // Fills the "Send To" submenu (LocalMenu on, two or more entries).
     void BuildSendToButtons();
     // The click of every Send To item and button: copies the active document

@@ -70,7 +70,7 @@ void TMainForm::BuildSendToMenu(bool shown)
     mnuFLocalMult->menuAction()->setVisible(false);
     single->setVisible(false);
     mult->setVisible(false);
-    if (n == 0 || !shown)
+    if (n == 0 || !shown || !SendToAllowed())
         return;
     if (n == 1) {
         const QString hint = platform::fromUtf8(regData->GetSendToField(0, 2));
@@ -108,7 +108,7 @@ void TMainForm::BuildSendToMenu(bool shown)
 void TMainForm::BuildSendToButtons()
 {
     mnuFLocalMult->menuAction()->setVisible(false);
-    if (!regData->GetLocalMenu())
+    if (!regData->GetLocalMenu() || !SendToAllowed())
         return;
     if (lastSendToItem) {
         for (QAction* a : mnuFLocalMult->actions()) {
@@ -130,6 +130,8 @@ void TMainForm::BuildSendToButtons()
 void TMainForm::mnuFLocalAllClick(int entry)
 {
     SetTraceCode(10032);
+    if (!SendToAllowed())
+        return;
     const SendToEntry e = SendToEntry::FromText(regData->GetSendTo(entry));
     const std::string& command = e.command;
     if (SendToCommand::IsFolder(command)) {

@@ -317,6 +317,7 @@ void TMainForm::HideForViewMode()
                           "ButtonPaste", "ButtonUndo", "buttonFindMark", "ButtonWindowsCascade",
                           "ButtonWindowsTileHorizontal", "ButtonWindowsTileVertical"})
         Action(n)->setVisible(false);
+    BuildSendToMenu(false);
 }
 
 void TMainForm::HideForRestrictedMode()
@@ -325,6 +326,7 @@ void TMainForm::HideForRestrictedMode()
                           "mnuFSearchInFiles", "mnuFSaveAs", "mnuFInsert", "mnuACompare", "mnuAVarToggle",
                           "ButtonNew", "ButtonOpen", "ButtonSaveAs"})
         Action(n)->setVisible(false);
+    BuildSendToMenu(false);
 }
 
 void TMainForm::FormPaint()

@@ -274,6 +274,25 @@ RunResult runAndWait(const ProcessSpec& spec, int timeoutMs, const std::function
     return result;
 }
 
+namespace {
+
+// The arguments of a process (empty when it is gone or not readable).
+std::vector<std::string> processArguments(const std::string& procDir)
+{
+    const std::string cmdline = readSmallFile(procDir + "/cmdline");
+    std::vector<std::string> args;
+    for (size_t p = 0; p < cmdline.size();) {
+        const size_t end = cmdline.find('\0', p);
+        args.push_back(cmdline.substr(p, end == std::string::npos ? std::string::npos : end - p));
+        if (end == std::string::npos)
+            break;
+        p = end + 1;
+    }
+    return args;
+}
+
+} // namespace
+
 bool processRunsFile(int pid, const std::string& path)
 {
     const std::string proc = "/proc/" + std::to_string(pid);
@@ -285,15 +304,7 @@ bool processRunsFile(int pid, const std::string& path)
         return true;
     // A script: the interpreter's first words name the file it runs
     // ("/usr/bin/python3 /x/run.py", "/bin/sh -e /x/run.sh").
-    const std::string cmdline = readSmallFile(proc + "/cmdline");
-    std::vector<std::string> args;
-    for (size_t p = 0; p < cmdline.size();) {
-        const size_t end = cmdline.find('\0', p);
-        args.push_back(cmdline.substr(p, end == std::string::npos ? std::string::npos : end - p));
-        if (end == std::string::npos)
-            break;
-        p = end + 1;
-    }
+    const std::vector<std::string> args = processArguments(proc);
     for (size_t i = 1; i < args.size() && i <= 2; ++i)
         if (!args[i].empty() && args[i].front() != '-' && (args[i] == path || canonical(args[i]) == want))
             return true;
@@ -306,8 +317,7 @@ bool isProgramRunning(const std::string& program)
     const std::string name = baseName(resolved.empty() ? program : resolved);
     if (name.empty())
         return false;
-    // The kernel keeps at most 15 characters of a process name.
-    const std::string shortName = name.substr(0, 15);
+    const uid_t me = ::geteuid();
     DIR* proc = ::opendir("/proc");
     if (!proc)
         return false;
@@ -318,20 +328,24 @@ bool isProgramRunning(const std::string& program)
         if (pid <= 0 || *end != '\0')
             continue;
         const std::string dir = std::string("/proc/") + e->d_name;
+        // Only the user's own processes count.
+        struct stat owner {};
+        if (::stat(dir.c_str(), &owner) != 0 || owner.st_uid != me)
+            continue;
         // A process that ended and was not yet collected runs nothing.
         const std::string stat = readSmallFile(dir + "/stat");
         const size_t paren = stat.rfind(')');
         if (paren == std::string::npos || (paren + 2 < stat.size() && stat[paren + 2] == 'Z'))
             continue;
-        const std::string exe = readLink(dir + "/exe");
-        if (!exe.empty() && baseName(exe) == name) {
-            running = true;
-        } else {
-            std::string comm = readSmallFile(dir + "/comm");
-            if (!comm.empty() && comm.back() == '\n')
-                comm.pop_back();
-            running = comm == shortName || (!resolved.empty() && processRunsFile(static_cast<int>(pid), resolved));
-        }
+        // Its program's whole name: of its executable (one replaced on disk
+        // since it started is marked " (deleted)"), or its first argument.
+        std::string exe = readLink(dir + "/exe");
+        static const std::string kDeleted = " (deleted)";
+        if (exe.size() > kDeleted.size() && exe.compare(exe.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+            exe.resize(exe.size() - kDeleted.size());
+        const std::vector<std::string> args = processArguments(dir);
+        running = (!exe.empty() && baseName(exe) == name) || (!args.empty() && baseName(args[0]) == name) ||
+                  (!resolved.empty() && processRunsFile(static_cast<int>(pid), resolved));
         if (running)
             break;
     }

@@ -52,10 +52,10 @@ struct RunResult {
 // period) and collected before this returns.
 RunResult runAndWait(const ProcessSpec& spec, int timeoutMs, const std::function<bool()>& keepWaiting = {});
 
-// True when some live process runs `program` (a path or a name, resolved as
-// resolveProgram does): its executable is that file, its name is the
-// program's file name, or it is a script interpreter running that file.
-// Processes of other users, whose executable cannot be read, count by name.
+// True when some live process of the user runs `program` (a path or a name,
+// resolved as resolveProgram does): the whole file name of its executable or
+// of its first argument is the program's file name, or it is a script
+// interpreter running that file. Other users' processes never count.
 bool isProgramRunning(const std::string& program);
 
 // True when process pid runs the file at path: its executable, or the script

@@ -4,6 +4,7 @@
 #include "FrameFixture.h"
 #include "../platform/StandinRecord.h"
 
+#include "platform/Process.h"
 #include "settings/RegData.h"
 #include "settings/SendToEntry.h"
 
@@ -264,6 +265,57 @@ TEST_F(SendTo, RunOnceEntryStartsNothingWhileItsProgramRuns)
             << "the next case starts with the program ended";
         frames.clear();
     }
+}
+
+TEST_F(SendTo, RunOnceComparesTheWholeProgramName)
+{
+    // Two programs whose names share far more than 15 characters: the one
+    // running does not stop the other from starting.
+    const std::string base = "st" + std::to_string(::getpid() % 100000) + "_long_program_name_";
+    std::vector<std::string> programs;
+    for (const char* end : {"A", "B"}) {
+        programs.push_back(path(base + end));
+        fs::copy_file(TESSIK_STANDIN, programs.back(), fs::copy_options::overwrite_existing);
+        fs::permissions(programs.back(), fs::perms::owner_all);
+    }
+    const platform::StartResult other = platform::startDetached({programs[1], {"--stay"}, {}});
+    ASSERT_TRUE(other.started) << other.error;
+    ASSERT_FALSE(waitForRecord(3).empty());
+    TMainForm* f = frame();
+    setEntries(*f, {{"Once", quoted(programs[0]) + " --stay", "", "T"}});
+    f->Action("mnuFLocal")->trigger();
+    EXPECT_EQ(waitForRecord(6).size(), 6u) << "pid, folder and --stay of both programs";
+    for (const auto& r : records())
+        for (size_t i = 0; i < r.size(); i += 3)
+            ::kill(std::atoi(r[i].c_str()), SIGKILL);
+}
+
+TEST_F(SendTo, ViewAndRestrictedModesOfferNoSendTo)
+{
+    const std::string file = write("part.nc", "G1 X1\r\n");
+    {
+        TMainForm* f = frame();
+        setEntries(*f, {{"Viewer", quoted(TESSIK_STANDIN) + " &fn", "", ""}, {"Backup", path("copies") + "/", "", ""}});
+        ASSERT_TRUE(f->regData->Save());
+        frames.clear();
+    }
+    for (const char* mode : {"-v", "-m"}) {
+        TMainForm* f = frame({mode, file});
+        f->FormShow();
+        auto shown = [&] {
+            return std::vector<bool>{f->Action("mnuFLocal")->isVisible(), f->mnuFLocalMult->menuAction()->isVisible(),
+                                     f->Action("ButtonSingleSendTo")->isVisible(),
+                                     f->Action("ButtonSendToMult")->isVisible()};
+        };
+        EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false})) << mode;
+        // Rebuilt as the Editor Options OK does, one entry: still nothing.
+        setEntries(*f, {{"Viewer", quoted(TESSIK_STANDIN) + " &fn", "", ""}});
+        EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false})) << mode;
+        f->Action("mnuFLocal")->trigger();
+        frames.clear();
+    }
+    runEventsFor(200);
+    EXPECT_TRUE(records().empty()) << "no program was started";
 }
 
 TEST_F(SendTo, StartFailureShowsTheSystemsReason)

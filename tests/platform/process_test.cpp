@@ -152,6 +152,29 @@ TEST_F(Process, RunningTestFollowsTheProgramByPathNameAndPath)
     EXPECT_TRUE(gone(program)) << "an ended program (collected in the background) no longer runs";
 }
 
+TEST_F(Process, OnlyTheUsersOwnProcessesCount)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to start a process as another user";
+    // The same program started as user nobody does not count as running.
+    const std::string program = uniqueStandin();
+    fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    platform::StartResult r = platform::startDetached(
+        {"/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", program, "--stay"}, {}});
+    ASSERT_TRUE(r.started) << r.error;
+    started.push_back(r.pid);
+    bool runsIt = false;
+    for (int t = 0; t < 500 && !runsIt; ++t) {
+        runsIt = platform::processRunsFile(r.pid, program); // root reads every process
+        if (!runsIt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(runsIt) << "the program runs as user nobody";
+    EXPECT_FALSE(platform::isProgramRunning(program));
+    ::kill(r.pid, SIGKILL);
+}
+
 TEST_F(Process, ScriptCountsThroughItsInterpreter)
 {
     const std::string script = (dir / "waits.sh").string();
