@@ -163,7 +163,7 @@ TEST_F(Process, OnlyTheUsersOwnProcessesCount)
     platform::StartResult r = platform::startDetached(
         {"/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", program, "--stay"}, {}});
     ASSERT_TRUE(r.started) << r.error;
-    started.push_back(r.pid);
+    started.push_back({r.pid, program});
     bool runsIt = false;
     for (int t = 0; t < 500 && !runsIt; ++t) {
         runsIt = platform::processRunsFile(r.pid, program); // root reads every process
