@@ -14,9 +14,14 @@ class AtomicFile {
  public:
   // Writes `bytes` to a uniquely named temporary file beside `path`, flushes it
   // to disk and renames it over `path`. `mode` is the permission of a new file
-  // (the umask applies); an existing target keeps its own permission bits.
+  // (less the umask, which stays untouched). An existing target keeps what it
+  // is besides its bytes: the new file takes over its owner, group, permission
+  // bits and extended attributes (ACLs among them); where one of them cannot
+  // be taken over, or the file has other hard links, the file is rewritten in
+  // place instead, after a copy of its old bytes beside it that goes once the
+  // write succeeded (a failed write puts the old bytes back).
   // Returns false (with a reason in `error` when given) and leaves `path` as it
-  // was when any step fails. The folder of `path` must exist.
+  // was when any step fails, a full disk included. The folder of `path` must exist.
   static bool Write(const std::string& path, std::string_view bytes, mode_t mode = 0666,
                     std::string* error = nullptr);
 

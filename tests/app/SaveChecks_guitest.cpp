@@ -171,6 +171,33 @@ TEST_F(SaveChecks, AFileMadeReadOnlyAfterOpeningIsNotSaved)
     EXPECT_EQ(bytesOf(p), "N5 N10\r\n");
 }
 
+// A program in a shared folder keeps its owner, group and mode through
+// Ctrl+S, and its second hard link shows the saved text (run as the superuser
+// the file first goes to another user and group, as a colleague's file would).
+TEST_F(SaveChecks, ASharedFileKeepsItsOwnerGroupModeAndLinks)
+{
+    const std::string p = write("shared.nc", "N10\r\n"), q = path("second-name.nc");
+    ASSERT_EQ(::link(p.c_str(), q.c_str()), 0);
+    ASSERT_EQ(::chmod(p.c_str(), 0664), 0);
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(p.c_str(), 12345, 23456), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(p.c_str(), &before), 0);
+    TMainForm* f = activeFrame();
+    DocWindow* w = openThroughMenu(*f, p);
+    ASSERT_FALSE(w->IsReadOnly());
+    type(*w, "N5 ");
+    key(*w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(w->Document().Modified());
+    EXPECT_EQ(bytesOf(q), "N5 N10\r\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(p.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+}
+
 // A file whose lines all ended in LF (or all in CR) is saved with them after
 // an edit taken back and after new lines typed; a mixed file and a new
 // document get CR LF.

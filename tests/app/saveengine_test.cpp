@@ -1,5 +1,6 @@
 #include "app/SaveEngine.h"
 
+#include "ScratchFolder.h"
 #include "platform/AtomicFile.h"
 
 #include <gtest/gtest.h>
@@ -13,28 +14,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-class SaveEngineTest : public ::testing::Test {
+class SaveEngineTest : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/saveengineXXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, ec);
-        fs::remove_all(dir, ec);
-    }
-    std::string path(const std::string& n) const { return dir + "/" + n; }
-    static void put(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-    static std::string get(const std::string& p)
-    {
-        std::string b;
-        platform::AtomicFile::Read(p, b);
-        return b;
-    }
     SaveEngine::Outcome save(const std::string& name, const std::string& bytes, bool nuls = false, bool backup = false)
     {
         SaveEngine::Request r;
@@ -44,7 +25,6 @@ protected:
         r.backup = backup;
         return SaveEngine::Save(r);
     }
-    std::string dir;
 };
 
 struct BytesCase {
