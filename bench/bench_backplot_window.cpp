@@ -32,6 +32,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QSpinBox>
 #include <QTimer>
 
 
@@ -50,6 +51,7 @@
 #include "backplot/frmBPlot.h"
 #include "backplot/qt/PlotGLView.h"
 #include "editor/frmChild.h"
+#include "syntaxedit/EditView.h"
 #include "platform/CommandLine.h"
 #include "BenchClock.h"
 
@@ -213,6 +215,15 @@ int main(int argc, char** argv)
     add("replay: next block", [&] { plot.butNextBlockClick(); });
     add("replay: next block again", [&] { plot.butNextBlockClick(); });
     add("replay: previous block", [&] { plot.butPrevBlockClick(); });
+    // In the middle of the program: the first step there draws half the
+    // program, the next ones only what they add.
+    add("replay: to the middle", [&] {
+        plot.ReplayPos = plot.data.lastStepNo / 2;
+        plot.butNextBlockClick();
+    });
+    add("replay: next block there", [&] { plot.butNextBlockClick(); });
+    add("replay: next again there", [&] { plot.butNextBlockClick(); });
+    add("replay: previous block there", [&] { plot.butPrevBlockClick(); });
     // The view commands first, in turn; then the replay steps, whose
     // pictures show a few moves only.
     auto runRounds = [&](size_t from, size_t to) {
@@ -247,6 +258,21 @@ int main(int argc, char** argv)
         }
         std::printf("%-27s %8.1f %8.1f %8.1f ms\n", c.name, Median(c.wall),
                     *std::min_element(c.wall.begin(), c.wall.end()), Median(c.cpu));
+    }
+    // Play at 40 % (a block each 30 ms) from the start for 2 s: the blocks
+    // drawn and the editor's caret, which follows them.
+    {
+        plot.butRewindClick();
+        plot.spinReplaySpeed->setValue(40);
+        const long before = frames;
+        QElapsedTimer play;
+        play.start();
+        plot.butStartReplay->trigger();
+        WaitFor([&] { return play.elapsed() >= 2000; }, 10000);
+        const int reached = plot.ReplayPos;
+        plot.butPauseClick();
+        std::printf("play at 40 %% for 2 s: %d blocks, %ld frames, caret on line %d\n", reached, frames - before,
+                    child->text1View->CaretLine() + 1);
     }
     std::printf("after the views             resident %ld MB, peak %ld MB\n", ResidentMb(), PeakMb());
     QObject::disconnect(hook);

@@ -42,8 +42,10 @@ inline double Ceil(double v) {
   return t < v ? t + 1 : t;
 }
 
+}  // namespace
+
 // One layer: lines drawn as OpenGL's one-pixel lines are.
-struct Painter {
+struct MovePainter {
   uint32_t* pixels;
   int width, height;
 
@@ -148,6 +150,9 @@ struct Painter {
   }
 };
 
+
+namespace {
+
 // The distance from p to the nearest and to the farthest point of the
 // picture [0, width] x [0, height].
 void RectDistances(const double p[2], int width, int height, double& nearest, double& farthest) {
@@ -165,7 +170,7 @@ void RectDistances(const double p[2], int width, int height, double& nearest, do
 // They lie within an ellipse's ring on screen (a circle seen at an angle): a
 // ring that misses the picture draws nothing. A big arc is followed in long
 // chords first; only those near the picture are drawn in short ones.
-void DrawArc(const SceneArrays& scene, const SceneArc& a, const ToWindow& w, double tolerance, const Painter& paint) {
+void DrawArc(const SceneArrays& scene, const SceneArc& a, const ToWindow& w, double tolerance, const MovePainter& paint) {
   const PointList::Arc& arc = scene.pointList->ArcAt(a.arc);
   const Mat4* frame = a.frame != 0 && a.frame < scene.frames.size() ? &scene.frames[a.frame] : nullptr;
   // The window position of a model point (frame applied).
@@ -281,19 +286,93 @@ MoveRaster::MoveRaster(int parts, double fromWork) : fromWork_(fromWork) {
   threads_ = parts > 0 ? parts : std::clamp(platform::UsableCpus() / 2, 1, 4);
 }
 
+namespace {
+
+// Lines and arc pieces [from, to) of the merged drawing order (arc j after
+// its linesBefore lines), `arcsBefore` of them arcs.
+void DrawMerged(const SceneArrays& scene, const ToWindow& w, double tolerance, const MovePainter& paint, size_t from,
+                size_t to, size_t arcsBefore, size_t arcs) {
+  size_t arc = arcsBefore, line = from - arcsBefore;
+  for (size_t m = from; m < to; ++m) {
+    if (arc < arcs && scene.arcs[arc].linesBefore + arc == m) {
+      DrawArc(scene, scene.arcs[arc++], w, tolerance, paint);
+    } else {
+      const float* v = &scene.lines[line * 6];
+      double s[3], e[3];
+      w.Apply(v, s);
+      w.Apply(v + 3, e);
+      paint.Line(s, e, scene.lineColors[line * 2 + 1], false);
+      ++line;
+    }
+  }
+}
+
+void DrawRapids(const SceneArrays& scene, const ToWindow& w, const MovePainter& paint, size_t from, size_t to) {
+  for (size_t k = from; k < to; ++k) {
+    const float* v = &scene.rapids[k * 6];
+    double s[3], e[3];
+    w.Apply(v, s);
+    w.Apply(v + 3, e);
+    paint.Line(s, e, scene.rapidColors[k * 2 + 1], true);
+  }
+}
+
+}  // namespace
+
+void MoveRaster::Parts(size_t count, const std::function<double(size_t)>& costBefore, int width, int height,
+                       const std::function<void(const MovePainter&, size_t, size_t)>& draw, std::vector<uint32_t>& out) {
+  const size_t area = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const double work = costBefore(count);
+  int parts = threads_;
+  // Small plots are drawn in one part; big pictures with fewer layers.
+  if (work < fromWork_) parts = 1;
+  while (parts > 1 && area * 4 * static_cast<size_t>(parts) > (size_t{160} << 20)) --parts;
+  if (layers_.size() < static_cast<size_t>(parts)) layers_.resize(static_cast<size_t>(parts));
+  // Parts of about equal work.
+  std::vector<size_t> bounds(static_cast<size_t>(parts) + 1, count);
+  bounds[0] = 0;
+  for (int p = 1; p < parts; ++p) {
+    const double target = work * p / parts;
+    size_t lo = bounds[static_cast<size_t>(p - 1)], hi = count;
+    while (lo < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (costBefore(mid) < target)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    bounds[static_cast<size_t>(p)] = lo;
+  }
+  platform::ParallelFor(parts, parts, [&](int p) {
+    std::vector<uint32_t>& layer = layers_[static_cast<size_t>(p)];
+    if (layer.size() != area)
+      layer.assign(area, 0);
+    else
+      std::memset(layer.data(), 0, area * sizeof(uint32_t));
+    draw(MovePainter{layer.data(), width, height}, bounds[static_cast<size_t>(p)], bounds[static_cast<size_t>(p) + 1]);
+  });
+  // The layers over each other: a pixel shows the last part's colour there.
+  if (parts > 1)
+    platform::ParallelFor(parts, parts, [&](int b) {
+      const size_t lo = area * static_cast<size_t>(b) / static_cast<size_t>(parts);
+      const size_t hi = area * static_cast<size_t>(b + 1) / static_cast<size_t>(parts);
+      uint32_t* dst = layers_[0].data();
+      for (int p = 1; p < parts; ++p) {
+        const uint32_t* src = layers_[static_cast<size_t>(p)].data();
+        for (size_t i = lo; i < hi; ++i)
+          if (src[i]) dst[i] = src[i];
+      }
+    });
+  std::swap(out, layers_[0]);
+}
+
 const std::vector<uint32_t>& MoveRaster::Draw(const SceneArrays& scene, const RasterFrame& f) {
   const int width = std::max(1, f.width), height = std::max(1, f.height);
   const size_t area = static_cast<size_t>(width) * static_cast<size_t>(height);
   const size_t lines = std::min(f.lines, scene.LineCount());
   const size_t arcs = scene.pointList ? std::min(f.arcs, scene.arcs.size()) : 0;
   const size_t rapids = std::min(f.rapids, scene.RapidCount());
-
-  // Parts of about equal work: a line or a rapid move 1, an arc piece by its
-  // points. The moves in drawing order are the lines and arc pieces merged
-  // (arc j after its linesBefore lines), then the rapids.
-  std::vector<double> arcCost(arcs + 1, 0);
-  for (size_t j = 0; j < arcs; ++j) arcCost[j + 1] = arcCost[j] + 1 + scene.arcs[j].count / 4.0;
-  const size_t merged = lines + arcs, total = merged + rapids;
+  const size_t merged = lines + arcs;
   auto arcsBefore = [&](size_t m) {  // arcs among the first m merged items
     size_t lo = 0, hi = arcs;
     while (lo < hi) {
@@ -305,87 +384,54 @@ const std::vector<uint32_t>& MoveRaster::Draw(const SceneArrays& scene, const Ra
     }
     return lo;
   };
-  auto costBefore = [&](size_t m) {
-    if (m >= merged) return static_cast<double>(lines) + arcCost[arcs] + static_cast<double>(m - merged);
-    const size_t a = arcsBefore(m);
-    return static_cast<double>(m - a) + arcCost[a];
-  };
-  const double work = costBefore(total);
-  int parts = threads_;
-  // Small plots are drawn in one part; big pictures with fewer layers.
-  if (work < fromWork_) parts = 1;
-  while (parts > 1 && area * 4 * static_cast<size_t>(parts) > (size_t{160} << 20)) --parts;
-  if (layers_.size() < static_cast<size_t>(parts)) layers_.resize(static_cast<size_t>(parts));
-  std::vector<size_t> bounds(static_cast<size_t>(parts) + 1, total);
-  bounds[0] = 0;
-  for (int p = 1; p < parts; ++p) {
-    const double target = work * p / parts;
-    size_t lo = bounds[static_cast<size_t>(p - 1)], hi = total;
-    while (lo < hi) {
-      const size_t mid = (lo + hi) / 2;
-      if (costBefore(mid) < target)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    bounds[static_cast<size_t>(p)] = lo;
-  }
-
   ToWindow w;
   std::copy(f.mvp.begin(), f.mvp.end(), w.m);
   w.halfW = width / 2.0;
   w.halfH = height / 2.0;
 
-  platform::ParallelFor(parts, parts, [&](int p) {
-    std::vector<uint32_t>& layer = layers_[static_cast<size_t>(p)];
-    if (layer.size() != area) layer.assign(area, 0);
-    else std::memset(layer.data(), 0, area * sizeof(uint32_t));
-    const Painter paint{layer.data(), width, height};
-    const size_t from = bounds[static_cast<size_t>(p)], to = bounds[static_cast<size_t>(p) + 1];
-    // Lines and arcs of [from, to) in the merged order.
-    if (from < merged) {
-      const size_t end = std::min(to, merged);
-      size_t arc = arcsBefore(from), line = from - arc;
-      for (size_t m = from; m < end; ++m) {
-        if (arc < arcs && scene.arcs[arc].linesBefore + arc == m) {
-          DrawArc(scene, scene.arcs[arc++], w, f.tolerance, paint);
-        } else {
-          const float* v = &scene.lines[line * 6];
-          double s[3], e[3];
-          w.Apply(v, s);
-          w.Apply(v + 3, e);
-          paint.Line(s, e, scene.lineColors[line * 2 + 1], false);
-          ++line;
-        }
-      }
-    }
-    for (size_t m = std::max(from, merged); m < to; ++m) {
-      const size_t k = m - merged;
-      const float* v = &scene.rapids[k * 6];
-      double s[3], e[3];
-      w.Apply(v, s);
-      w.Apply(v + 3, e);
-      paint.Line(s, e, scene.rapidColors[k * 2 + 1], true);
-    }
-  });
-
-  // The layers over each other: a pixel shows the last part's colour there.
-  std::vector<uint32_t>& out = layers_[0];
-  if (out.size() != area) out.assign(area, 0);
-  if (parts > 1) {
-    const int bands = parts;
-    platform::ParallelFor(bands, parts, [&](int b) {
-      const size_t lo = area * static_cast<size_t>(b) / static_cast<size_t>(bands);
-      const size_t hi = area * static_cast<size_t>(b + 1) / static_cast<size_t>(bands);
-      for (int p = 1; p < parts; ++p) {
-        const uint32_t* src = layers_[static_cast<size_t>(p)].data();
-        uint32_t* dst = out.data();
-        for (size_t i = lo; i < hi; ++i)
-          if (src[i]) dst[i] = src[i];
-      }
-    });
+  // The same view of the same scene with more moves (a replay going on):
+  // only the moves added are drawn, over the pictures kept.
+  const bool goOn = f.sceneKey != 0 && kept_.scene == &scene && kept_.key == f.sceneKey && kept_.mvp == f.mvp &&
+                    kept_.width == width && kept_.height == height && kept_.tolerance == f.tolerance &&
+                    lines >= kept_.lines && arcs >= kept_.arcs && rapids >= kept_.rapids && lines_.size() == area;
+  if (goOn) {
+    const size_t from = kept_.lines + kept_.arcs;
+    DrawMerged(scene, w, f.tolerance, MovePainter{lines_.data(), width, height}, from, merged, arcsBefore(from), arcs);
+    DrawRapids(scene, w, MovePainter{rapids_.data(), width, height}, kept_.rapids, rapids);
+  } else {
+    // The lines and arcs (a line 1, an arc by its points), then the rapids,
+    // each in parts side by side.
+    std::vector<double> arcCost(arcs + 1, 0);
+    for (size_t j = 0; j < arcs; ++j) arcCost[j + 1] = arcCost[j] + 1 + scene.arcs[j].count / 4.0;
+    Parts(
+        merged,
+        [&](size_t m) {
+          const size_t a = arcsBefore(m);
+          return static_cast<double>(m - a) + arcCost[a];
+        },
+        width, height,
+        [&](const MovePainter& paint, size_t from, size_t to) {
+          DrawMerged(scene, w, f.tolerance, paint, from, to, arcsBefore(from), arcs);
+        },
+        lines_);
+    Parts(
+        rapids, [](size_t m) { return static_cast<double>(m); }, width, height,
+        [&](const MovePainter& paint, size_t from, size_t to) { DrawRapids(scene, w, paint, from, to); }, rapids_);
   }
-  return out;
+  kept_ = {&scene, f.sceneKey, f.mvp, width, height, f.tolerance, lines, arcs, rapids};
+
+  // The rapids over the lines.
+  if (picture_.size() != area) picture_.resize(area);
+  const int bands = std::max(1, threads_);
+  platform::ParallelFor(bands, bands, [&](int b) {
+    const size_t lo = area * static_cast<size_t>(b) / static_cast<size_t>(bands);
+    const size_t hi = area * static_cast<size_t>(b + 1) / static_cast<size_t>(bands);
+    const uint32_t* l = lines_.data();
+    const uint32_t* r = rapids_.data();
+    uint32_t* out = picture_.data();
+    for (size_t i = lo; i < hi; ++i) out[i] = r[i] ? r[i] : l[i];
+  });
+  return picture_;
 }
 
 }  // namespace backplot

@@ -16,11 +16,14 @@
 // own; the layers are then laid over each other in order. Qt-free, GL-free.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "backplot/PlotScene.h"
 
 namespace backplot {
+
+struct MovePainter;
 
 struct RasterFrame {
   Mat4 mvp = IdentityMatrix();  // model to clip coordinates (projection x model-view)
@@ -31,6 +34,10 @@ struct RasterFrame {
   // Pixels an arc's drawn chords may stray from its points' lines; 0 draws
   // through every point.
   double tolerance = 0.25;
+  // Names the scene's contents: a frame of the same scene (the same key, not
+  // 0), view and size with more moves draws only the moves added over the
+  // last picture. 0 draws every frame whole.
+  uint64_t sceneKey = 0;
 };
 
 class MoveRaster {
@@ -48,9 +55,25 @@ class MoveRaster {
   int Threads() const { return threads_; }
 
  private:
+  // Draws count moves in parts side by side, each into a layer of its own
+  // (draw(painter, from, to)), and lays the layers over each other into out.
+  void Parts(size_t count, const std::function<double(size_t)>& costBefore, int width, int height,
+             const std::function<void(const MovePainter&, size_t, size_t)>& draw, std::vector<uint32_t>& out);
+
   int threads_;
   double fromWork_;
   std::vector<std::vector<uint32_t>> layers_;
+  // The lines' and arcs' picture, the rapids' and the two laid over each
+  // other; what the last frame drew.
+  std::vector<uint32_t> lines_, rapids_, picture_;
+  struct Kept {
+    const SceneArrays* scene = nullptr;
+    uint64_t key = 0;
+    Mat4 mvp{};
+    int width = 0, height = 0;
+    double tolerance = -1;
+    size_t lines = 0, arcs = 0, rapids = 0;
+  } kept_;
 };
 
 }  // namespace backplot

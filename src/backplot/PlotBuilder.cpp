@@ -426,11 +426,13 @@ void PlotBuilder::Finish() {
       [&](size_t first, const PointList::Core* core, size_t n) {
         for (size_t k = 0; k < n; ++k) see(first + k, core[k].StepNo);
         i = first + n;
+        return true;
       },
       [&](const PointList::Arc& arc) {
         see(arc.start, arc.StepNo);
         runEnd = arc.end() - 1;
         i = arc.end();
+        return true;
       });
   if (i > 0) data_.stepEnds.back() = static_cast<int>(runEnd);
   data_.stepEnds.shrink_to_fit();

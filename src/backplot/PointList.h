@@ -110,7 +110,7 @@ class PointList {
   // The points as runs, in order: straight points a span at a time, arcs
   // whole. straight(first index, cores, n) and arc(const Arc&) are called
   // for the runs that hold points from `from` on (the first run may start
-  // before it).
+  // before it), until one returns false.
   template <class Straight, class ArcRun>
   void ForEachRun(size_t from, Straight&& straight, ArcRun&& arc) const;
 
@@ -225,15 +225,15 @@ void PointList::ForEachRun(size_t from, Straight&& straight, ArcRun&& arc) const
       const size_t chunk = core / decltype(core_)::kChunk, at = core % decltype(core_)::kChunk;
       size_t n = core_.ChunkSize(chunk) - at;
       if (n > until - index) n = until - index;
-      straight(index, core_.ChunkData(chunk) + at, n);
+      if (!straight(index, core_.ChunkData(chunk) + at, n)) return false;
       index += n;
       core += n;
     }
+    return true;
   };
   for (; a < arcs_.size(); ++a) {
     const Arc& r = arcs_[a];
-    cores(r.start);
-    arc(r);
+    if (!cores(r.start) || !arc(r)) return;
     index = r.end();
     core = r.coresBefore;
   }

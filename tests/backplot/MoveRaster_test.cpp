@@ -3,6 +3,7 @@
 // arcs drawn only as finely as the picture needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -58,6 +59,20 @@ const std::vector<uint32_t>& Draw(MoveRaster& raster, const SceneArrays& s, doub
   return raster.Draw(s, f);
 }
 
+// `rounds` times a line, an arc and a rapid crossing the field of 80 x 60
+// with the earlier ones, in `tools` tools by turns.
+std::string CrossingMoves(int rounds, int tools) {
+  std::string text = "G90 G17\nG0 X0 Y0\n";
+  for (int i = 0; i < rounds; ++i) {
+    char line[160];
+    std::snprintf(line, sizeof line, "T%d G1 X%d Y%d F100\nG%d X%d Y%d R%d\nG0 X%d Y%d\n", i % tools + 1,
+                  (i * 37) % 80, (i * 53) % 60, i % 2 ? 2 : 3, (i * 11) % 80, (i * 29) % 60, 20 + i % 30,
+                  (i * 17) % 80, (i * 7) % 60);
+    text += line;
+  }
+  return text + "M30\n";
+}
+
 struct LineCase {
   const char* name;
   std::array<float, 4> line;  // x0, y0, x1, y1 in window pixels
@@ -111,16 +126,8 @@ TEST(MoveRaster, RapidsAreDashedFromTheirStart) {
 // within a pixel of the lines through every point; arcs outside the picture
 // draw nothing.
 TEST(MoveRaster, PartsAndDetailKeepThePicture) {
-  std::string text = "G90 G17\nG0 X0 Y0\n";
-  for (int i = 0; i < 60; ++i) {
-    char line[160];
-    std::snprintf(line, sizeof line, "T%d G1 X%d Y%d F100\nG%d X%d Y%d R%d\nG0 X%d Y%d\n", i % 7 + 1, (i * 37) % 80,
-                  (i * 53) % 60, i % 2 ? 2 : 3, (i * 11) % 80, (i * 29) % 60, 20 + i % 30, (i * 17) % 80,
-                  (i * 7) % 60);
-    text += line;
-  }
   PlotRun run;
-  Plot(run, text + "M30\n");
+  Plot(run, CrossingMoves(60, 7));
   SceneOptions o;
   o.colorMode = 0;  // a colour a tool
   const SceneArrays scene = BuildSceneArrays(run.data, o);
@@ -166,6 +173,47 @@ TEST(MoveRaster, PartsAndDetailKeepThePicture) {
   f.mvp[12] = 5;
   const std::vector<uint32_t> off = one.Draw(plain, f);
   EXPECT_TRUE(Inked(off, w).empty());
+}
+
+// A replay: each frame of the same scene and view draws the moves up to the
+// next block over the last picture (new lines still go under the rapids
+// drawn before); going back draws the frame whole. Each picture is the one a
+// whole drawing gives.
+TEST(MoveRaster, MovesAddedOverTheLastPictureGiveTheWholePicture) {
+  PlotRun run;
+  Plot(run, CrossingMoves(40, 5));
+  SceneOptions o;
+  o.colorMode = 0;
+  const SceneArrays scene = BuildSceneArrays(run.data, o);
+  constexpr int w = 120, h = 100;
+  RasterFrame f;
+  f.mvp = IdentityMatrix();
+  f.mvp[0] = 2.0 / 100, f.mvp[12] = -1, f.mvp[5] = 2.0 / 80, f.mvp[13] = -1;
+  f.width = w, f.height = h;
+  f.sceneKey = 1;
+  auto upTo = [&](uint32_t cut) {
+    auto before = [cut](const std::vector<uint32_t>& moves) {
+      return static_cast<size_t>(std::lower_bound(moves.begin(), moves.end(), cut) - moves.begin());
+    };
+    f.lines = before(scene.lineMoves);
+    f.rapids = before(scene.rapidMoves);
+    f.arcs = static_cast<size_t>(
+        std::lower_bound(scene.arcs.begin(), scene.arcs.end(), cut, [](const SceneArc& a, uint32_t c) { return a.move < c; }) -
+        scene.arcs.begin());
+  };
+  MoveRaster replay(1), whole(1);
+  const uint32_t moves = static_cast<uint32_t>(run.data.points.size());
+  std::vector<uint32_t> cuts;
+  for (uint32_t cut = 0; cut <= moves; cut += 7) cuts.push_back(cut);
+  cuts.push_back(moves / 2);  // back
+  cuts.push_back(moves);
+  for (uint32_t cut : cuts) {
+    upTo(cut);
+    const std::vector<uint32_t> a = replay.Draw(scene, f);
+    RasterFrame once = f;
+    once.sceneKey = 0;
+    EXPECT_EQ(a, whole.Draw(scene, once)) << "up to move " << cut;
+  }
 }
 
 }  // namespace

@@ -201,6 +201,27 @@ TEST(ReplayReach, StopsAtTheFirstMovePastThePosition) {
   EXPECT_FALSE(ReplayReachOf(PointList{}, 0, 3).stopped);
 }
 
+// Over a plot whose arcs keep their points as parameters, the reach is the
+// one found point by point, from any first point (also one inside an arc).
+TEST(ReplayReach, OverArcsAsOverEveryPoint) {
+  PlotRun run;
+  Plot(run, Program({"G0 X0 Y0", "G1 X10 F100", "G2 X20 Y0 R5", "G3 X30 Y0 R5", "G1 Y10", "G2 X30 Y-10 I0 J-10",
+                     "G0 X0", "M30"}));
+  const PointList& pts = run.data.points;
+  ASSERT_GT(pts.ArcCount(), 2u);
+  const long long n = static_cast<long long>(pts.size());
+  for (long long first = 0; first < n; first += 7)
+    for (int pos = 0; pos <= run.data.lastStepNo + 1; ++pos) {
+      const ReplayReach a = ReplayReachOf(pts, first, pos);
+      const ReplayReach b =
+          ReplayReachOf(first, n - 1 - first, pos, [&](long long k) { return pts[static_cast<size_t>(first + k + 1)].StepNo; });
+      EXPECT_EQ(a.stopped, b.stopped) << first << "/" << pos;
+      EXPECT_EQ(a.cut, b.cut) << first << "/" << pos;
+      EXPECT_EQ(a.lastDrawnPoint, b.lastDrawnPoint) << first << "/" << pos;
+      EXPECT_EQ(a.drawnStep, b.drawnStep) << first << "/" << pos;
+    }
+}
+
 TEST(ReplayShow, LightsTextsAndScrolling) {
   using L = std::array<std::pair<int, bool>, 5>;
   EXPECT_EQ(LightsOf(0), (L{{{1, false}, {7, false}, {2, false}, {6, false}, {5, false}}}));

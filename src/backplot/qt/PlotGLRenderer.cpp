@@ -150,6 +150,7 @@ void PlotGLRenderer::DrawMoves(const backplot::SceneArrays& scene, const PlotRen
   f.lines = plan_.lines;
   f.arcs = plan_.arcs;
   f.rapids = plan_.rapidsShown ? plan_.rapids : 0;
+  f.sceneKey = sceneGeneration_;
   if (f.lines == 0 && f.arcs == 0 && f.rapids == 0) return;
   const std::vector<uint32_t>& picture = raster_.Draw(scene, f);
   if (!moveTexture_) gl->glGenTextures(1, &moveTexture_);
