@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "ncwords/Geometry.h"
 #include "platform/TraceCodes.h"
@@ -90,28 +89,31 @@ int AddArcPoints(const ArcMove& arc, const PlotPoint& proto, const Offset3& shif
   double lo[3] = {extents.min[0], extents.min[1], extents.min[2]};
   double hi[3] = {extents.max[0], extents.max[1], extents.max[2]};
   const int last = n;  // index of the exact end
-  std::vector<int> wanted;
-  wanted.reserve(32);
-  for (int k : {0, 1, 2, last - 2, last - 1, last})
-    if (k >= 0 && k <= last) wanted.push_back(k);
-  if (n <= 16) {
-    for (int k = 0; k <= last; ++k) wanted.push_back(k);
-  } else {
+  // An arc has at most 240 points (two turns of 3-degree steps); any more
+  // are all worked out.
+  constexpr int kMarks = 256;
+  bool wanted[kMarks] = {};
+  const bool all = n <= 16 || last >= kMarks;
+  auto want = [&](int k) {
+    if (k >= 0 && k <= last) wanted[k] = true;
+  };
+  if (!all) {
+    for (int k : {0, 1, 2, last - 2, last - 1, last}) want(k);
     // Point k (k < n) is k + 1 steps from the start angle.
     const double quarter = kPi / 2, from = a.angle0 + a.angleStep, span = a.angleStep * (n - 1);
     const double lowAngle = std::min(from, from + span), highAngle = std::max(from, from + span);
     for (double q = std::floor(lowAngle / quarter) * quarter; q <= highAngle + quarter; q += quarter) {
-      const double at = (q - from) / a.angleStep;
-      const int k = static_cast<int>(std::floor(at));
+      const int k = static_cast<int>(std::floor((q - from) / a.angleStep));
       for (int d = -2; d <= 3; ++d)
-        if (k + d >= 0 && k + d < last) wanted.push_back(k + d);
+        if (k + d < last) want(k + d);
     }
   }
-  std::sort(wanted.begin(), wanted.end());
-  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
   PointList::ArcWalker walk(a);
-  for (int k : wanted) {
-    while (walk.Made() < static_cast<uint32_t>(k)) walk.Skip();
+  for (int k = 0; k <= last; ++k) {
+    if (!all && !wanted[k]) {
+      walk.Skip();
+      continue;
+    }
     double v[3];
     walk.Next(v);
     for (int i = 0; i < 3; ++i) {
