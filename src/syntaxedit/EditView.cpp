@@ -6,6 +6,8 @@
 
 #include "platform/Cp1252.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMimeData>
 #include <QPalette>
 #include <algorithm>
@@ -305,7 +307,7 @@ void EditView::ApplyStyles()
     const bool readOnly = document_->ReadOnly();
     const QColor fore = ToQColor(textColor_, Qt::black);
     const QColor paper = ToQColor(readOnly ? readOnlyBack_ : backColor_, Qt::white);
-    const QByteArray family = fontFamily_.toLatin1();
+    const QByteArray family = UsedFontFamily(fontFamily_).toLatin1();
     SendScintilla(SCI_STYLESETFONT, static_cast<unsigned long>(STYLE_DEFAULT), family.constData());
     Send(SCI_STYLESETSIZE, STYLE_DEFAULT, fontSize_);
     Send(SCI_STYLESETBOLD, STYLE_DEFAULT, bold_);
@@ -378,6 +380,28 @@ void EditView::SetEditorFont(const QString& family, int pointSize, bool bold, bo
     bold_ = bold;
     italic_ = italic;
     ApplyStyles();
+}
+
+QString EditView::UsedFontFamily(const QString& family)
+{
+    const QStringList installed = QFontDatabase::families();
+    if (!family.isEmpty() && installed.contains(family, Qt::CaseInsensitive))
+        return family;
+    // The system's stand-in (a metric twin where it has one), else any of
+    // its fixed-pitch fonts; named as the font list names it.
+    auto listed = [&installed](QString name) {
+        if (!installed.contains(name, Qt::CaseInsensitive))
+            name = name.section(QStringLiteral(" ["), 0, 0);
+        return name;
+    };
+    QFont wanted(family);
+    for (int round = 0; round < 2; ++round) {
+        const QFontInfo used(wanted);
+        if (used.fixedPitch())
+            return listed(used.family());
+        wanted.setStyleHint(QFont::TypeWriter);
+    }
+    return listed(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
 }
 
 void EditView::SetTextColor(uint32_t color) { textColor_ = color; ApplyStyles(); }

@@ -86,6 +86,10 @@ public:
 
     // ---- look
     void SetEditorFont(const QString& family, int pointSize, bool bold, bool italic);
+    // The family the view draws with for `family`: the family itself when
+    // the system has it, else the fixed-pitch family the system puts in its
+    // place (its own fixed-pitch font where that would be proportional).
+    static QString UsedFontFamily(const QString& family);
     void SetTextColor(uint32_t color);
     void SetBackgroundColor(uint32_t color);
     void SetReadOnlyBackground(uint32_t color);

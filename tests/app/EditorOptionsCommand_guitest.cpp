@@ -17,6 +17,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -85,6 +88,34 @@ TEST_F(EditorOptionsFrame, OkRestylesEveryWindowAndSurvivesARestart)
     EXPECT_EQ(restarted.Ebo().Ini().ReadString("nc", "ColorB", ""), std::to_string(0x800000));
     EXPECT_TRUE(restarted.GetToolbarSw() & 64);
     EXPECT_TRUE(restarted.GetRelatedFileOption(4));
+}
+
+// The File Extensions rows are on screen with their page, and what is typed
+// into them becomes the open and save filter.
+TEST_F(EditorOptionsFrame, FileExtensionRowsAreShownAndEditTheFilter)
+{
+    TMainForm* f = frame({write("a.nc", "G0 X1\r\n")});
+    f->FormShow();
+    RunDialog(*f, [](TeditOptions& d) {
+        for (int i = 0; i < d.PageControl1->count() && !d.ScrollBox1->isVisible(); ++i)
+            d.PageControl1->setCurrentIndex(i);
+        ASSERT_TRUE(d.ScrollBox1->isVisible());
+        ASSERT_EQ(d.extEdits.size(), 10u);
+        for (size_t r = 0; r < d.extEdits.size(); ++r) {
+            EXPECT_TRUE(d.rowLabels[r]->isVisible()) << r;
+            EXPECT_TRUE(d.extEdits[r]->isVisible()) << r;
+            EXPECT_TRUE(d.descEdits[r]->isVisible()) << r;
+        }
+        int row = 0;
+        while (row < 10 && !d.extEdits[row]->text().isEmpty())
+            ++row;
+        ASSERT_LT(row, 10);
+        QTest::keyClicks(d.extEdits[row], "tap;nc1");
+        QTest::keyClicks(d.descEdits[row], "Lathe");
+        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    });
+    EXPECT_NE(f->regData->GetFilter().find("Lathe(*.tap;*.nc1)|*.tap;*.nc1"), std::string::npos)
+        << f->regData->GetFilter();
 }
 
 TEST_F(EditorOptionsFrame, CancelKeepsTheSettingsAndSwitchesHideTheCommand)

@@ -17,13 +17,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QDir>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -246,6 +249,26 @@ TEST_F(EditorOptions, CancelStoresOnlyTheFontFilterAndPosition)
     EXPECT_EQ(host.log, "");
 }
 
+// The font box never stays empty: a stored font the system lacks shows as the
+// fixed-pitch font the editor draws with instead; the sample marks line ends
+// as the editor does (not at all) and tabs as the option says.
+TEST_F(EditorOptions, AppearanceShowsTheFontInUseAndTheEditorsLineEnds)
+{
+    host.reg.SetFontName("No Such Font Family Here");
+    host.reg.SetEditOpts(8);
+    auto d = Open();
+    const QString used = EditView::UsedFontFamily("No Such Font Family Here");
+    EXPECT_FALSE(used.isEmpty());
+    EXPECT_TRUE(QFontInfo(QFont(used)).fixedPitch()) << used.toStdString();
+    EXPECT_EQ(d->cBoxFontName->currentText(), used);
+    EXPECT_EQ(d->textTestView->SpecialCharKinds(), EditView::ShowTabs);
+    d->optShowTabChar->setChecked(false);
+    EXPECT_EQ(d->textTestView->SpecialCharKinds(), 0);
+    // OK without touching the font keeps the stored name.
+    d->cmdOKClick();
+    EXPECT_EQ(host.reg.GetFontName(), "No Such Font Family Here");
+}
+
 TEST_F(EditorOptions, FontControlsSetTheSampleFont)
 {
     host.reg.SetFontSize(13);
@@ -255,9 +278,8 @@ TEST_F(EditorOptions, FontControlsSetTheSampleFont)
     EXPECT_EQ(d->sampleFontSize, 13);  // a size the list lacks stays
     QTest::mouseClick(d->cmdFontDefault, Qt::LeftButton);
     EXPECT_EQ(d->textTestView->FontFamily(), "Courier New");
-    if (d->cBoxFontName->findText("Courier New") < 0) {
-        EXPECT_EQ(d->cBoxFontName->currentIndex(), -1);
-    }
+    // Where the system lacks it, the box names the font drawn in its place.
+    EXPECT_EQ(d->cBoxFontName->currentText(), EditView::UsedFontFamily("Courier New"));
     d->cmdOKClick();
     EXPECT_EQ(host.reg.GetFontName(), "Courier New");
     EXPECT_EQ(host.reg.GetFontSize(), 10);
@@ -351,6 +373,15 @@ TEST_F(EditorOptions, SendToPageEditsTheEntries)
 TEST_F(EditorOptions, BoxesRefuseTheFilterSeparators)
 {
     auto d = Open();
+    // The page with the File Extensions rows, which are all on screen.
+    for (int i = 0; i < d->PageControl1->count() && !d->ScrollBox1->isVisible(); ++i)
+        d->PageControl1->setCurrentIndex(i);
+    ASSERT_TRUE(d->ScrollBox1->isVisible());
+    for (int r = 0; r < 10; ++r) {
+        EXPECT_TRUE(d->rowLabels[r]->isVisible()) << r;
+        EXPECT_TRUE(d->extEdits[r]->isVisible()) << r;
+        EXPECT_TRUE(d->descEdits[r]->isVisible()) << r;
+    }
     QTest::keyClicks(d->extEdits[2], "(n.c|)");
     QTest::keyClicks(d->descEdits[2], "Mill (x|y)");
     d->txtCommentStarters->clear();

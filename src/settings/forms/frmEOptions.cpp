@@ -403,6 +403,8 @@ void TeditOptions::BuildFilesPage()
         textTestView->SetGutterBarVisible(EditView::LineNumberBar, !hide);
     });
     connect(optAllowDragDrop, &QCheckBox::toggled, this, [this](bool on) { textTestView->SetDragDropEditing(on); });
+    connect(optShowTabChar, &QCheckBox::toggled, this,
+            [this](bool on) { textTestView->SetSpecialChars(on ? EditView::ShowTabs : 0); });
 }
 
 void TeditOptions::BuildAppearancePage()
@@ -419,7 +421,8 @@ void TeditOptions::BuildAppearancePage()
     textTestView->setObjectName(QStringLiteral("textTestView"));
     textTestView->SetDocument(textTestDoc);
     textTestView->SetTabWidth(2);
-    textTestView->SetSpecialChars(EditView::ShowTabs | EditView::ShowCR | EditView::ShowLF);
+    // Tab marks as the editor shows them (the option below); line ends unmarked, as in the editor.
+    textTestView->SetSpecialChars(0);
     textTestView->setMinimumSize(280, 300);
     page->addWidget(textTestView, 0, 0, 3, 1);
     page->addWidget(lblNote1, 3, 0);
@@ -806,7 +809,8 @@ void TeditOptions::AddExtensionRow()
 {
     const int n = static_cast<int>(rowLabels.size());
     auto* label = new QLabel(QStringLiteral("xxxx."), ScrollBox1);
-    label->setGeometry(7, 6 + n * 18, 28, 18);
+    // Wide enough for its dot in the dialog's font.
+    label->setGeometry(7, 6 + n * 18, std::max(28, label->fontMetrics().horizontalAdvance(label->text()) + 2), 18);
     rowLabels.push_back(label);
     auto* ext = new QLineEdit(ScrollBox1);
     ext->setObjectName(QStringLiteral("extEdit%1").arg(n));
@@ -818,6 +822,10 @@ void TeditOptions::AddExtensionRow()
     desc->setGeometry(ext->x() + ext->width() + 10, ext->y(), 150, 18);
     RefuseChars(desc, kDescriptionBoxRefused);
     descEdits.push_back(desc);
+    // Made while the dialog is being shown: a child added to a shown parent
+    // stays hidden until it is shown itself.
+    for (QWidget* w : std::initializer_list<QWidget*>{label, ext, desc})
+        w->show();
 }
 
 // ------------------------------------------------------------------ loading
@@ -880,6 +888,7 @@ void TeditOptions::FormShow()
     optInsertSpaces->setChecked(opts & 4);
     optInsertTabs->setChecked(!(opts & 4));
     optShowTabChar->setChecked(opts & 8);
+    textTestView->SetSpecialChars(optShowTabChar->isChecked() ? EditView::ShowTabs : 0);
     optShowToolIcon->setChecked(opts & 16);
     EnableTabColumns(!optInsertSpaces->isChecked());
     ckWarnExtPgmChg->setChecked(reg.GetFileChangeSw());
@@ -907,12 +916,7 @@ void TeditOptions::FormShow()
     optWTabs->setChecked(tb & 64);
 
     FillFontList();
-    const QString wanted = sampleFontName.toUpper();
-    int fontIndex = -1;
-    for (int i = 0; i < cBoxFontName->count() && fontIndex < 0; ++i)
-        if (!wanted.isEmpty() && cBoxFontName->itemText(i).toUpper().left(wanted.size()) == wanted)
-            fontIndex = i;
-    cBoxFontName->setCurrentIndex(fontIndex);
+    ShowFontName(sampleFontName);
     cBoxFontSize->setCurrentIndex(cBoxFontSize->findText(QString::number(sampleFontSize)));
     {
         const QSignalBlocker b1(cBoxBold), b2(cBoxItalics);
@@ -1237,9 +1241,23 @@ void TeditOptions::cBoxFixedFontsOnlyClick()
     cBoxFontName->setCurrentIndex(selected.isEmpty() ? -1 : cBoxFontName->findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
+void TeditOptions::ShowFontName(const QString& family)
+{
+    // The font itself, else the font the editor draws with in its place (a
+    // font the system lacks would leave the box empty).
+    int fontIndex = -1;
+    for (const QString& name : {family, EditView::UsedFontFamily(family)}) {
+        const QString wanted = name.toUpper();
+        for (int i = 0; i < cBoxFontName->count() && fontIndex < 0; ++i)
+            if (!wanted.isEmpty() && cBoxFontName->itemText(i).toUpper().left(wanted.size()) == wanted)
+                fontIndex = i;
+    }
+    cBoxFontName->setCurrentIndex(fontIndex);
+}
+
 void TeditOptions::cmdFontDefaultClick()
 {
-    cBoxFontName->setCurrentIndex(cBoxFontName->findText(QStringLiteral("Courier New"), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    ShowFontName(QStringLiteral("Courier New"));
     cBoxBold->setChecked(true);
     cBoxItalics->setChecked(false);
     cBoxFontSize->setCurrentIndex(cBoxFontSize->findText(QStringLiteral("10")));

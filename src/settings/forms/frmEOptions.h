@@ -59,6 +59,8 @@ public:
     void ApplySampleFont();
     void FillFontList();
     void cBoxFixedFontsOnlyClick();
+    // Selects family in the font box, else the family the editor uses in its place.
+    void ShowFontName(const QString& family);
     void cmdFontDefaultClick();
     void lboxCatsClick();
     void cmdLabelSetCatDefaultClick();
