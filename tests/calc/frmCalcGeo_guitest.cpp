@@ -1,9 +1,11 @@
 #include "calc/qt/CalcHost.h"
+#include "calc/qt/PaintBox.h"
 #include "calc/qt/frmCalcGeo.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
@@ -180,3 +182,48 @@ TEST_F(CalcGeoFixture, CommaLocale)
 }
 
 }  // namespace
+
+namespace {
+
+// The letter shown beside a field (the label whose buddy it is).
+QString LetterOf(const QLineEdit* field)
+{
+    for (QLabel* l : field->parentWidget()->findChildren<QLabel*>())
+        if (l->buddy() == field)
+            return l->text();
+    return {};
+}
+
+// Share of the pixels of a drawing area that its painting darkens.
+double Inked(QWidget* box)
+{
+    const QImage img = box->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            dark += qGray(img.pixel(x, y)) < 100;
+    return img.isNull() ? 0 : double(dark) / (img.width() * img.height());
+}
+
+// Every field of the triangle, segment and polygon pages carries the letter
+// its page's figure names it by, and the figures are drawn.
+TEST_F(CalcGeoFixture, FieldsCarryTheLettersOfTheirFigures)
+{
+    const std::vector<std::pair<QLineEdit*, QString>> letters = {
+        {w->txtAngle0, "A:"},  {w->txtAngle1, "B:"},  {w->txtSide0, "b:"},   {w->txtSide1, "c:"},
+        {w->txtSide2, "a:"},   {w->txtOAngle0, "A:"}, {w->txtOAngle1, "B:"}, {w->txtOAngle2, "C:"},
+        {w->txtOSide0, "a:"},  {w->txtOSide1, "c:"},  {w->txtOSide2, "b:"},  {w->txtArcSegR, "R:"},
+        {w->txtArcSegH, "H:"}, {w->txtArcSegC, "C:"}, {w->txtArcSegA, "A:"}, {w->txtArcSegL, "L:"},
+        {w->txtPolyDistCorners, "D:"}, {w->txtPolyDistFlats, "d:"}, {w->txtPolySide, "s:"}};
+    for (const auto& [field, letter] : letters)
+        EXPECT_EQ(LetterOf(field), letter) << field->objectName().toStdString();
+    for (const char* name : {"imgSegment", "imgPlaneAngles", "imgPolygon"}) {
+        auto* box = w->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_GT(Inked(box), 0.005) << name;
+    }
+    EXPECT_GT(Inked(w->PaintBox1), 0.005);
+    EXPECT_GT(Inked(w->PaintBox3), 0.005);
+}
+
+} // namespace

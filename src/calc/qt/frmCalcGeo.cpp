@@ -8,6 +8,7 @@
 #include "calc/RightTriangle.h"
 #include "calc/qt/CalcHost.h"
 #include "calc/qt/CalcKeyFilter.h"
+#include "calc/qt/GeoFigures.h"
 #include "calc/qt/PaintBox.h"
 #include "ncwords/Geometry.h"
 
@@ -22,6 +23,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 TCalcGeo* CalcGeo = nullptr;
 
@@ -70,6 +73,17 @@ QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 110)
     auto* l = new QLabel(text, parent);
     l->setGeometry(x, y, w, 21);
     return l;
+}
+
+// The letter of each field, just left of it (its buddy).
+void letterFor(std::initializer_list<std::pair<QLineEdit*, const char*>> fields)
+{
+    for (const auto& [field, text] : fields) {
+        auto* l = new QLabel(QString::fromLatin1(text), field->parentWidget());
+        l->setGeometry(field->x() - 20, field->y(), 18, field->height());
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setBuddy(field);
+    }
 }
 
 void setFieldColour(QLineEdit* f, bool output)
@@ -161,18 +175,22 @@ void TCalcGeo::buildTrigPages()
     pageControlTrig->addTab(right, "Right");
     PaintBox1 = new PaintBox(right);
     PaintBox1->setGeometry(0, 0, 420, 240);
+    // Angle A at the top faces side a, angle B at the bottom right faces side b.
     PaintBox1->onPaint = [](QPainter& p) {
-        p.setPen(QPen(Qt::black, 2));
-        p.drawPolygon(QPolygon({QPoint(44, 33), QPoint(44, 193), QPoint(204, 193)}));
+        calc::DrawTriangleFigure(p, {{QPointF(104, 33), QPointF(104, 193), QPointF(264, 193)},
+                                     {QStringLiteral("A"), QString(), QStringLiteral("B")},
+                                     {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")},
+                                     1});
     };
-    txtAngle0 = unsignedField(right, "txtAngle0", 24, 8);
-    txtSide0 = unsignedField(right, "txtSide0", 2, 110);
-    txtSide1 = unsignedField(right, "txtSide1", 130, 96);
-    txtSide2 = unsignedField(right, "txtSide2", 88, 206);
-    txtAngle1 = unsignedField(right, "txtAngle1", 212, 182);
+    txtAngle0 = unsignedField(right, "txtAngle0", 84, 8);
+    txtSide0 = unsignedField(right, "txtSide0", 22, 110);
+    txtSide1 = unsignedField(right, "txtSide1", 208, 92);
+    txtSide2 = unsignedField(right, "txtSide2", 148, 206);
+    txtAngle1 = unsignedField(right, "txtAngle1", 290, 182);
+    letterFor({{txtAngle0, "A:"}, {txtAngle1, "B:"}, {txtSide0, "b:"}, {txtSide1, "c:"}, {txtSide2, "a:"}});
     lblDia = new QLabel(right);
     lblDia->setObjectName("lblDia");
-    lblDia->setGeometry(52, 150, 120, 21);
+    lblDia->setGeometry(112, 150, 120, 21);
     PaintBox2 = new PaintBox(right);
     PaintBox2->setObjectName("PaintBox2");
     PaintBox2->setGeometry(430, 4, 182, 173);
@@ -186,19 +204,23 @@ void TCalcGeo::buildTrigPages()
     pageControlTrig->addTab(oblique, "Oblique");
     PaintBox3 = new PaintBox(oblique);
     PaintBox3->setGeometry(0, 0, 420, 240);
+    // Each angle faces the side of its letter: A the bottom, B the left, C the right.
     PaintBox3->onPaint = [](QPainter& p) {
-        p.setPen(QPen(Qt::black, 2));
-        p.drawPolygon(QPolygon({QPoint(93, 24), QPoint(53, 195), QPoint(309, 195)}));
+        calc::DrawTriangleFigure(p, {{QPointF(113, 24), QPointF(73, 195), QPointF(329, 195)},
+                                     {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")},
+                                     {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}});
     };
-    txtOAngle0 = unsignedField(oblique, "txtOAngle0", 100, 2);
-    txtOSide2 = unsignedField(oblique, "txtOSide2", 0, 100);
-    txtOSide1 = unsignedField(oblique, "txtOSide1", 206, 96);
-    txtOSide0 = unsignedField(oblique, "txtOSide0", 146, 206);
-    txtOAngle1 = unsignedField(oblique, "txtOAngle1", 316, 182);
-    txtOAngle2 = unsignedField(oblique, "txtOAngle2", 2, 206);
+    txtOAngle0 = unsignedField(oblique, "txtOAngle0", 120, 2);
+    txtOSide2 = unsignedField(oblique, "txtOSide2", 20, 100);
+    txtOSide1 = unsignedField(oblique, "txtOSide1", 250, 96);
+    txtOSide0 = unsignedField(oblique, "txtOSide0", 166, 206);
+    txtOAngle1 = unsignedField(oblique, "txtOAngle1", 352, 182);
+    txtOAngle2 = unsignedField(oblique, "txtOAngle2", 22, 206);
+    letterFor({{txtOAngle0, "A:"}, {txtOAngle1, "B:"}, {txtOAngle2, "C:"}, {txtOSide0, "a:"}, {txtOSide1, "c:"},
+               {txtOSide2, "b:"}});
     lblODia = new QLabel(oblique);
     lblODia->setObjectName("lblODia");
-    lblODia->setGeometry(110, 150, 120, 21);
+    lblODia->setGeometry(130, 150, 120, 21);
     lblTrigmsg = new QLabel(oblique);
     lblTrigmsg->setObjectName("lblTrigmsg");
     lblTrigmsg->setGeometry(430, 190, 182, 21);
@@ -242,6 +264,10 @@ void TCalcGeo::buildPointsPage()
     lblAngZX = outputLabel(page, "lblAngZX", 192, 190);
     caption(page, "a :", 292, 190, 40);
     lblAngYZ = outputLabel(page, "lblAngYZ", 334, 190);
+    auto* planes = new PaintBox(page);
+    planes->setObjectName("imgPlaneAngles");
+    planes->setGeometry(440, 4, 176, 236);
+    planes->onPaint = [planes](QPainter& p) { calc::DrawPlaneAnglesFigure(p, QRectF(planes->rect())); };
 }
 
 void TCalcGeo::buildArcPages()
@@ -264,6 +290,14 @@ void TCalcGeo::buildArcPages()
         (*segFields[i])->setGeometry(36, 12 + i * 32, 100, 21);
         CalcKeyFilter::install(*segFields[i], CalcKeyFilter::Unsigned);
     }
+    for (QLabel* l : seg->findChildren<QLabel*>())
+        for (int i = 0; i < 5; ++i)
+            if (l->text() == QLatin1String(segCaps[i]))
+                l->setBuddy(*segFields[i]);
+    auto* segment = new PaintBox(seg);
+    segment->setObjectName("imgSegment");
+    segment->setGeometry(160, 4, 450, 236);
+    segment->onPaint = [segment](QPainter& p) { calc::DrawSegmentFigure(p, QRectF(segment->rect())); };
 
     auto coordField = [](QWidget* parent, const char* name, int x, int y) {
         auto* f = new QLineEdit(parent);
@@ -336,8 +370,9 @@ void TCalcGeo::buildPolygonPage()
     const char* caps[3] = {"D:", "d:", "s:"};
     QLineEdit** fields[3] = {&txtPolyDistCorners, &txtPolyDistFlats, &txtPolySide};
     for (int i = 0; i < 3; ++i) {
-        caption(page, caps[i], 8, 70 + i * 30, 24);
+        QLabel* letter = caption(page, caps[i], 8, 70 + i * 30, 24);
         *fields[i] = new QLineEdit(page);
+        letter->setBuddy(*fields[i]);
         (*fields[i])->setObjectName(names[i]);
         (*fields[i])->setGeometry(36, 70 + i * 30, 100, 21);
         CalcKeyFilter::install(*fields[i], CalcKeyFilter::Unsigned);
@@ -356,21 +391,7 @@ void TCalcGeo::buildPolygonPage()
     imgPolygon->setObjectName("imgPolygon");
     imgPolygon->setGeometry(330, 20, 240, 240);
     imgPolygon->onPaint = [this](QPainter& p) {
-        const int n = spinPoly->value();
-        const QPointF c(120, 120);
-        const double r = 100;
-        QPolygonF poly;
-        for (int i = 0; i < n; ++i) {
-            const double a = (90.0 + 180.0 / n + 360.0 * i / n) * calc::kRadPerDeg;
-            poly << QPointF(c.x() + r * std::cos(a), c.y() - r * std::sin(a));
-        }
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Qt::black, 1.5));
-        p.drawPolygon(poly);
-        p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
-        p.drawEllipse(c, r, r);
-        const double flat = r * std::cos(calc::kRadPerDeg * 180.0 / n);
-        p.drawEllipse(c, flat, flat);
+        calc::DrawPolygonFigure(p, QRectF(imgPolygon->rect()), spinPoly->value());
     };
 }
 
