@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -48,13 +49,20 @@ TAbout::TAbout(QWidget* owner, const std::string& link)
     QFont bold = product->font();
     bold.setBold(true);
     product->setFont(bold);
-    add(QStringLiteral("based on Zolt tessik Release  10.5.0"), "lblVersion");
+    add(QStringLiteral("based on Zolt tessik Release 10.5.0"), "lblVersion");
     add(QStringLiteral("Built %1").arg(QStringLiteral(__DATE__)), "lblBuilt");
     QLabel* notice = add(QStringLiteral("Programs edited here drive machines: check every program before it runs. "
                                         "This software comes with no warranty."),
                          "lblNotice");
     notice->setWordWrap(true);
     notice->setMaximumWidth(360);
+    // A click on the box closes it too, but nothing on it says so.
+    cmdClose = new QPushButton(QStringLiteral("OK"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setDefault(true);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+    box->addSpacing(6);
+    box->addWidget(cmdClose, 0, Qt::AlignRight);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

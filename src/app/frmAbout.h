@@ -1,12 +1,13 @@
 #pragma once
 // TAbout: the About box of Help > About. Name, version and build date of this
-// program and a link; a click anywhere on it but the link closes it, a click
-// on the link opens its address with the desktop's program.
+// program and a link; OK, or a click anywhere on it but the link, closes it;
+// a click on the link opens its address with the desktop's program.
 #include <QDialog>
 
 #include <string>
 
 class QLabel;
+class QPushButton;
 
 class TAbout : public QDialog {
     Q_OBJECT
@@ -15,6 +16,7 @@ public:
     // local file (the help index, captioned "Tessik help").
     TAbout(QWidget* owner, const std::string& link);
     QLabel* lblWebLink = nullptr;
+    QPushButton* cmdClose = nullptr;
     void lblWebLinkClick();
 
 private:

@@ -53,7 +53,7 @@ TEST_F(MachineList, AddRefusesDuplicatesAndCancelKeepsEverything)
         add(d, "mill 1");
         ASSERT_EQ(prompts.shown().size(), 1u);
         EXPECT_EQ(prompts.last().text, "Duplicate name");
-        EXPECT_EQ(prompts.last().caption, "");
+        EXPECT_EQ(prompts.last().caption, f->msgCaption);
         EXPECT_EQ(prompts.last().icon, platform::Icon::Error);
         EXPECT_EQ(d.workList.size(), 3u);
         EXPECT_FALSE(d.cmdClose->isEnabled());
@@ -63,6 +63,14 @@ TEST_F(MachineList, AddRefusesDuplicatesAndCancelKeepsEverything)
         EXPECT_EQ(d.workList.back().port, 2); // the defaults of a new machine
         EXPECT_EQ(d.workList.back().extDn, ".ncc");
         EXPECT_TRUE(d.cmdClose->isEnabled());
+        // The field is emptied and keeps the focus for the next name.
+        EXPECT_TRUE(d.txtMTName->text().isEmpty());
+        EXPECT_EQ(d.focusWidget(), d.txtMTName);
+        EXPECT_FALSE(d.cmdAddMT->isEnabled());
+        QTest::keyClicks(d.txtMTName, "Lathe 2");
+        d.cmdAddMT->click();
+        EXPECT_EQ(rows(d).back(), "Lathe 2");
+        EXPECT_EQ(prompts.shown().size(), 1u) << "no Duplicate name for a new name";
         add(d, "Mill 1 "); // the same text again
         EXPECT_EQ(prompts.shown().size(), 2u);
 
@@ -75,7 +83,7 @@ TEST_F(MachineList, AddRefusesDuplicatesAndCancelKeepsEverything)
 
         d.listExistingMachNames->setCurrentRow(1);
         d.cmdDelMT->click();
-        EXPECT_EQ(rows(d), (QStringList{"Mill 1", "C", "Mill 1 "}));
+        EXPECT_EQ(rows(d), (QStringList{"Mill 1", "C", "Mill 1 ", "Lathe 2"}));
         d.cmdCancel->click();
     });
     EXPECT_EQ(f->machines.size(), 3u);

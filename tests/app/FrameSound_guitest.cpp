@@ -360,7 +360,7 @@ TEST_F(FrameSound, UnbuiltCommandsAreDisabledAndInsertAndAboutWork)
         EXPECT_EQ(about->windowTitle(), "About");
         QLabel* version = about->findChild<QLabel*>("lblVersion");
         ASSERT_NE(version, nullptr);
-        EXPECT_EQ(version->text(), "based on Zolt tessik Release  10.5.0");
+        EXPECT_EQ(version->text(), "based on Zolt tessik Release 10.5.0");
         QTest::mouseClick(version, Qt::LeftButton);
         closedByClick = !about->isVisible();
     });

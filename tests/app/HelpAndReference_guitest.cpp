@@ -150,6 +150,19 @@ TEST_F(HelpAndReference, AboutClosesOnAClickAndOpensItsLink)
     });
     f->Action("mnuHAbout")->trigger();
     EXPECT_EQ(link, "Tessik help");
+
+    // The box has a button that closes it.
+    bool closedByButton = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<TAbout*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->cmdClose, nullptr);
+        EXPECT_TRUE(box->cmdClose->isVisible());
+        QTest::mouseClick(box->cmdClose, Qt::LeftButton);
+        closedByButton = !box->isVisible();
+    });
+    f->Action("mnuHAbout")->trigger();
+    EXPECT_TRUE(closedByButton);
 }
 
 TEST_F(HelpAndReference, ReferenceTermsSearchReloadAndHistory)

@@ -180,6 +180,7 @@ void TMachListMaint::txtMTNameChange()
 bool TMachListMaint::MayAppend(const std::string& name)
 {
     platform::MessageRequest box;
+    box.caption = frame_.msgCaption;
     box.icon = platform::Icon::Error;
     if (dnc::IsDuplicateName(workList, name)) {
         box.text = LangTextOr(1149, "Duplicate name");
@@ -188,7 +189,6 @@ bool TMachListMaint::MayAppend(const std::string& name)
     }
     // dnc.ini is read back only up to its hundredth machine.
     if (workList.size() >= static_cast<size_t>(dnc::kMaxMachineSections)) {
-        box.caption = frame_.msgCaption;
         box.text = "The machine list is full: it holds at most " + std::to_string(dnc::kMaxMachineSections) +
                    " machines.";
         platform::prompter().message(box);
@@ -209,6 +209,9 @@ void TMachListMaint::cmdAddMTClick()
     FillNameList();
     listExistingMachNamesClick();
     cmdClose->setEnabled(true);
+    // Ready for the next name: the one just added would only be refused.
+    txtMTName->clear();
+    txtMTName->setFocus();
 }
 
 void TMachListMaint::listExistingMachNamesClick()
