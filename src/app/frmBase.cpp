@@ -1,5 +1,6 @@
 #include "app/PathParts.h"
 #include "app/frmBase.h"
+#include "app/ProgramIcon.h"
 #include "platform/MenuLetters.h"
 
 #include "app/AnalysisCommand.h"
@@ -420,6 +421,8 @@ void TMainForm::FormCreate()
 
     reseqNoN = false;
     setWindowTitle(QStringLiteral("tessik"));
+    // Every window of the program shows it (Qt's own logo otherwise).
+    QApplication::setWindowIcon(ProgramIcon());
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(QStringLiteral("tessik"));
 
@@ -575,12 +578,33 @@ void TMainForm::BuildMenus()
     connect(Action("mnuWTileH"), &QAction::triggered, this, [this] { tile(mdiArea_, true); });
     connect(Action("mnuWTileV"), &QAction::triggered, this, [this] { tile(mdiArea_, false); });
     connect(mnuWindow, &QMenu::aboutToShow, this, &TMainForm::RebuildWindowList);
-    // The status bar shows the hint of the item under the mouse.
+    // The status bar shows the hint of the item under the mouse while the
+    // menus are open; its own text comes back when they close.
     for (QMenu* m : findChildren<QMenu*>())
         connect(m, &QMenu::hovered, this, [this](QAction* a) {
             if (statusPanels[0])
                 statusPanels[0]->setText(a->statusTip());
         });
+    static const char* const kTextBeforeMenu = "textBeforeMenu";
+    for (QAction* top : menuBar()->actions()) {
+        QMenu* m = top->menu();
+        if (!m)
+            continue;
+        connect(m, &QMenu::aboutToShow, this, [this] {
+            if (statusPanels[0] && !statusPanels[0]->property(kTextBeforeMenu).isValid())
+                statusPanels[0]->setProperty(kTextBeforeMenu, statusPanels[0]->text());
+        });
+        // Queued: moving from one menu to the next opens the next one first.
+        connect(m, &QMenu::aboutToHide, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                QLabel* panel = statusPanels[0];
+                if (!panel || QApplication::activePopupWidget() || !panel->property(kTextBeforeMenu).isValid())
+                    return;
+                panel->setText(panel->property(kTextBeforeMenu).toString());
+                panel->setProperty(kTextBeforeMenu, QVariant());
+            });
+        });
+    }
 }
 
 void TMainForm::BuildStatusBar()

@@ -60,7 +60,7 @@ const ButtonDef kMainBar[] = {
     {"ButtonWindowsCascade", "mnuWCascade", 0, "", "\u29c9", kNone, 0x446688},
     {"ButtonWindowsTileHorizontal", "mnuWTileH", 0, "", "\u2630", kNone, 0x446688},
     {"ButtonWindowsTileVertical", "mnuWTileV", 0, "", "\u2161", kNone, 0x446688},
-    {"ButtonHelp", "mnuHHelp", 0, "", "", QStyle::SP_DialogHelpButton, 0},
+    {"ButtonHelp", "mnuHHelp", 0, "", "?", kNone, 0x2a6fb0},
     {"ButtonExit", "mnuFExit", 0, "", "", QStyle::SP_DialogCloseButton, 0},
 };
 

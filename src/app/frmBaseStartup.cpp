@@ -17,6 +17,7 @@
 #include "settings/RegData.h"
 #include "syntaxedit/EditDocument.h"
 
+#include <QComboBox>
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -191,8 +192,14 @@ void TMainForm::OpenCommandLineFiles()
     if (!editCompareFile.empty() && LockFileForEdit(editCompareFile))
         editCompareFile.clear();
 
-    if (first.empty())
+    if (first.empty()) {
         UntitledNaming(*firstWindow);
+        // The kind File > New makes: a CNC program (plain text with "-t").
+        if (!textMode) {
+            firstWindow->SetDocType(0);
+            ListFiletypes->setCurrentIndex(0);
+        }
+    }
 
     const bool sendNow = HasCmdSwitch("-d");
     if (!first.empty() && (backplotOnly || compareMode || editCompareMode || twoWindowsMode || printMode || sendNow)) {
