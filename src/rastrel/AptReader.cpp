@@ -301,7 +301,7 @@ void AptReader::ReadAPTProgram(std::string_view programText, RecordList& recordL
 {
     recordList.reserve(std::min(recordList.size() + programText.size() / 70, kMaxRecords));
     AptStatementReader reader(recordList);
-    LineCursor lines(programText);
+    LineCursor lines(programText, stop_);
     std::string_view line;
     while (recordList.size() < kMaxRecords && lines.Next(line))
         reader.ReadLine(line);

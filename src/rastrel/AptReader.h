@@ -5,6 +5,7 @@
 #pragma once
 
 #include "rastrel/MotionRecord.h"
+#include "rastrel/StopFlag.h"
 
 #include <string>
 #include <string_view>
@@ -19,7 +20,12 @@ std::vector<std::string> SplitAptFields(std::string statement);
 
 class AptReader {
 public:
+    explicit AptReader(StopFlag stop = {}) : stop_(stop) {}
+    // Reads the lines before a raised stop flag.
     void ReadAPTProgram(std::string_view programText, RecordList& recordList);
+
+private:
+    StopFlag stop_;
 };
 
 }  // namespace rastrel

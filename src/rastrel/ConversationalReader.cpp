@@ -92,8 +92,8 @@ int AxisOf(char letter)
 
 class LineReader {
 public:
-    LineReader(RecordList& records, std::vector<std::string>& lines)
-        : s_(records), lines_(lines)
+    LineReader(RecordList& records, std::vector<std::string>& lines, StopFlag stop)
+        : s_(records), lines_(lines), stop_(stop)
     {
     }
 
@@ -103,7 +103,7 @@ public:
         labels_.Scan(lines_);
         std::size_t visits = 0;
         while (s_.lineIndex < lines_.size() && visits++ < ConversationalReader::kMaxLineVisits &&
-               s_.records.size() < kMaxRecords && !labels_.Stopped())
+               s_.records.size() < kMaxRecords && !labels_.Stopped() && !stop_.Raised())
             ReadLine();
         return !labels_.Stopped();
     }
@@ -540,6 +540,7 @@ private:
     std::string line_;
     ContourGeometry contour_;
     LabelCalls labels_;
+    StopFlag stop_;
 };
 
 }  // namespace
@@ -550,7 +551,7 @@ bool ConversationalReader::ReadHeidenhainProgram(std::string_view text, RecordLi
     (void)mode;
     records.reserve(std::min(records.size() + text.size() / 10 + 50, kMaxRecords));
     std::vector<std::string> lines = SplitProgramLines(text);
-    return LineReader(records, lines).Run();
+    return LineReader(records, lines, stop_).Run();
 }
 
 }  // namespace rastrel

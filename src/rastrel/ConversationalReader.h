@@ -10,6 +10,7 @@
 #pragma once
 
 #include "rastrel/MotionRecord.h"
+#include "rastrel/StopFlag.h"
 
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ std::vector<std::string> SplitProgramLines(std::string_view text);
 
 class ConversationalReader {
 public:
+    // A raised stop flag ends the read where it is (the read is not "stopped
+    // by its work limit").
+    explicit ConversationalReader(StopFlag stop = {}) : stop_(stop) {}
+
     // Appends the records of the program to `records` (never clears it).
     // Mode 0 follows label calls and repeats (the only mode used). False when
     // the work limit stopped the read (the records so far are kept).
@@ -30,6 +35,9 @@ public:
 
     // Bound on the lines read, counting every visit of a repeated section.
     static constexpr std::size_t kMaxLineVisits = 2'000'000;
+
+private:
+    StopFlag stop_;
 };
 
 }  // namespace rastrel

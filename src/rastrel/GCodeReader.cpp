@@ -292,7 +292,7 @@ void GCodeReader::ReadGCodeProgram(std::string_view programText, RecordList& rec
                                    uint32_t readerFlags)
 {
     GCodeBlockReader reader(ySeen_, readerFlags);
-    LineCursor lines(programText);
+    LineCursor lines(programText, stop_);
     std::string_view block;
     while (recordList.size() < kMaxRecords && lines.Next(block))
         recordList.push_back(reader.ReadBlock(block));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rastrel/MotionRecord.h"
+#include "rastrel/StopFlag.h"
 
 #include <array>
 #include <string_view>
@@ -37,14 +38,16 @@ inline constexpr uint32_t kReaderStartG18 = 0x400;
 
 class GCodeReader {
 public:
-    explicit GCodeReader(bool& ySeen) : ySeen_(ySeen) {}
+    explicit GCodeReader(bool& ySeen, StopFlag stop = {}) : ySeen_(ySeen), stop_(stop) {}
 
-    // Appends one record per line of the text to recordList (up to kMaxRecords).
+    // Appends one record per line of the text to recordList (up to kMaxRecords;
+    // the lines before a raised stop flag).
     void ReadGCodeProgram(std::string_view programText, RecordList& recordList,
                           uint32_t readerFlags);
 
 private:
     bool& ySeen_;
+    StopFlag stop_;
 };
 
 }  // namespace rastrel

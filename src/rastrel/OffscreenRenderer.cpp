@@ -195,6 +195,8 @@ int OffscreenRenderer::RenderToBitmap(int width, int height, const std::string& 
     Draw(gl, width, height, points, extents);
     gl.glFinish();
     FreeFontLists(gl);
+    if (stop_.Raised())
+        return kStopped;
 
     BitmapInfoHeader header;
     header.biWidth = width;
@@ -431,7 +433,7 @@ void OffscreenRenderer::DrawPath(const GlApi& gl, int width, int height,
         if (rapidBatch)
             gl.glEnable(GL_LINE_STIPPLE);
         gl.glBegin(GL_LINES);
-        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        for (std::size_t i = 0; i + 1 < points.size() && !stop_.Raised(); ++i) {
             const CoordVal& to = points[i + 1];
             if ((to.flags & PointFlag::PenUp) || bool(to.flags & PointFlag::Rapid) != rapidBatch)
                 continue;

@@ -4,6 +4,7 @@
 // the path colour and rapid moves dashed in the rapid colour. Needs no display.
 #pragma once
 
+#include "rastrel/StopFlag.h"
 #include "rastrel/ToolpathBuilder.h"
 
 #include <cstdint>
@@ -36,10 +37,13 @@ public:
     // colors may be null (defaults); viewAngles null means (0, 0, 0).
     void InitRenderState(const uint32_t* colors, const double* viewAngles);
     void SetViewAngles(double x, double y, double z);
+    // A raised flag ends the drawing; RenderToBitmap then writes nothing.
+    void SetStop(StopFlag stop) { stop_ = stop; }
     const RenderState& State() const { return state_; }
 
     // Renders and writes the BMP file: 0, or -3 when the off-screen context
-    // could not be had (nothing written) or the file could not be written.
+    // could not be had (nothing written) or the file could not be written,
+    // or kStopped when the stop flag was raised (nothing written).
     // Extents that no point entered leave the default view volume.
     int RenderToBitmap(int width, int height, const std::string& path,
                        const std::vector<CoordVal>& points, const Extents& extents);
@@ -62,6 +66,10 @@ private:
     void ScreenToModel(const GlApi& gl, int x, int y, double& mx, double& my, double& mz);
 
     RenderState state_;
+    StopFlag stop_;
 };
+
+// The result of a preview ended by its stop flag.
+inline constexpr int kStopped = -6;
 
 }  // namespace rastrel

@@ -26,7 +26,8 @@ std::string DefaultBitmapPath(const char* ncPath)
 }
 
 int PreviewRenderer::CNCToBMP(const char* ncPath, const char* bmpPath, int width, int height,
-                              const uint32_t* colors, const double* viewAngles, int fileKind)
+                              const uint32_t* colors, const double* viewAngles, int fileKind,
+                              const int32_t* stop)
 {
     if (width < 50 || width > 2000 || height < 30 || height > 2000)
         return -5;
@@ -36,10 +37,14 @@ int PreviewRenderer::CNCToBMP(const char* ncPath, const char* bmpPath, int width
         return read;
 
     PreviewState state;
+    state.stop = StopFlag(stop);
     OffscreenRenderer renderer;
     renderer.InitRenderState(colors, viewAngles);
+    renderer.SetStop(state.stop);
     ToolpathBuilder builder(state);
     builder.BuildToolpath(text, fileKind, 0);
+    if (state.stop.Raised())
+        return kStopped;
     if (state.readStopped)
         return -4;
     if (!state.extentsSet)
@@ -51,6 +56,8 @@ int PreviewRenderer::CNCToBMP(const char* ncPath, const char* bmpPath, int width
         state.readerOptions |= 4;
         builder.BuildToolpath(text, fileKind, 0);
     }
+    if (state.stop.Raised())
+        return kStopped;
     const std::string path = bmpPath ? std::string(bmpPath) : DefaultBitmapPath(ncPath);
     return renderer.RenderToBitmap(width, height, path, builder.Points(), builder.GetExtents());
 }

@@ -14,9 +14,11 @@ public:
     // ncPath is null), -3 the BMP file cannot be rendered or written, -5 size
     // out of range (width 50..2000, height 30..2000). colors (background,
     // path, rapid as 0x00BBGGRR) and viewAngles (degrees about X, Y, Z) may be
-    // null. fileKind: 0 ISO G-code, 2 APT/CL, 3 conversational.
+    // null. fileKind: 0 ISO G-code, 2 APT/CL, 3 conversational. -6 (kStopped)
+    // when another thread raised *stop (stop may be null), nothing written.
     int CNCToBMP(const char* ncPath, const char* bmpPath, int width, int height,
-                 const uint32_t* colors, const double* viewAngles, int fileKind);
+                 const uint32_t* colors, const double* viewAngles, int fileKind,
+                 const int32_t* stop = nullptr);
 };
 
 // The BMP path used when none is given: the temp folder (TMPDIR, else /tmp)

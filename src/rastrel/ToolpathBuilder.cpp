@@ -30,12 +30,12 @@ void ToolpathBuilder::ReadRecords(std::string_view text, int fileKind)
     records_.clear();
     switch (fileKind) {
     case kKindGCode:
-        GCodeReader(state_.ySeen)
+        GCodeReader(state_.ySeen, state_.stop)
             .ReadGCodeProgram(text, records_, static_cast<uint32_t>(state_.readerOptions) << 8);
         break;
-    case kKindApt: AptReader().ReadAPTProgram(text, records_); break;
+    case kKindApt: AptReader(state_.stop).ReadAPTProgram(text, records_); break;
     case kKindConversational:
-        if (!ConversationalReader().ReadHeidenhainProgram(text, records_, 0))
+        if (!ConversationalReader(state_.stop).ReadHeidenhainProgram(text, records_, 0))
             state_.readStopped = true;
         break;
     default: break;
@@ -92,7 +92,7 @@ void ToolpathBuilder::Walk(int pass)
     std::size_t steps = 0;
 
     for (int32_t i = 0; i < count && !ended; ++i) {
-        if (++steps > limits_.maxSteps || points_.size() >= limits_.maxPoints)
+        if (++steps > limits_.maxSteps || points_.size() >= limits_.maxPoints || state_.stop.Raised())
             break;
         uint32_t flags = 0;
         if (jumpPending) {

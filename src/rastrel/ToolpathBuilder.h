@@ -5,6 +5,7 @@
 #pragma once
 
 #include "rastrel/MotionRecord.h"
+#include "rastrel/StopFlag.h"
 
 #include <cstdint>
 #include <string_view>
@@ -37,6 +38,7 @@ struct PreviewState {
     bool lathe = false;       // lathe re-read: default plane G18, cycles drawn with L 0
     int32_t readerOptions = 0;
     bool readStopped = false;  // a reader's work limit ended the read
+    StopFlag stop;             // raised: reading and walking end where they are
 };
 
 struct Extents {

@@ -25,6 +25,16 @@ int CNCToBMP(const char* ncPath, const char* bmpPath, int width, int height,
 typedef int (*CNCToBMPFunc)(const char*, const char*, int, int, const uint32_t*,
                             const double*, int);
 
+// CNCToBMP that another thread can end early: it reads *stop (atomically, with
+// relaxed order) as it goes, and once *stop is not 0 it ends with -6, writing
+// nothing. stop may be null (never ends early).
+int CNCToBMPStoppable(const char* ncPath, const char* bmpPath, int width, int height,
+                      const uint32_t* colors, const double* viewAngles, int fileKind,
+                      const int32_t* stop);
+
+typedef int (*CNCToBMPStoppableFunc)(const char*, const char*, int, int, const uint32_t*,
+                                     const double*, int, const int32_t*);
+
 #ifdef __cplusplus
 }
 #endif

@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -191,6 +193,29 @@ TEST_F(SearchFiles, PreviewDrawsTheToolPathOrTheCrossedSquare)
     clickCheck(w->cbPreview);
     img = w->Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(count(img, qRgb(255, 255, 255)), img.width() * img.height());
+}
+
+TEST_F(SearchFiles, ClosingStopsARunningPreviewAndClosesAtOnce)
+{
+    // A renderer that runs until it is stopped (30 seconds at most).
+    TsearchInFiles1::libraryDir = TESSIK_SLOW_PREVIEW_DIR;
+    const std::string notes = path("preview.notes");
+    qputenv("SLOWPREVIEW_OUT", QByteArray::fromStdString(notes));
+    auto read = [&] {
+        std::ifstream in(notes, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    write("part.nc", kProgram);
+    TsearchInFiles1* w = open();
+    search(w);
+    clickCheck(w->cbPreview);
+    select(w, "part.nc");
+    EXPECT_TRUE(waitFor([&] { return read() == "started\n"; }));
+    QTest::mouseClick(w->cmdClose, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(searchInFiles1, nullptr);
+    EXPECT_EQ(read(), "started\nstopped\n") << "the render was stopped, not waited for";
+    qunsetenv("SLOWPREVIEW_OUT");
 }
 
 TEST_F(SearchFiles, MissingRendererIsReported)

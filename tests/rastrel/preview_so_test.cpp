@@ -83,6 +83,26 @@ TEST_F(PreviewSo, FailuresGiveTheirCodes)
     EXPECT_FALSE(FileExists(dir_.File("r.bmp")));
 }
 
+TEST_F(PreviewSo, StoppableRenderEndsOnceItsFlagIsRaised)
+{
+    auto stoppable = reinterpret_cast<CNCToBMPStoppableFunc>(dlsym(handle_, "CNCToBMPStoppable"));
+    ASSERT_NE(stoppable, nullptr);
+    const std::string nc = dir_.Write("a.nc", kMill);
+    const std::string bmp = dir_.File("s.bmp");
+    int32_t stop = 1;
+    EXPECT_EQ(stoppable(nc.c_str(), bmp.c_str(), 300, 200, kColors, kTop, 0, &stop), -6);
+    EXPECT_FALSE(FileExists(bmp));
+    stop = 0;
+    EXPECT_EQ(stoppable(nc.c_str(), bmp.c_str(), 300, 200, kColors, kTop, 0, &stop), 0);
+    Bmp flagDown;
+    ASSERT_TRUE(flagDown.Load(bmp));
+    EXPECT_EQ(stoppable(nc.c_str(), bmp.c_str(), 300, 200, kColors, kTop, 0, nullptr), 0);
+    ASSERT_EQ(Render(nc, dir_.File("plain.bmp")), 0);
+    Bmp plain;
+    ASSERT_TRUE(plain.Load(dir_.File("plain.bmp")));
+    EXPECT_EQ(flagDown.bytes, plain.bytes) << "the same picture as CNCToBMP";
+}
+
 TEST_F(PreviewSo, WritesA24BitBottomUpBmp)
 {
     const std::string nc = dir_.Write("a.nc", kMill);

@@ -179,3 +179,25 @@ TEST(ToolpathBuilder, BlockOrdinalsCountBlocksThatMadePoints)
     EXPECT_EQ(p[3].blockOrdinal, 5);
     EXPECT_EQ(p[3].blockNumber, 4);
 }
+
+TEST(ToolpathBuilder, RaisedStopFlagEndsReadingAndWalking)
+{
+    const struct {
+        int kind;
+        const char* text;
+    } cases[] = {{kKindGCode, "G0 X10 Y0\nG1 X20\nG1 Y20\n"},
+                 {kKindApt, "GOTO/10,0,0\nGOTO/20,0,0\nGOTO/20,20,0\n"},
+                 {kKindConversational, "L X+10 Y+0 FMAX\nL X+20\nL Y+20\n"}};
+    for (const auto& c : cases) {
+        int32_t flag = 0;
+        Built go;
+        go.state.stop = StopFlag(&flag);
+        EXPECT_GT(go.Build(c.text, 0, c.kind).size(), 2u) << c.kind;
+        flag = 1;
+        Built stopped;
+        stopped.state.stop = StopFlag(&flag);
+        // Nothing read, nothing walked: only the end marker.
+        EXPECT_EQ(stopped.Build(c.text, 0, c.kind).size(), 1u) << c.kind;
+        EXPECT_FALSE(stopped.state.readStopped) << "not the work limit";
+    }
+}

@@ -18,6 +18,7 @@ PreviewWorker::~PreviewWorker()
         std::lock_guard<std::mutex> lock(m_);
         quit_ = true;
     }
+    __atomic_store_n(&stop_, 1, __ATOMIC_RELAXED);
     cv_.notify_all();
     thread_.join();
 }
@@ -36,7 +37,7 @@ void PreviewWorker::Loop()
 {
     platform::SharedLibrary lib;
     bool tried = false;
-    CNCToBMPFunc render = nullptr;
+    CNCToBMPStoppableFunc render = nullptr;
     for (;;) {
         Request r;
         {
@@ -54,7 +55,7 @@ void PreviewWorker::Loop()
             if (!tried) {
                 tried = true;
                 if (lib.loadFromDir(libraryDir_, "rastrel.so", platform::SharedLibrary::DeepBind))
-                    render = lib.function<CNCToBMPFunc>("CNCToBMP");
+                    render = lib.function<CNCToBMPStoppableFunc>("CNCToBMPStoppable");
             }
             if (!render) {
                 res.noRenderer = true;
@@ -64,13 +65,18 @@ void PreviewWorker::Loop()
                 if (!bmp.path().empty()) {
                     const double angles[3] = {0.0, 0.0, 0.0};
                     res.rendered = render(r.path.c_str(), bmp.path().c_str(), r.width, r.height, kColors, angles,
-                                          res.kind);
+                                          res.kind, &stop_);
                     if (res.rendered == 0)
                         res.image.load(QFile::decodeName(QByteArray::fromStdString(bmp.path())), "BMP");
                 } else {
                     res.rendered = -3;
                 }
             }
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            if (quit_)
+                return; // no one waits for a result any more
         }
         done_(std::move(res));
     }

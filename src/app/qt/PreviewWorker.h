@@ -2,7 +2,8 @@
 // Renders Search for Files previews on a thread of its own, one at a time:
 // a request that arrives while one renders replaces any request still
 // waiting, so the last selection wins. The renderer library is loaded at the
-// first request and stays loaded until the worker ends.
+// first request and stays loaded until the worker ends. Ending the worker
+// stops a render in progress.
 #include <QImage>
 
 #include <condition_variable>
@@ -28,7 +29,7 @@ public:
     };
     // done runs on the worker's thread with every result.
     PreviewWorker(std::string libraryDir, std::function<void(Result)> done);
-    ~PreviewWorker(); // waits for a render in progress
+    ~PreviewWorker(); // stops a render in progress and waits for the thread
     PreviewWorker(const PreviewWorker&) = delete;
     PreviewWorker& operator=(const PreviewWorker&) = delete;
 
@@ -45,6 +46,7 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     bool pending_ = false, quit_ = false;
+    int32_t stop_ = 0; // read by the renderer as it goes; written atomically
     Request next_;
     std::thread thread_;
 };
