@@ -116,9 +116,16 @@ FileLocker::FileLocker(LockIdentity me, Clock clock) : me_(std::move(me)), clock
     me_.user = Cut49(me_.user);
 }
 
+double FileLocker::StampNow() const
+{
+    // The time of day alone: what every editor sharing the folder reads.
+    const double now = clock_();
+    return now - std::floor(now);
+}
+
 FileLockRecord FileLocker::OwnRecord() const
 {
-    return {clock_(), me_.computer, me_.user};
+    return {StampNow(), me_.computer, me_.user};
 }
 
 bool FileLocker::IsOurs(const std::string& lockPath, const FileLockRecord& record) const
@@ -207,7 +214,7 @@ bool FileLocker::Refresh(const std::string& path)
     if (fd < 0)
         return false;
     FileLockRecord renewed = found;
-    renewed.stamp = clock_();
+    renewed.stamp = StampNow();
     const auto bytes = EncodeFileLock(renewed);
     const bool ok = ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
     ::close(fd);

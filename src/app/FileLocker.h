@@ -5,9 +5,10 @@
 // A lock older than 180 seconds is abandoned and may be taken over. Qt-free.
 //
 // FileLockRecord, 112 bytes, little-endian:
-//   0  8  time stamp: IEEE double, local date and time as days since
-//         1899-12-30 (this program writes the full date; a value below 1 is a
-//         time of day alone, as older programs write it)
+//   0  8  time stamp: IEEE double, the local time of day when the lock was
+//         written or renewed, as a fraction of a day (0 <= t < 1). Stamps of
+//         1 and more (a full local date and time, days since 1899-12-30, as
+//         earlier versions of this program wrote) are read as well.
 //   8  50 computer name, NUL-terminated, at most 49 bytes
 //  58  50 user name, NUL-terminated, at most 49 bytes
 // 108  4  spare (written as zeros)
@@ -82,6 +83,7 @@ public:
 private:
     bool ReadLock(const std::string& lockPath, FileLockRecord& record) const;
     FileLockRecord OwnRecord() const;
+    double StampNow() const;
 
     LockIdentity me_;
     Clock clock_;

@@ -122,13 +122,13 @@ TEST_F(FileLockerTest, StaleLockIsTakenOverAndOursIsKept)
     FileLockRecord r = ReadLock();
     EXPECT_EQ(r.user, "bob");
     EXPECT_EQ(r.computer, "MILL-PC");
-    EXPECT_EQ(r.stamp, now_);
+    EXPECT_EQ(r.stamp, 0.5); // the time of day alone, as the shared record holds it
     // A later program of the same user accepts it as its own.
     FileLocker again = Locker("MILL-PC", "bob");
     EXPECT_EQ(again.Acquire(file_).state, FileLocker::State::Ours);
     now_ += 90 * kSecond;
     EXPECT_TRUE(again.Refresh(file_));
-    EXPECT_EQ(ReadLock().stamp, now_);
+    EXPECT_EQ(ReadLock().stamp, now_ - std::floor(now_));
     again.Release(file_);
     EXPECT_FALSE(fs::exists(LockFileName(file_)));
     EXPECT_FALSE(again.Refresh(file_));
@@ -187,3 +187,21 @@ TEST(FileLockerClock, LocalNowIsADateAndTime)
 }
 
 } // namespace
+
+// The lock this program writes holds the time of day alone, as the shared
+// record says: another editor reads it as fresh for 180 seconds and as
+// abandoned after.
+TEST_F(FileLockerTest, OurLockHoldsTheTimeOfDayOtherEditorsRead)
+{
+    now_ = kDay + 0.75;
+    FileLocker me = Locker("MILL-PC", "bob");
+    ASSERT_EQ(me.Acquire(file_).state, FileLocker::State::Taken);
+    const FileLockRecord r = ReadLock();
+    EXPECT_EQ(r.stamp, 0.75);
+    EXPECT_FALSE(LockIsStale(r.stamp, 0.75 + 180 * kSecond)); // a reader's own time of day
+    FileLocker other = Locker("LATHE-PC", "anna");
+    now_ += 100 * kSecond;
+    EXPECT_EQ(other.Acquire(file_).state, FileLocker::State::Others);
+    now_ += 81 * kSecond;
+    EXPECT_EQ(other.Acquire(file_).state, FileLocker::State::Taken);
+}
