@@ -8,6 +8,7 @@
 #include "backplot/frmBPlot.h"
 #include "editor/frmChild.h"
 #include "platform/CommandLine.h"
+#include "platform/FileTextReader.h"
 #include "platform/Folders.h"
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
@@ -139,12 +140,25 @@ void TMainForm::RestorePlacement()
 
 bool TMainForm::LoadFirstWindow(DocWindow& first, const std::string& name)
 {
-    if (!PathExists(name)) {
+    // The rule of File > Open: the message names the file and the reason, and
+    // no window is named after a file that could not be read. A mode that
+    // has nothing to do without the file ends with status 1.
+    const bool needsFile = editCompareMode || printMode || backplotOnly;
+    auto fail = [&] {
         UntitledNaming(first);
-        platform::prompter().warning(msgCaption, LangTextOr(53, "File not found: ") + name);
-        if (editCompareMode)
+        if (needsFile) {
+            exitStatus = 1;
             RequestTerminate();
+        }
         return false;
+    };
+    if (!PathExists(name)) {
+        platform::prompter().warning(msgCaption, LangTextOr(53, "File not found: ") + name);
+        return fail();
+    }
+    if (const std::string why = WhyNotReadable(name); !why.empty()) {
+        platform::prompter().error(msgCaption, LangTextOr(90, "Unable to read file") + " " + name + "\n" + why);
+        return fail();
     }
     const bool readOnly = readOnlyOnDisk(name);
     std::string caption = NamePart(name);
@@ -155,7 +169,8 @@ bool TMainForm::LoadFirstWindow(DocWindow& first, const std::string& name)
         for (QMenu* m : {mnuEdit, mnuGlobal, mnuWindow})
             m->menuAction()->setVisible(false);
     }
-    first.LoadFile(name, readOnly);
+    if (!first.LoadFile(name, readOnly))
+        return fail(); // the window said why
     first.SetCaption(caption);
     startFolder = FolderPart(name);
     firstOpenReuses = false;
@@ -214,6 +229,10 @@ void TMainForm::OpenCommandLineFiles()
                 PrintDirect(firstWindow);
                 return;
             }
+        } else if (terminateRequested_) {
+            firstWindow->Document().SetModified(false);
+            UpdateWindowListEntry(firstWindow->Window());
+            return;
         }
     }
     firstWindow->Document().SetModified(false);
@@ -343,7 +362,7 @@ void TMainForm::FormPaint()
     SetTraceCode(10112);
     if (backplotOnly) {
         hide();
-        if (!backplotStarted_) {
+        if (!backplotStarted_ && !terminateRequested_) {
             backplotStarted_ = true;
             OpenBackplotOnly();
         }

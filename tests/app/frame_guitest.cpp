@@ -8,6 +8,7 @@
 #include "syntaxedit/EditView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
@@ -620,6 +621,42 @@ TEST_F(Frame, CompareModeWithoutFilesAsksForBoth)
     size_t before = prompts.shown().size();
     g->FormShow();
     EXPECT_EQ(prompts.shown().size(), before + 1); // cancelling the first skips the second
+}
+
+// A first file that is a folder or missing opens no window named after it,
+// and the modes that need it (edit compare, print, backplot) end with status
+// 1 before comparing, printing or plotting anything; "-2" goes on with the
+// second file.
+TEST_F(Frame, AFirstFileThatCannotBeReadEndsTheModesThatNeedIt)
+{
+    const std::string folder = path("sub.nc"), b = write("b.nc", "B\r\n");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const std::string unreadable = "Unable to read file " + folder + "\nIs a directory";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+        bool ends;
+    } cases[] = {
+        {{"-ec", folder, b}, unreadable, true},
+        {{"-p", folder}, unreadable, true},
+        {{"-p", path("gone.nc")}, "File not found: " + path("gone.nc"), true},
+        {{"-b", folder}, unreadable, true},
+        {{"-2", folder, b}, unreadable, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        HookedFrame* f = hooked(c.args);
+        f->FormShow();
+        f->FormPaint();
+        ASSERT_FALSE(prompts.shown().empty());
+        EXPECT_EQ(prompts.last().text, c.message);
+        for (const std::string& caption : captions(*f)) // none blank, none after the folder
+            EXPECT_TRUE(caption.rfind("Untitled:", 0) == 0 || caption == "b.nc (Read Only)") << caption;
+        EXPECT_TRUE(f->calls.empty());
+        EXPECT_EQ(f->terminateRequested(), c.ends);
+        EXPECT_EQ(f->exitStatus, c.ends ? 1 : 0);
+        EXPECT_EQ(opened(*f), c.ends ? std::vector<std::string>{} : std::vector<std::string>{b});
+    }
 }
 
 TEST_F(Frame, PrintBackplotAndSendModesReachTheirTools)
