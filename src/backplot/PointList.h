@@ -59,23 +59,23 @@ class PointList {
   // Skip passes one without working it out.
   class ArcWalker {
    public:
-    explicit ArcWalker(const Arc& arc) : a_(arc), angle_(arc.angle0), axial_(arc.axial0) {}
+    explicit ArcWalker(const Arc& arc) : a_(&arc), angle_(arc.angle0), axial_(arc.axial0) {}
     uint32_t Made() const { return k_; }
-    const Arc& Of() const { return a_; }
+    const Arc& Of() const { return *a_; }
     void Skip() {
-      if (k_ + 1 < a_.count) Step();
+      if (k_ + 1 < a_->count) Step();
       ++k_;
     }
     void Next(double xyz[3]);
 
    private:
     void Step() {
-      angle_ += a_.angleStep;
-      if (angle_ > a_.turn) angle_ -= a_.turn;
-      if (angle_ < 0) angle_ += a_.turn;
-      axial_ += a_.axialStep;
+      angle_ += a_->angleStep;
+      if (angle_ > a_->turn) angle_ -= a_->turn;
+      if (angle_ < 0) angle_ += a_->turn;
+      axial_ += a_->axialStep;
     }
-    const Arc& a_;
+    const Arc* a_;
     double angle_, axial_;
     uint32_t k_ = 0;
   };
@@ -150,7 +150,11 @@ class PointList {
 
     const_iterator() = default;
     const_iterator(const PointList* list, size_t i) : list_(list), i_(i) {}
-    PlotPoint operator*() const { return Cursor(*list_)[i_]; }
+    // Read on in order, a point costs no search (the cursor goes along).
+    PlotPoint operator*() const {
+      if (!cursor_) cursor_.emplace(*list_);
+      return (*cursor_)[i_];
+    }
     PlotPoint operator[](difference_type n) const { return (*list_)[i_ + n]; }
     const_iterator& operator++() { ++i_; return *this; }
     const_iterator operator++(int) { const_iterator t = *this; ++i_; return t; }
@@ -170,6 +174,7 @@ class PointList {
    private:
     const PointList* list_ = nullptr;
     size_t i_ = 0;
+    mutable std::optional<Cursor> cursor_;
   };
   const_iterator begin() const { return const_iterator(this, 0); }
   const_iterator end() const { return const_iterator(this, size()); }
@@ -193,18 +198,19 @@ class PointList {
 };
 
 inline void PointList::ArcWalker::Next(double xyz[3]) {
+  const Arc& a = *a_;
   double plane[3];
-  if (k_ + 1 < a_.count) {
+  if (k_ + 1 < a.count) {
     Step();
-    plane[0] = a_.c1 + a_.r * std::cos(angle_);
-    plane[1] = a_.c2 + a_.r * std::sin(angle_);
+    plane[0] = a.c1 + a.r * std::cos(angle_);
+    plane[1] = a.c2 + a.r * std::sin(angle_);
     plane[2] = axial_;
   } else {
-    plane[0] = a_.e1;
-    plane[1] = a_.e2;
-    plane[2] = a_.eAxial == kNone ? axial_ : a_.eAxial;
+    plane[0] = a.e1;
+    plane[1] = a.e2;
+    plane[2] = a.eAxial == kNone ? axial_ : a.eAxial;
   }
-  for (int i = 0; i < 3; ++i) xyz[i] = plane[a_.from[i]] + a_.shift[i];
+  for (int i = 0; i < 3; ++i) xyz[i] = plane[a.from[i]] + a.shift[i];
   ++k_;
 }
 
