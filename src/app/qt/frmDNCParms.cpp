@@ -508,10 +508,16 @@ bool TDNCParmsForm::eventFilter(QObject* watched, QEvent* e)
         return false;
     }
     if (auto* field = qobject_cast<QLineEdit*>(watched); field && field->property("tag").isValid()) {
-        if (e->type() == QEvent::MouseButtonPress)
+        if (e->type() == QEvent::MouseButtonPress) {
             txtTrigStartDown1Click(field);
-        else if (e->type() == QEvent::FocusOut)
-            txtTrigStartDown1Exit(field);
+        } else if (e->type() == QEvent::FocusOut) {
+            // The Insert Character window becoming the active window is no
+            // exit from the field: the user inserts into it from there.
+            const bool toInsertWindow =
+                static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason && FrmInsertChar;
+            if (!toInsertWindow)
+                txtTrigStartDown1Exit(field);
+        }
     }
     return QDialog::eventFilter(watched, e);
 }

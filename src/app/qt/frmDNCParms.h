@@ -76,6 +76,8 @@ public:
 
     void cmdOkClick();
     void cmdDeviceClick();
+    // A trigger field is left: its highlight, the descriptions and the pictures go.
+    void txtTrigStartDown1Exit(QLineEdit* field);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -92,7 +94,6 @@ private:
     void ShowPortDevice();
     void LoadTriggerEdits(const QString& prefix, int trigger);
     void txtTrigStartDown1Click(QLineEdit* field);
-    void txtTrigStartDown1Exit(QLineEdit* field);
     void pageControlMainChange();
 
     TMainForm& frame_;

@@ -115,11 +115,14 @@ void TFrmInsertChar::reject()
 
 void TFrmInsertChar::closeEvent(QCloseEvent* e)
 {
-    // The trigger field loses the focus, so its description goes.
+    // The trigger field loses the focus, so its description goes (the dialog
+    // is not the active window yet: the field hears nothing of the change).
     if (dialog_.pageControlMain->currentWidget() == dialog_.tabDNCSend)
         dialog_.optCtrlDn->setFocus();
     else if (dialog_.pageControlMain->currentWidget() == dialog_.tabDNCReceive)
         dialog_.optCtrlUp->setFocus();
+    if (dialog_.curTrigEdit)
+        dialog_.txtTrigStartDown1Exit(dialog_.curTrigEdit);
     if (FrmInsertChar == this)
         FrmInsertChar = nullptr;
     QDialog::closeEvent(e);
