@@ -172,8 +172,10 @@ std::string ToolChangePattern(unsigned char letter, int32_t number)
     const char upper = static_cast<char>(std::toupper(letter));
     const char lower = static_cast<char>(std::tolower(letter));
     std::string cls = "[" + ClassChar(upper) + (lower != upper ? ClassChar(lower) : std::string()) + "]";
+    // Any number after the letter: a tool word (T1, T0101, T.5), never the
+    // letter alone (the T of PLATE, TOOL or true).
     if (number == -1)
-        return cls + "{1}[+/-]?\\d*\\.?\\d*";
+        return cls + "[+/-]?(?:\\d+\\.?\\d*|\\.\\d+)";
     return cls + "0*" + std::to_string(number) + "{1}([^\\d]|$)?" "?(?=[^\\d]|$)";
 }
 

@@ -93,6 +93,17 @@ TEST_F(DocumentSchemesTest, ToolChangeWordFromTheSettings)
     EXPECT_EQ(doc_.SyntaxSchemeText("FanucSyntax"), once);
 }
 
+// Only a tool word (the letter and a number) is coloured as a tool change,
+// not every T of the text.
+TEST_F(DocumentSchemesTest, ToolChangeColourNeedsANumberAfterTheLetter)
+{
+    Show(0, "T1 t12 T.5 T-2 PLATE TOOL true #1=T");
+    for (int c : {0, 1, 3, 4, 5, 7, 8, 9, 11, 12, 13})
+        EXPECT_EQ(Token(0, c), "toolchange") << c;
+    for (int c : {18, 21, 26, 34})
+        EXPECT_NE(Token(0, c), "toolchange") << c;
+}
+
 TEST_F(DocumentSchemesTest, AptAndConversationalSamples)
 {
     Show(2, kAptSample);

@@ -70,12 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ToolChangePattern, LetterAndNumber)
 {
-    EXPECT_EQ(ToolChangePattern('T', -1), "[Tt]{1}[+/-]?\\d*\\.?\\d*");
+    EXPECT_EQ(ToolChangePattern('T', -1), "[Tt][+/-]?(?:\\d+\\.?\\d*|\\.\\d+)");
     EXPECT_EQ(ToolChangePattern('M', 6), "[Mm]0*6{1}([^\\d]|$)??(?=[^\\d]|$)");
     EXPECT_EQ(ToolChangePattern('T', 32), "[Tt]0*32{1}([^\\d]|$)??(?=[^\\d]|$)");
     EXPECT_EQ(ToolChangePattern(0, 6), "(?!)");
     EXPECT_EQ(ToolChangePattern(188, -1), "(?!)");
-    EXPECT_EQ(ToolChangePattern('#', -1), "[#]{1}[+/-]?\\d*\\.?\\d*");
+    EXPECT_EQ(ToolChangePattern('#', -1), "[#][+/-]?(?:\\d+\\.?\\d*|\\.\\d+)");
 }
 
 TEST(RewriteFanucSyntax, ReplacesBothLinesAndRunsAgainToTheSameText)
