@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -665,16 +666,22 @@ void FrameCommands::mnuEShowHexClick()
     THexSingle::Open(&frame_);
 }
 
+QString FrameCommands::DateTimeText(const QDateTime& when, const QLocale& locale)
+{
+    // The locale's short time without its seconds (and their fraction).
+    static const QRegularExpression seconds(QStringLiteral("[^HhmAaPp\\s]*\\s*s+(\\W*z+)?"));
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    timeFormat.remove(seconds);
+    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           locale.toString(when.time(), timeFormat.trimmed());
+}
+
 void FrameCommands::mnuEDateTimeClick()
 {
     TMDIChild* c = ActiveChild();
     if (!c || c->text1Doc->ReadOnly())
         return;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale;
-    const QString text = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                         locale.toString(now.time(), QLocale::ShortFormat);
-    InsertAsDocumentText(*c, text);
+    InsertAsDocumentText(*c, DateTimeText(QDateTime::currentDateTime(), QLocale()));
 }
 
 // The document holds Windows-1252 bytes: text goes in converted, and a
@@ -697,11 +704,9 @@ void FrameCommands::mnuEFilenameClick()
     TMDIChild* c = ActiveChild();
     if (!c || c->IsUntitled() || c->text1Doc->ReadOnly())
         return;
-    QString path = QFile::decodeName(QByteArray::fromStdString(c->fileName));
-    RegData* reg = Settings();
-    if (reg && reg->GetUpperCase(c))
-        path = path.toUpper();
-    InsertAsDocumentText(*c, path);
+    // As it is, also when typing goes in capitals: file names on Linux are
+    // case-sensitive, and an upper-cased path names a file that is not there.
+    InsertAsDocumentText(*c, QFile::decodeName(QByteArray::fromStdString(c->fileName)));
 }
 
 bool FrameCommands::LineCommandOk(TMDIChild* child) const

@@ -80,6 +80,9 @@ public:
     void mnuEAsciiClick();
     void mnuEShowHexClick();
     void mnuEDateTimeClick();
+    // The text Date and Time inserts: the locale's short date and its time
+    // without seconds.
+    static QString DateTimeText(const QDateTime& when, const QLocale& locale);
     void mnuEFilenameClick();
     void InsertAsDocumentText(TMDIChild& c, const QString& text);
     void mnuCommentSelectedClick();

@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
+#include <QLocale>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -271,14 +273,38 @@ TEST_F(FrameCommandsTest, FileNameAndDateAreTypedAtTheCaret)
     Item("mnuEFilename")->trigger();
     EXPECT_EQ(child->text1Doc->Text(), ""); // untitled
     child->fileName = "/data/progs/part.nc";
+    // The path as it is, also when typing goes in capitals (a file name on
+    // Linux is case-sensitive).
     settings_.SetUpperCaseTyping(true);
     Item("mnuEFilename")->trigger();
-    EXPECT_EQ(child->text1Doc->Text(), "/DATA/PROGS/PART.NC");
+    EXPECT_EQ(child->text1Doc->Text(), "/data/progs/part.nc");
     child->text1Doc->SetText("");
+    const QDateTime before = QDateTime::currentDateTime();
     Item("mnuEDateTime")->trigger();
-    const std::string text = child->text1Doc->Text();
-    EXPECT_NE(text.find(' '), std::string::npos);
-    EXPECT_EQ(text.find('\n'), std::string::npos);
+    const QDateTime after = QDateTime::currentDateTime();
+    const QString text = QString::fromStdString(child->text1Doc->Text());
+    EXPECT_TRUE(text == FrameCommands::DateTimeText(before, QLocale()) ||
+                text == FrameCommands::DateTimeText(after, QLocale()))
+        << text.toStdString();
+}
+
+// Date and Time gives no seconds, whatever the locale writes its times with.
+TEST_F(FrameCommandsTest, DateAndTimeLeaveOutTheSeconds)
+{
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 59));
+    const struct {
+        QLocale locale;
+        const char* time;
+    } cases[] = {{QLocale::c(), "14:07"},
+                 {QLocale(QLocale::English, QLocale::UnitedStates), "2:07\u202FPM"},
+                 {QLocale(QLocale::German, QLocale::Germany), "14:07"}};
+    for (const auto& c : cases) {
+        const QString text = FrameCommands::DateTimeText(when, c.locale);
+        EXPECT_TRUE(text.startsWith(c.locale.toString(when.date(), QLocale::ShortFormat) + ' ')) << text.toStdString();
+        EXPECT_FALSE(text.contains("59")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.time)) || text.endsWith(QString::fromUtf8(c.time).replace(QChar(0x202F), ' ')))
+            << text.toStdString();
+    }
 }
 
 TEST_F(FrameCommandsTest, CommandsWithoutAWindowDoNothingAndCalculatorsOpenOnce)

@@ -280,8 +280,9 @@ TEST_F(FrameSound, FileNameGoesInAsWindows1252OrIsRefused)
     DocWindow* w = openThroughMenu(*f, p);
     w->View().SetCaret(0, 0);
     f->Action("mnuEFilename")->trigger();
-    // Typed upper case is on by default: the name goes in as it would be typed.
-    EXPECT_EQ(w->Document().Line(0), platform::toCp1252(QString::fromStdString(p).toUpper()) + "N10");
+    // As it is, though typing goes in capitals by default: an upper-cased
+    // path would name a file that is not there.
+    EXPECT_EQ(w->Document().Line(0), platform::toCp1252(QString::fromStdString(p)) + "N10");
 
     const std::string q = write("\xD0\xB6.nc", "N10\r\n");
     DocWindow* v = openThroughMenu(*f, q);
