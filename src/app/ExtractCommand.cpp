@@ -66,8 +66,13 @@ public:
         return sub && sub->close();
     }
     void CloseWithoutQuestion(TMDIChild& child) override { ChildDocWindow::Of(child)->CloseWithoutQuestion(); }
+    // Windows shown as tabs or maximised stay so: only free windows are cascaded.
     void Cascade() override
     {
+        QMdiArea* area = frame_.mdiArea();
+        const QMdiSubWindow* active = area->activeSubWindow();
+        if (area->viewMode() == QMdiArea::TabbedView || (active && active->isMaximized()))
+            return;
         if (QAction* a = frame_.Action("mnuWCascade"))
             a->trigger();
     }

@@ -253,6 +253,8 @@ class RegData {
   void SetDefaultSaveDir(const std::string& v) { defaultSaveDir_ = v; }
   // "MacroDir", or "StartDir" when it is empty.
   std::string GetMacroDir() const;
+  // True when the user named a subprogram folder (GetMacroDir otherwise gives the start folder).
+  bool MacroDirSet() const { return !macroDir_.empty(); }
   void SetMacroDir(const std::string& v) { macroDir_ = v; }
   const std::string& GetFilter() const { return filter_; }
   void SetFilter(const std::string& v);  // empty stores "All Files (*.*)|*.*"

@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <filesystem>
@@ -92,10 +94,16 @@ TEST_F(ExtractCommand, ExtractToEditorMakesWindowsRemovesTheProgramsAndUndoPutsT
     TMainForm* f = Open("part.nc", kTwoPrograms);
     TMDIChild* source = Active(*f);
     ASSERT_TRUE(Run<TExtractSubs>(*f, "mnuFExtractSubs", [&](TExtractSubs& d) {
-        EXPECT_EQ(Entries(d), (std::vector<std::string>{"O1000 (Main Program)", "O2000"}));
+        // The options are applied at once: the programs carry their file names
+        // and can be extracted without pressing Apply Options.
+        EXPECT_EQ(Entries(d), (std::vector<std::string>{"O1000 (Main Program)", "O2000.mac"}));
         EXPECT_EQ(d.lblNumSubs->text().toStdString(), "2 programs found");
-        EXPECT_FALSE(d.cmdSplit->isEnabled());
-        d.cmdApply->click();
+        EXPECT_TRUE(d.cmdSplit->isEnabled());
+        EXPECT_TRUE(d.cmdSplitAll->isEnabled());
+        // And again as they change.
+        d.rbnnnn->setChecked(true);
+        EXPECT_EQ(Entries(d), (std::vector<std::string>{"O1000 (Main Program)", "2000.mac"}));
+        d.rbOnnnn->setChecked(true);
         EXPECT_EQ(Entries(d), (std::vector<std::string>{"O1000 (Main Program)", "O2000.mac"}));
         EXPECT_EQ(d.startLines, (std::vector<int>{0, 3}));
         d.optRemoveFromOriginal->setChecked(true);
@@ -120,6 +128,23 @@ TEST_F(ExtractCommand, ExtractToEditorMakesWindowsRemovesTheProgramsAndUndoPutsT
     // The options are kept for the next opening.
     EXPECT_EQ(f->regData->GetRegistry().ReadDword(f->regData->GetKeyPath() + "\\FileSplit", "SplitOpts").value_or(0) & 2,
               2);
+}
+
+// Without a subprogram folder of the user's, an extracted window is named
+// beside its source; windows shown as tabs stay tabs.
+TEST_F(ExtractCommand, ExtractToEditorNamesBesideTheSourceAndKeepsTheTabs)
+{
+    TMainForm* f = Open("part.nc", kTwoPrograms);
+    f->regData->SetMacroDir("");
+    f->mdiArea()->setViewMode(QMdiArea::TabbedView);
+    ASSERT_TRUE(Run<TExtractSubs>(*f, "mnuFExtractSubs", [&](TExtractSubs& d) {
+        ASSERT_TRUE(d.cmdSplit->isEnabled());
+        d.cmdSplit->click();
+        TMDIChild* extracted = Active(*f);
+        ASSERT_NE(extracted, nullptr);
+        EXPECT_EQ(extracted->fileName, path("O2000.mac"));
+        EXPECT_EQ(f->mdiArea()->viewMode(), QMdiArea::TabbedView);
+    }));
 }
 
 TEST_F(ExtractCommand, UndoAsksWhenTheSourceWasEditedAndKeepsEditedWindowsOpenUntilAsked)

@@ -85,6 +85,22 @@ TExtractSubs::TExtractSubs(ExtractHost& host, QWidget* parent) : QDialog(parent)
     entries = list.entries;
     ShowEntries();
     cmdApply->setEnabled(entries.size() >= 2 && !list.duplicate);
+    // The options apply as they stand and again as they change, so the
+    // extract buttons are ready without a press of Apply Options.
+    if (cmdApply->isEnabled())
+        cmdApplyClick();
+    auto reapply = [this] {
+        if (autoApply_ && cmdApply->isEnabled())
+            cmdApplyClick();
+    };
+    for (QRadioButton* r : {rbOnnnn, rbnnnn, rbUseMask})
+        connect(r, &QRadioButton::toggled, this, [reapply](bool on) {
+            if (on)
+                reapply();
+        });
+    connect(optUseComment, &QCheckBox::toggled, this, reapply);
+    for (QLineEdit* f : {txtExt, txtMask})
+        connect(f, &QLineEdit::editingFinished, this, reapply);
     lblNumSubs->setText(QString::number(entries.size()) + Lang(1513, " programs found"));
     if (list.duplicate)
         platform::prompter().message({host_.MsgCaption(),
@@ -130,7 +146,7 @@ void TExtractSubs::BuildControls() {
     auto* opts = new QGridLayout(TntGroupBox3);
     optReplaceColons = new QCheckBox(QStringLiteral("Change ' : ' to 'O'"), TntGroupBox3);
     optBracketPercents = new QCheckBox(QStringLiteral("Bracket new files with %"), TntGroupBox3);
-    optRemoveFromOriginal = new QCheckBox(QStringLiteral("Remove copied seqments from original file"), TntGroupBox3);
+    optRemoveFromOriginal = new QCheckBox(QStringLiteral("Remove copied segments from original file"), TntGroupBox3);
     optUseComment = new QCheckBox(QStringLiteral("If present, use comment for file name"), TntGroupBox3);
     lblFOpts = new QLabel(QStringLiteral("Extracted file names:"), TntGroupBox3);
     rbOnnnn = new QRadioButton(QStringLiteral("Onnnn.ext"), TntGroupBox3);
@@ -211,7 +227,7 @@ void TExtractSubs::Translate() {
     lblMask->setText(Lang(1561, "File mask for extracted programs:"));
     cmdApply->setText(Lang(1562, "Apply Options"));
     optBracketPercents->setText(Lang(1563, "Bracket new files with %"));
-    optRemoveFromOriginal->setText(Lang(1564, "Remove copied seqments from original file"));
+    optRemoveFromOriginal->setText(Lang(1564, "Remove copied segments from original file"));
     optReplaceColons->setText(Lang(1565, "Change ' : ' to 'O'"));
     optUseComment->setText(Lang(1566, "If present, use comment for file name"));
     rbUseMask->setText(Lang(1567, "Use mask"));
@@ -341,8 +357,11 @@ void TExtractSubs::cmdApplyClick() {
 }
 
 std::string TExtractSubs::ProgramFolder(const TMDIChild& source) const {
-    std::string folder = host_.Settings().GetMacroDir();
-    if (folder.empty() && !source.IsUntitled()) folder = platform::AtomicFile::DirName(source.fileName);
+    const RegData& reg = host_.Settings();
+    // Without a subprogram folder of the user's: beside the source, not in
+    // the start folder (the samples).
+    std::string folder = reg.MacroDirSet() || source.IsUntitled() ? reg.GetMacroDir()
+                                                                  : platform::AtomicFile::DirName(source.fileName);
     if (folder.empty()) folder = platform::AtomicFile::DirName(".");
     return folder;
 }
@@ -391,6 +410,7 @@ void TExtractSubs::RemovePrograms(TMDIChild& source, const std::vector<bool>& ke
 void TExtractSubs::cmdSplitClick() {
     TMDIChild* source = host_.ActiveChild();
     if (!source || entries.empty() || startLines.size() != entries.size()) return;
+    autoApply_ = false;
     source->splitState = 2;
     const ExtractOptions o = Options();
     const std::string text = source->text1Doc->Text();
@@ -485,10 +505,12 @@ void TExtractSubs::cmdUndoClick() {
 
 void TExtractSubs::cmdSaveSplitClick() {
     RegData& reg = host_.Settings();
-    if (proposalFolder_.empty()) proposalFolder_ = reg.GetMacroDir();
     std::vector<QPointer<TMDIChild>> windows;
     for (TMDIChild* c : host_.Children())
         if (c->splitState == 1 && c->text1Doc->Modified()) windows.emplace_back(c);
+    // First proposal: the folder the windows were named in.
+    if (proposalFolder_.empty())
+        proposalFolder_ = windows.empty() ? reg.GetMacroDir() : platform::AtomicFile::DirName(windows.front()->fileName);
     std::string dialogFolder = proposalFolder_;
     for (const QPointer<TMDIChild>& w : windows) {
         if (!w) continue;
@@ -542,13 +564,14 @@ void TExtractSubs::cmdSplitAllClick() {
     if (!source || startLines.size() != entries.size() || entries.empty()) return;
     platform::FolderRequest fr;
     fr.title = LangTextOr(121, "Choose a folder");
-    fr.initialDir = host_.Settings().GetMacroDir();
+    fr.initialDir = ProgramFolder(*source);
     const std::string folder = platform::prompter().chooseFolder(fr);
     if (folder.empty()) return;
     const std::string question =
         FolderHoldsFiles(folder) ? LangTextOr(1514, "Existing files in this folder may be overwritten. Continue?")
                                  : LangTextOr(1515, "About to save all extracted programs to this folder. Continue?");
     if (!AskYesNo(folder + "\r\n" + question)) return;
+    autoApply_ = false;
     const ExtractOptions o = Options();
     // The programs that were not written stay in the source.
     std::vector<bool> keep(entries.size(), false);

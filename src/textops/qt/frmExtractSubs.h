@@ -107,6 +107,8 @@ private:
 
     ExtractHost& host_;
     bool placed_ = false;
+    // The options apply as they change until something is extracted.
+    bool autoApply_ = true;
     std::string proposalFolder_;
     // The removal made by this dialog: its window, the text before it and
     // the edits made to the window since.
