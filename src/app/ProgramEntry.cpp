@@ -54,6 +54,7 @@ int run(TessikApplication& app)
 
     TMainForm frame;
     platform::QtPrompter qtPrompter(&frame);
+    qtPrompter.setDefaultCaption(TMainForm::kMessageCaption);
     platform::ScopedPrompter usePrompter(qtPrompter);
     frame.show();
     frame.FormShow();
@@ -77,10 +78,10 @@ int RunProgram(int argc, char** argv)
         return run(app);
     } catch (const std::exception& e) {
         platform::QtPrompter p;
-        p.error("tessik", e.what());
+        p.error(TMainForm::kMessageCaption, e.what());
     } catch (...) {
         platform::QtPrompter p;
-        p.error("tessik", "");
+        p.error(TMainForm::kMessageCaption, "");
     }
     return 0;
 }

@@ -95,7 +95,7 @@ const MenuItem kMenuItems[] = {
     {"mnuFile", "-", "", "", ""},
     {"mnuFile", "mnuFPrint", "&Print...", "Ctrl+P", "Print the active document"},
     {"mnuFile", "-", "", "", ""},
-    {"mnuFile", "mnuFExtractSubs", "&Extract  Programs...", "", "Extract and save the programs of this file"},
+    {"mnuFile", "mnuFExtractSubs", "&Extract Programs...", "", "Extract and save the programs of this file"},
     {"mnuFile", "mnuFMergeSubs", "&Merge Programs...", "", "Append program files"},
     {"mnuFile", "mnuFSearchInFiles", "Search for &Files...", "", "Search folders for programs"},
     {"mnuFile", "-", "", "", ""},
@@ -384,7 +384,7 @@ void TMainForm::FormCreate()
         app->setExceptionHandler([this](const std::string& m) { ShowException(m); });
 
     langLoaded = LoadLangTable();
-    msgCaption = "Zolt Tessik";
+    msgCaption = kMessageCaption;
 
     try {
         regData = std::make_unique<RegData>();

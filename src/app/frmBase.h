@@ -387,6 +387,8 @@ public:
     bool langLoaded = false;
     // The program's exit status (command-line printing sets 1 when nothing was printed).
     int exitStatus = 0;
+    // The caption of every message box of the program.
+    static constexpr const char* kMessageCaption = "Zolt Tessik";
     std::string msgCaption;
     // The program's title for the active document (message caption, and the
     // caption of a maximised window).

@@ -77,7 +77,7 @@ void TMainForm::FormShow()
     eboExtensions = regData->Ebo().ActiveList();
     aptCommentWords = {"$$", "PPRINT", "PARTNO", "REMARK"};
     nulChoices = std::string("~`^") + static_cast<char>(164) + static_cast<char>(172);
-    msgCaption = "Zolt Tessik";
+    msgCaption = kMessageCaption;
     const std::string viewSuffix = LangTextOr(128, "  - View Mode");
     const std::string readOnlySuffix = LangTextOr(127, " (Read Only)");
 

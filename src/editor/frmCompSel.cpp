@@ -13,7 +13,7 @@ TCompareSelect::TCompareSelect(const std::vector<Candidate>& candidates, const s
     : QDialog(parent), filter_(filter), initialFolder_(initialFolder), overlayOwner_(overlayOwner)
 {
     setObjectName(QStringLiteral("CompareSelect"));
-    setWindowTitle(QStringLiteral(" Select file to compare"));
+    setWindowTitle(QStringLiteral("Select file to compare"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     setFixedSize(608, 179);
     listFiles = new QListWidget(this);

@@ -2,7 +2,7 @@
 // One Send To entry of the File menu: a caption, the command line to start (or
 // a folder ending in a backslash to copy the document into), a tool tip and the
 // run-once flag. Stored as the comma text of its four fields (always three
-// commas), e.g. "Run Notepad","c:\windows\notepad.exe &fn","Send to notepad",T
+// commas), e.g. "Run gedit","/usr/bin/gedit &fn","Send to gedit",T
 
 #include <string>
 #include <string_view>

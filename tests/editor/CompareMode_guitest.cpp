@@ -423,7 +423,7 @@ TEST_F(CompareTest, SelectionWindowAndCompareInput)
     EXPECT_EQ(select.listFiles->count(), 1);
     EXPECT_EQ(select.listFiles->currentRow(), 0);
     EXPECT_TRUE(select.cmdSelectFile->isEnabled());
-    EXPECT_EQ(select.windowTitle(), QStringLiteral(" Select file to compare"));
+    EXPECT_EQ(select.windowTitle(), QStringLiteral("Select file to compare"));
     // Get a file, cancelled: the window stays with its list.
     prompter_.cancelDialog();
     select.cmdFile->click();

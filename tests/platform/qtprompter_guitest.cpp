@@ -43,6 +43,22 @@ TEST(QtPrompter, MessageBoxShowsCaptionTextAndButtonsAndAnswersTheClickedOne)
     EXPECT_EQ(buttons, 3);
 }
 
+// A box asked without a caption carries the program's caption, not the
+// desktop's name for the program.
+TEST(QtPrompter, ABoxWithoutCaptionTakesTheProgramsCaption)
+{
+    QtPrompter p;
+    p.setDefaultCaption("Zolt Tessik");
+    QString title;
+    testwait::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+    p.error("", "Duplicate name");
+    EXPECT_EQ(title, "Zolt Tessik");
+}
+
 TEST(QtPrompter, ClosingATaskDialogAnswersTheCancelId)
 {
     QtPrompter p;

@@ -184,7 +184,7 @@ TAdjust::~TAdjust() = default;
 void TAdjust::Build()
 {
     setObjectName(QStringLiteral("Adjust"));
-    setWindowTitle(QStringLiteral("Transform / Rotate / Feeds & Speeds / Rotate"));
+    setWindowTitle(QStringLiteral("Transform / Rotate / Feeds & Speeds / Mirror"));
     auto* outer = new QVBoxLayout(this);
     pageControlAdjust = new QTabWidget(this);
     pageControlAdjust->setObjectName(QStringLiteral("pageControlAdjust"));

@@ -394,7 +394,7 @@ QWidget* TDNCParmsForm::BuildTriggerPage(bool send)
 
         auto* misc = new QWidget;
         auto* ml = new QVBoxLayout(misc);
-        cbNullsAtStart = Box(misc, "cbNullsAtStart", 1098, "Precede  program with nulls");
+        cbNullsAtStart = Box(misc, "cbNullsAtStart", 1098, "Precede program with nulls");
         cbNullsAtEnd = Box(misc, "cbNullsAtEnd", 1099, "Follow program with nulls");
         cbProcessIncludes = Box(misc, "cbProcessIncludes", 1122, "Process INCLUDE lines");
         ml->addWidget(cbNullsAtStart);

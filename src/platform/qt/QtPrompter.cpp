@@ -93,6 +93,11 @@ QWidget* QtPrompter::parent() const
     return owner_;
 }
 
+QString QtPrompter::captionOf(const std::string& caption) const
+{
+    return fromUtf8(caption.empty() ? defaultCaption_ : caption);
+}
+
 void QtPrompter::keepAboveParent(QWidget& box)
 {
     const QWidget* over = box.parentWidget() ? box.parentWidget()->window() : nullptr;
@@ -102,7 +107,7 @@ void QtPrompter::keepAboveParent(QWidget& box)
 
 Answer QtPrompter::message(const MessageRequest& req)
 {
-    Guarded<QMessageBox> guard(qtIcon(req.icon), fromUtf8(req.caption), fromUtf8(req.text), QMessageBox::NoButton,
+    Guarded<QMessageBox> guard(qtIcon(req.icon), captionOf(req.caption), fromUtf8(req.text), QMessageBox::NoButton,
                                parent());
     QMessageBox& box = *guard;
     int n = buttonCount(req.buttons);
@@ -132,7 +137,7 @@ Answer QtPrompter::message(const MessageRequest& req)
 
 int QtPrompter::task(const TaskRequest& req)
 {
-    Guarded<QMessageBox> guard(qtIcon(req.icon), fromUtf8(req.caption), QString(), QMessageBox::NoButton, parent());
+    Guarded<QMessageBox> guard(qtIcon(req.icon), captionOf(req.caption), QString(), QMessageBox::NoButton, parent());
     QMessageBox& box = *guard;
     if (!req.instruction.empty()) {
         box.setText(fromUtf8(req.instruction));

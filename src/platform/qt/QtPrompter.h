@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <string>
+#include <utility>
+
 class QCheckBox;
 class QFileDialog;
 class QString;
@@ -18,6 +21,9 @@ class QtPrompter final : public Prompter {
 public:
     explicit QtPrompter(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
+    // The caption of message boxes and questions asked without one (the
+    // program's message caption; else the desktop would show its own name).
+    void setDefaultCaption(std::string caption) { defaultCaption_ = std::move(caption); }
 
     Answer message(const MessageRequest& req) override;
     int task(const TaskRequest& req) override;
@@ -45,7 +51,9 @@ private:
     // A box over a stay-on-top window stays on top as well.
     static void keepAboveParent(QWidget& box);
     FileResult fileDialog(const FileRequest& req, bool save);
+    QString captionOf(const std::string& caption) const;
     QPointer<QWidget> owner_;
+    std::string defaultCaption_;
 };
 
 } // namespace platform

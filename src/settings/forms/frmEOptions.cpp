@@ -349,7 +349,7 @@ void TeditOptions::BuildFilesPage()
     ckAutoBackup = Check(other, "ckAutoBackup", "Automatically create backup files");
     ckLockFiles = Check(other, "ckLockFiles", "Prevent multiple editor write access");
     ckWarnExtPgmChg = Check(other, "ckWarnExtPgmChg", "Notify if another program overwrites file");
-    ckWarnExtPgmChg->setToolTip(QStringLiteral("Nitify if another user overwrites the file being edited"));
+    ckWarnExtPgmChg->setToolTip(QStringLiteral("Notify if another user overwrites the file being edited"));
     langTargets_.emplace_back(ckNoNulls, 845);
     langTargets_.emplace_back(ckAutoBackup, 193);
     langTargets_.emplace_back(ckLockFiles, 38);
@@ -412,7 +412,7 @@ void TeditOptions::BuildAppearancePage()
     TabSheet2 = AddPage("TabSheet2", "Appearance", 375);
     auto* page = new QGridLayout(TabSheet2);
 
-    auto* lblNote1 = Label(TabSheet2, "lblNote1", "Changes affect all file formats. Sample at left is in currrent format.");
+    auto* lblNote1 = Label(TabSheet2, "lblNote1", "Changes affect all file formats. Sample at left is in current format.");
     lblNote1->setWordWrap(true);
     langTargets_.emplace_back(lblNote1, 1281);
     textTestDoc = new EditDocument(this);
@@ -673,7 +673,7 @@ void TeditOptions::BuildSendToPage()
     cmdSendDown->setObjectName(QStringLiteral("cmdSendDown"));
     cmdSendDown->setArrowType(Qt::DownArrow);
     auto* lblCmdLine = Label(panel, "lblCmdLine",
-                             "Command to be executed (e.g. c:\\windows\\notepad.exe &fn ) The  &fn will be "
+                             "Command to be executed (e.g. /usr/bin/gedit &fn ) The &fn will be "
                              "replaced by the current file name when executed:");
     lblCmdLine->setWordWrap(true);
     lblCmdLine->setTextFormat(Qt::PlainText);

@@ -69,7 +69,7 @@ TConvert::TConvert(TMDIChild* active, ConvertFrameHooks hooks, QWidget* owner)
     lblDOut = new QLabel(QStringLiteral("Decimal positions desired in output file:"), this);
     lblDOut->setObjectName(QStringLiteral("lblDOut"));
     txtDOut = DecimalsBox(this, "txtDOut");
-    ckComments = new QCheckBox(QStringLiteral("Include original  blocks as comments"), this);
+    ckComments = new QCheckBox(QStringLiteral("Include original blocks as comments"), this);
     ckComments->setObjectName(QStringLiteral("ckComments"));
     cmdOptions = new QPushButton(QStringLiteral("Options"), this);
     cmdOptions->setObjectName(QStringLiteral("cmdOptions"));
