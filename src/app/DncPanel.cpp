@@ -55,6 +55,10 @@ DncPanel::DncPanel(QWidget* parent) : QFrame(parent)
     lblDNCStatusDesc = label(this, "lblDNCStatusDesc", "Status:");
     lblDNCStatus = label(this, "lblDNCStatus", "No information", true);
     lblDNCOper = label(this, "lblDNCOper", "", true);
+    // A long status or operation text is cut at the panel's width rather than
+    // pushing the buttons and lamps together.
+    for (QLabel* l : {lblDNCStatus, lblDNCOper})
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lblDNCSentCharsDesc = label(this, "lblDNCSentCharsDesc", "Characters Sent:");
     lblDNCSentChars = label(this, "lblDNCSentChars", "");
     lblDNCTotCharsDesc = label(this, "lblDNCTotCharsDesc", "Total Characters:");
@@ -96,10 +100,11 @@ DncPanel::DncPanel(QWidget* parent) : QFrame(parent)
                                       std::tuple{&lgtDSR, "lgtDSR", "DSR"}}) {
         *member = label(panLights, name, text);
         (*member)->setAlignment(Qt::AlignCenter);
-        (*member)->setFixedSize(fontMetrics().horizontalAdvance(QStringLiteral("DSR")) + 12, lampHeight);
+        (*member)->setFixedSize(fontMetrics().horizontalAdvance(QStringLiteral("DSR")) + 16, lampHeight);
         lights->addWidget(*member);
     }
     ShowLightsIdle();
+    panLights->setFixedSize(panLights->sizeHint());
 
     grid->addWidget(lblDNCStatusDesc, 0, 0);
     grid->addWidget(lblDNCStatus, 0, 1, 1, 5);

@@ -136,6 +136,16 @@ TEST_F(DncPanelTells, LampsHintsAndTheMenuWhileThePanelIsOpen)
     receiveFrom(f);
     for (QLabel* lamp : {p.lgtTX, p.lgtRX, p.lgtDSR})
         EXPECT_LE(lamp->height(), 2 * lamp->fontMetrics().height()) << "a lamp, not a bar";
+    // The longest status leaves the buttons and lamps their room.
+    f->resize(900, f->height());
+    settle();
+    const int startWidth = p.cmdStart->width(), lampsWidth = p.panLights->width();
+    p.lblDNCStatus->setText(
+        "Sender has stopped transmitting - Probable end of data - Press Stop to store file - and more words");
+    settle();
+    EXPECT_EQ(p.cmdStart->width(), startWidth);
+    EXPECT_EQ(p.panLights->width(), lampsWidth);
+    EXPECT_EQ(lampsWidth, p.panLights->sizeHint().width()) << "the lamps are never cut";
     emit f->mnuDNC->aboutToShow();
     for (const char* item : {"mnuDNCDown", "mnuDNCUp", "mnuDNCTerm", "mnuODNCCfg"}) {
         QAction* a = f->Action(item);
