@@ -51,6 +51,16 @@ QScreen* anchorScreen(const QWidget& w, const QWidget* anchor)
 
 } // namespace
 
+QPoint framePosition(const QWidget& w)
+{
+    // Created but not framed yet, pos() is where the inside goes.
+    if (w.testAttribute(Qt::WA_WState_Created) && ownMargins(w).isNull()) {
+        const QMargins m = frameMargins(w);
+        return w.geometry().topLeft() - QPoint(m.left(), m.top());
+    }
+    return w.pos();
+}
+
 QMargins frameMargins(const QWidget& w)
 {
     const QMargins own = ownMargins(w);
@@ -148,12 +158,20 @@ void PlaceAtShow::place(QWidget& w, const QPoint& framePos, const QWidget* ancho
             w.resize(fitted.size().shrunkBy(m));
         frame = fitted;
     }
-    w.move(frame.topLeft());
-    // Not framed yet: the window manager is asked to put the frame, not the
-    // inside, at that place.
-    if (ownMargins(w).isNull())
-        if (QWindow* h = w.windowHandle())
-            h->setFramePosition(frame.topLeft());
+    if (!ownMargins(w).isNull() || m.isNull()) {
+        w.move(frame.topLeft());
+        // Not framed, and no frame known to go by: the window manager is
+        // asked to put the frame, not the inside, at that place.
+        if (ownMargins(w).isNull())
+            if (QWindow* h = w.windowHandle())
+                h->setFramePosition(frame.topLeft());
+        return;
+    }
+    // Not framed yet: the inside goes where the frame will leave it, which
+    // stays right when the window is resized before it is framed. (Set as a
+    // geometry: an earlier move of the hidden window asked for its frame
+    // there, which Qt would add once more when the frame becomes known.)
+    w.setGeometry(QRect(frame.topLeft() + QPoint(m.left(), m.top()), w.size()));
 }
 
 void placeWindow(QWidget& w, const QPoint& framePos, const QWidget* anchor)
@@ -166,7 +184,7 @@ void placeWindow(QWidget& w, const QPoint& framePos, const QWidget* anchor)
 
 void keepOnScreen(QWidget& w, const QWidget* anchor)
 {
-    placeNowOrAtShow(w, [](const QWidget& shown) { return shown.pos(); }, anchor);
+    placeNowOrAtShow(w, [](const QWidget& shown) { return framePosition(shown); }, anchor);
 }
 
 void centreOver(QWidget& w, const QWidget& anchor)
@@ -176,7 +194,7 @@ void centreOver(QWidget& w, const QWidget& anchor)
         w,
         [over](const QWidget& shown) {
             if (!over)
-                return shown.pos();
+                return framePosition(shown);
             const QSize outer = shown.size().grownBy(frameMargins(shown));
             const QPoint centre = over->frameGeometry().center();
             return QPoint(centre.x() - outer.width() / 2, centre.y() - outer.height() / 2);

@@ -36,6 +36,10 @@ void keepOnScreen(QWidget& w, const QWidget* anchor = nullptr);
 // Centres w over anchor's frame, on anchor's screen.
 void centreOver(QWidget& w, const QWidget& anchor);
 
+// Where w's frame is (or will be, for a window not framed yet): the position
+// placeWindow takes and QWidget::pos() gives once the window is framed.
+QPoint framePosition(const QWidget& w);
+
 // The margins the window manager puts around w: the real ones once w was
 // framed, else those of another framed window of the program (the best guess
 // for a window not shown yet), else none.

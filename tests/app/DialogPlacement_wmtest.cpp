@@ -1,0 +1,98 @@
+// The shared tool-window position ("DialogPos") with a real window manager
+// framing the windows: a tool window closed somewhere opens there again, with
+// no creep by a title bar at each opening, and one placed with its title bar
+// above the screen comes back on it.
+#include "FrameFixture.h"
+#include "WindowManagerDisplay.h"
+
+#include "calc/qt/frmCalcg.h"
+#include "textops/qt/frmReseq.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <functional>
+#include <ostream>
+
+namespace {
+
+struct ToolWindow {
+    const char* name;
+    const char* trigger;
+    std::function<QWidget*()> window;
+};
+
+void PrintTo(const ToolWindow& w, std::ostream* os) { *os << w.name; }
+
+class DialogPlacementWm : public FrameFixture, public ::testing::WithParamInterface<ToolWindow> {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        ASSERT_TRUE(WindowManagerReady()) << "needs Xvfb and openbox";
+        f = frame({write("part.nc", "O1000\r\nN10 G1 X1\r\nN20 G1 X2\r\nM30\r\n")});
+        f->FormShow();
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f, 30000));
+    }
+    void TearDown() override
+    {
+        delete Reseq;
+        if (CalcGeneral)
+            CalcGeneral->close();
+        settle();
+        FrameFixture::TearDown();
+    }
+    // Opens the tool window and waits until the window manager has framed it.
+    QWidget* Show()
+    {
+        f->Action(GetParam().trigger)->trigger();
+        QWidget* w = GetParam().window();
+        if (!w)
+            return nullptr;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 30000));
+        EXPECT_TRUE(waitFor([w] { return w->frameGeometry() != w->geometry(); })) << "never framed";
+        return w;
+    }
+    void Close(QWidget* w)
+    {
+        w->close();
+        settle();
+    }
+    QPoint Stored() const { return {f->dialogPos[0], f->dialogPos[1]}; }
+    TMainForm* f = nullptr;
+};
+
+TEST_P(DialogPlacementWm, ComesBackExactlyWhereItWasClosed)
+{
+    f->dialogPos = {300, 200};
+    for (int round = 1; round <= 3; ++round) {
+        QWidget* w = Show();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(300, 200)) << "opening " << round;
+        Close(w);
+        EXPECT_EQ(Stored(), QPoint(300, 200)) << "closing " << round;
+    }
+}
+
+TEST_P(DialogPlacementWm, ATitleBarAboveTheScreenComesBackOnIt)
+{
+    f->dialogPos = {300, -8};
+    QWidget* w = Show();
+    ASSERT_NE(w, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(w->frameGeometry()))
+        << w->frameGeometry().x() << "," << w->frameGeometry().y();
+    EXPECT_EQ(w->frameGeometry().top(), screen.top());
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolWindows, DialogPlacementWm,
+                         ::testing::Values(ToolWindow{"BasicCalculator", "mnuCBasic",
+                                                      [] { return static_cast<QWidget*>(CalcGeneral); }},
+                                           ToolWindow{"Resequence", "mnuGReseq",
+                                                      [] { return static_cast<QWidget*>(Reseq); }}),
+                         [](const ::testing::TestParamInfo<ToolWindow>& p) { return std::string(p.param.name); });
+
+} // namespace
