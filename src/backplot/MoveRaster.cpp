@@ -163,118 +163,151 @@ void RectDistances(const double p[2], int width, int height, double& nearest, do
   farthest = std::sqrt(fx * fx + fy * fy);
 }
 
+// The screen's view of an arc's plane: where its origin (the arc's shift)
+// and its three axes go, and the ellipse a unit circle in it becomes. Arcs
+// of one frame, plane and shift (most of a program's) share it.
+struct ArcPlane {
+  uint32_t frame = ~0u;
+  uint8_t from[3] = {9, 9, 9};
+  double shift[3] = {0, 0, 0};
+  double origin[3] = {0, 0, 0}, axes[3][3] = {};
+  double major = 0, minor = 0, axialLength = 0;  // per unit of radius and of axial travel
+
+  void Take(const SceneArrays& scene, const SceneArc& a, const PointList::Arc& arc, const ToWindow& w) {
+    if (frame == a.frame && std::equal(from, from + 3, arc.from) && std::equal(shift, shift + 3, arc.shift)) return;
+    frame = a.frame;
+    std::copy(arc.from, arc.from + 3, from);
+    std::copy(arc.shift, arc.shift + 3, shift);
+    const Mat4* m = a.frame != 0 && a.frame < scene.frames.size() ? &scene.frames[a.frame] : nullptr;
+    auto place = [&](const double p[3], double out[3]) {
+      double q[3] = {p[0], p[1], p[2]};
+      if (m) TransformPoint(*m, p, q);
+      const float v[3] = {static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2])};
+      w.Apply(v, out);
+    };
+    place(shift, origin);
+    for (int role = 0; role < 3; ++role) {
+      double p[3] = {shift[0], shift[1], shift[2]};
+      for (int i = 0; i < 3; ++i)
+        if (from[i] == role) p[i] += 1;
+      double q[3];
+      place(p, q);
+      for (int i = 0; i < 3; ++i) axes[role][i] = q[i] - origin[i];
+    }
+    // The ellipse's half axes: the singular values of the plane's two axes.
+    const double aa = axes[0][0] * axes[0][0] + axes[0][1] * axes[0][1],
+                 bb = axes[1][0] * axes[1][0] + axes[1][1] * axes[1][1],
+                 ab = axes[0][0] * axes[1][0] + axes[0][1] * axes[1][1];
+    const double mean = (aa + bb) / 2, spread = std::sqrt(std::max(0.0, (aa - bb) * (aa - bb) / 4 + ab * ab));
+    major = std::sqrt(mean + spread);
+    minor = std::sqrt(std::max(0.0, mean - spread));
+    axialLength = std::sqrt(axes[2][0] * axes[2][0] + axes[2][1] * axes[2][1]);
+  }
+  void At(double first, double second, double axial, double out[3]) const {
+    for (int i = 0; i < 3; ++i) out[i] = origin[i] + first * axes[0][i] + second * axes[1][i] + axial * axes[2][i];
+  }
+};
+
 // An arc piece: its start point, then every few of the arc's points, as
 // many as keep each chord within the tolerance of the lines through all of
 // them, and its end. The points are placed on screen as the plane's
 // coordinates mapped there (window = origin + first U + second V + axial Z).
 // They lie within an ellipse's ring on screen (a circle seen at an angle): a
 // ring that misses the picture draws nothing. A big arc is followed in long
-// chords first; only those near the picture are drawn in short ones.
-void DrawArc(const SceneArrays& scene, const SceneArc& a, const ToWindow& w, double tolerance, const MovePainter& paint) {
+// chords first; only those near the picture are drawn in short ones. The
+// points are turned on from one to the next; only a long chord's first is
+// worked out afresh.
+void DrawArc(const SceneArrays& scene, const SceneArc& a, const ToWindow& w, double tolerance, const MovePainter& paint,
+             ArcPlane& plane) {
   const PointList::Arc& arc = scene.pointList->ArcAt(a.arc);
-  const Mat4* frame = a.frame != 0 && a.frame < scene.frames.size() ? &scene.frames[a.frame] : nullptr;
-  // The window position of a model point (frame applied).
-  auto place = [&](const double p[3], double out[3]) {
-    double q[3] = {p[0], p[1], p[2]};
-    if (frame) TransformPoint(*frame, p, q);
-    const float v[3] = {static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2])};
-    w.Apply(v, out);
-  };
-  // The plane's origin and axes on screen.
-  double origin[3], axes[3][3];
-  {
-    double o[3];
-    for (int i = 0; i < 3; ++i) o[i] = arc.shift[i];
-    place(o, origin);
-    for (int role = 0; role < 3; ++role) {
-      double p[3] = {o[0], o[1], o[2]};
-      for (int i = 0; i < 3; ++i)
-        if (arc.from[i] == role) p[i] += 1;
-      double q[3];
-      place(p, q);
-      for (int i = 0; i < 3; ++i) axes[role][i] = q[i] - origin[i];
-    }
-  }
-  auto at = [&](double first, double second, double axial, double out[3]) {
-    for (int i = 0; i < 3; ++i) out[i] = origin[i] + first * axes[0][i] + second * axes[1][i] + axial * axes[2][i];
-  };
-  // The ellipse's half axes: the singular values of the plane's two axes.
-  const double aa = axes[0][0] * axes[0][0] + axes[0][1] * axes[0][1],
-               bb = axes[1][0] * axes[1][0] + axes[1][1] * axes[1][1],
-               ab = axes[0][0] * axes[1][0] + axes[0][1] * axes[1][1];
-  const double mean = (aa + bb) / 2, spread = std::sqrt(std::max(0.0, (aa - bb) * (aa - bb) / 4 + ab * ab));
-  const double major = std::sqrt(mean + spread) * arc.r, minor = std::sqrt(std::max(0.0, mean - spread)) * arc.r;
+  plane.Take(scene, a, arc, w);
+  const double major = plane.major * arc.r, minor = plane.minor * arc.r;
   const uint32_t n = arc.count - 1;  // points on the circle; point n is the exact end
   const double axialEnd = arc.eAxial == kNone ? arc.axial0 + arc.axialStep * n : arc.eAxial;
-  const double lift = std::sqrt(axes[2][0] * axes[2][0] + axes[2][1] * axes[2][1]) *
-                      std::max(std::fabs(axialEnd - arc.axial0), std::fabs(arc.axialStep * n)) / 2;
+  const double lift = plane.axialLength * std::max(std::fabs(axialEnd - arc.axial0), std::fabs(arc.axialStep * n)) / 2;
   double centre[3], start[3], end[3];
-  at(arc.c1, arc.c2, (arc.axial0 + axialEnd) / 2, centre);
+  plane.At(arc.c1, arc.c2, (arc.axial0 + axialEnd) / 2, centre);
   w.Apply(a.s, start);
-  at(arc.e1, arc.e2, axialEnd, end);
+  plane.At(arc.e1, arc.e2, axialEnd, end);
   if (!(std::isfinite(centre[0]) && std::isfinite(centre[1]) && std::isfinite(major))) return;
-  const double ds = std::hypot(start[0] - centre[0], start[1] - centre[1]),
-               de = std::hypot(end[0] - centre[0], end[1] - centre[1]);
+  auto distance = [&](const double p[3]) {
+    const double dx = p[0] - centre[0], dy = p[1] - centre[1];
+    return std::sqrt(dx * dx + dy * dy);
+  };
+  const double ds = distance(start), de = distance(end);
   const double outer = std::max({major, ds, de}) + lift + 2, inner = std::min({minor, ds, de}) - lift - 2;
   double nearest, farthest;
   RectDistances(centre, paint.width, paint.height, nearest, farthest);
   if (nearest > outer || farthest < inner) return;
 
-  // Every `fine`-th point keeps the chords within the tolerance; the long
-  // chords take `coarse` steps.
+  // Every `fine`-th point keeps the chords within the tolerance: a chord over
+  // the angle 2 t strays r (1 - cos t) from the arc; t is taken no larger
+  // than acos(1 - x) by the first terms of its series, sqrt(2x) (1 + x/12).
+  // The long chords take `coarse` steps.
   const double step = arc.angleStep, absStep = std::fabs(step);
   uint32_t fine = 1;
   if (tolerance > 0) {
-    if (!(major > tolerance))
+    if (!(major > tolerance)) {
       fine = arc.count;
-    else if (absStep > 0)
-      fine = static_cast<uint32_t>(
-          std::clamp(std::floor(2 * std::acos(1 - tolerance / major) / absStep), 1.0, static_cast<double>(arc.count)));
+    } else if (absStep > 0) {
+      const double x = tolerance / major, half = std::sqrt(2 * x) * (1 + x / 12);
+      fine = static_cast<uint32_t>(std::clamp(std::floor(2 * half / absStep), 1.0, static_cast<double>(arc.count)));
+    }
   }
   const uint32_t coarse = std::max<uint32_t>(fine * 8, 16);
-  // Point k (k < n) of the circle, k + 1 steps on from the start angle.
+  // Point k (k < n) of the circle, k + 1 steps on from the start angle, from
+  // the unit vector (c, s) of its angle.
   auto point = [&](uint32_t k, double c, double s, double out[3]) {
-    at(arc.c1 + arc.r * c, arc.c2 + arc.r * s, arc.axial0 + arc.axialStep * (k + 1), out);
-  };
-  auto pointAt = [&](uint32_t k, double out[3]) {
-    const double angle = arc.angle0 + step * (k + 1);
-    point(k, std::cos(angle), std::sin(angle), out);
+    plane.At(arc.c1 + arc.r * c, arc.c2 + arc.r * s, arc.axial0 + arc.axialStep * (k + 1), out);
   };
   // The start and the end may lie off the circle: the moves to its first
   // point and from its last one are drawn as they are.
+  double c = std::cos(arc.angle0 + step), s = std::sin(arc.angle0 + step);  // point 0
   double from[3];
-  pointAt(0, from);
+  point(0, c, s, from);
   paint.Line(start, from, a.color, false);
-  const double turnC = std::cos(step * fine), turnS = std::sin(step * fine);
+  const double fineC = std::cos(step * fine), fineS = std::sin(step * fine);
+  const double coarseC = std::cos(step * coarse), coarseS = std::sin(step * coarse);
+  const double coarseAngle = coarse * absStep;
+  const double coarseStray = coarseAngle >= kPi ? 2 * major : major * (1 - std::cos(coarseAngle / 2));
   const uint32_t last = n - 1;
   for (uint32_t ka = 0; ka < last;) {
     const uint32_t kb = std::min(ka + coarse, last);
+    // The long chord's end: turned on a long step, or the last point.
+    double cb, sb;
+    if (kb == ka + coarse) {
+      cb = c * coarseC - s * coarseS;
+      sb = s * coarseC + c * coarseS;
+    } else {
+      cb = std::cos(arc.angle0 + step * (kb + 1));
+      sb = std::sin(arc.angle0 + step * (kb + 1));
+    }
     double to[3];
-    pointAt(kb, to);
+    point(kb, cb, sb, to);
     // How far the arc strays from the long chord, and whether that reaches the picture.
     const double angle = static_cast<double>(kb - ka) * absStep;
-    const double stray = (angle >= kPi ? 2 * major : major * (1 - std::cos(angle / 2))) + lift + 2;
+    const double stray = (kb == ka + coarse ? coarseStray
+                          : angle >= kPi    ? 2 * major
+                                            : major * (1 - std::cos(angle / 2))) +
+                         lift + 2;
     const bool near = std::min(from[0], to[0]) - stray <= paint.width && std::max(from[0], to[0]) + stray >= 0 &&
                       std::min(from[1], to[1]) - stray <= paint.height && std::max(from[1], to[1]) + stray >= 0;
     if (near) {
-      // The short chords: points ka + fine, ka + 2 fine, ... before kb, turned on from one to the next.
-      uint32_t k = ka + fine;
-      if (k < kb) {
-        const double first = arc.angle0 + step * (k + 1);
-        double c = std::cos(first), s = std::sin(first);
-        for (; k < kb; k += fine) {
-          double p[3];
-          point(k, c, s, p);
-          paint.Line(from, p, a.color, false);
-          std::copy(p, p + 3, from);
-          const double c2 = c * turnC - s * turnS;
-          s = s * turnC + c * turnS;
-          c = c2;
-        }
+      // The short chords: points ka + fine, ka + 2 fine, ... before kb.
+      double fc = c, fs = s;
+      for (uint32_t k = ka + fine; k < kb; k += fine) {
+        const double c2 = fc * fineC - fs * fineS;
+        fs = fs * fineC + fc * fineS;
+        fc = c2;
+        double p[3];
+        point(k, fc, fs, p);
+        paint.Line(from, p, a.color, false);
+        std::copy(p, p + 3, from);
       }
       paint.Line(from, to, a.color, false);
     }
     std::copy(to, to + 3, from);
+    c = cb, s = sb;
     ka = kb;
   }
   paint.Line(from, end, a.color, false);
@@ -293,9 +326,10 @@ namespace {
 void DrawMerged(const SceneArrays& scene, const ToWindow& w, double tolerance, const MovePainter& paint, size_t from,
                 size_t to, size_t arcsBefore, size_t arcs) {
   size_t arc = arcsBefore, line = from - arcsBefore;
+  ArcPlane plane;
   for (size_t m = from; m < to; ++m) {
     if (arc < arcs && scene.arcs[arc].linesBefore + arc == m) {
-      DrawArc(scene, scene.arcs[arc++], w, tolerance, paint);
+      DrawArc(scene, scene.arcs[arc++], w, tolerance, paint, plane);
     } else {
       const float* v = &scene.lines[line * 6];
       double s[3], e[3];
