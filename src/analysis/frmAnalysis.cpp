@@ -751,7 +751,7 @@ void TAnalysis::closeEvent(QCloseEvent* e) { QDialog::closeEvent(e); }
 void TAnalysis::done(int r) {
   if (!saved_) {
     saved_ = true;
-    if (ctx_.dialogPos) *ctx_.dialogPos = {pos().x(), pos().y()};
+    if (ctx_.dialogPos) *ctx_.dialogPos = platform::framePositionXY(*this);
     SaveSettings();
   }
   QDialog::done(r);

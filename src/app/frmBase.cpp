@@ -1,6 +1,7 @@
 #include "app/PathParts.h"
 #include "app/frmBase.h"
 #include "app/ProgramIcon.h"
+#include "platform/qt/WindowPlacement.h"
 #include "platform/MenuLetters.h"
 
 #include "app/AnalysisCommand.h"
@@ -834,7 +835,10 @@ void TMainForm::FormClose()
         if (isMaximized() || wasMaximized_)
             mainPos = {-1, 0, 0, 0};
         else
-            mainPos = {x(), y(), width(), height()};
+        {
+            const QPoint at = platform::framePosition(*this);
+            mainPos = {at.x(), at.y(), width(), height()};
+        }
         regData->SetMainPos(mainPos);
         regData->SetDialogPos(dialogPos);
         if (!SaveBarLayout(1) || !SaveBarLayout(2))

@@ -74,7 +74,7 @@ void Tdelcolumn::txtStartColChange() { cmdStart->setEnabled(!txtStartCol->text()
 
 void Tdelcolumn::done(int result)
 {
-  host_.DialogPos() = {static_cast<int32_t>(x()), static_cast<int32_t>(y())};
+  host_.DialogPos() = platform::framePositionXY(*this);
   QDialog::done(result);
 }
 

@@ -258,7 +258,7 @@ void TfindReplace::FormShow()
 
 void TfindReplace::FormClose()
 {
-  host_.DialogPos() = {static_cast<int32_t>(x()), static_cast<int32_t>(y())};
+  host_.DialogPos() = platform::framePositionXY(*this);
   if (RegData* reg = host_.Settings())
     reg->SetSearchIgnoreCommmentsSw(ckIgnoreComments->isChecked());
   if (ASCIIForm)

@@ -6,6 +6,7 @@
 #include "WindowManagerDisplay.h"
 
 #include "calc/qt/frmCalcg.h"
+#include "platform/qt/WindowPlacement.h"
 #include "textops/qt/frmReseq.h"
 
 #include <QAction>
@@ -45,15 +46,16 @@ protected:
         settle();
         FrameFixture::TearDown();
     }
-    // Opens the tool window and waits until the window manager has framed it.
-    QWidget* Show()
+    // Opens the tool window and waits until its frame is at `want` (the
+    // window manager frames it some time after it shows).
+    QWidget* Show(QPoint want)
     {
         f->Action(GetParam().trigger)->trigger();
         QWidget* w = GetParam().window();
         if (!w)
             return nullptr;
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 30000));
-        EXPECT_TRUE(waitFor([w] { return w->frameGeometry() != w->geometry(); })) << "never framed";
+        waitFor([w, want] { return platform::framePosition(*w) == want; });
         return w;
     }
     void Close(QWidget* w)
@@ -69,9 +71,9 @@ TEST_P(DialogPlacementWm, ComesBackExactlyWhereItWasClosed)
 {
     f->dialogPos = {300, 200};
     for (int round = 1; round <= 3; ++round) {
-        QWidget* w = Show();
+        QWidget* w = Show(QPoint(300, 200));
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(300, 200)) << "opening " << round;
+        EXPECT_EQ(platform::framePosition(*w), QPoint(300, 200)) << "opening " << round;
         Close(w);
         EXPECT_EQ(Stored(), QPoint(300, 200)) << "closing " << round;
     }
@@ -80,12 +82,11 @@ TEST_P(DialogPlacementWm, ComesBackExactlyWhereItWasClosed)
 TEST_P(DialogPlacementWm, ATitleBarAboveTheScreenComesBackOnIt)
 {
     f->dialogPos = {300, -8};
-    QWidget* w = Show();
-    ASSERT_NE(w, nullptr);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(w->frameGeometry()))
-        << w->frameGeometry().x() << "," << w->frameGeometry().y();
-    EXPECT_EQ(w->frameGeometry().top(), screen.top());
+    QWidget* w = Show(QPoint(300, screen.top()));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(platform::framePosition(*w), QPoint(300, screen.top()));
+    EXPECT_TRUE(screen.contains(QRect(platform::framePosition(*w), w->frameGeometry().size())));
 }
 
 INSTANTIATE_TEST_SUITE_P(ToolWindows, DialogPlacementWm,

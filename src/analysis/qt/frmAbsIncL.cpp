@@ -217,7 +217,7 @@ void TAbsIncL::Translate()
 void TAbsIncL::done(int result)
 {
     if (dialogPos_)
-        *dialogPos_ = {static_cast<int32_t>(x()), static_cast<int32_t>(y())};
+        *dialogPos_ = platform::framePositionXY(*this);
     QDialog::done(result);
 }
 

@@ -562,7 +562,7 @@ void TAdjust::done(int result)
         SetCaretPos(*child_.text1View, line, column);
     }
     if (frame_.dialogPos)
-        *frame_.dialogPos = {static_cast<int32_t>(x()), static_cast<int32_t>(y())};
+        *frame_.dialogPos = platform::framePositionXY(*this);
     SavePresets();
     QDialog::done(result);
 }

@@ -483,7 +483,7 @@ void TDNCParmsForm::showEvent(QShowEvent* e)
 
 void TDNCParmsForm::done(int result)
 {
-    frame_.dialogPos = {x(), y()};
+    frame_.dialogPos = platform::framePositionXY(*this);
     if (FrmInsertChar)
         FrmInsertChar->close();
     QDialog::done(result);

@@ -106,7 +106,7 @@ void TPPreview::showEvent(QShowEvent* e)
 
 void TPPreview::done(int r)
 {
-    owner_->frame().dialogPos = {x(), y()};
+    owner_->frame().dialogPos = platform::framePositionXY(*this);
     QDialog::done(r);
 }
 

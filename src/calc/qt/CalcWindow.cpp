@@ -244,7 +244,7 @@ void CalcWindow::showEvent(QShowEvent* e)
 
 void CalcWindow::closeEvent(QCloseEvent* e)
 {
-    host_.setDialogPos(pos());
+    host_.setDialogPos(platform::framePosition(*this));
     // Not QDialog's handler: it would call reject(), which closes again.
     e->accept();
 }

@@ -17,13 +17,16 @@ namespace {
 
 // The margins of a framed, shown window; none while the window manager has
 // not framed it.
+// The margins of a framed, shown window as the window system reports them
+// now (a widget's own copy can lag behind the frame); none while the window
+// manager has not framed it.
 QMargins ownMargins(const QWidget& w)
 {
     if (!w.isVisible())
         return {};
-    const QRect f = w.frameGeometry();
-    const QRect g = w.geometry();
-    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+    if (const QWindow* h = w.windowHandle())
+        return h->frameMargins();
+    return {};
 }
 
 bool framedKind(const QWidget& w)
@@ -53,12 +56,18 @@ QScreen* anchorScreen(const QWidget& w, const QWidget* anchor)
 
 QPoint framePosition(const QWidget& w)
 {
-    // Created but not framed yet, pos() is where the inside goes.
-    if (w.testAttribute(Qt::WA_WState_Created) && ownMargins(w).isNull()) {
-        const QMargins m = frameMargins(w);
-        return w.geometry().topLeft() - QPoint(m.left(), m.top());
-    }
-    return w.pos();
+    // Before it is created a window's pos() is the place asked for its frame.
+    if (!w.testAttribute(Qt::WA_WState_Created))
+        return w.pos();
+    // Its inside, less the frame's margins (estimated while not framed yet).
+    const QMargins m = frameMargins(w);
+    return w.geometry().topLeft() - QPoint(m.left(), m.top());
+}
+
+std::array<int32_t, 2> framePositionXY(const QWidget& w)
+{
+    const QPoint at = framePosition(w);
+    return {at.x(), at.y()};
 }
 
 QMargins frameMargins(const QWidget& w)
@@ -158,19 +167,19 @@ void PlaceAtShow::place(QWidget& w, const QPoint& framePos, const QWidget* ancho
             w.resize(fitted.size().shrunkBy(m));
         frame = fitted;
     }
-    if (!ownMargins(w).isNull() || m.isNull()) {
+    if (m.isNull()) {
+        // No frame known to go by: the window manager is asked to put the
+        // frame, not the inside, at that place.
         w.move(frame.topLeft());
-        // Not framed, and no frame known to go by: the window manager is
-        // asked to put the frame, not the inside, at that place.
-        if (ownMargins(w).isNull())
-            if (QWindow* h = w.windowHandle())
-                h->setFramePosition(frame.topLeft());
+        if (QWindow* h = w.windowHandle())
+            h->setFramePosition(frame.topLeft());
         return;
     }
-    // Not framed yet: the inside goes where the frame will leave it, which
-    // stays right when the window is resized before it is framed. (Set as a
-    // geometry: an earlier move of the hidden window asked for its frame
-    // there, which Qt would add once more when the frame becomes known.)
+    // The inside goes where the frame (known, or estimated while the window
+    // is not framed yet) leaves it, which stays right when the window is
+    // resized before it is framed. (Set as a geometry: an earlier move of the
+    // hidden window asked for its frame there, which Qt would add once more
+    // when the frame becomes known.)
     w.setGeometry(QRect(frame.topLeft() + QPoint(m.left(), m.top()), w.size()));
 }
 

@@ -19,6 +19,9 @@
 #include <QPoint>
 #include <QRect>
 
+#include <array>
+#include <cstdint>
+
 class QScreen;
 class QWidget;
 
@@ -39,6 +42,8 @@ void centreOver(QWidget& w, const QWidget& anchor);
 // Where w's frame is (or will be, for a window not framed yet): the position
 // placeWindow takes and QWidget::pos() gives once the window is framed.
 QPoint framePosition(const QWidget& w);
+// The same as the two numbers a stored position keeps (left, top).
+std::array<int32_t, 2> framePositionXY(const QWidget& w);
 
 // The margins the window manager puts around w: the real ones once w was
 // framed, else those of another framed window of the program (the best guess

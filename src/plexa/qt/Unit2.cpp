@@ -132,8 +132,9 @@ Tmacroform::Tmacroform(QWidget* owner, const MacroEnvironment& env)
 
 Tmacroform::~Tmacroform() {
   // FormDestroy: remember the position, save the settings with the variables.
-  settings_.posLeft = x();
-  settings_.posTop = y();
+  const QPoint at = platform::framePosition(*this);
+  settings_.posLeft = at.x();
+  settings_.posTop = at.y();
   SaveSettings(true);
   if (frmAccept && frmAccept->parent() == this) frmAccept = nullptr;
 }

@@ -1126,7 +1126,7 @@ void TeditOptions::cmdOKClick()
 void TeditOptions::done(int result)
 {
     host_.regData().SetFixedFont(cBoxFixedFontsOnly->isChecked());
-    host_.dialogPos() = {x(), y()};
+    host_.dialogPos() = platform::framePositionXY(*this);
     QDialog::done(result);
 }
 

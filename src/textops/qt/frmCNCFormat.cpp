@@ -227,7 +227,7 @@ void TCNCFormat::closeEvent(QCloseEvent* e)
                              (ckRemoveTabs->isChecked() ? kOptRemoveTabs : 0);
         child->host().regData().SetLRougeOpts(opts, child);
     }
-    host_.DialogPos() = {x(), y()};
+    host_.DialogPos() = platform::framePositionXY(*this);
     if (CNCFormat == this)
         CNCFormat = nullptr;
     QWidget::closeEvent(e);

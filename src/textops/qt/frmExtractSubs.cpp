@@ -243,7 +243,7 @@ void TExtractSubs::showEvent(QShowEvent* e) {
 }
 
 void TExtractSubs::done(int result) {
-    host_.DialogPos() = {x(), y()};
+    host_.DialogPos() = platform::framePositionXY(*this);
     SaveOptions();
     QDialog::done(result);
 }

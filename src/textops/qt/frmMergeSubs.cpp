@@ -123,7 +123,7 @@ void TMergeSubs::showEvent(QShowEvent* e) {
 }
 
 void TMergeSubs::done(int result) {
-    host_.DialogPos() = {x(), y()};
+    host_.DialogPos() = platform::framePositionXY(*this);
     SaveOptions();
     QDialog::done(result);
 }

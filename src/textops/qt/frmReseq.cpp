@@ -253,7 +253,7 @@ void TReseq::closeEvent(QCloseEvent* e)
         if (view.HasSelection() && view.CaretLine() != 0)
             view.SetCaret(view.CaretLine(), 0);
     }
-    host_.DialogPos() = {x(), y()};
+    host_.DialogPos() = platform::framePositionXY(*this);
     if (Reseq == this)
         Reseq = nullptr;
     QWidget::closeEvent(e);

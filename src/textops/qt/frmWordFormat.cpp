@@ -197,7 +197,7 @@ void TWordFormat::done(int result)
 {
     if (running_)
         return;
-    host_.DialogPos() = {x(), y()};
+    host_.DialogPos() = platform::framePositionXY(*this);
     QDialog::done(result);
 }
 
