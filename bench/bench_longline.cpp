@@ -1,16 +1,19 @@
 // Long lines in a document window with NC colouring.
 //
-//   bench_longline [FILE...] [-k KEYS] [-o OUT]
+//   bench_longline [FILE...] [-k KEYS] [-c on|off|both] [-o OUT]
 //     Opens each FILE the way File > Open does (default: generated files in
 //     the temp folder: a program holding one 1 MB line of address words, one
 //     of 100,000 repeated letters, and a program of normal lines of the same
 //     size as the first, for comparison), shows it and paints it, then types
 //     KEYS keys (default 40) into its longest line, half at its start and half
-//     in its middle, painting after each. Prints the open time and the cost of
-//     a key press (best, median, worst), in wall and processor time of the GUI
-//     thread, and the bytes the colouring styled per key; then the same with
-//     colouring off, which is what the editor component's own layout of the
-//     line costs. -o writes the report to OUT as well. Run offscreen or under
+//     in its middle, painting after each; then KEYS keys into the next line
+//     with the longest one on screen; then presses End and Home in turn KEYS
+//     times on the longest line (the window jumps between its ends). Prints
+//     the open time and the cost of each (best, median, worst), in wall and
+//     processor time of the GUI thread, and the bytes the colouring styled per
+//     key; then the same with colouring off (-c on or off: only with or
+//     without), which is what the editor component's own layout of the line
+//     costs. -o writes the report to OUT as well. Run offscreen or under
 //     xvfb-run.
 #include "BenchClock.h"
 #include "BenchHost.h"
@@ -171,6 +174,31 @@ void BenchFile(const std::string& path, int keys, const std::string& registry, b
         keys, w.best, w.median, w.worst, c.best, c.median);
     if (colouring)
         Say("  styled per key: median %.0f bytes, at most %.0f\n", st.median, st.worst);
+
+    // Typing next to the long line, and jumping between its ends.
+    const int neighbour = line + 1 < doc.LineCount() ? line + 1 : std::max(0, line - 1);
+    view->SetCaret(neighbour, 0);
+    view->grab();
+    auto timeKeys = [&](const char* what, auto press) {
+        std::vector<double> w, c;
+        for (int k = 0; k < keys; ++k) {
+            wall.restart();
+            cpu = ThreadCpuSeconds();
+            press(k);
+            view->grab();
+            w.push_back(Ms(wall));
+            c.push_back((ThreadCpuSeconds() - cpu) * 1e3);
+        }
+        const Stats ws = Summary(w), cs = Summary(c);
+        Say("  %s (%d): best %.2f ms, median %.2f ms, worst %.2f ms wall; best %.2f ms, median %.2f ms processor\n",
+            what, keys, ws.best, ws.median, ws.worst, cs.best, cs.median);
+    };
+    timeKeys("key press on the next line, the long line on screen",
+             [&](int) { Key(view, Qt::Key_X, QStringLiteral("X")); });
+    view->SetCaret(line, 0);
+    view->grab();
+    timeKeys("End and Home in turn on the long line",
+             [&](int k) { Key(view, k % 2 ? Qt::Key_Home : Qt::Key_End); });
     doc.SetModified(false);
 }
 
@@ -184,9 +212,12 @@ int main(int argc, char** argv)
     std::vector<std::string> files;
     std::string out;
     int keys = 40;
+    std::string colouring = "both";
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "-k") && i + 1 < argc)
             keys = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "-c") && i + 1 < argc)
+            colouring = argv[++i];
         else if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
             out = argv[++i];
         else
@@ -207,8 +238,10 @@ int main(int argc, char** argv)
             fs::remove_all(dir);
             return 1;
         }
-        BenchFile(f, keys, (dir / "registry").string(), true);
-        BenchFile(f, keys, (dir / "registry").string(), false);
+        if (colouring != "off")
+            BenchFile(f, keys, (dir / "registry").string(), true);
+        if (colouring != "on")
+            BenchFile(f, keys, (dir / "registry").string(), false);
     }
     fs::remove_all(dir);
     if (!out.empty()) {

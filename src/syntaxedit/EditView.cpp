@@ -11,7 +11,6 @@
 #include <QMimeData>
 #include <QPalette>
 #include <algorithm>
-#include <cmath>
 #include <tuple>
 
 using SB = QsciScintillaBase;
@@ -20,6 +19,15 @@ namespace {
 
 constexpr int kHighlightIndicator = 8;
 constexpr int kMarginTextStyle = 254; // texts of the custom bar
+// Each token's style has a twin of the same look, kTwinStyles above it.
+// The component measures a line's text in runs of one style, through the
+// system's text layout unless a run is short; a run of one byte is looked up
+// in its cache of measured runs. A long line whose bytes alternate between a
+// style and its twin (the byte's position in the line decides) is measured
+// one cached byte at a time instead of laid out as text: a hundred times
+// faster, and every byte keeps its place, so caret, selection, clicks and the
+// scroll bar work on the whole line as ever.
+constexpr int kTwinStyles = 128;
 constexpr int kBarWidth = 14;
 
 // Gutter bar -> which markers it shows.
@@ -65,6 +73,12 @@ EditView::EditView(QWidget* parent) : QsciScintillaBase(parent)
     Send(SCI_INDICSETOUTLINEALPHA, kHighlightIndicator, 255);
     Send(SCI_INDICSETUNDER, kHighlightIndicator, 1);
     Send(SCI_SETTABWIDTH, 2);
+    // Layouts of every line on screen are kept, not only the caret line's: a
+    // long line on screen is laid out again only when it changes.
+    Send(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
+    // Room in the cache of measured runs for the bytes of long lines in each
+    // style and twin besides the runs of the lines on screen.
+    Send(SCI_SETPOSITIONCACHE, 4096);
 
     connect(this, &SB::SCN_STYLENEEDED, this, &EditView::OnStyleNeeded);
     connect(this, &SB::SCN_MARGINCLICK, this, [this](int position, int modifiers, int margin) {
@@ -303,6 +317,8 @@ QColor EditView::ToQColor(uint32_t color, const QColor& fallback) const
 
 void EditView::ApplyStyles()
 {
+    static_assert(StyleOfToken(LineStyler::kMaxTokens - 1) < kTwinStyles &&
+                  StyleOfToken(LineStyler::kMaxTokens - 1) + kTwinStyles < kMarginTextStyle);
     charWidths_.clear();
     const bool readOnly = document_->ReadOnly();
     const QColor fore = ToQColor(textColor_, Qt::black);
@@ -318,12 +334,14 @@ void EditView::ApplyStyles()
     const ColorScheme& colors = document_->Colors();
     const QStringList& tokens = document_->Styler().Tokens();
     for (int t = 0; t < tokens.size(); ++t) {
-        const int style = StyleOfToken(t);
         const TokenLook look = colors.Look(tokens[t]);
-        SendScintilla(SCI_STYLESETFORE, style, look.textColor ? ToQColor(*look.textColor, fore) : fore);
-        SendScintilla(SCI_STYLESETBACK, style, look.backgroundColor ? ToQColor(*look.backgroundColor, paper) : paper);
-        Send(SCI_STYLESETBOLD, style, bold_ || look.bold);
-        Send(SCI_STYLESETITALIC, style, italic_ || look.italic);
+        for (const int style : {StyleOfToken(t), StyleOfToken(t) + kTwinStyles}) {
+            SendScintilla(SCI_STYLESETFORE, style, look.textColor ? ToQColor(*look.textColor, fore) : fore);
+            SendScintilla(SCI_STYLESETBACK, style,
+                          look.backgroundColor ? ToQColor(*look.backgroundColor, paper) : paper);
+            Send(SCI_STYLESETBOLD, style, bold_ || look.bold);
+            Send(SCI_STYLESETITALIC, style, italic_ || look.italic);
+        }
     }
     SendScintilla(SCI_STYLESETBACK, STYLE_LINENUMBER, ToQColor(gutterBack_[LineNumberBar], Qt::white));
     SendScintilla(SCI_STYLESETFORE, STYLE_LINENUMBER, QColor(Qt::darkGray));
@@ -574,11 +592,14 @@ void EditView::ColouriseAll()
     fullStyle_ = false;
 }
 
-int EditView::StyleAt(long position) const { return static_cast<int>(Send(SCI_GETSTYLEAT, position)); }
+// The component gives the style byte signed.
+int EditView::StyleAt(long position) const { return static_cast<int>(Send(SCI_GETSTYLEAT, position) & 0xFF); }
 
 QString EditView::TokenAt(long position) const
 {
     int style = StyleAt(position);
+    if (style >= kTwinStyles && style < kTwinStyles + StyleOfToken(LineStyler::kMaxTokens))
+        style -= kTwinStyles;
     const int token = style < 32 ? style : style - 8;
     const QStringList& tokens = document_->Styler().Tokens();
     return token >= 0 && token < tokens.size() ? tokens[token] : QString();
@@ -633,7 +654,6 @@ long EditView::StyleLines(int from, int to, bool shownOnly)
             return;
         Send(SCI_STARTSTYLING, runStart, 0xFF);
         SendScintilla(SCI_SETSTYLINGEX, static_cast<unsigned long>(run.size()), run.data());
-        lastStyledBytes_ += static_cast<long>(run.size());
         run.clear();
     };
     auto put = [&](long position, const uint8_t* tokens, size_t count, size_t zeros) {
@@ -652,26 +672,42 @@ long EditView::StyleLines(int from, int to, bool shownOnly)
         const long le = Send(SCI_GETLINEENDPOSITION, line);
         const long next = line + 1 < lineCount ? Send(SCI_POSITIONFROMLINE, line + 1) : Send(SCI_GETLENGTH);
         const size_t length = static_cast<size_t>(std::max(0L, le - ls));
-        if (!styled || length == 0) {
+        const bool windowed = shownOnly && length > LineStyler::kPieceBytes;
+        if ((!styled && !windowed) || length == 0) {
             put(ls, nullptr, 0, static_cast<size_t>(next - ls));
             continue;
         }
         const char* text = reinterpret_cast<const char*>(Send(SCI_GETRANGEPOINTER, ls, static_cast<long>(length)));
         const std::string_view bytes(text, length);
         auto [a, b] = LineStyler::PieceRange(length, 0, length);
-        if (shownOnly && length > LineStyler::kPieceBytes) {
+        if (windowed) {
             const auto [left, right] = ShownBytes(bytes);
             std::tie(a, b) = LineStyler::PieceRange(length, left, right);
         }
-        tokens.resize(b - a);
-        if (b > a)
+        tokens.assign(b - a, 0);
+        if (styled && b > a) {
             styler.StyleRange(bytes, a, b, tokens.data());
+            lastStyledBytes_ += static_cast<long>(b - a);
+        }
         if (a > 0 && gap < 0)
             gap = ls;
         if (b < length && gap < 0)
             gap = ls + static_cast<long>(b);
-        if (b > a)
-            put(ls + static_cast<long>(a), tokens.data(), b - a, b == length ? static_cast<size_t>(next - le) : 0);
+        if (!windowed) {
+            put(ls + static_cast<long>(a), tokens.data(), b - a, static_cast<size_t>(next - le));
+            continue;
+        }
+        // The whole line: its pieces on screen styled, the rest as default
+        // text, each byte in its style or the twin by turns.
+        flush();
+        std::string styles(static_cast<size_t>(next - ls), '\0');
+        for (size_t i = 0; i < length; ++i) {
+            const int token = i >= a && i < b ? tokens[i - a] : 0;
+            styles[i] = static_cast<char>(StyleOfToken(token) + ((i & 1) ? kTwinStyles : 0));
+        }
+        Send(SCI_STARTSTYLING, ls, 0xFF);
+        SendScintilla(SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.data());
+        runStart = next;
     }
     flush();
     return gap;
@@ -707,16 +743,21 @@ const std::vector<double>& EditView::CharWidths()
 std::pair<size_t, size_t> EditView::ShownBytes(std::string_view line)
 {
     // The line's bytes drawn between the window's left and right edges, give
-    // or take a quarter of a piece for the widths of styled text.
+    // or take a quarter of a piece. Positions are added up the way the
+    // component adds them for a line styled by turns, one byte at a time in
+    // single precision, so that the edges are found where the component
+    // draws them also a million bytes into the line.
     const std::vector<double>& widths = CharWidths();
-    const double left = static_cast<double>(Send(SCI_GETXOFFSET));
-    const double right = left + viewport()->width();
-    const double tab = std::max(1.0, widths[' '] * static_cast<double>(Send(SCI_GETTABWIDTH)));
+    const float left = static_cast<float>(Send(SCI_GETXOFFSET));
+    const float right = left + static_cast<float>(viewport()->width());
+    const float tab = std::max(1.0f, static_cast<float>(widths[' ']) * static_cast<float>(Send(SCI_GETTABWIDTH)));
     size_t first = line.size(), last = line.size();
-    double x = 0;
+    float x = 0;
     for (size_t i = 0; i < line.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(line[i]);
-        x = c == '\t' ? (std::floor((x + 2) / tab) + 1) * tab : x + widths[c];
+        const float width = c == '\t' ? (static_cast<float>(static_cast<int>((x + 2.0f) / tab)) + 1.0f) * tab - x
+                                       : static_cast<float>(widths[c]);
+        x = width + x;
         if (first == line.size() && x > left)
             first = i;
         if (x > right) {

@@ -159,7 +159,7 @@ private:
     std::pair<size_t, size_t> ShownBytes(std::string_view line);
     const std::vector<double>& CharWidths();
     QColor ToQColor(uint32_t color, const QColor& fallback) const;
-    static int StyleOfToken(int token) { return token < 32 ? token : token + 8; }
+    static constexpr int StyleOfToken(int token) { return token < 32 ? token : token + 8; }
 
     QPointer<EditDocument> document_;
     EditDocument* ownDocument_ = nullptr;

@@ -26,8 +26,8 @@ LineStyler::LineStyler(const SyntaxScheme& scheme)
             const QString name = rule.token.toLower();
             int id = tokens_.indexOf(name);
             if (id < 0) {
-                if (tokens_.size() >= 200)
-                    continue; // bound on distinct tokens (one style byte each)
+                if (tokens_.size() >= kMaxTokens)
+                    continue; // bound on distinct tokens (style bytes)
                 tokens_ << name;
                 id = static_cast<int>(tokens_.size()) - 1;
             }

@@ -27,6 +27,8 @@ class LineStyler {
 public:
     static constexpr size_t kPieceBytes = 4096;
     static constexpr size_t kPieceReach = 1024;
+    // Distinct tokens a scheme may name (a view gives each two styles).
+    static constexpr int kMaxTokens = 112;
 
     LineStyler() = default;
     explicit LineStyler(const SyntaxScheme& scheme);

@@ -87,12 +87,12 @@ TEST(EditView, LongLineStylesOnlyItsPiecesOnScreen)
     EditDocument doc;
     Prepare(doc);
     std::string longLine;
-    for (int i = 0; longLine.size() < 300000; ++i)
+    for (int i = 0; longLine.size() < 1000000; ++i)
         longLine += "N" + std::to_string(i) + " X-1." + std::to_string(i % 1000) + " (C" + std::to_string(i) + ") ";
     doc.SetText("N1 X1\r\n" + longLine + "\r\nX2\r\n");
     EditView view;
     ShowAndPaint(view, doc);
-    const long bound = 16000; // the pieces on screen, not the 300 KB line
+    const long bound = 16000; // the pieces on screen, not the 1 MB line
     EXPECT_LT(view.LastStyledBytes(), bound);
 
     // What the window shows of the line is coloured as the line styled alone.
@@ -113,7 +113,7 @@ TEST(EditView, LongLineStylesOnlyItsPiecesOnScreen)
     expectShownAsAlone("start");
 
     // Typing in the middle of the line styles what the window shows there.
-    view.SetCaret(1, 150000);
+    view.SetCaret(1, 500000);
     view.grab();
     QTest::keyClick(&view, Qt::Key_Delete);
     QTest::keyClick(&view, Qt::Key_X, Qt::NoModifier);
@@ -125,6 +125,18 @@ TEST(EditView, LongLineStylesOnlyItsPiecesOnScreen)
     // The end of the line, far off to the right, is left for later.
     EXPECT_EQ(view.TokenAt(doc.LineEnd(1) - 4), "default");
     EXPECT_EQ(doc.Styler().Tokens()[alone[longLine.size() - 4]], "comment");
+
+    // End goes to the line's end, shown with its colours: the bytes off
+    // screen keep their widths, so the caret and the window land on it.
+    QTest::keyClick(&view, Qt::Key_End);
+    view.grab();
+    EXPECT_EQ(view.CaretPosition(), doc.LineEnd(1));
+    const long caretX = view.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, doc.LineEnd(1));
+    EXPECT_GT(caretX, 0);
+    EXPECT_LT(caretX, view.viewport()->width());
+    expectShownAsAlone("end");
+    EXPECT_EQ(view.TokenAt(doc.LineEnd(1) - 4), "comment");
+    EXPECT_EQ(doc.Line(1), longLine);
 }
 
 TEST(EditView, CaretSelectionAndFindFromTheCaret)
