@@ -680,18 +680,20 @@ long EditView::StyleLines(int from, int to, bool shownOnly)
         const char* text = reinterpret_cast<const char*>(Send(SCI_GETRANGEPOINTER, ls, static_cast<long>(length)));
         const std::string_view bytes(text, length);
         auto [a, b] = LineStyler::PieceRange(length, 0, length);
-        if (windowed) {
+        if (windowed && styled) {
             const auto [left, right] = ShownBytes(bytes);
             std::tie(a, b) = LineStyler::PieceRange(length, left, right);
+        } else if (windowed) {
+            b = a; // nothing to colour: styled once, wherever the window goes
         }
         tokens.assign(b - a, 0);
         if (styled && b > a) {
             styler.StyleRange(bytes, a, b, tokens.data());
             lastStyledBytes_ += static_cast<long>(b - a);
         }
-        if (a > 0 && gap < 0)
+        if (styled && a > 0 && gap < 0)
             gap = ls;
-        if (b < length && gap < 0)
+        if (styled && b < length && gap < 0)
             gap = ls + static_cast<long>(b);
         if (!windowed) {
             put(ls + static_cast<long>(a), tokens.data(), b - a, static_cast<size_t>(next - le));
