@@ -63,7 +63,7 @@ TEST_F(DncReceive, AsciiReceiveWithTriggersIntoANewWindow)
     f->PanelDNC->cmdStart->click();
     std::string got;
     ASSERT_TRUE(waitFor([&] {
-        got += peer.Read(3);
+        got += peer.Read(1);
         return got.find("%R") != std::string::npos;
     }));
     EXPECT_EQ(status(f), "Waiting for machine tool");
@@ -73,7 +73,7 @@ TEST_F(DncReceive, AsciiReceiveWithTriggersIntoANewWindow)
     ASSERT_TRUE(waitFor([&] { return status(f) == "Receive in progress" || status(f).startsWith("Waiting for data"); }));
     peer.Write("%E");
     ASSERT_TRUE(waitFor([&] {
-        got += peer.Read(3);
+        got += peer.Read(1);
         return got.find("%E") != std::string::npos;
     })) << "Trig6 goes back to the machine";
     // Shown while the receive waits out the end-of-file time.

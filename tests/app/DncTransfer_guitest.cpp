@@ -121,7 +121,7 @@ std::string readUntilQuiet(PeerEnd& peer)
     std::string got;
     auto last = std::chrono::steady_clock::now();
     testwait::UntilEvents([&] {
-        const std::string more = peer.Read(3);
+        const std::string more = peer.Read(1);
         got += more;
         if (!more.empty())
             last = std::chrono::steady_clock::now();
@@ -197,7 +197,7 @@ TEST_F(DncTransfer, FullSendWithTriggersLeaderAndTrailer)
             peer.from = 0;
             auto until = [&](const char* text) {
                 return waitFor([&] {
-                    peer.got += peer.end.Read(3);
+                    peer.got += peer.end.Read(1);
                     return peer.got.find(text) != std::string::npos;
                 });
             };
@@ -223,12 +223,12 @@ TEST_F(DncTransfer, XoffHoldsTheOwnLoopAndNothingIsLost)
     f->PanelDNC->cmdStart->click();
     std::string got;
     ASSERT_TRUE(waitFor([&] {
-        got += peer.Read(3);
+        got += peer.Read(1);
         return !got.empty();
     })) << "the data start right after Start; " << status(f).toStdString();
     peer.Write("\x13");
     ASSERT_TRUE(waitFor([&] {
-        got += peer.Read(3);
+        got += peer.Read(1);
         return status(f) == "Waiting (Xoff received from machine tool)";
     }));
     got += readUntilQuiet(peer); // what was on its way
@@ -239,11 +239,11 @@ TEST_F(DncTransfer, XoffHoldsTheOwnLoopAndNothingIsLost)
     EXPECT_LT(held, prepared.size());
     peer.Write("\x11");
     ASSERT_TRUE(waitFor([&] {
-        got += peer.Read(3);
+        got += peer.Read(1);
         return status(f) == "Send complete";
     }));
     ASSERT_TRUE(waitFor([&] {
-        got += peer.Read(3);
+        got += peer.Read(1);
         return got.size() >= prepared.size();
     }));
     EXPECT_TRUE(got == prepared) << got.size() << " of " << prepared.size();
@@ -265,7 +265,7 @@ TEST_F(DncTransfer, StopMidSendSendsNothingMore)
     f->PanelDNC->cmdStart->click();
     std::string got;
     ASSERT_TRUE(waitFor([&] {
-        got += peer.Read(3);
+        got += peer.Read(1);
         return got.size() > 100;
     })) << status(f).toStdString();
     f->PanelDNC->cmdStop->click();
@@ -324,7 +324,7 @@ TEST_F(DncTransfer, ProtocolSendsAndTheirOutcomes)
     f->PanelDNC->cmdStart->click();
     EXPECT_FALSE(f->dncSendLoopActive);
     ASSERT_TRUE(waitFor([&] {
-        peer.got += peer.end.Read(3);
+        peer.got += peer.end.Read(1);
         return peer.got.size() >= prepared.size();
     }));
     EXPECT_TRUE(peer.got == prepared);
@@ -398,7 +398,7 @@ TEST_F(DncTransfer, TrackingFollowsTheBlocksAndStopsOnAnotherWindow)
     f->PanelDNC->cmdStart->click();
     std::vector<int> lines;
     ASSERT_TRUE(waitFor([&] {
-        peer.Read(3, 40);
+        peer.Read(1, 40);
         if (child(doc).dncTracking)
             lines.push_back(child(doc).dncTrackLine);
         return status(f) == "Send complete";
@@ -414,12 +414,12 @@ TEST_F(DncTransfer, TrackingFollowsTheBlocksAndStopsOnAnotherWindow)
     ASSERT_TRUE(f->dncTrackBlocks);
     f->PanelDNC->cmdStart->click();
     ASSERT_TRUE(waitFor([&] {
-        peer.Read(3, 40);
+        peer.Read(1, 40);
         return child(doc).dncTracking;
     }));
     f->mnuFNewClick();
     ASSERT_TRUE(waitFor([&] {
-        peer.Read(3, 400);
+        peer.Read(1, 400);
         return !f->dncTrackBlocks;
     }));
     EXPECT_FALSE(f->PanelDNC->optBtnTrack->isChecked());
@@ -427,7 +427,7 @@ TEST_F(DncTransfer, TrackingFollowsTheBlocksAndStopsOnAnotherWindow)
     // Closing a tracked window in mid-send harms nothing.
     f->PanelDNC->optBtnTrack->setEnabled(true);
     EXPECT_TRUE(waitFor([&] {
-        peer.Read(3, 4000);
+        peer.Read(1, 4000);
         return status(f) == "Send complete";
     }));
 }
@@ -447,13 +447,13 @@ TEST_F(DncTransfer, ClosingTheTrackedWindowOrTheFrameMidSend)
     DocWindow* doc = f->ActiveDocWindow();
     std::string got;
     ASSERT_TRUE(waitFor([&] {
-        got += peer.Read(3);
+        got += peer.Read(1);
         return child(doc).dncTracking;
     }));
     f->mnuFCloseClick();
     settle();
     ASSERT_TRUE(waitFor([&] {
-        got += peer.Read(3);
+        got += peer.Read(1);
         return !f->dncTrackBlocks;
     }));
     EXPECT_TRUE(f->dncSendLoopActive);
@@ -484,7 +484,7 @@ TEST_F(DncTransfer, EditBeforeTheFirstStartIsSent)
     f->PanelDNC->cmdStart->click();
     std::string got;
     ASSERT_TRUE(waitFor([&] {
-        got += peer.Read(3);
+        got += peer.Read(1);
         return status(f) == "Send complete";
     }));
     got += peer.Read(100);
@@ -600,11 +600,11 @@ TEST_F(DncTransfer, SendOnTheCommandLineAndExitWhenDrained)
     f->PanelDNC->cmdStart->click();
     std::string got;
     ASSERT_TRUE(waitFor([&] {
-        got += peer.Read(3);
+        got += peer.Read(1);
         return f->isClosed();
     }));
     ASSERT_TRUE(waitFor([&] {
-        got += peer.Read(3);
+        got += peer.Read(1);
         return got.size() >= prepared.size();
     }));
     EXPECT_TRUE(got == prepared) << got.size() << " of " << prepared.size();

@@ -199,7 +199,7 @@ TEST(SendLoopJob, SendsEverythingThroughXoffBursts) {
     link.peer.Write("\x13");
     // The port holds once it has read the XOFF (the peer reads on meanwhile, so its output can go).
     ASSERT_TRUE(testwait::Until([&] {
-      got += link.peer.Read(3);
+      got += link.peer.Read(1);
       return link.port.FlowState() == FlowControlState::fcXOutHold;
     }));
     got += link.peer.ReadUntilQuiet();  // the write in flight

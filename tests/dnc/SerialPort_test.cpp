@@ -165,7 +165,7 @@ TEST_F(PortOverPty, XoffHoldsOurOutputAndStaysInTheData) {
       if (!n || !port.PutBlock(data.data() + queued, n)) break;
       queued += n;
     }
-    got += peer.Read(2);
+    got += peer.Read(1);
   };
   while (got.size() < 50000) pump();
 

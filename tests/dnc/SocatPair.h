@@ -8,6 +8,7 @@
 #include "support/PeerProcess.h"
 #include "support/Wait.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <csignal>
@@ -115,19 +116,23 @@ class PeerEnd {
   }
   // Reads what arrives within `ms` (returning early once `want` bytes are in).
   std::string Read(int ms, size_t want = SIZE_MAX) { return Read(std::chrono::milliseconds(ms), want); }
-  // Waits for `want` bytes (fewer only when `limit` passes first).
+  // Waits for `want` bytes (fewer only when `limit` passes first). The time
+  // left is rounded up, and what is already there is read however short the
+  // limit: Read(1) waits up to a millisecond, Read(0) takes what has come.
   std::string Read(std::chrono::milliseconds limit, size_t want) {
     std::string got;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (got.size() < want) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-      if (left <= 0) break;
+      const auto left = std::max<std::chrono::milliseconds::rep>(
+          0, std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
       pollfd pf{fd_, POLLIN, 0};
-      if (poll(&pf, 1, static_cast<int>(left)) <= 0) continue;
-      char buf[65536];
-      ssize_t n = ::read(fd_, buf, std::min(sizeof buf, want - got.size()));
-      if (n > 0) got.append(buf, static_cast<size_t>(n));
-      else if (n == 0 || errno != EAGAIN) break;
+      if (poll(&pf, 1, static_cast<int>(left)) > 0) {
+        char buf[65536];
+        ssize_t n = ::read(fd_, buf, std::min(sizeof buf, want - got.size()));
+        if (n > 0) got.append(buf, static_cast<size_t>(n));
+        else if (n == 0 || errno != EAGAIN) break;
+      }
+      if (left == 0) break;  // the last look
     }
     return got;
   }

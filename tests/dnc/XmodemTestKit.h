@@ -110,13 +110,14 @@ inline Bytes ReadFile(const std::string& path)
 class PeerEnd {
 public:
     explicit PeerEnd(int fd) : fd(fd) {}
-    // Up to `size` bytes, fewer when `timeout` passes first.
+    // Up to `size` bytes, fewer when `timeout` passes first (the time left
+    // rounded up: a limit of 1 ms still waits).
     Bytes read(std::size_t size, ms timeout)
     {
         Bytes out;
         const auto deadline = Clock::now() + timeout;
         while (out.size() < size) {
-            const auto left = std::chrono::duration_cast<ms>(deadline - Clock::now()).count();
+            const auto left = std::chrono::ceil<ms>(deadline - Clock::now()).count();
             if (left <= 0) break;
             pollfd p{fd, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left)) <= 0) break;
