@@ -1,5 +1,6 @@
 #include "app/DncPanel.h"
 
+#include "app/LineLamps.h"
 #include "dnc/SerialPort.h"
 
 #include <QGridLayout>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -69,6 +71,10 @@ DncPanel::DncPanel(QWidget* parent) : QFrame(parent)
     lblDNCcps = label(this, "lblDNCcps", "");
     lblDNCTEstFinishDesc = label(this, "lblDNCTEstFinishDesc", "Estimated Finish:");
     lblDNCTEstFinish = label(this, "lblDNCTEstFinish", "");
+    // In a narrow frame the figures are cut, never the buttons and lamps.
+    for (QLabel* l : {lblDNCSentCharsDesc, lblDNCSentChars, lblDNCTotCharsDesc, lblDNCTotChars, lblDNCTElapsedDesc,
+                      lblDNCTElapsed, lblDNCpsdesc, lblDNCcps, lblDNCTEstFinishDesc, lblDNCTEstFinish})
+        l->setMinimumWidth(1);
     DNCProgress = new QProgressBar(this);
     DNCProgress->setObjectName(QStringLiteral("DNCProgress"));
     DNCProgress->setRange(0, 100);
@@ -88,23 +94,10 @@ DncPanel::DncPanel(QWidget* parent) : QFrame(parent)
     optBtnTrack->setText(QStringLiteral("Track"));
     optBtnTrack->setToolTip(QStringLiteral("Highlight blocks as they are sent"));
 
-    // Three small lamps in a row, as high as a line of text.
-    panLights = new QFrame(this);
-    panLights->setObjectName(QStringLiteral("panLights"));
-    panLights->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* lights = new QHBoxLayout(panLights);
-    lights->setContentsMargins(2, 2, 2, 2);
-    lights->setSpacing(4);
-    const int lampHeight = fontMetrics().height() + 2;
-    for (auto [member, name, text] : {std::tuple{&lgtTX, "lgtTX", "TX"}, std::tuple{&lgtRX, "lgtRX", "RX"},
-                                      std::tuple{&lgtDSR, "lgtDSR", "DSR"}}) {
-        *member = label(panLights, name, text);
-        (*member)->setAlignment(Qt::AlignCenter);
-        (*member)->setFixedSize(fontMetrics().horizontalAdvance(QStringLiteral("DSR")) + 16, lampHeight);
-        lights->addWidget(*member);
-    }
-    ShowLightsIdle();
-    panLights->setFixedSize(panLights->sizeHint());
+    panLights = new LineLamps(this, "panLights", {{"lgtTX", "TX"}, {"lgtRX", "RX"}, {"lgtDSR", "DSR"}});
+    lgtTX = panLights->Lamp(0);
+    lgtRX = panLights->Lamp(1);
+    lgtDSR = panLights->Lamp(2);
 
     grid->addWidget(lblDNCStatusDesc, 0, 0);
     grid->addWidget(lblDNCStatus, 0, 1, 1, 5);
@@ -120,14 +113,23 @@ DncPanel::DncPanel(QWidget* parent) : QFrame(parent)
     grid->addWidget(lblDNCTEstFinishDesc, 3, 4);
     grid->addWidget(lblDNCTEstFinish, 3, 5);
     grid->addWidget(DNCProgress, 4, 0, 1, 6);
-    auto* buttons = new QHBoxLayout;
+    // The buttons in two rows beside the figures: Start, Stop, Auto Save and
+    // Track above, the lamps and Close below.
+    auto* transfer = new QHBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(cmdStart), static_cast<QWidget*>(cmdStop),
                        static_cast<QWidget*>(cmdDNCSaveAs), static_cast<QWidget*>(optBtnTrack)})
-        buttons->addWidget(w);
+        transfer->addWidget(w);
+    transfer->addStretch(1);
+    auto* lampsClose = new QHBoxLayout;
+    lampsClose->addWidget(panLights);
+    lampsClose->addStretch(1);
+    lampsClose->addSpacing(15);
+    lampsClose->addWidget(cmdCloseDNC);
+    auto* buttons = new QVBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(panLights);
-    buttons->addSpacing(15);
-    buttons->addWidget(cmdCloseDNC);
+    buttons->addLayout(transfer);
+    buttons->addLayout(lampsClose);
+    buttons->addStretch(1);
     grid->addLayout(buttons, 0, 6, 5, 1);
     grid->setColumnStretch(5, 1);
 
@@ -137,31 +139,15 @@ DncPanel::DncPanel(QWidget* parent) : QFrame(parent)
     hide();
 }
 
-namespace {
-
-void ShowLamp(QLabel* lamp, const char* colour, bool lit)
-{
-    lamp->setStyleSheet(QStringLiteral("QLabel { background: %1; color: black; border: 1px solid #606060; "
-                                       "border-radius: 4px; }")
-                            .arg(QLatin1String(colour)));
-    lamp->setProperty("lit", lit);
-}
-
-} // namespace
-
 void DncPanel::SetLights(unsigned bits)
 {
     const std::pair<QLabel*, unsigned> list[] = {
         {lgtTX, dnc::kLightTx}, {lgtRX, dnc::kLightRx}, {lgtDSR, dnc::kLightDsr}};
     for (auto [light, bit] : list)
-        ShowLamp(light, (bits & bit) ? "yellow" : "red", (bits & bit) != 0);
+        panLights->SetLit(light, (bits & bit) != 0);
 }
 
-void DncPanel::ShowLightsIdle()
-{
-    for (QLabel* light : {lgtTX, lgtRX, lgtDSR})
-        ShowLamp(light, "#c8c8c8", false);
-}
+void DncPanel::ShowLightsIdle() { panLights->ShowIdle(); }
 
 void DncPanel::SetStartUnderline(bool on)
 {

@@ -5,6 +5,7 @@
 // and its three timers. The frame (frmBaseTransfer.cpp) drives it.
 #include <QFrame>
 
+class LineLamps;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -23,12 +24,13 @@ public:
     QProgressBar* DNCProgress;
     QPushButton *cmdStart, *cmdStop, *cmdCloseDNC, *cmdDNCSaveAs;
     QToolButton* optBtnTrack;
-    QFrame* panLights;
+    LineLamps* panLights;
     QLabel *lgtTX, *lgtRX, *lgtDSR;
     // 250 ms flow text of the own send loop; 1 s times; 1 s blink of Start.
     QTimer *Timer2, *Timer3, *Timer4;
 
-    // Lit yellow, unlit red (while the line is watched).
+    // Lit yellow, unlit red (while the line is watched); a flash is held
+    // until it has been seen.
     void SetLights(unsigned bits);
     // Grey: the line is not watched.
     void ShowLightsIdle();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <pthread.h>
 #include <time.h>
@@ -545,7 +546,10 @@ void SerialPort::Run() {
   Context ctx(*this);
   Clock::time_point jobWake{};
   bool jobWakeSet = false;
-  unsigned shownLights = lights_.load();
+  // The lights last told while monitoring; none while it is off, so that
+  // monitoring (from the opening or switched on later) starts by telling
+  // the present state.
+  std::optional<unsigned> shownLights;
   while (true) {
     auto now = Clock::now();
     // Commands of the owner: stop, a new job, a cancel.
@@ -706,7 +710,9 @@ void SerialPort::Run() {
       if (modemLines_ & kLineDsr) lights |= kLightDsr;
     }
     lights_ = lights;
-    if (monitoring_ && lights != shownLights) {
+    if (!monitoring_) {
+      shownLights.reset();
+    } else if (shownLights != lights) {
       shownLights = lights;
       Post(Ev(PortEvent::Kind::Lights, static_cast<int>(lights)));
     }

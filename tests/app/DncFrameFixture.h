@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -74,6 +75,12 @@ protected:
             if (d)
                 inDialog(*d);
         });
+    }
+    // The colour a lamp shows, read from its drawing (inside its border).
+    static QColor lampColour(QLabel* lamp)
+    {
+        const QImage image = lamp->grab().toImage();
+        return image.pixelColor(3, image.height() / 2);
     }
     static QMenu* configMenu(TMainForm& f) { return f.findChild<QMenu*>(QStringLiteral("mnuODNCMCfg")); }
     static QStringList configItems(TMainForm& f)

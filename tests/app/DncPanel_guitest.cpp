@@ -5,11 +5,11 @@
 #include "../dnc/SocatPair.h"
 
 #include "app/DncPanel.h"
+#include "app/LineLamps.h"
 #include "dnc/DncPortControl.h"
 #include "platform/AtomicFile.h"
 
 #include <QDateTime>
-#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,15 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class DncPanelTells : public DncLinkFixture {
-protected:
-    // The colour a lamp shows, read from its drawing (inside its border).
-    static QColor lampColour(QLabel* lamp)
-    {
-        const QImage image = lamp->grab().toImage();
-        return image.pixelColor(3, image.height() / 2);
-    }
-};
+class DncPanelTells : public DncLinkFixture {};
 
 } // namespace
 
@@ -136,16 +128,30 @@ TEST_F(DncPanelTells, LampsHintsAndTheMenuWhileThePanelIsOpen)
     receiveFrom(f);
     for (QLabel* lamp : {p.lgtTX, p.lgtRX, p.lgtDSR})
         EXPECT_LE(lamp->height(), 2 * lamp->fontMetrics().height()) << "a lamp, not a bar";
-    // The longest status leaves the buttons and lamps their room.
-    f->resize(900, f->height());
-    settle();
-    const int startWidth = p.cmdStart->width(), lampsWidth = p.panLights->width();
+    // The longest status and large figures leave the buttons and lamps their
+    // room, down to a narrow frame (756 is the frame's first size on a
+    // 1366x768 screen): nothing overlaps, nothing is cut.
     p.lblDNCStatus->setText(
         "Sender has stopped transmitting - Probable end of data - Press Stop to store file - and more words");
-    settle();
-    EXPECT_EQ(p.cmdStart->width(), startWidth);
-    EXPECT_EQ(p.panLights->width(), lampsWidth);
-    EXPECT_EQ(lampsWidth, p.panLights->sizeHint().width()) << "the lamps are never cut";
+    p.lblDNCSentChars->setText(QStringLiteral("1555975"));
+    p.lblDNCcps->setText(QStringLiteral("450354"));
+    p.lblDNCTElapsed->setText(QStringLiteral("00:00:03"));
+    for (int width : {1366, 756, 600}) {
+        SCOPED_TRACE(width);
+        f->resize(width, f->height());
+        settle();
+        const QWidget* controls[] = {p.cmdStart, p.cmdStop, p.cmdDNCSaveAs, p.panLights, p.cmdCloseDNC};
+        for (const QWidget* a : controls) {
+            EXPECT_TRUE(p.rect().contains(a->geometry())) << a->objectName().toStdString();
+            EXPECT_GE(a->width(), a->sizeHint().width()) << a->objectName().toStdString();
+            for (const QWidget* b : controls)
+                EXPECT_TRUE(a == b || !a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " over " << b->objectName().toStdString();
+            for (const QWidget* figure : {p.lblDNCSentChars, p.lblDNCTotCharsDesc, p.lblDNCcps, p.lblDNCStatus})
+                EXPECT_FALSE(a->geometry().intersects(figure->geometry()))
+                    << figure->objectName().toStdString() << " under " << a->objectName().toStdString();
+        }
+    }
     emit f->mnuDNC->aboutToShow();
     for (const char* item : {"mnuDNCDown", "mnuDNCUp", "mnuDNCTerm", "mnuODNCCfg"}) {
         QAction* a = f->Action(item);

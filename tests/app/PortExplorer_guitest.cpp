@@ -11,6 +11,7 @@
 #include "settings/RegData.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,13 @@ protected:
     {
         TMainForm* f = shown(threeMachines("A"));
         f->DncPort().ComPort1.lockDir = "";
+        return f;
+    }
+    // A frame whose COM7 is the A end of `pair`.
+    TMainForm* explorerOnCom7(const SocatPair& pair)
+    {
+        TMainForm* f = explorerFrame();
+        mapPort(*f, 7, pair.A());
         return f;
     }
     void mapPort(TMainForm& f, int n, const std::string& device)
@@ -142,8 +150,7 @@ TEST_F(PortExplorer, TerminalShowsBothDirectionsAndKeepsALog)
 {
     SocatPair pair;
     ASSERT_TRUE(pair.Ready());
-    TMainForm* f = explorerFrame();
-    mapPort(*f, 7, pair.A());
+    TMainForm* f = explorerOnCom7(pair);
     Peer peer(pair.B());
     ASSERT_GE(peer.fd, 0);
     std::string logPath;
@@ -223,6 +230,52 @@ TEST_F(PortExplorer, TerminalShowsBothDirectionsAndKeepsALog)
     EXPECT_NE(text.find("In-->  ^M^J[CR][LF][0xC8]_x\r\ny"), std::string::npos) << text;
     EXPECT_NE(text.find("Speed: 115200"), std::string::npos);
     EXPECT_NE(text.find(" Port closed---"), std::string::npos) << text;
+}
+
+// The lamps tell the line while the port is open: RD while data come, SD
+// while data go (the flash of a single byte is seen), DSR and CTS (on for a
+// pty, which has no modem lines); grey while the port is closed.
+TEST_F(PortExplorer, LampsLightWithTheData)
+{
+    SocatPair pair;
+    ASSERT_TRUE(pair.Ready());
+    TMainForm* f = explorerOnCom7(pair);
+    Peer peer(pair.B());
+    ASSERT_GE(peer.fd, 0);
+    withExplorer(*f, [&](TDNCTerm& t) {
+        const auto lit = [](QLabel* lamp) { return lamp->property("lit").toBool(); };
+        const auto allGrey = [&](const char* when) {
+            for (QLabel* lamp : {t.statLgtRec, t.statLgtSend, t.statLgtDSR, t.statLgtCTS})
+                EXPECT_EQ(lampColour(lamp), QColor(0xc8, 0xc8, 0xc8)) << when << " " << lamp->text().toStdString();
+        };
+        allGrey("before the opening");
+        t.comboPort->setCurrentText("COM7");
+        t.cmdOpenPort->click();
+        ASSERT_TRUE(t.cmdClosePort->isEnabled()) << t.lblStatus->text().toStdString();
+        EXPECT_EQ(lampColour(t.statLgtDSR), QColor(Qt::yellow));
+        EXPECT_EQ(lampColour(t.statLgtCTS), QColor(Qt::yellow));
+        EXPECT_EQ(lampColour(t.statLgtRec), QColor(Qt::red));
+        EXPECT_EQ(lampColour(t.statLgtSend), QColor(Qt::red));
+
+        // A byte comes: RD lights and goes out again; SD stays out.
+        peer.send("R");
+        ASSERT_TRUE(waitFor([&] { return lit(t.statLgtRec); }));
+        EXPECT_EQ(lampColour(t.statLgtRec), QColor(Qt::yellow));
+        EXPECT_FALSE(lit(t.statLgtSend));
+        ASSERT_TRUE(waitFor([&] { return !lit(t.statLgtRec); }));
+        EXPECT_EQ(lampColour(t.statLgtRec), QColor(Qt::red));
+        // A byte typed goes out: SD lights and goes out again; RD stays out.
+        QTest::keyClick(t.memoTerm, 'S');
+        ASSERT_TRUE(waitFor([&] { return lit(t.statLgtSend); }));
+        EXPECT_EQ(lampColour(t.statLgtSend), QColor(Qt::yellow));
+        EXPECT_FALSE(lit(t.statLgtRec));
+        EXPECT_EQ(peer.read(1), "S");
+        ASSERT_TRUE(waitFor([&] { return !lit(t.statLgtSend); }));
+        EXPECT_TRUE(lit(t.statLgtDSR) && lit(t.statLgtCTS));
+
+        t.cmdClosePort->click();
+        allGrey("after the closing");
+    });
 }
 
 TEST_F(PortExplorer, DeviceButtonMapsAPortNumber)

@@ -467,7 +467,9 @@ TEST_F(PortOverFake, ModemLinesRtsCtsAndDsrLight) {
   EXPECT_TRUE(port.CTS());
   EXPECT_TRUE(port.DSR());
 
-  port.SetMonitoring(true);
+  port.SetMonitoring(true);  // tells the present state first
+  ASSERT_TRUE(log.WaitFor(
+      [](const PortEvent& e) { return e.kind == Kind::Lights && e.value == static_cast<int>(kLightDsr); }));
   shared.lines = kLineDsr;  // CTS drops
   ASSERT_TRUE(log.WaitFor([](const PortEvent& e) { return e.kind == Kind::ModemLines && !(e.value & kLineCts); }));
   EXPECT_FALSE(port.CTS());

@@ -1,5 +1,6 @@
 #include "app/qt/frmDNCTerm.h"
 
+#include "app/LineLamps.h"
 #include "app/frmBase.h"
 #include "dnc/DncPortControl.h"
 #include "dnc/MachineSettings.h"
@@ -67,22 +68,13 @@ TDNCTerm::TDNCTerm(TMainForm& frame) : QDialog(&frame), frame_(frame)
     lblStatus = new QLabel(Lang(1006, "Status"), this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     panelStatus->addWidget(lblStatus, 1);
-    const std::pair<QLabel**, const char*> lights[] = {
-        {&statLgtRec, "RD"}, {&statLgtSend, "SD"}, {&statLgtDSR, "DSR"}, {&statLgtCTS, "CTS"}};
-    for (auto [light, caption] : lights) {
-        *light = new QLabel(QString::fromLatin1(caption), this);
-        (*light)->setObjectName(QStringLiteral("statLgt") + QString::fromLatin1(caption));
-        (*light)->setAlignment(Qt::AlignCenter);
-        (*light)->setMinimumWidth(32);
-        SetLight(*light, false);
-        panelStatus->addWidget(*light);
-    }
-    statLgtRec->setObjectName(QStringLiteral("statLgtRec"));
-    statLgtSend->setObjectName(QStringLiteral("statLgtSend"));
-    timeLight = new QTimer(this);
-    timeLight->setSingleShot(true);
-    timeLight->setInterval(30);
-    connect(timeLight, &QTimer::timeout, this, [this] { SetLight(statLgtRec, false); });
+    lamps_ = new LineLamps(this, "panLights",
+                           {{"statLgtRec", "RD"}, {"statLgtSend", "SD"}, {"statLgtDSR", "DSR"}, {"statLgtCTS", "CTS"}});
+    statLgtRec = lamps_->Lamp(0);
+    statLgtSend = lamps_->Lamp(1);
+    statLgtDSR = lamps_->Lamp(2);
+    statLgtCTS = lamps_->Lamp(3);
+    panelStatus->addWidget(lamps_);
 
     auto* panelMisc = new QHBoxLayout;
     cmdOpenPort = new QPushButton(Lang(1085, "Open Port"), this);
@@ -220,13 +212,6 @@ TDNCTerm::~TDNCTerm()
         platform::removeFile(logPath_);
 }
 
-void TDNCTerm::SetLight(QLabel* light, bool on)
-{
-    light->setStyleSheet(on ? QStringLiteral("background: yellow; border: 1px solid gray")
-                            : QStringLiteral("background: #606060; color: white; border: 1px solid gray"));
-    light->setProperty("lit", on);
-}
-
 int TDNCTerm::CharMode() const
 {
     return optCtrl->isChecked() ? 1 : optSOH->isChecked() ? 2 : optReact->isChecked() ? 3 : 0;
@@ -289,12 +274,20 @@ void TDNCTerm::Hook(bool on)
         return;
     SerialBridge* bridge = frame_.PortEvents();
     dataHook_ = connect(bridge, &SerialBridge::dataAvailable, this, &TDNCTerm::PortTriggerAvail);
-    lightHook_ = connect(bridge, &SerialBridge::lights, this, [this](int bits) {
-        SetLight(statLgtSend, bits & dnc::kLightTx);
-        SetLight(statLgtDSR, bits & dnc::kLightDsr);
-    });
+    lightHook_ = connect(bridge, &SerialBridge::lights, this, [this](int bits) { ShowLights(unsigned(bits)); });
     linesHook_ = connect(bridge, &SerialBridge::modemLines, this,
-                         [this](int bits) { SetLight(statLgtCTS, bits & dnc::kLineCts); });
+                         [this](int bits) { lamps_->SetLit(statLgtCTS, bits & dnc::kLineCts); });
+    // The state at the start; the port tells each change.
+    const dnc::SerialPort& port = frame_.DncPort().ComPort1;
+    ShowLights(port.Lights());
+    lamps_->SetLit(statLgtCTS, port.CTS());
+}
+
+void TDNCTerm::ShowLights(unsigned bits)
+{
+    lamps_->SetLit(statLgtRec, bits & dnc::kLightRx);
+    lamps_->SetLit(statLgtSend, bits & dnc::kLightTx);
+    lamps_->SetLit(statLgtDSR, bits & dnc::kLightDsr);
 }
 
 void TDNCTerm::cmdOpenPortClick()
@@ -362,8 +355,7 @@ void TDNCTerm::cmdClosePortClick()
     comboPort->setEnabled(true);
     lblStatus->setText(Lang(1133, "Port closed"));
     cboxLog->setEnabled(true);
-    for (QLabel* l : {statLgtRec, statLgtSend, statLgtDSR, statLgtCTS})
-        SetLight(l, false);
+    lamps_->ShowIdle();
     if (logging_) {
         LogTime();
         Log(" " + platform::toCp1252(lblStatus->text()) + std::string(39, '-') + "\r\n");
@@ -473,8 +465,6 @@ void TDNCTerm::PortTriggerAvail(int)
     }
     if (display.empty() && log.empty())
         return;
-    SetLight(statLgtRec, true);
-    timeLight->start();
     Append(display);
     Log(log);
 }

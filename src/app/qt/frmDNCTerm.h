@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+class LineLamps;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -18,7 +19,6 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QTimer;
 class TMainForm;
 
 class TDNCTerm : public QDialog {
@@ -35,9 +35,9 @@ public:
     QGroupBox* gboxCCDisp = nullptr;
     QRadioButton *optNone = nullptr, *optCtrl = nullptr, *optSOH = nullptr, *optReact = nullptr;
     QLabel* lblStatus = nullptr;
+    // Lit while data are received (RD) or sent (SD), and while DSR and CTS are on.
     QLabel *statLgtRec = nullptr, *statLgtSend = nullptr, *statLgtDSR = nullptr, *statLgtCTS = nullptr;
     QPlainTextEdit* memoTerm = nullptr;
-    QTimer* timeLight = nullptr;
 
     // How long a closing port is given to settle (ms); tests shorten it.
     int closeWaitMs = 500;
@@ -66,9 +66,11 @@ private:
     void ClosePortQuietly();
     void Hook(bool on);
     int CharMode() const;
-    void SetLight(QLabel* light, bool on);
+    // RD, SD and DSR from the port's light bits.
+    void ShowLights(unsigned bits);
 
     TMainForm& frame_;
+    LineLamps* lamps_ = nullptr;
     int direction_ = 0;
     std::string logPath_;
     std::FILE* log_ = nullptr;
