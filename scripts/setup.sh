@@ -8,12 +8,12 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   qt6-base-dev libqt6opengl6-dev qt6-serialport-dev libqscintilla2-qt6-dev
   libosmesa6-dev libglu1-mesa-dev libgl-dev
-  xvfb xauth openbox socat lrzsz poppler-utils unrtf
+  xvfb xauth openbox xdotool socat lrzsz poppler-utils unrtf
   python3-ezdxf
   locales
 )
-# Screenshots (scripts/screenshot.sh) also need ImageMagick and xdotool.
-if [ "${TESSIK_SCREENSHOT:-}" = 1 ]; then PACKAGES+=(imagemagick xdotool); fi
+# Screenshots (scripts/screenshot.sh) also need ImageMagick.
+if [ "${TESSIK_SCREENSHOT:-}" = 1 ]; then PACKAGES+=(imagemagick); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -52,10 +52,15 @@ int run(TessikApplication& app)
         }
     }
 
-    TMainForm frame;
-    platform::QtPrompter qtPrompter(&frame);
+    // Boxes asked while the frame is being built (a settings file that cannot
+    // be read, a start-up switch message) are shown too, not only written to
+    // standard error: the prompter is installed first and owned by the frame
+    // once there is one.
+    platform::QtPrompter qtPrompter;
     qtPrompter.setDefaultCaption(TMainForm::kMessageCaption);
     platform::ScopedPrompter usePrompter(qtPrompter);
+    TMainForm frame;
+    qtPrompter.setOwner(&frame);
     frame.show();
     frame.FormShow();
     int rc = app.exec();
