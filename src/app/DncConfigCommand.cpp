@@ -5,15 +5,64 @@
 #include "app/qt/frmDNCParms.h"
 #include "app/qt/frmDNCTerm.h"
 #include "app/qt/frmMachListMaint.h"
+#include "dnc/qt/DncHost.h"
 #include "platform/TraceCodes.h"
 #include "platform/qt/QtText.h"
 
 #include <QAction>
 #include <QMenu>
 
+namespace {
+
+// The frame as the DNC dialogs see it.
+class FrameDncHost : public DncHost {
+public:
+    explicit FrameDncHost(TMainForm& frame) : frame_(frame) {}
+
+    QWidget* window() override { return &frame_; }
+    RegData* regData() override { return frame_.regData.get(); }
+    std::string msgCaption() const override { return frame_.msgCaption; }
+    bool langLoaded() const override { return frame_.langLoaded; }
+    std::array<int32_t, 2>& dialogPos() override { return frame_.dialogPos; }
+
+    std::vector<dnc::MEntry>& machines() override { return frame_.machines; }
+    int& curMachine() override { return frame_.curMachine; }
+    int& triggerFormat() override { return frame_.triggerFormat; }
+    bool updateDncIni(const std::function<void(platform::IniFile&)>& change) override
+    {
+        return frame_.UpdateDncIni(change);
+    }
+    bool writeMachineList(const std::vector<dnc::MEntry>& list) override { return frame_.WriteMachineList(list); }
+    void machineListChanged() override { RefreshSendReceiveMenus(frame_); }
+
+    bool openPort() override { return frame_.OpenDNCPort(); }
+    dnc::DncPortControl& port() override { return frame_.DncPort(); }
+    SerialBridge* portEvents() override { return frame_.PortEvents(); }
+    void portExplorerShown(QWidget* explorer, QLabel* status) override
+    {
+        frame_.DNCTerm = explorer;
+        frame_.dncTermStatus = status;
+    }
+    void openTextFile(const std::string& path) override
+    {
+        const bool textMode = frame_.textMode;
+        frame_.textMode = true;
+        frame_.OpenFileInWindow(path, true);
+        frame_.textMode = textMode;
+    }
+
+private:
+    TMainForm& frame_;
+};
+
+} // namespace
+
 void InstallDncConfigCommands(TMainForm& frame)
 {
-    frame.openPortExplorer = [&frame] { RunPortExplorer(frame); };
+    frame.openPortExplorer = [&frame] {
+        FrameDncHost host(frame);
+        RunPortExplorer(host);
+    };
     if (!frameCommands)
         return;
     frameCommands->RouteTo("mnuODNCMlist", [&frame] { frame.mnuODNCMlistClick(); });
@@ -59,7 +108,8 @@ void TMainForm::MachineConfigItemClick(QAction* sender)
     if (index < 0 || index >= static_cast<int>(machines.size()))
         return;
     curMachine = index;
-    TDNCParmsForm dialog(*this);
+    FrameDncHost host(*this);
+    TDNCParmsForm dialog(host);
     DNCParmsForm = &dialog;
     dialog.setWindowTitle(platform::fromCp1252(machines[static_cast<size_t>(curMachine)].name));
     const int result = dialog.exec();
@@ -73,7 +123,8 @@ void TMainForm::mnuODNCMlistClick()
     SetTraceCode(10054);
     if (!dncMode)
         return;
-    TMachListMaint dialog(*this);
+    FrameDncHost host(*this);
+    TMachListMaint dialog(host);
     MachListMaint = &dialog;
     dialog.exec();
     MachListMaint = nullptr;

@@ -307,9 +307,6 @@ public:
     void MachineConfigItemClick(QAction* sender);
     // DNC > DNC Configuration > Machine List.
     void mnuODNCMlistClick();
-    // The ten triggers of the machine open in the settings dialog, four
-    // places each (trigger n at 4n..4n+3), 0 = empty place.
-    std::array<unsigned char, 40> triggerStage{};
 
     // --- DNC transfer (frmBaseTransfer.cpp, frmBaseReceive.cpp) ------------
     // The DNC panel; hidden until a Send or Receive item or Immediate Send.

@@ -1,6 +1,5 @@
 #include "app/qt/frmDNCParms.h"
 
-#include "app/frmBase.h"
 #include "app/qt/DeviceChoice.h"
 #include "app/qt/frmDNCichar.h"
 #include "dnc/CaretNotation.h"
@@ -8,8 +7,10 @@
 #include "dnc/MachineSettings.h"
 #include "dnc/PortNames.h"
 #include "dnc/TtyDevice.h"
+#include "dnc/qt/DncHost.h"
 #include "platform/IniFile.h"
 #include "platform/LangText.h"
+#include "platform/Prompter.h"
 #include "platform/Registry.h"
 #include "platform/TraceCodes.h"
 #include "platform/qt/QtText.h"
@@ -123,12 +124,13 @@ void SetFieldColour(QLineEdit* f, bool current)
 
 } // namespace
 
-TDNCParmsForm::TDNCParmsForm(TMainForm& frame) : QDialog(&frame), frame_(frame)
+TDNCParmsForm::TDNCParmsForm(DncHost& host) : QDialog(host.window()), host_(host)
 {
     setObjectName(QStringLiteral("DNCParmsForm"));
     resize(713, 412);
-    ports_ = new dnc::PortNames(frame.regData ? &frame.regData->GetRegistry() : nullptr,
-                                frame.regData ? frame.regData->GetKeyPath() : std::string("\\Software\\tessik10"));
+    RegData* settings = host.regData();
+    ports_ = new dnc::PortNames(settings ? &settings->GetRegistry() : nullptr,
+                                settings ? settings->GetKeyPath() : std::string("\\Software\\tessik10"));
 
     pageControlMain = new QTabWidget(this);
     pageControlMain->setObjectName(QStringLiteral("pageControlMain"));
@@ -159,10 +161,10 @@ TDNCParmsForm::TDNCParmsForm(TMainForm& frame) : QDialog(&frame), frame_(frame)
     connect(pageControlMain, &QTabWidget::currentChanged, this, &TDNCParmsForm::pageControlMainChange);
 
     // The machine's values into the controls. The caller checked curMachine.
-    const int index = frame.curMachine;
+    const int index = host.curMachine();
     dnc::MEntry entry;
-    if (index >= 0 && index < static_cast<int>(frame.machines.size()))
-        entry = frame.machines[static_cast<size_t>(index)];
+    if (index >= 0 && index < static_cast<int>(host.machines().size()))
+        entry = host.machines()[static_cast<size_t>(index)];
     cbDownload->setChecked(entry.funct & 1);
     cbUpload->setChecked(entry.funct & 2);
     cbImmediateOk->setChecked(entry.funct & 4);
@@ -197,7 +199,7 @@ TDNCParmsForm::TDNCParmsForm(TMainForm& frame) : QDialog(&frame), frame_(frame)
     ShowTriggerFormat();
     txtCharsFilterOut->setText(platform::fromCp1252(dnc::EncodeControlChars(entry.filterDn, 0)));
     txtCharsFilterIn->setText(platform::fromCp1252(dnc::EncodeControlChars(entry.filterUp, 0)));
-    frame.triggerStage = dnc::StageOf(entry);
+    triggerStage = dnc::StageOf(entry);
     for (int n = 0; n < 10; ++n)
         LoadTriggerEdits(QString::fromLatin1(kTriggers[n].prefix), n);
     ShowPageTriggers(true);
@@ -428,13 +430,13 @@ void TDNCParmsForm::ShowPortDevice()
 {
     const int i = comboPort->currentIndex();
     lblPortDevice->setText(i >= 0 ? comboPort->itemData(i, Qt::UserRole).toString() : QString());
-    cmdDevice->setEnabled(i >= 0 && frame_.regData);
+    cmdDevice->setEnabled(i >= 0 && host_.regData());
 }
 
 void TDNCParmsForm::cmdDeviceClick()
 {
     const int i = comboPort->currentIndex();
-    if (i < 0 || !frame_.regData)
+    if (i < 0 || !host_.regData())
         return;
     const int n = i + 1;
     const auto pending = pendingDevices_.find(n);
@@ -456,14 +458,14 @@ void TDNCParmsForm::cmdDeviceClick()
 
 bool TDNCParmsForm::StorePendingDevices()
 {
-    if (pendingDevices_.empty() || !frame_.regData)
+    if (pendingDevices_.empty() || !host_.regData())
         return true;
-    platform::Registry& reg = frame_.regData->GetRegistry();
+    platform::Registry& reg = host_.regData()->GetRegistry();
     const std::string key = ports_->PortsKey();
     for (const auto& [n, path] : pendingDevices_)
         if (!reg.CreateKey(key) || !reg.WriteString(key, "COM" + std::to_string(n), path)) {
-            platform::prompter().error(frame_.msgCaption, "Unable to store the device of COM" + std::to_string(n) +
-                                                              ": " + reg.LastError());
+            platform::prompter().error(host_.msgCaption(), "Unable to store the device of COM" + std::to_string(n) +
+                                                                ": " + reg.LastError());
             return false;
         }
     pendingDevices_.clear();
@@ -474,8 +476,9 @@ void TDNCParmsForm::showEvent(QShowEvent* e)
 {
     if (!shownOnce_) {
         shownOnce_ = true;
-        if (frame_.dialogPos[0] != -12345678)
-            platform::placeWindow(*this, QPoint(frame_.dialogPos[0], frame_.dialogPos[1]));
+        const auto& pos = host_.dialogPos();
+        if (pos[0] != DncHost::kNeverPlaced)
+            platform::placeWindow(*this, QPoint(pos[0], pos[1]));
         ShowPortDevice();
     }
     QDialog::showEvent(e);
@@ -483,7 +486,7 @@ void TDNCParmsForm::showEvent(QShowEvent* e)
 
 void TDNCParmsForm::done(int result)
 {
-    frame_.dialogPos = platform::framePositionXY(*this);
+    host_.dialogPos() = platform::framePositionXY(*this);
     if (FrmInsertChar)
         FrmInsertChar->close();
     QDialog::done(result);
@@ -548,8 +551,9 @@ void TDNCParmsForm::ShowTriggerFormat()
             b->setChecked(false);
             b->setAutoExclusive(true);
         }
-        if (frame_.triggerFormat >= 0 && frame_.triggerFormat <= 3)
-            buttons[static_cast<size_t>(frame_.triggerFormat)]->setChecked(true);
+        const int format = host_.triggerFormat();
+        if (format >= 0 && format <= 3)
+            buttons[static_cast<size_t>(format)]->setChecked(true);
     }
 }
 
@@ -558,7 +562,7 @@ void TDNCParmsForm::ShowTriggerChar(QLineEdit* field, int format)
     if (!field)
         return;
     const int tag = field->property("tag").toInt();
-    const int code = frame_.triggerStage[static_cast<size_t>(tag)];
+    const int code = triggerStage[static_cast<size_t>(tag)];
     if (code == 0)
         return;
     field->setText(platform::fromCp1252(dnc::TriggerFieldText(code, format)));
@@ -576,7 +580,7 @@ void TDNCParmsForm::LoadTriggerEdits(const QString& prefix, int trigger)
 {
     for (int k = 0; k < 4; ++k)
         if (QLineEdit* e = FindTriggerEdit(prefix + QString::number(k + 1))) {
-            const unsigned char c = frame_.triggerStage[static_cast<size_t>(4 * trigger + k)];
+            const unsigned char c = triggerStage[static_cast<size_t>(4 * trigger + k)];
             e->setText(c ? platform::fromCp1252(std::string(1, static_cast<char>(c))) : QString());
         }
 }
@@ -635,8 +639,8 @@ void TDNCParmsForm::pageControlMainChange()
 
 void TDNCParmsForm::cmdOkClick()
 {
-    const int index = frame_.curMachine;
-    if (index < 0 || index >= static_cast<int>(frame_.machines.size())) {
+    const int index = host_.curMachine();
+    if (index < 0 || index >= static_cast<int>(host_.machines().size())) {
         reject();
         return;
     }
@@ -648,9 +652,9 @@ void TDNCParmsForm::cmdOkClick()
         const auto [field, name] = numbers[k];
         const auto value = dnc::DelayFieldValue(field->text().toStdString());
         if (!value) {
-            platform::prompter().error(frame_.msgCaption, std::string(name) + ": \"" + field->text().toStdString() +
-                                                              "\" is not a whole number of milliseconds from 0 to " +
-                                                              std::to_string(dnc::kMaxDelayMs) + ".");
+            platform::prompter().error(host_.msgCaption(), std::string(name) + ": \"" + field->text().toStdString() +
+                                                                "\" is not a whole number of milliseconds from 0 to " +
+                                                                std::to_string(dnc::kMaxDelayMs) + ".");
             pageControlMain->setCurrentWidget(tabDNCGeneral);
             field->setFocus();
             field->selectAll();
@@ -661,7 +665,7 @@ void TDNCParmsForm::cmdOkClick()
     // While the General Specifications page shows, the Send page's buttons
     // give the display format stored.
     const int format = GetTriggerFormat();
-    dnc::MEntry e = frame_.machines[static_cast<size_t>(index)];
+    dnc::MEntry e = host_.machines()[static_cast<size_t>(index)];
     e.funct = (e.funct & ~7) | (cbDownload->isChecked() ? 1 : 0) | (cbUpload->isChecked() ? 2 : 0) |
               (cbImmediateOk->isChecked() ? 4 : 0);
     e.port = dnc::ValueOfPosition(comboPort->currentIndex(), 1, e.port);
@@ -693,16 +697,16 @@ void TDNCParmsForm::cmdOkClick()
     e.nullsAtStart = cbNullsAtStart->isChecked();
     e.nullsAtEnd = cbNullsAtEnd->isChecked();
     e.processIncludes = cbProcessIncludes->isChecked();
-    dnc::StoreStage(frame_.triggerStage, e);
+    dnc::StoreStage(triggerStage, e);
 
     // dnc.ini first: when it cannot be written nothing changes and the dialog stays.
-    if (!frame_.UpdateDncIni([&](platform::IniFile& ini) {
+    if (!host_.updateDncIni([&](platform::IniFile& ini) {
             ini.WriteInteger(dnc::kFormatSection, "Fmt", format);
             dnc::WriteMachineSection(ini, index, e);
         }))
         return;
-    frame_.machines[static_cast<size_t>(index)] = e;
-    frame_.triggerFormat = format;
+    host_.machines()[static_cast<size_t>(index)] = e;
+    host_.triggerFormat() = format;
     StorePendingDevices();
     accept();
 }

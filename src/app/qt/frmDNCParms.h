@@ -1,10 +1,10 @@
 #pragma once
-// The machine settings dialog: every setting of the machine at
-// TMainForm::curMachine (serial line, protocol, filters, editor options and
-// its ten triggers). Only OK stores the values into the entry and rewrites
+// The machine settings dialog: every setting of the host's current machine
+// (serial line, protocol, filters, editor options and its ten triggers). Only OK stores the values into the entry and rewrites
 // the machine's section of dnc.ini.
 #include <QDialog>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,8 +17,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class DncHost;
 class QWidget;
-class TMainForm;
 
 namespace dnc {
 class PortNames;
@@ -27,10 +27,13 @@ class PortNames;
 class TDNCParmsForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TDNCParmsForm(TMainForm& frame);
+    explicit TDNCParmsForm(DncHost& host);
     ~TDNCParmsForm() override;
 
-    TMainForm& Frame() const { return frame_; }
+    DncHost& Host() const { return host_; }
+    // The ten triggers of the machine, four places each (trigger n at
+    // 4n..4n+3), 0 = empty place; stored into the entry on OK.
+    std::array<unsigned char, 40> triggerStage{};
 
     // The format chosen on the trigger page showing (the Send page's while
     // the General Specifications page shows).
@@ -96,7 +99,7 @@ private:
     void txtTrigStartDown1Click(QLineEdit* field);
     void pageControlMainChange();
 
-    TMainForm& frame_;
+    DncHost& host_;
     dnc::PortNames* ports_ = nullptr;
     bool shownOnce_ = false;
 };

@@ -1,11 +1,11 @@
 #include "app/qt/frmDNCTerm.h"
 
 #include "app/LineLamps.h"
-#include "app/frmBase.h"
 #include "dnc/DncPortControl.h"
 #include "dnc/MachineSettings.h"
 #include "dnc/PortNames.h"
 #include "dnc/SerialDevice.h"
+#include "dnc/qt/DncHost.h"
 #include "dnc/qt/SerialBridge.h"
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
@@ -49,7 +49,7 @@ constexpr int kBlockLimit = 4096;
 
 } // namespace
 
-TDNCTerm::TDNCTerm(TMainForm& frame) : QDialog(&frame), frame_(frame)
+TDNCTerm::TDNCTerm(DncHost& host) : QDialog(host.window()), host_(host)
 {
     setObjectName(QStringLiteral("DNCTerm"));
     setWindowTitle(QStringLiteral("Port Explorer"));
@@ -165,9 +165,10 @@ TDNCTerm::TDNCTerm(TMainForm& frame) : QDialog(&frame), frame_(frame)
     setMinimumSize(minimumSizeHint().width(), 360);
 
     // The stored settings.
+    RegData* settings = host.regData();
     dnc::ExplorerSettings s;
-    if (frame.regData)
-        s = dnc::ReadExplorerSettings(frame.regData->GetRegistry(), frame.regData->GetKeyPath());
+    if (settings)
+        s = dnc::ReadExplorerSettings(settings->GetRegistry(), settings->GetKeyPath());
     comboSpeed->setCurrentIndex(comboSpeed->findText(QString::number(s.speed)));
     comboDataBits->setCurrentIndex(dnc::ListPosition(s.dataBits, 7, 2));
     comboStopBits->setCurrentIndex(dnc::ListPosition(s.stopBits, 1, 2));
@@ -175,8 +176,8 @@ TDNCTerm::TDNCTerm(TMainForm& frame) : QDialog(&frame), frame_(frame)
     comboHandshake->setCurrentIndex(dnc::ListPosition(s.handshake, 0, 4));
 
     // The present ports.
-    dnc::PortNames ports(frame.regData ? &frame.regData->GetRegistry() : nullptr,
-                         frame.regData ? frame.regData->GetKeyPath() : std::string("\\Software\\tessik10"));
+    dnc::PortNames ports(settings ? &settings->GetRegistry() : nullptr,
+                         settings ? settings->GetKeyPath() : std::string("\\Software\\tessik10"));
     for (int n = 1; n <= 1024; ++n)
         if (ports.IsPortAvailable(n)) {
             const QString device = platform::fromUtf8(ports.DevicePath(n));
@@ -223,7 +224,7 @@ void TDNCTerm::Log(const std::string& bytes)
         return;
     if (std::fwrite(bytes.data(), 1, bytes.size(), log_) != bytes.size() || std::fflush(log_) != 0) {
         logFailed_ = true;
-        platform::prompter().error(frame_.msgCaption,
+        platform::prompter().error(host_.msgCaption(),
                                    "Unable to write the Port Explorer log " + logPath_ + ": " + std::strerror(errno));
     }
 }
@@ -255,14 +256,14 @@ void TDNCTerm::PushTempMachine()
     temp_.stopBits = dnc::ValueOfPosition(comboStopBits->currentIndex(), 1, temp_.stopBits);
     temp_.parity = dnc::ValueOfPosition(comboParity->currentIndex(), 0, temp_.parity);
     temp_.handshake = dnc::ValueOfPosition(comboHandshake->currentIndex(), 0, temp_.handshake);
-    frame_.machines.push_back(temp_);
-    frame_.curMachine = static_cast<int>(frame_.machines.size()) - 1;
+    host_.machines().push_back(temp_);
+    host_.curMachine() = static_cast<int>(host_.machines().size()) - 1;
 }
 
 void TDNCTerm::PopTempMachine()
 {
-    if (!frame_.machines.empty())
-        frame_.machines.pop_back();
+    if (!host_.machines().empty())
+        host_.machines().pop_back();
 }
 
 void TDNCTerm::Hook(bool on)
@@ -272,13 +273,13 @@ void TDNCTerm::Hook(bool on)
     QObject::disconnect(linesHook_);
     if (!on)
         return;
-    SerialBridge* bridge = frame_.PortEvents();
+    SerialBridge* bridge = host_.portEvents();
     dataHook_ = connect(bridge, &SerialBridge::dataAvailable, this, &TDNCTerm::PortTriggerAvail);
     lightHook_ = connect(bridge, &SerialBridge::lights, this, [this](int bits) { ShowLights(unsigned(bits)); });
     linesHook_ = connect(bridge, &SerialBridge::modemLines, this,
                          [this](int bits) { lamps_->SetLit(statLgtCTS, bits & dnc::kLineCts); });
     // The state at the start; the port tells each change.
-    const dnc::SerialPort& port = frame_.DncPort().ComPort1;
+    const dnc::SerialPort& port = host_.port().ComPort1;
     ShowLights(port.Lights());
     lamps_->SetLit(statLgtCTS, port.CTS());
 }
@@ -299,17 +300,17 @@ void TDNCTerm::cmdOpenPortClick()
         log_ = logPath_.empty() ? nullptr : std::fopen(logPath_.c_str(), "wb");
         if (!log_ && !logFailed_) {
             logFailed_ = true;
-            platform::prompter().error(frame_.msgCaption, "Unable to create the Port Explorer log" +
-                                                              (logPath_.empty() ? std::string() : " " + logPath_) +
-                                                              ": " + std::strerror(errno));
+            platform::prompter().error(host_.msgCaption(), "Unable to create the Port Explorer log" +
+                                                                (logPath_.empty() ? std::string() : " " + logPath_) +
+                                                                ": " + std::strerror(errno));
         }
     }
     PushTempMachine();
-    if (frame_.OpenDNCPort()) {
+    if (host_.openPort()) {
         cmdOpenPort->setEnabled(false);
         cmdClosePort->setEnabled(true);
         comboPort->setEnabled(false);
-        frame_.DncPort().ComPort1.SetMonitoring(true);
+        host_.port().ComPort1.SetMonitoring(true);
         cboxLog->setEnabled(false);
         if (direction_ != 0)
             direction_ = 9999;
@@ -329,18 +330,18 @@ void TDNCTerm::cmdOpenPortClick()
     }
     PopTempMachine();
     // Data that came before the hook was in place.
-    if (frame_.DncPort().ComPort1.IsOpen() && frame_.DncPort().ComPort1.InBuffUsed() > 0)
-        QTimer::singleShot(0, this, [this] { PortTriggerAvail(int(frame_.DncPort().ComPort1.InBuffUsed())); });
+    if (host_.port().ComPort1.IsOpen() && host_.port().ComPort1.InBuffUsed() > 0)
+        QTimer::singleShot(0, this, [this] { PortTriggerAvail(int(host_.port().ComPort1.InBuffUsed())); });
 }
 
 void TDNCTerm::ClosePortQuietly()
 {
-    dnc::SerialPort& port = frame_.DncPort().ComPort1;
+    dnc::SerialPort& port = host_.port().ComPort1;
     port.SetMonitoring(false);
     Hook(false);
     closing_ = true;
     port.FlushInBuffer();
-    frame_.PortEvents()->DeliverPending();
+    host_.portEvents()->DeliverPending();
     if (closeWaitMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(closeWaitMs));
     port.Close();
@@ -369,10 +370,10 @@ void TDNCTerm::comboSpeedChange()
     PushTempMachine();
     ClosePortQuietly();
     QCoreApplication::processEvents();
-    const bool open = frame_.OpenDNCPort();
+    const bool open = host_.openPort();
     if (open) {
         closing_ = false;
-        frame_.DncPort().ComPort1.SetMonitoring(true);
+        host_.port().ComPort1.SetMonitoring(true);
         if (direction_ != 0)
             direction_ = 9999;
         memoTerm->setFocus();
@@ -384,8 +385,8 @@ void TDNCTerm::comboSpeedChange()
         LogSettings();
     }
     PopTempMachine();
-    if (open && frame_.DncPort().ComPort1.InBuffUsed() > 0)
-        QTimer::singleShot(0, this, [this] { PortTriggerAvail(int(frame_.DncPort().ComPort1.InBuffUsed())); });
+    if (open && host_.port().ComPort1.InBuffUsed() > 0)
+        QTimer::singleShot(0, this, [this] { PortTriggerAvail(int(host_.port().ComPort1.InBuffUsed())); });
 }
 
 void TDNCTerm::ShowDirection(int direction)
@@ -439,7 +440,7 @@ void TDNCTerm::Append(const std::string& display)
 
 void TDNCTerm::PortTriggerAvail(int)
 {
-    dnc::SerialPort& port = frame_.DncPort().ComPort1;
+    dnc::SerialPort& port = host_.port().ComPort1;
     if (closing_) {
         port.FlushInBuffer();
         return;
@@ -471,7 +472,7 @@ void TDNCTerm::PortTriggerAvail(int)
 
 void TDNCTerm::memoTermKeyPress(const QString& text, int key)
 {
-    dnc::SerialPort& port = frame_.DncPort().ComPort1;
+    dnc::SerialPort& port = host_.port().ComPort1;
     if (!port.IsOpen() || !cmdClosePort->isEnabled())
         return;
     unsigned char c = 0;
@@ -513,9 +514,9 @@ bool TDNCTerm::eventFilter(QObject* watched, QEvent* e)
 
 void TDNCTerm::done(int result)
 {
-    if (cmdClosePort->isEnabled() && frame_.DncPort().ComPort1.IsOpen())
+    if (cmdClosePort->isEnabled() && host_.port().ComPort1.IsOpen())
         cmdClosePortClick();
-    if (frame_.regData) {
+    if (RegData* settings = host_.regData()) {
         dnc::ExplorerSettings s;
         const QVariant port = comboPort->currentData();
         s.port = port.isValid() ? port.toInt() : 0;
@@ -524,33 +525,28 @@ void TDNCTerm::done(int result)
         s.stopBits = comboStopBits->currentIndex() + 1;
         s.parity = comboParity->currentIndex();
         s.handshake = comboHandshake->currentIndex();
-        dnc::WriteExplorerSettings(frame_.regData->GetRegistry(), frame_.regData->GetKeyPath(), s);
+        dnc::WriteExplorerSettings(settings->GetRegistry(), settings->GetKeyPath(), s);
     }
     if (!logPath_.empty()) {
         if (log_ && std::fclose(log_) != 0 && !logFailed_) {
             logFailed_ = true;
-            platform::prompter().error(frame_.msgCaption, "Unable to write the Port Explorer log " + logPath_ +
-                                                              ": " + std::strerror(errno));
+            platform::prompter().error(host_.msgCaption(), "Unable to write the Port Explorer log " + logPath_ +
+                                                                ": " + std::strerror(errno));
         }
         log_ = nullptr;
-        const bool textMode = frame_.textMode;
-        frame_.textMode = true;
-        frame_.OpenFileInWindow(logPath_, true);
-        frame_.textMode = textMode;
+        host_.openTextFile(logPath_);
         platform::removeFile(logPath_);
         logPath_.clear();
     }
     QDialog::done(result);
 }
 
-void RunPortExplorer(TMainForm& frame)
+void RunPortExplorer(DncHost& host)
 {
-    TDNCTerm term(frame);
+    TDNCTerm term(host);
     DNCTermForm = &term;
-    frame.DNCTerm = &term;
-    frame.dncTermStatus = term.lblStatus;
+    host.portExplorerShown(&term, term.lblStatus);
     term.exec();
-    frame.DNCTerm = nullptr;
-    frame.dncTermStatus = nullptr;
+    host.portExplorerShown(nullptr, nullptr);
     DNCTermForm = nullptr;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The Port Explorer: a small terminal on the frame's serial port for finding
-// a machine's line settings. It opens the port through the frame's port
+// a machine's line settings. It opens the port through the host's port
 // opening with a temporary machine entry, shows what comes back with control
 // characters made visible, and can keep a log that opens in the editor when
 // it closes. Its settings live in the settings key's subkey "\PE".
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+class DncHost;
 class LineLamps;
 class QCheckBox;
 class QComboBox;
@@ -19,12 +20,11 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class TMainForm;
 
 class TDNCTerm : public QDialog {
     Q_OBJECT
 public:
-    explicit TDNCTerm(TMainForm& frame);
+    explicit TDNCTerm(DncHost& host);
     ~TDNCTerm() override;
 
     QComboBox *comboPort = nullptr, *comboSpeed = nullptr, *comboDataBits = nullptr, *comboStopBits = nullptr,
@@ -69,7 +69,7 @@ private:
     // RD, SD and DSR from the port's light bits.
     void ShowLights(unsigned bits);
 
-    TMainForm& frame_;
+    DncHost& host_;
     LineLamps* lamps_ = nullptr;
     int direction_ = 0;
     std::string logPath_;
@@ -82,8 +82,8 @@ private:
     QMetaObject::Connection dataHook_, lightHook_, linesHook_;
 };
 
-// DNC > Port Explorer: shows the explorer modally; DNCTerm and dncTermStatus
-// of the frame point to it while it is shown.
-void RunPortExplorer(TMainForm& frame);
+// DNC > Port Explorer: shows the explorer modally; the host is told while it
+// is shown.
+void RunPortExplorer(DncHost& host);
 
 extern TDNCTerm* DNCTermForm;

@@ -1,8 +1,8 @@
 #include "app/qt/frmDNCichar.h"
 
-#include "app/frmBase.h"
 #include "app/qt/frmDNCParms.h"
 #include "dnc/MachineSettings.h"
+#include "dnc/qt/DncHost.h"
 #include "platform/LangText.h"
 #include "platform/qt/QtText.h"
 #include "settings/RegData.h"
@@ -62,7 +62,7 @@ void TFrmInsertChar::showEvent(QShowEvent* e)
     // Left of the dialog when that place is on a monitor, else right of it.
     const int top = dialog_.y();
     int left = dialog_.x() - width() - 5;
-    const RegData* settings = dialog_.Frame().regData.get();
+    const RegData* settings = dialog_.Host().regData();
     if (settings && settings->IsOffScreen(top, left))
         left = dialog_.x() + dialog_.width() + 5;
     move(left, top);
@@ -89,7 +89,7 @@ void TFrmInsertChar::cmdInsertClick()
         return;
     const int code = listChar->currentItem() && listChar->currentItem()->isSelected() ? listChar->currentRow() + 1 : 0;
     const int place = field->property("tag").toInt();
-    dnc::InsertTriggerCode(dialog_.Frame().triggerStage, place, code);
+    dnc::InsertTriggerCode(dialog_.triggerStage, place, code);
     ShowTrigger();
 }
 
@@ -99,7 +99,7 @@ void TFrmInsertChar::cmdClearClick()
     if (!field)
         return;
     const int place = field->property("tag").toInt();
-    dnc::ClearTriggerPlace(dialog_.Frame().triggerStage, place);
+    dnc::ClearTriggerPlace(dialog_.triggerStage, place);
     ShowTrigger();
 }
 

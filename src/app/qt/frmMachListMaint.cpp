@@ -1,10 +1,9 @@
 #include "app/qt/frmMachListMaint.h"
 
-#include "app/DncConfigCommand.h"
-#include "app/frmBase.h"
 #include "app/qt/frmMTListCopy.h"
 #include "dnc/MachineList.h"
 #include "dnc/MachineSettings.h"
+#include "dnc/qt/DncHost.h"
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
 #include "platform/qt/QtText.h"
@@ -48,7 +47,7 @@ void DropNameSeparators(QLineEdit& field)
     field.setCursorPosition(cursor);
 }
 
-TMachListMaint::TMachListMaint(TMainForm& frame) : QDialog(&frame), frame_(frame)
+TMachListMaint::TMachListMaint(DncHost& host) : QDialog(host.window()), host_(host)
 {
     setObjectName(QStringLiteral("MachListMaint"));
     setWindowTitle(QStringLiteral("Machine List"));
@@ -118,12 +117,13 @@ TMachListMaint::TMachListMaint(TMainForm& frame) : QDialog(&frame), frame_(frame
     grid->addWidget(cmdClose, 2, 2);
 
     // 1. The shared tool-window position; the dialog does not store it back.
-    if (frame.dialogPos[0] != -12345678)
-        platform::placeWindow(*this, QPoint(frame.dialogPos[0], frame.dialogPos[1]));
+    const auto& pos = host.dialogPos();
+    if (pos[0] != DncHost::kNeverPlaced)
+        platform::placeWindow(*this, QPoint(pos[0], pos[1]));
     // 2-4.
-    workList = frame.machines;
+    workList = host.machines();
     FillNameList();
-    if (frame.langLoaded)
+    if (host.langLoaded())
         ApplyLangTexts();
 
     connect(txtMTName, &QLineEdit::textChanged, this, &TMachListMaint::txtMTNameChange);
@@ -180,7 +180,7 @@ void TMachListMaint::txtMTNameChange()
 bool TMachListMaint::MayAppend(const std::string& name)
 {
     platform::MessageRequest box;
-    box.caption = frame_.msgCaption;
+    box.caption = host_.msgCaption();
     box.icon = platform::Icon::Error;
     if (dnc::IsDuplicateName(workList, name)) {
         box.text = LangTextOr(1149, "Duplicate name");
@@ -265,7 +265,7 @@ void TMachListMaint::cmdCopyMTClick()
     const int row = listExistingMachNames->currentRow();
     if (row < 0 || row >= static_cast<int>(workList.size()))
         return;
-    TMTListCopy dialog(this, frame_.langLoaded);
+    TMTListCopy dialog(this, host_.langLoaded());
     MTListCopy = &dialog;
     const int result = dialog.exec();
     MTListCopy = nullptr;
@@ -283,8 +283,8 @@ void TMachListMaint::cmdCopyMTClick()
 void TMachListMaint::cmdCloseClick()
 {
     // dnc.ini first: when it cannot be written nothing changes and the dialog stays.
-    if (!frame_.WriteMachineList(workList))
+    if (!host_.writeMachineList(workList))
         return;
-    RefreshSendReceiveMenus(frame_);
+    host_.machineListChanged();
     accept();
 }

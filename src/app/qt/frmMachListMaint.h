@@ -1,6 +1,6 @@
 #pragma once
 // The Machine List dialog: machines are added, copied, deleted and put in
-// order on a copy of the frame's list; only OK puts the copy in place,
+// order on a copy of the host's list; only OK puts the copy in place,
 // rewrites dnc.ini and rebuilds the DNC menus.
 #include "dnc/MachineEntry.h"
 
@@ -10,13 +10,13 @@
 
 class QLineEdit;
 class QListWidget;
+class DncHost;
 class QPushButton;
-class TMainForm;
 
 class TMachListMaint : public QDialog {
     Q_OBJECT
 public:
-    explicit TMachListMaint(TMainForm& frame);
+    explicit TMachListMaint(DncHost& host);
 
     // The dialog's copy of the machine list.
     std::vector<dnc::MEntry> workList;
@@ -43,7 +43,7 @@ private:
     // False, after saying so, when the name is taken or the list is full.
     bool MayAppend(const std::string& name);
 
-    TMainForm& frame_;
+    DncHost& host_;
 };
 
 // Removes '"' and ',' from a name field, also from pasted text.
