@@ -5,10 +5,11 @@
 #   subfolder when present). Qt-free folders pass NO_QT; the others may use Qt,
 #   but their engine files still include no widget headers.
 #
-# tessik_folder_tests(<folder> LIBS libs...)
+# tessik_folder_tests(<folder> LIBS libs... [EXCLUDE names...])
 #   Every *_test.cpp becomes a plain test, every *_guitest.cpp a GUI test
 #   (offscreen), every *_gltest.cpp an OpenGL test (X display); the executable is
-#   named <folder>_<file>.
+#   named <folder>_<file>. EXCLUDE names files (without .cpp) the folder builds
+#   on its own.
 
 set(TESSIK_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::OpenGL
     Qt6::OpenGLWidgets Qt6::SerialPort Qt6::Network)
@@ -31,11 +32,17 @@ function(tessik_library folder)
 endfunction()
 
 function(tessik_folder_tests folder)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB plain CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB gui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_guitest.cpp)
   file(GLOB gl CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_gltest.cpp)
   file(GLOB wm CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_wmtest.cpp)
+  foreach(n ${T_EXCLUDE})
+    list(REMOVE_ITEM plain ${CMAKE_CURRENT_SOURCE_DIR}/${n}.cpp)
+    list(REMOVE_ITEM gui ${CMAKE_CURRENT_SOURCE_DIR}/${n}.cpp)
+    list(REMOVE_ITEM gl ${CMAKE_CURRENT_SOURCE_DIR}/${n}.cpp)
+    list(REMOVE_ITEM wm ${CMAKE_CURRENT_SOURCE_DIR}/${n}.cpp)
+  endforeach()
   foreach(src ${plain})
     get_filename_component(n ${src} NAME_WE)
     tessik_test(${folder}_${n} SOURCES ${src} LIBS ${T_LIBS})

@@ -2,10 +2,10 @@
 
 #include "app/FrameCommands.h"
 #include "app/frmBase.h"
-#include "app/qt/frmDNCParms.h"
-#include "app/qt/frmDNCTerm.h"
-#include "app/qt/frmMachListMaint.h"
 #include "dnc/qt/DncHost.h"
+#include "dnc/qt/frmDNCParms.h"
+#include "dnc/qt/frmDNCTerm.h"
+#include "dnc/qt/frmMachListMaint.h"
 #include "platform/TraceCodes.h"
 #include "platform/qt/QtText.h"
 

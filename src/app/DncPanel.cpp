@@ -1,7 +1,7 @@
 #include "app/DncPanel.h"
 
-#include "app/LineLamps.h"
 #include "dnc/SerialPort.h"
+#include "dnc/qt/LineLamps.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -5,8 +5,8 @@
 #include "../dnc/SocatPair.h"
 
 #include "app/DncPanel.h"
-#include "app/LineLamps.h"
 #include "dnc/DncPortControl.h"
+#include "dnc/qt/LineLamps.h"
 #include "platform/AtomicFile.h"
 
 #include <QDateTime>

@@ -2,11 +2,11 @@
 // activation: the Insert Character window becoming the active window is no
 // exit from the field, so its highlight, the page's description and the
 // pictures stay while characters are inserted; closing the window ends them.
-#include "DncFrameFixture.h"
+#include "app/DncFrameFixture.h"
 #include "WindowManagerDisplay.h"
 
-#include "app/qt/frmDNCParms.h"
-#include "app/qt/frmDNCichar.h"
+#include "dnc/qt/frmDNCParms.h"
+#include "dnc/qt/frmDNCichar.h"
 
 #include <QApplication>
 #include <QLabel>

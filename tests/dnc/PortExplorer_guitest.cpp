@@ -1,12 +1,12 @@
 // DNC > Port Explorer on socat pty pairs mapped to COM numbers, and the
 // settings dialog's Device... button that maps a COM number to a device.
-#include "DncFrameFixture.h"
-#include "../dnc/SocatPair.h"
+#include "app/DncFrameFixture.h"
+#include "SocatPair.h"
 
-#include "app/qt/DeviceChoice.h"
-#include "app/qt/frmDNCParms.h"
-#include "app/qt/frmDNCTerm.h"
 #include "dnc/DncPortControl.h"
+#include "dnc/qt/DeviceChoice.h"
+#include "dnc/qt/frmDNCParms.h"
+#include "dnc/qt/frmDNCTerm.h"
 #include "platform/Registry.h"
 #include "settings/RegData.h"
 

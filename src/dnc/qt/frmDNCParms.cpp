@@ -1,21 +1,21 @@
-#include "app/qt/frmDNCParms.h"
+#include "dnc/qt/frmDNCParms.h"
 
-#include "app/qt/DeviceChoice.h"
-#include "app/qt/frmDNCichar.h"
 #include "dnc/CaretNotation.h"
 #include "dnc/MachineList.h"
 #include "dnc/MachineSettings.h"
 #include "dnc/PortNames.h"
 #include "dnc/TtyDevice.h"
+#include "dnc/qt/DeviceChoice.h"
 #include "dnc/qt/DncHost.h"
+#include "dnc/qt/frmDNCichar.h"
 #include "platform/IniFile.h"
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
 #include "platform/TraceCodes.h"
 #include "platform/qt/QtText.h"
-#include "settings/RegData.h"
 #include "platform/qt/WindowPlacement.h"
+#include "settings/RegData.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

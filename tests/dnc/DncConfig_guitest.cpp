@@ -1,9 +1,9 @@
 // DNC > DNC Configuration: the Machine List dialog (with its copy-name
 // dialog) and the Machine Configurations submenu, reached through the menu.
-#include "DncFrameFixture.h"
+#include "app/DncFrameFixture.h"
 
-#include "app/qt/frmMTListCopy.h"
-#include "app/qt/frmMachListMaint.h"
+#include "dnc/qt/frmMTListCopy.h"
+#include "dnc/qt/frmMachListMaint.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,9 +1,9 @@
-#include "app/qt/frmMachListMaint.h"
+#include "dnc/qt/frmMachListMaint.h"
 
-#include "app/qt/frmMTListCopy.h"
 #include "dnc/MachineList.h"
 #include "dnc/MachineSettings.h"
 #include "dnc/qt/DncHost.h"
+#include "dnc/qt/frmMTListCopy.h"
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
 #include "platform/qt/QtText.h"

@@ -1,8 +1,8 @@
-#include "app/qt/frmDNCichar.h"
+#include "dnc/qt/frmDNCichar.h"
 
-#include "app/qt/frmDNCParms.h"
 #include "dnc/MachineSettings.h"
 #include "dnc/qt/DncHost.h"
+#include "dnc/qt/frmDNCParms.h"
 #include "platform/LangText.h"
 #include "platform/qt/QtText.h"
 #include "settings/RegData.h"

@@ -1,4 +1,4 @@
-#include "app/LineLamps.h"
+#include "dnc/qt/LineLamps.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

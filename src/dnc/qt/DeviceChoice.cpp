@@ -1,4 +1,4 @@
-#include "app/qt/DeviceChoice.h"
+#include "dnc/qt/DeviceChoice.h"
 
 #include "dnc/SerialDevices.h"
 #include "platform/qt/QtText.h"

@@ -1,11 +1,11 @@
-#include "app/qt/frmDNCTerm.h"
+#include "dnc/qt/frmDNCTerm.h"
 
-#include "app/LineLamps.h"
 #include "dnc/DncPortControl.h"
 #include "dnc/MachineSettings.h"
 #include "dnc/PortNames.h"
 #include "dnc/SerialDevice.h"
 #include "dnc/qt/DncHost.h"
+#include "dnc/qt/LineLamps.h"
 #include "dnc/qt/SerialBridge.h"
 #include "platform/LangText.h"
 #include "platform/Prompter.h"

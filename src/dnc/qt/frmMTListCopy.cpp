@@ -1,6 +1,6 @@
-#include "app/qt/frmMTListCopy.h"
+#include "dnc/qt/frmMTListCopy.h"
 
-#include "app/qt/frmMachListMaint.h"
+#include "dnc/qt/frmMachListMaint.h"
 #include "platform/LangText.h"
 #include "platform/qt/QtText.h"
 

@@ -1,9 +1,9 @@
 // The machine settings dialog and its Insert Character window, opened from
 // DNC > DNC Configuration > Machine Configurations.
-#include "DncFrameFixture.h"
+#include "app/DncFrameFixture.h"
 
-#include "app/qt/frmDNCParms.h"
-#include "app/qt/frmDNCichar.h"
+#include "dnc/qt/frmDNCParms.h"
+#include "dnc/qt/frmDNCichar.h"
 #include "settings/RegData.h"
 
 #include <QCheckBox>
