@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class DncHost;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -17,7 +18,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class DncHost;
 class QWidget;
 
 namespace dnc {

@@ -8,9 +8,9 @@
 
 #include <vector>
 
+class DncHost;
 class QLineEdit;
 class QListWidget;
-class DncHost;
 class QPushButton;
 
 class TMachListMaint : public QDialog {
