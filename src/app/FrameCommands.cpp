@@ -1,6 +1,6 @@
 #include "app/FrameCommands.h"
 
-#include "app/BlockEdit.h"
+#include "app/FrameCommandsParts.h"
 #include "app/frmBase.h"
 #include "calc/qt/CalcHost.h"
 #include "calc/qt/frmCalcGeo.h"
@@ -9,38 +9,23 @@
 #include "editor/DocumentHost.h"
 #include "editor/MDIFindHost.h"
 #include "editor/frmChild.h"
-#include "editor/frmColDelete.h"
 #include "editor/frmFindRep.h"
-#include "editor/frmHexS.h"
 #include "editor/frmIAscii.h"
 #include "platform/LangText.h"
-#include "platform/Prompter.h"
-#include "platform/qt/QtText.h"
 #include "platform/TraceCodes.h"
-#include "platform/qt/LangTextQt.h"
 #include "settings/RegData.h"
-#include "syntaxedit/ViewHelpers.h"
 
-#include <QAbstractButton>
 #include <QAction>
-#include <QFile>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QKeySequence>
-#include <QLabel>
-#include <QLineEdit>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -48,6 +33,33 @@
 #include <map>
 
 FrameCommands* frameCommands = nullptr;
+
+namespace framecommands {
+
+bool ClipboardHasText()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+void SetHint(QObject* control, const QString& hint)
+{
+    if (auto* m = qobject_cast<QMenu*>(control))
+        control = m->menuAction();
+    if (auto* a = qobject_cast<QAction*>(control)) {
+        a->setStatusTip(hint);
+        a->setToolTip(hint);
+    } else if (auto* w = qobject_cast<QWidget*>(control)) {
+        w->setToolTip(hint);
+        w->setStatusTip(hint);
+    }
+}
+
+QString LangQ(int n) { return QString::fromUtf8(GetLangText(n)); }
+
+} // namespace framecommands
+
+using namespace framecommands;
 
 namespace {
 
@@ -123,90 +135,6 @@ const char* const kNotYetBuilt[] = {"mnuOTool"};
 const std::pair<const char*, const char*> kButtonsOfUnbuilt[] = {
     {"ButtonPrint", "mnuFPrint"},          {"ButtonHelp", "mnuHHelp"},
 };
-
-// Translation entries: control name, caption text, hint text (0: none).
-struct LangEntry {
-    const char* name;
-    int caption;
-    int hint;
-};
-
-const LangEntry kPass1[] = {
-    {"mnuFile", 400, 401},        {"mnuFNew", 402, 403},          {"mnuFOpen", 404, 405},
-    {"mnuFCatMRU", 399, 0},       {"mnuFClose", 406, 407},        {"mnuFSave", 408, 409},
-    {"mnuFSaveAs", 410, 411},     {"mnuFOpenRelated", 700, 701},  {"mnuFCloseRelated", 702, 703},
-    {"mnuFExit", 418, 419},       {"mnuFSearchInFiles", 1164, 1165}, {"mnuEdit", 420, 421},
-    {"mnuEUndo", 422, 423},       {"mnuECut", 424, 425},          {"mnuECopy", 426, 427},
-    {"mnuEPaste", 428, 429},      {"mnuEDelete", 430, 431},       {"mnuGlobal", 451, 452},
-    {"mnuGReseq", 453, 454},      {"mnuGCNCFormat", 36, 37},      {"mnuSearch", 440, 441},
-    {"mnuSFind", 442, 443},       {"mnuSFands", 444, 445},        {"mnuSJump", 446, 447},
-    {"mnuESelectAll", 432, 433},  {"mnuESelectToMark", 434, 435}, {"mnuESetMark", 436, 437},
-    {"mnuEClearMark", 438, 439},  {"mnuGFormat", 459, 460},       {"mnuGTransform", 461, 462},
-    {"mnuGConvert", 572, 573},    {"mnuEColumns", 570, 571},      {"mnuESelectTool", 560, 561},
-    {"mnuELAbsInc", 716, 717},    {"mnuEAscii", 712, 713},        {"mnuEShowHex", 714, 715},
-    {"mnuEDateTime", 586, 587},   {"mnuEFilename", 588, 589},     {"mnuEOpskip", 590, 591},
-    {"mnuEBPToggle", 1604, 1604}, {"mnuEBPClearAll", 1605, 1605}, {"mnuSFTool", 448, 385},
-    {"mnuSFSpeed", 449, 386},     {"mnuSFFeed", 450, 387},        {"mnuSJTop", 550, 389},
-    {"mnuSJBot", 552, 390},       {"mnuSJMark", 554, 388},        {"mnuEInsert", 504, 505},
-    {"mnuCommentSelected", 506, 507}, {"mnuEBlkskip", 508, 509},  {"mnuEBlkskipInsert", 510, 511},
-    {"mnuEBlkskipRemove", 512, 513}, {"mnuCopyAll", 514, 516},    {"mnuPaste", 515, 517},
-    {"mnuFExtractSubs", 1582, 1584}, {"mnuFMergeSubs", 1583, 1585}, {"mnuAVarToggle", 1586, 1587},
-};
-
-const LangEntry kPass2[] = {
-    {"mnuWindow", 491, 492},   {"mnuWCascade", 493, 494}, {"mnuWTileH", 566, 567},       {"mnuWTileV", 568, 569},
-    {"mnuHelp", 497, 498},     {"mnuHHelp", 499, 500},    {"ButtonHelp", 0, 500},        {"mnuDNCHelp", 732, 733},
-    {"mnuHAbout", 501, 502},   {"mnuOEditor", 477, 478},  {"mnuHelpReference", 1350, 1355}, {"mnuOTool", 481, 482},
-    {"mnuAnalysis", 471, 472}, {"mnuACompare", 115, 476}, {"mnuAGeneral", 473, 474},     {"mnuABPlot", 708, 709},
-    {"mnuCalcs", 463, 464},    {"mnuCBasic", 465, 466},   {"mnuCTrig", 467, 468},        {"mnuCProg", 469, 470},
-    {"mnuFInsert", 416, 417},  {"mnuFPrint", 412, 413},   {"ButtonFindTchg", 0, 385},    {"ButtonFindSchg", 0, 386},
-    {"ButtonFindFchg", 0, 387},
-};
-
-const LangEntry kDncGroup[] = {
-    {"cmdStart", 310, 1100},          {"lblDNCTotCharsDesc", 1000, 0}, {"lblDNCSentCharsDesc", 1001, 0},
-    {"lblDNCTEstFinishDesc", 1002, 0}, {"lblDNCTElapsedDesc", 1003, 0}, {"lblDNCpsdesc", 1004, 0},
-    {"cmdCloseDNC", 300, 0},          {"cmdStop", 338, 1101},          {"optBtnTrack", 0, 1102},
-    {"cmdDNCSaveAs", 1124, 1106},     {"lblDNCStatusDesc", 1006, 0},   {"mnuDNC", 718, 719},
-    {"mnuDNCDown", 720, 721},         {"mnuDNCUp", 722, 723},          {"mnuDNCTerm", 724, 725},
-    {"mnuODNCCfg", 726, 727},         {"mnuODNCMlist", 728, 729},      {"mnuODNCMCfg", 730, 731},
-};
-
-bool ClipboardHasText()
-{
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasText();
-}
-
-bool ShiftHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }
-
-// Sets a caption or hint on a menu item, submenu, button, label or other widget.
-void SetText(QObject* control, const QString& text)
-{
-    if (auto* a = qobject_cast<QAction*>(control))
-        a->setText(text);
-    else if (auto* m = qobject_cast<QMenu*>(control))
-        m->setTitle(text);
-    else if (auto* b = qobject_cast<QAbstractButton*>(control))
-        b->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(control))
-        l->setText(text);
-}
-
-void SetHint(QObject* control, const QString& hint)
-{
-    if (auto* m = qobject_cast<QMenu*>(control))
-        control = m->menuAction();
-    if (auto* a = qobject_cast<QAction*>(control)) {
-        a->setStatusTip(hint);
-        a->setToolTip(hint);
-    } else if (auto* w = qobject_cast<QWidget*>(control)) {
-        w->setToolTip(hint);
-        w->setStatusTip(hint);
-    }
-}
-
-QString LangQ(int n) { return QString::fromUtf8(GetLangText(n)); }
 
 // The routes of the frame's commands (one frame per process; a test's next
 // frame starts without the routes of the last one).
@@ -576,251 +504,6 @@ RegData* FrameCommands::Settings() const
     return child ? &child->host().regData() : nullptr;
 }
 
-// ------------------------------------------------------------------ Edit
-
-void FrameCommands::UndoBtnClick()
-{
-    if (TMDIChild* c = ActiveChild())
-        c->mnuEUndoClick();
-}
-
-void FrameCommands::CutBtnClick()
-{
-    if (TMDIChild* c = ActiveChild())
-        c->text1View->Cut();
-}
-
-void FrameCommands::CopyBtnClick()
-{
-    if (TMDIChild* c = ActiveChild())
-        c->text1View->Copy();
-}
-
-void FrameCommands::PasteBtnClick()
-{
-    SetTraceCode(10114);
-    TMDIChild* c = ActiveChild();
-    if (!c)
-        return;
-    BeginWaitCursor();
-    if (ClipboardHasText() && !c->readOnly && !c->text1Doc->ReadOnly()) {
-        c->text1View->SuspendRepaint();
-        c->text1View->Paste();
-        c->text1View->ResumeRepaint();
-    }
-    EndWaitCursor();
-}
-
-void FrameCommands::mnuEDeleteClick()
-{
-    if (TMDIChild* c = ActiveChild(); c && !c->text1Doc->ReadOnly())
-        c->text1View->DeleteSelection();
-}
-
-void FrameCommands::mnuESelectAllClick()
-{
-    if (TMDIChild* c = ActiveChild())
-        c->mnuESelectAllClick();
-}
-
-void FrameCommands::mnuESelectToolClick()
-{
-    if (TMDIChild* c = ActiveChild())
-        c->mnuESelectToolClick();
-}
-
-void FrameCommands::mnuESelectToMarkClick(int mark)
-{
-    if (TMDIChild* c = ActiveChild())
-        c->mnuESelectToMarkClick(mark);
-}
-
-void FrameCommands::mnuESetMarkClick(int mark)
-{
-    if (TMDIChild* c = ActiveChild())
-        c->mnuESetMarkClick(mark);
-}
-
-void FrameCommands::mnuEClearMarkClick(int mark)
-{
-    if (TMDIChild* c = ActiveChild())
-        c->mnuEClearMarkClick(mark);
-}
-
-void FrameCommands::mnuEColumnsClick()
-{
-    TMDIChild* c = ActiveChild();
-    if (!c || c->text1Doc->LineCount() < 2)
-        return;
-    Tdelcolumn dialog(*findHost_, &frame_);
-    dialog.exec();
-}
-
-void FrameCommands::mnuEAsciiClick()
-{
-    TASCIIForm::Open(*findHost_, TASCIIForm::kEditor, &frame_);
-}
-
-void FrameCommands::mnuEShowHexClick()
-{
-    THexSingle::Open(&frame_);
-}
-
-QString FrameCommands::DateTimeText(const QDateTime& when, const QLocale& locale)
-{
-    // The locale's short time without its seconds (and their fraction).
-    static const QRegularExpression seconds(QStringLiteral("[^HhmAaPp\\s]*\\s*s+(\\W*z+)?"));
-    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
-    timeFormat.remove(seconds);
-    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(when.time(), timeFormat.trimmed());
-}
-
-void FrameCommands::mnuEDateTimeClick()
-{
-    TMDIChild* c = ActiveChild();
-    if (!c || c->text1Doc->ReadOnly())
-        return;
-    InsertAsDocumentText(*c, DateTimeText(QDateTime::currentDateTime(), QLocale()));
-}
-
-// The document holds Windows-1252 bytes: text goes in converted, and a
-// character the code page cannot hold is reported instead of mangled.
-void FrameCommands::InsertAsDocumentText(TMDIChild& c, const QString& text)
-{
-    std::string bytes;
-    QString missing;
-    if (!platform::toCp1252Exact(text, bytes, &missing)) {
-        platform::prompter().error(frame_.msgCaption, "The character \"" + platform::toUtf8(missing) +
-                                                          "\" cannot be written in this document's character set "
-                                                          "(Windows-1252); nothing was inserted.");
-        return;
-    }
-    c.text1View->ReplaceSelection(bytes);
-}
-
-void FrameCommands::mnuEFilenameClick()
-{
-    TMDIChild* c = ActiveChild();
-    if (!c || c->IsUntitled() || c->text1Doc->ReadOnly())
-        return;
-    // As it is, also when typing goes in capitals: file names on Linux are
-    // case-sensitive, and an upper-cased path names a file that is not there.
-    InsertAsDocumentText(*c, QFile::decodeName(QByteArray::fromStdString(c->fileName)));
-}
-
-bool FrameCommands::LineCommandOk(TMDIChild* child) const
-{
-    return child && !child->text1Doc->ReadOnly();
-}
-
-void FrameCommands::ApplyBlockRule(int rule)
-{
-    TMDIChild* c = ActiveChild();
-    if (LineCommandOk(c))
-        ApplyBlockEdit(*c->text1View, static_cast<BlockEditRule>(rule), c->docType);
-}
-
-void FrameCommands::mnuCommentSelectedClick() { ApplyBlockRule(static_cast<int>(BlockEditRule::Comment)); }
-void FrameCommands::mnuEBlkskipInsertClick() { ApplyBlockRule(static_cast<int>(BlockEditRule::InsertSkip)); }
-void FrameCommands::mnuEBlkskipRemoveClick() { ApplyBlockRule(static_cast<int>(BlockEditRule::RemoveSkip)); }
-
-void FrameCommands::mnuEBPToggleClick()
-{
-    if (TMDIChild* c = ActiveChild())
-        c->text1Doc->ToggleBreakpoint(c->text1View->CaretLine());
-}
-
-void FrameCommands::mnuEBPClearAllClick()
-{
-    if (TMDIChild* c = ActiveChild())
-        c->text1Doc->ClearBreakpoints();
-}
-
-// ------------------------------------------------------------------ Search
-
-void FrameCommands::mnuSFindClick()
-{
-    TMDIChild* c = ActiveChild();
-    if (!c || c->text1Doc->LineCount() < 2)
-        return;
-    SearchBtnClick();
-}
-
-void FrameCommands::SearchBtnClick()
-{
-    QMdiArea* area = frame_.mdiArea();
-    if (!area || area->subWindowList().isEmpty())
-        return;
-    Start();
-    if (findReplace)
-        findReplace->ShowFind();
-}
-
-void FrameCommands::mnuSFToolClick()
-{
-    if (TMDIChild* c = ActiveChild())
-        c->FindNextChange(0, ShiftHeld());
-}
-
-void FrameCommands::mnuSFSpeedClick()
-{
-    if (TMDIChild* c = ActiveChild())
-        c->FindNextChange(2, ShiftHeld());
-}
-
-void FrameCommands::mnuSFFeedClick()
-{
-    if (TMDIChild* c = ActiveChild())
-        c->FindNextChange(1, ShiftHeld());
-}
-
-void FrameCommands::ToolBtnClick()
-{
-    if (!ActiveIsRelatedFile())
-        mnuSFToolClick();
-}
-
-void FrameCommands::SSpeedBtnClick()
-{
-    if (!ActiveIsRelatedFile())
-        mnuSFSpeedClick();
-}
-
-void FrameCommands::FeedBtnClick()
-{
-    if (!ActiveIsRelatedFile())
-        mnuSFFeedClick();
-}
-
-void FrameCommands::mnuSJTopClick()
-{
-    if (TMDIChild* c = ActiveChild())
-        c->mnuSJTopClick();
-}
-
-void FrameCommands::mnuSJBotClick()
-{
-    if (TMDIChild* c = ActiveChild())
-        c->mnuSJBotClick();
-}
-
-void FrameCommands::buttonFindMarkClick()
-{
-    TMDIChild* c = ActiveChild();
-    if (!c)
-        return;
-    const int line = c->text1Doc->MarkLine(QStringLiteral("0"));
-    if (line >= 0)
-        c->text1View->SetCaret(line, 0);
-}
-
-void FrameCommands::markPopupGotoClick(int mark)
-{
-    if (TMDIChild* c = ActiveChild())
-        c->mnuSJMarkClick(mark);
-}
-
 // ------------------------------------------------------------------ File, Calcs, file type
 
 void FrameCommands::mnuFOpenRelatedClick()
@@ -871,87 +554,6 @@ void FrameCommands::MarkButtonsChanged(bool anyMark, bool dropDown)
     }
 }
 
-void FrameCommands::mnuEditClick()
-{
-    TMDIChild* c = ActiveChild();
-    auto enable = [this](const char* name, bool on) {
-        if (QAction* a = Item(name))
-            a->setEnabled(on && Routable(name));
-    };
-    if (!c) {
-        for (const char* n : {"mnuEAscii", "mnuEPaste", "mnuELAbsInc", "mnuEInsert", "mnuOEditor", "mnuEColumns",
-                              "mnuESelectAll", "mnuESetMark", "mnuESelectTool", "mnuEShowHex", "mnuEBlkskip",
-                              "mnuCommentSelected", "mnuEBPToggle", "mnuEBPClearAll"})
-            enable(n, false);
-        return;
-    }
-    const int lines = c->text1Doc->LineCount();
-    const bool selection = c->text1View->HasSelection();
-    const bool ncType = c->docType == 0 || c->docType == 3;
-    enable("mnuEUndo", c->text1Doc->CanUndo());
-    enable("mnuECut", selection);
-    enable("mnuECopy", selection);
-    enable("mnuEDelete", selection);
-    enable("mnuEPaste", ClipboardHasText());
-    for (const char* n : {"mnuESelectAll", "mnuESetMark", "mnuEColumns", "mnuEBPToggle"})
-        enable(n, lines > 3);
-    RegData* reg = Settings();
-    enable("mnuESelectTool", reg && reg->GetChangeLetter(0, c) != 0 && lines > 3 && !frame_.textMode);
-    enable("mnuESelectToMark", markButtonEnabled);
-    enable("mnuEClearMark", markButtonEnabled);
-    SetMarkItemStyle("mnuESelectToMark", markPopups_[1], markDropDownEnabled);
-    SetMarkItemStyle("mnuEClearMark", markPopups_[3], markDropDownEnabled);
-    // Without a selection the dialog opens with nothing to convert and says so.
-    enable("mnuELAbsInc", lines > 3);
-    enable("mnuEAscii", true);
-    enable("mnuEInsert", true);
-    enable("mnuEFilename", !c->IsUntitled());
-    enable("mnuEShowHex", !HexSingle && lines > 1);
-    bool noCompare = true;
-    for (TMDIChild* other : Children())
-        noCompare = noCompare && other->viewMode != 1;
-    enable("mnuOEditor", noCompare);
-    enable("mnuEBlkskip", selection && ncType);
-    enable("mnuCommentSelected", selection && ncType);
-    enable("mnuEBPClearAll", c->text1Doc->BreakpointCount() > 0);
-}
-
-void FrameCommands::mnuSearchClick()
-{
-    SetTraceCode(10035);
-    SetMarkItemStyle("mnuSJMark", markPopups_[0], markDropDownEnabled);
-    if (QAction* mark = Item("mnuSJMark"))
-        mark->setEnabled(markButtonEnabled);
-    for (const char* n : {"mnuSFands", "mnuSFTool", "mnuSFFeed", "mnuSFSpeed"})
-        if (QAction* a = Item(n))
-            a->setEnabled(true);
-    TMDIChild* c = ActiveChild();
-    RegData* reg = Settings();
-    static const char* const kItemsOfKind[] = {"mnuSFTool", "mnuSFFeed", "mnuSFSpeed"};
-    static const char* const kBaseText[] = {"Tool Change", "Feedrate Change", "Spindle Speed Change"};
-    for (int k = 0; k < 3 && reg; ++k) {
-        QAction* a = Item(kItemsOfKind[k]);
-        if (!a)
-            continue;
-        const unsigned char letter = reg->GetChangeLetter(k, c);
-        const int number = reg->GetChangeNumber(k, c);
-        if (letter == 0) {
-            a->setEnabled(false);
-            continue;
-        }
-        if (frame_.langLoaded)
-            continue;
-        std::string caption = std::string(kBaseText[k]) + " (" + static_cast<char>(letter);
-        if (number >= 0)
-            caption += std::to_string(number);
-        caption += ")";
-        a->setText(QString::fromLatin1(caption.c_str()));
-    }
-    if (ActiveIsRelatedFile())
-        if (QAction* a = Item("mnuSFands"))
-            a->setEnabled(false);
-}
-
 void FrameCommands::mnuGlobalClick()
 {
     TMDIChild* c = ActiveChild();
@@ -998,150 +600,5 @@ void FrameCommands::markPopupPopup(QMenu& popup, MarkMode mode)
         QAction* all = popup.addAction(HasLangText(553) ? LangQ(553) : QStringLiteral("&All"));
         all->setData(10);
         connect(all, &QAction::triggered, this, [this] { mnuEClearMarkClick(10); });
-    }
-}
-
-// ------------------------------------------------------------------ value-box popup
-
-namespace {
-enum class BoxKind { None, Edit, Label, Memo };
-
-BoxKind KindOf(QWidget* w)
-{
-    if (qobject_cast<QLineEdit*>(w))
-        return BoxKind::Edit;
-    if (qobject_cast<QLabel*>(w))
-        return BoxKind::Label;
-    if (qobject_cast<QPlainTextEdit*>(w))
-        return BoxKind::Memo;
-    return BoxKind::None;
-}
-
-QString BoxText(QWidget* w)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e->text();
-    if (auto* l = qobject_cast<QLabel*>(w))
-        return l->text();
-    if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-        return m->toPlainText();
-    return {};
-}
-} // namespace
-
-void FrameCommands::editPopupMenuPopup(QWidget* control)
-{
-    popupControl_ = control;
-    QAction* copy = Item("mnuCopyAll");
-    QAction* paste = Item("mnuPaste");
-    QAction* insert = Item("mnuInsert");
-    if (!control || !copy || !paste || !insert)
-        return;
-    const BoxKind kind = KindOf(control);
-    const bool hasText = !BoxText(control).isEmpty();
-    copy->setVisible(true);
-    switch (kind) {
-    case BoxKind::Edit: {
-        const auto* e = static_cast<QLineEdit*>(control);
-        copy->setEnabled(hasText);
-        paste->setVisible(true);
-        paste->setEnabled(ClipboardHasText() && !e->isReadOnly());
-        insert->setVisible(control->objectName() == "txtFind" || control->objectName() == "txtReplace");
-        break;
-    }
-    case BoxKind::Label:
-        copy->setEnabled(hasText);
-        paste->setVisible(ClipboardHasText());
-        paste->setEnabled(ClipboardHasText());
-        insert->setVisible(false);
-        break;
-    case BoxKind::Memo:
-        copy->setEnabled(hasText);
-        paste->setVisible(false);
-        insert->setVisible(false);
-        break;
-    case BoxKind::None: break;
-    }
-}
-
-void FrameCommands::mnuCopyAllClick(QWidget* control)
-{
-    if (KindOf(control) != BoxKind::None)
-        QGuiApplication::clipboard()->setText(BoxText(control));
-}
-
-void FrameCommands::mnuPasteClick(QWidget* control)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(control)) {
-        e->clear();
-        e->paste();
-    } else if (auto* l = qobject_cast<QLabel*>(control)) {
-        l->setText(QGuiApplication::clipboard()->text());
-    }
-}
-
-void FrameCommands::mnuInsertClick(QWidget* control)
-{
-    if (ASCIIForm)
-        return;
-    const QString name = control ? control->objectName() : QString();
-    const int target = name == "txtFind" ? TASCIIForm::kFindBox : name == "txtReplace" ? TASCIIForm::kReplaceBox
-                                                                                      : TASCIIForm::kEditor;
-    TASCIIForm::Open(*findHost_, target, &frame_);
-}
-
-// ------------------------------------------------------------------ translation
-
-void FrameCommands::TranslateMainForm(int pass)
-{
-    auto apply = [this](const LangEntry* begin, const LangEntry* end) {
-        for (const LangEntry* e = begin; e != end; ++e) {
-            QObject* control = Item(e->name);
-            if (!control)
-                control = frame_.findChild<QWidget*>(QString::fromLatin1(e->name));
-            if (!control && dncControl)
-                control = dncControl(e->name);
-            if (!control)
-                continue;
-            if (e->caption && HasLangText(e->caption))
-                SetText(control, LangQ(e->caption));
-            if (e->hint && HasLangText(e->hint))
-                SetHint(control, LangQ(e->hint));
-        }
-    };
-    if (pass == 1)
-        apply(std::begin(kPass1), std::end(kPass1));
-    else if (pass == 2) {
-        apply(std::begin(kPass2), std::end(kPass2));
-        QComboBox* types = frame_.findChild<QComboBox*>(QStringLiteral("ListFiletypesBox"));
-        if (!types)
-            types = frame_.findChild<QComboBox*>(QStringLiteral("ListFiletypes"));
-        for (int i = 0; types && i < 4 && i < types->count(); ++i)
-            if (HasLangText(996 + i))
-                types->setItemText(i, LangQ(996 + i));
-        // The toolbar buttons that mirror a menu command show its hint.
-        static const std::pair<const char*, const char*> kMirrors[] = {
-            {"ButtonNew", "mnuFNew"},          {"ButtonOpen", "mnuFOpen"},       {"ButtonSave", "mnuFSave"},
-            {"ButtonSaveAs", "mnuFSaveAs"},    {"ButtonCut", "mnuECut"},         {"ButtonCopy", "mnuECopy"},
-            {"ButtonPaste", "mnuEPaste"},      {"ButtonUndo", "mnuEUndo"},       {"ButtonExit", "mnuFExit"},
-            {"ButtonPrint", "mnuFPrint"},      {"ButtonSearch", "mnuSFind"},     {"ButtonGotoTop", "mnuSJTop"},
-            {"ButtonGotoBottom", "mnuSJBot"},  {"buttonFindMark", "mnuSJMark"},  {"ButtonResequence", "mnuGReseq"},
-            {"ButtonWindowsCascade", "mnuWCascade"}, {"ButtonWindowsTileHorizontal", "mnuWTileH"},
-            {"ButtonWindowsTileVertical", "mnuWTileV"}, {"buttonGlobalBlanks", "mnuGCNCFormat"},
-            {"buttonGlobalWordFormat", "mnuGFormat"}, {"buttonAnalysis", "mnuAGeneral"}, {"buttonBPlot", "mnuABPlot"}};
-        for (const auto& [button, menuItem] : kMirrors) {
-            QAction* b = Item(button);
-            QAction* m = Item(menuItem);
-            if (b && m && b != m)
-                SetHint(b, m->statusTip());
-        }
-    }
-    if (frame_.dncMode) {
-        QObject* status = frame_.findChild<QWidget*>(QStringLiteral("lblDNCStatus"));
-        if (!status && dncControl)
-            status = dncControl("lblDNCStatus");
-        if (status)
-            SetText(status, QStringLiteral("---"));
-        apply(std::begin(kDncGroup), std::end(kDncGroup));
     }
 }
