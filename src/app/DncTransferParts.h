@@ -1,6 +1,7 @@
 #pragma once
-// The frame's state of a DNC transfer between the port's events (shared by
-// frmBaseTransfer.cpp and frmBaseReceive.cpp).
+// The frame's state of a DNC transfer between the port's events, and the
+// small helpers the transfer's files share (frmBaseTransfer.cpp,
+// frmBaseSend.cpp and frmBaseReceive.cpp).
 #include "app/frmBase.h"
 #include "dnc/TransferState.h"
 #include "editor/frmChild.h"
@@ -11,7 +12,27 @@
 
 #include <sys/stat.h>
 
+class DocWindow;
+class QString;
 class QTimer;
+
+namespace dnc {
+struct MEntry;
+}
+
+namespace dnctransfer {
+
+// NULs sent before or after the data when the machine asks for them.
+constexpr int kNulCount = 120;
+
+QString Lang(int n, const char* english);
+QString Lang(const dnc::StatusText& t);
+// Machine names are kept in Windows-1252, as dnc.ini holds them.
+QString MachineName(const dnc::MEntry& m);
+std::string BaseName(const std::string& path);
+TMDIChild* ChildOf(DocWindow* w);
+
+} // namespace dnctransfer
 
 // The receive file holds received bytes.
 inline bool HasData(const std::string& path)

@@ -1,6 +1,7 @@
-// TMainForm: receiving a program from a machine tool. The receive start with
-// its handshake (a stage of the transfer that the port's events move on),
-// the received bytes turned into a new document window, and Auto Save.
+// TMainForm: receiving a program from a machine tool. The Receive items'
+// panel set-up, the receive start with its handshake (a stage of the transfer
+// that the port's events move on), the received bytes turned into a new
+// document window, and Auto Save.
 #include "app/ChildDocWindow.h"
 #include "app/DncPanel.h"
 #include "app/DncTransferParts.h"
@@ -22,19 +23,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-QString Lang(int n, const char* english) { return platform::fromUtf8(LangTextOr(n, english)); }
-
-std::string BaseName(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 int64_t FileSize(const std::string& path)
 {
@@ -49,6 +43,44 @@ std::string FolderOf(const std::string& path)
 }
 
 } // namespace
+
+using namespace dnctransfer;
+
+void TMainForm::ReceiveMachineItemClick(int machine)
+{
+    SetTraceCode(10061);
+    if (!OfferPendingReceive())
+        return;
+    DncPanel& p = *PanelDNC;
+    p.show();
+    p.cmdStart->setEnabled(false);
+    p.cmdStop->setEnabled(false);
+    p.cmdDNCSaveAs->setEnabled(true);
+    p.lblDNCSentCharsDesc->setText(Lang(1005, "Characters Received:"));
+    p.lblDNCTotChars->clear();
+    p.lblDNCTEstFinishDesc->hide();
+    p.lblDNCTEstFinish->hide();
+    p.optBtnTrack->hide();
+    p.cmdDNCSaveAs->show();
+    SetDncMonitoring(true);
+    p.lblDNCStatus->clear();
+    dncCancel = false;
+    dncReceivePending = false;
+    curMachine = machine;
+    ConnectDncPortEvents();
+    if (!OpenDNCPort()) {
+        p.cmdDNCSaveAs->setEnabled(false);
+        return;
+    }
+    SetDNCProtocol();
+    const MEntry& m = machines[static_cast<size_t>(machine)];
+    const QString name = autoSaveFile.empty() ? Lang(132, "Untitled") : platform::fromUtf8(BaseName(autoSaveFile));
+    p.lblDNCOper->setText(Lang(1010, "Receive '") + name + Lang(1105, "' from ") + MachineName(m));
+    SetDncStatus(Lang(1007, "Ready"));
+    p.cmdStart->setEnabled(true);
+    p.Timer4->stop();
+    dncDirection = 'u';
+}
 
 void TMainForm::StartReceive()
 {
