@@ -56,11 +56,12 @@ constexpr const char* kShowHints[9] = {
     "Show tool axis if rotary"};
 
 // The designed places of the six bars: dock side, order on the line, line.
-// "Controls" comes before "Step Controls" on the second line, so the
-// information statics stay in sight in a narrow window.
+// "Step Controls" has the third line to itself: beside "Controls" its
+// replay speed went into the bar's overflow at the window's first width,
+// and the information statics of "Controls" need their room too.
 constexpr ToolbarPlacement kDesigned[TBPlot::kBarCount] = {
     {kBarTop, 0, 0, 0, 0, 0, false},    {kBarTop, 1, 0, 0, 0, 0, false},
-    {kBarTop, 3, 0, 0, 0, 1, false},    {kBarRight, 0, 0, 0, 0, 0, false},
+    {kBarTop, 0, 0, 0, 0, 2, true},     {kBarRight, 0, 0, 0, 0, 0, false},
     {kBarTop, 2, 0, 0, 0, 1, false},    {kBarBottom, 0, 0, 0, 0, 0, true},
 };
 

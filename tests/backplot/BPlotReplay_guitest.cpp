@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "BPlotTestStore.h"
@@ -186,6 +187,41 @@ TEST_F(BPlotReplay, TimerSpeedsPauseAndResume) {
   EXPECT_FALSE(plot_->ReplayRunning);
   EXPECT_EQ(plot_->ReplayPos, 0);
   EXPECT_EQ(plot_->PlotLine, -1);
+}
+
+TEST_F(BPlotReplay, SpeedSpinnerInSightAtTheFirstWidthSetsTheTimer) {
+  // The window at its first size shows the whole step bar, the speed
+  // included, also while the coordinate display fills the information line.
+  ASSERT_EQ(plot_->width(), 900);
+  QToolBar* bar = plot_->bars[TBPlot::kBarStep];
+  auto* overflow = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+  ASSERT_NE(overflow, nullptr);
+  QSpinBox* spin = plot_->spinReplaySpeed;
+  auto inSight = [&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect onWindow(spin->mapTo(plot_, QPoint(0, 0)), spin->size());
+    return bar->isVisible() && !overflow->isVisible() && spin->isVisible() && plot_->rect().contains(onWindow);
+  };
+  EXPECT_TRUE(testwait::UntilEvents(inSight));
+  plot_->showItems[5]->setChecked(true);
+  for (int i = 0; i < 4; ++i) plot_->butNextBlock->click();
+  ASSERT_EQ(plot_->staticInfo->text(), "X: 10.0000,  Y: 0.0000  Z: -1.0000");
+  EXPECT_TRUE(testwait::UntilEvents(inSight));
+  EXPECT_TRUE(spin->isEnabled());
+
+  // Three clicks on its down arrow: 40 %, and Redraw runs the 30 ms timer;
+  // one on its up arrow while it runs: 60 % at once.
+  plot_->butRewind->trigger();
+  const QPoint down(spin->width() - 4, spin->height() - 4), up(spin->width() - 4, 3);
+  for (int i = 0; i < 3; ++i) QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, down);
+  EXPECT_EQ(spin->value(), 40);
+  EXPECT_EQ(plot_->findChild<QLabel*>("panSpinSpeedText")->text(), "40%");
+  plot_->butStartReplay->trigger();
+  EXPECT_TRUE(plot_->BPTimer->isActive());
+  EXPECT_EQ(plot_->BPTimer->interval(), 30);
+  QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, up);
+  EXPECT_EQ(spin->value(), 60);
+  EXPECT_EQ(plot_->BPTimer->interval(), 1);
 }
 
 TEST_F(BPlotReplay, JumpsToolListAndCoordinates) {
