@@ -1,13 +1,9 @@
 #include "analysis/qt/frmAdjust.h"
 
-#include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,19 +16,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "analysis/AdjustCommon.h"
 #include "analysis/MirrorWorker.h"
 #include "analysis/RotateWorker.h"
 #include "analysis/TransformWorker.h"
+#include "analysis/qt/frmAdjustFields.h"
 #include "editor/DocumentCommands.h"
 #include "editor/DocumentHost.h"
 #include "editor/frmChild.h"
 #include "ncwords/NcNumber.h"
-#include "ncwords/WordTests.h"
 #include "platform/Cp1252.h"
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
@@ -40,22 +34,13 @@
 #include "platform/WorkFile.h"
 #include "platform/qt/LangTextQt.h"
 #include "platform/qt/NumberField.h"
+#include "platform/qt/WindowPlacement.h"
 #include "settings/RegData.h"
 #include "syntaxedit/EditDocument.h"
 #include "syntaxedit/EditView.h"
 #include "syntaxedit/ViewHelpers.h"
-#include "platform/qt/WindowPlacement.h"
 
-namespace {
-
-constexpr int32_t kWarnSaveFirst = 4;
-constexpr int32_t kWarnShowResult = 8;
-constexpr int kNotPlaced = -12345678;
-
-enum Page { kPageTransform = 0, kPageRotate = 1, kPageFands = 2, kPageMirror = 3 };
-
-// The kinds of key filter of the dialog's fields.
-enum class Keys { Letters, Signed, Unsigned, Digit };
+namespace adjustform {
 
 char LocaleSeparator()
 {
@@ -72,7 +57,6 @@ bool ParseLocale(const QString& text, double& value)
     return ok;
 }
 
-// A field's name for a message: its label's text (UTF-8) without the colon.
 std::string FieldName(const QLabel* label)
 {
     QString t = label->text().trimmed();
@@ -83,6 +67,27 @@ std::string FieldName(const QLabel* label)
 }
 
 std::string Local8(const QString& s) { return platform::utf16ToCp1252(s.toStdU16String()); }
+QWidget* Named(QWidget* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+} // namespace adjustform
+
+using namespace adjustform;
+
+namespace {
+
+constexpr int32_t kWarnSaveFirst = 4;
+constexpr int32_t kWarnShowResult = 8;
+constexpr int kNotPlaced = -12345678;
+
+enum Page { kPageTransform = 0, kPageRotate = 1, kPageFands = 2, kPageMirror = 3 };
+
+// The kinds of key filter of the dialog's fields.
+enum class Keys { Letters, Signed, Unsigned, Digit };
+
 QString FromLocal8(const std::string& s) { return QString::fromStdU16String(platform::cp1252ToUtf16(s)); }
 
 // Comma-separated items; a missing item reads as an empty text.
@@ -163,12 +168,6 @@ private:
     std::vector<QLineEdit*> letterFields_;
 };
 
-void FillCombo(QComboBox* box, const char* const* items, int n)
-{
-    for (int i = 0; i < n; ++i)
-        box->addItem(QString::fromLatin1(items[i]));
-}
-
 }  // namespace
 
 TAdjust::TAdjust(TMDIChild& child, AdjustFrame frame, QWidget* owner)
@@ -189,184 +188,21 @@ void TAdjust::Build()
     pageControlAdjust = new QTabWidget(this);
     pageControlAdjust->setObjectName(QStringLiteral("pageControlAdjust"));
     outer->addWidget(pageControlAdjust);
-    auto named = [](QWidget* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-
-    // Transform.
-    tabXform = named(new QWidget, "tabXform");
-    auto* xg = new QGridLayout(tabXform);
-    lblAxis = new QLabel(QStringLiteral("Letter Address(es)"));
-    lblOp = new QLabel(QStringLiteral("Operation(s)"));
-    lblAmount = new QLabel(QStringLiteral("Adjustment Amount"));
-    lblDecPosOut = new QLabel(QStringLiteral("Dec Positions"));
-    xg->addWidget(lblAxis, 0, 0);
-    xg->addWidget(lblOp, 0, 1);
-    xg->addWidget(lblAmount, 0, 2);
-    xg->addWidget(lblDecPosOut, 0, 3);
-    static const char* const ops[] = {"+", "-", "*", "/"};
-    static const char* const decs[] = {"Auto", "0", "1", "2", "3", "4", "5", "6", "7"};
-    QLineEdit** axes[] = {&txtAxis1, &txtAxis2, &txtAxis3};
-    QComboBox** opBoxes[] = {&comboOp1, &comboOp2, &comboOp3};
-    QLineEdit** amounts[] = {&txtAmount1, &txtAmount2, &txtAmount3};
-    QComboBox** decBoxes[] = {&comboDec1, &comboDec2, &comboDec3};
-    for (int k = 0; k < 3; ++k) {
-        const QString n = QString::number(k + 1);
-        *axes[k] = new QLineEdit;
-        (*axes[k])->setObjectName(QStringLiteral("txtAxis") + n);
-        (*axes[k])->setMaxLength(9);
-        *opBoxes[k] = new QComboBox;
-        (*opBoxes[k])->setObjectName(QStringLiteral("comboOp") + n);
-        FillCombo(*opBoxes[k], ops, 4);
-        *amounts[k] = new QLineEdit;
-        (*amounts[k])->setObjectName(QStringLiteral("txtAmount") + n);
-        *decBoxes[k] = new QComboBox;
-        (*decBoxes[k])->setObjectName(QStringLiteral("comboDec") + n);
-        FillCombo(*decBoxes[k], decs, 9);
-        xg->addWidget(*axes[k], k + 1, 0);
-        xg->addWidget(*opBoxes[k], k + 1, 1);
-        xg->addWidget(*amounts[k], k + 1, 2);
-        xg->addWidget(*decBoxes[k], k + 1, 3);
-    }
-    lblDAss = new QLabel(QStringLiteral("Decimals to assume if input has no decimal point:"));
-    txtDAss = new QLineEdit(QStringLiteral("0"));
-    named(txtDAss, "txtDAss");
-    txtDAss->setMaxLength(1);
-    cmdTransClear = new QPushButton(QStringLiteral("Clear"));
-    named(cmdTransClear, "cmdTransClear");
-    xg->addWidget(lblDAss, 4, 0, 1, 2);
-    xg->addWidget(txtDAss, 4, 2);
-    xg->addWidget(cmdTransClear, 4, 3);
-    pageControlAdjust->addTab(tabXform, QStringLiteral("Transform"));
-
-    // Rotate XY.
-    tabRotate = named(new QWidget, "tabRotate");
-    auto* rg = new QGridLayout(tabRotate);
-    lblAngle = new QLabel(QStringLiteral("Degrees to rotate:"));
-    txtAngle = new QLineEdit(QStringLiteral("0"));
-    named(txtAngle, "txtAngle");
-    lblRotatePt = new QLabel(QStringLiteral("Rotate about point:"));
-    txtXPoint = new QLineEdit(QStringLiteral("0"));
-    named(txtXPoint, "txtXPoint");
-    txtYPoint = new QLineEdit(QStringLiteral("0"));
-    named(txtYPoint, "txtYPoint");
-    for (QLineEdit* e : {txtAngle, txtXPoint, txtYPoint})
-        e->setMaxLength(10);
-    lblDAssRotate = new QLabel(QStringLiteral("Decimals to assume if input has no decimal point:"));
-    txtDAssRotate = new QLineEdit(QStringLiteral("0"));
-    named(txtDAssRotate, "txtDAssRotate");
-    lblDOutRotate = new QLabel(QStringLiteral("Decimal positions to create in output (minimum):"));
-    txtDOutRotate = new QLineEdit(QStringLiteral("0"));
-    named(txtDOutRotate, "txtDOutRotate");
-    for (QLineEdit* e : {txtDAssRotate, txtDOutRotate})
-        e->setMaxLength(1);
-    cbIJNotModal = new QCheckBox(QStringLiteral("I and J are NOT modal (Assume zero value if not in block):"));
-    named(cbIJNotModal, "cbIJNotModal");
-    rg->addWidget(lblAngle, 0, 0);
-    rg->addWidget(txtAngle, 0, 1);
-    rg->addWidget(lblRotatePt, 1, 0);
-    rg->addWidget(new QLabel(QStringLiteral("X")), 1, 1);
-    rg->addWidget(txtXPoint, 1, 2);
-    rg->addWidget(new QLabel(QStringLiteral("Y")), 1, 3);
-    rg->addWidget(txtYPoint, 1, 4);
-    rg->addWidget(lblDAssRotate, 2, 0);
-    rg->addWidget(txtDAssRotate, 2, 1);
-    rg->addWidget(lblDOutRotate, 3, 0);
-    rg->addWidget(txtDOutRotate, 3, 1);
-    rg->addWidget(cbIJNotModal, 4, 0, 1, 5);
-    pageControlAdjust->addTab(tabRotate, QStringLiteral("Rotate XY"));
-
-    // Feeds & Speeds.
-    tabFands = named(new QWidget, "tabFands");
-    auto* fg = new QGridLayout(tabFands);
-    btnAdjustFeed = new QToolButton;
-    named(btnAdjustFeed, "btnAdjustFeed");
-    btnAdjustFeed->setText(QStringLiteral("Feed Rate"));
-    btnAdjustSpeed = new QToolButton;
-    named(btnAdjustSpeed, "btnAdjustSpeed");
-    btnAdjustSpeed->setText(QStringLiteral("Spindle Speed"));
-    auto* kinds = new QButtonGroup(this);
-    for (QToolButton* b : {btnAdjustFeed, btnAdjustSpeed}) {
-        b->setCheckable(true);
-        kinds->addButton(b);
-    }
-    btnAdjustFeed->setChecked(true);
-    lblCurrMin = new QLabel(QStringLiteral("Current Minimum:"));
-    lblCurrMax = new QLabel(QStringLiteral("Current Maximum:"));
-    lblCurrMinOut = new QLabel(QStringLiteral("    "));
-    named(lblCurrMinOut, "lblCurrMinOut");
-    lblCurrMaxOut = new QLabel(QStringLiteral("    "));
-    named(lblCurrMaxOut, "lblCurrMaxOut");
-    lblAdjustFandsPct = new QLabel(QStringLiteral("Percent of current:"));
-    txtAdjustFandsPct = new QLineEdit(QStringLiteral("100"));
-    named(txtAdjustFandsPct, "txtAdjustFandsPct");
-    udFandsUp = new QToolButton;
-    udFandsUp->setArrowType(Qt::UpArrow);
-    udFandsDown = new QToolButton;
-    udFandsDown->setArrowType(Qt::DownArrow);
-    lblMin = new QLabel(QStringLiteral("Minimum result:"));
-    txtMinValue = new QLineEdit(QStringLiteral("1"));
-    named(txtMinValue, "txtMinValue");
-    lblMax = new QLabel(QStringLiteral("Maximum result:"));
-    txtMaxValue = new QLineEdit(QStringLiteral("99"));
-    named(txtMaxValue, "txtMaxValue");
-    fg->addWidget(btnAdjustFeed, 0, 0);
-    fg->addWidget(btnAdjustSpeed, 0, 1);
-    fg->addWidget(lblCurrMin, 1, 0);
-    fg->addWidget(lblCurrMinOut, 1, 1);
-    fg->addWidget(lblCurrMax, 2, 0);
-    fg->addWidget(lblCurrMaxOut, 2, 1);
-    fg->addWidget(lblAdjustFandsPct, 3, 0);
-    fg->addWidget(txtAdjustFandsPct, 3, 1);
-    auto* ud = new QVBoxLayout;
-    ud->setSpacing(0);
-    ud->addWidget(udFandsUp);
-    ud->addWidget(udFandsDown);
-    fg->addLayout(ud, 3, 2);
-    fg->addWidget(lblMin, 4, 0);
-    fg->addWidget(txtMinValue, 4, 1);
-    fg->addWidget(lblMax, 5, 0);
-    fg->addWidget(txtMaxValue, 5, 1);
-    pageControlAdjust->addTab(tabFands, QStringLiteral("Feeds && Speeds"));
-
-    // Mirror.
-    tabMirror = named(new QWidget, "tabMirror");
-    auto* mv = new QVBoxLayout(tabMirror);
-    auto* axesBox = new QGroupBox;
-    auto* ab = new QVBoxLayout(axesBox);
-    optMirX = new QRadioButton(QStringLiteral("Mirror about X axis"));
-    named(optMirX, "optMirX");
-    optMirY = new QRadioButton(QStringLiteral("Mirror about Y axis"));
-    named(optMirY, "optMirY");
-    optMirZ = new QRadioButton(QStringLiteral("Mirror about Z axis (Lathe)"));
-    named(optMirZ, "optMirZ");
-    for (QRadioButton* b : {optMirX, optMirY, optMirZ})
-        ab->addWidget(b);
-    optMirX->setChecked(true);
-    auto* outBox = new QGroupBox;
-    auto* ob = new QVBoxLayout(outBox);
-    optReplace = new QRadioButton(QStringLiteral("Replace input with mirrored output"));
-    named(optReplace, "optReplace");
-    optClipboard = new QRadioButton(QStringLiteral("Copy mirrored output to clipboard for pasting"));
-    named(optClipboard, "optClipboard");
-    ob->addWidget(optReplace);
-    ob->addWidget(optClipboard);
-    optReplace->setChecked(true);
-    mv->addWidget(axesBox);
-    mv->addWidget(outBox);
-    pageControlAdjust->addTab(tabMirror, QStringLiteral("Mirror"));
+    BuildTransformTab();
+    BuildRotateTab();
+    BuildFandsTab();
+    BuildMirrorTab();
 
     // Buttons.
     ckSelectedOnly = new QCheckBox(QStringLiteral("Selected Blocks Only"));
-    named(ckSelectedOnly, "ckSelectedOnly");
+    Named(ckSelectedOnly, "ckSelectedOnly");
     ckSelectedOnly->setEnabled(false);
     cmdOK = new QPushButton(QStringLiteral("Start"));
-    named(cmdOK, "cmdOK");
+    Named(cmdOK, "cmdOK");
     cmdOK->setEnabled(false);
     cmdOK->setAutoDefault(false);
     cmdClose = new QPushButton(QStringLiteral("Close"));
-    named(cmdClose, "cmdClose");
+    Named(cmdClose, "cmdClose");
     cmdClose->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ckSelectedOnly);
@@ -392,24 +228,7 @@ void TAdjust::Build()
         e->installEventFilter(this); // a click selects the whole text
     }
 
-    // Start rules and handlers.
-    for (QLineEdit* e : {txtAxis1, txtAxis2, txtAxis3, txtAmount1, txtAmount2, txtAmount3})
-        connect(e, &QLineEdit::textChanged, this, &TAdjust::txtAxis1Change);
-    for (QLineEdit* e : {txtAngle, txtXPoint, txtYPoint})
-        connect(e, &QLineEdit::textChanged, this, &TAdjust::txtAngleChange);
-    for (QLineEdit* e : {txtAdjustFandsPct, txtMinValue, txtMaxValue})
-        connect(e, &QLineEdit::textChanged, this, &TAdjust::txtAdjustFandsPctChange);
-    auto step = [this](int by) {
-        int v = 0;
-        if (!ParseWholeInt(txtAdjustFandsPct->text().trimmed().toStdString(), v))
-            v = 100;
-        txtAdjustFandsPct->setText(QString::number(std::clamp(v + by, 1, 300)));
-    };
-    connect(udFandsUp, &QToolButton::clicked, this, [step] { step(1); });
-    connect(udFandsDown, &QToolButton::clicked, this, [step] { step(-1); });
-    connect(btnAdjustFeed, &QToolButton::clicked, this, &TAdjust::btnAdjustFeedClick);
-    connect(btnAdjustSpeed, &QToolButton::clicked, this, &TAdjust::btnAdjustSpeedClick);
-    connect(cmdTransClear, &QPushButton::clicked, this, &TAdjust::cmdTransClearClick);
+    // Start and the pages.
     connect(pageControlAdjust, &QTabWidget::currentChanged, this, [this] {
         if (shown_)
             pageControlAdjustChange();
@@ -595,32 +414,6 @@ void TAdjust::cmdCloseClick() { accept(); }
 
 // ---- Start rules
 
-void TAdjust::txtAxis1Change()
-{
-    const bool any = (!txtAxis1->text().isEmpty() && !txtAmount1->text().isEmpty()) ||
-                     (!txtAxis2->text().isEmpty() && !txtAmount2->text().isEmpty()) ||
-                     (!txtAxis3->text().isEmpty() && !txtAmount3->text().isEmpty());
-    cmdOK->setEnabled(any);
-}
-
-void TAdjust::txtAngleChange()
-{
-    double v = 0.0;
-    bool ok = ParseLocale(txtAngle->text(), v);
-    for (QLineEdit* e : {txtXPoint, txtYPoint})
-        ok = ok && (e->text().isEmpty() || ParseLocale(e->text(), v));
-    cmdOK->setEnabled(ok);
-}
-
-void TAdjust::txtAdjustFandsPctChange()
-{
-    double pct = 0.0, min = 0.0, max = 0.0;
-    const bool parsed = ParseLocale(txtAdjustFandsPct->text(), pct) && ParseLocale(txtMinValue->text(), min) &&
-                        ParseLocale(txtMaxValue->text(), max);
-    const std::array<double, 2>& range = btnAdjustFeed->isChecked() ? feedRange : speedRange;
-    cmdOK->setEnabled(parsed && min < max && range[0] != kEmptyRange);
-}
-
 void TAdjust::pageControlAdjustChange()
 {
     const int page = pageControlAdjust->currentIndex();
@@ -631,115 +424,6 @@ void TAdjust::pageControlAdjustChange()
     } else if (page == kPageMirror) {
         MirrorOptions();
     }
-}
-
-void TAdjust::MirrorOptions()
-{
-    const std::string text = GetDocumentText(*child_.text1Doc);
-    const int axes = AxisLettersPresent(text, child_.WordContext());
-    optMirX->setEnabled(axes & 2);
-    optMirZ->setEnabled((axes & 1) && !(axes & 2));
-    optMirY->setEnabled(!optMirZ->isEnabled());
-    if (!optMirX->isEnabled())
-        optMirY->setChecked(true);
-    if (!optMirY->isEnabled())
-        optMirZ->setChecked(true);
-    cmdOK->setEnabled(axes != 0);
-}
-
-// ---- Feeds and speeds range
-
-int TAdjust::ScanFeedSpeedRange(bool selectedOnly, double& feedMin, double& feedMax, double& speedMin,
-                                double& speedMax)
-{
-    feedMin = speedMin = kEmptyRange;
-    feedMax = speedMax = std::numeric_limits<double>::min();
-    adjust::LineRange range;
-    if (selectedOnly) {
-        int l1 = 0, l2 = 0;
-        if (GetSelectionRange(*child_.text1View, l1, nullptr, l2, nullptr))
-            range = {l1, l2};
-    }
-    const RegData& reg = child_.host().regData();
-    const std::string text = GetDocumentText(*child_.text1Doc);
-    const NcWordContext context = child_.WordContext();
-    int found = 0;
-    const adjust::ValueRange feeds =
-        adjust::ScanLetterRange(text, range, static_cast<char>(reg.GetChangeLetter(1, &child_)), context);
-    if (feeds.found) {
-        found |= 1;
-        feedMin = feeds.minimum;
-        feedMax = feeds.maximum;
-    }
-    const adjust::ValueRange speeds =
-        adjust::ScanLetterRange(text, range, static_cast<char>(reg.GetChangeLetter(2, &child_)), context);
-    if (speeds.found) {
-        found |= 2;
-        speedMin = speeds.minimum;
-        speedMax = speeds.maximum;
-    }
-    return found;
-}
-
-void TAdjust::ShowRange(const std::array<double, 2>& range)
-{
-    const char sep = LocaleSeparator();
-    QLabel* labels[] = {lblCurrMinOut, lblCurrMaxOut};
-    for (int i = 0; i < 2; ++i) {
-        std::string s = adjust::FormatFixed(range[i], 3);
-        if (s.size() < 5)
-            s.insert(0, 5 - s.size(), ' ');
-        DotToLocaleInPlace(s, sep);
-        labels[i]->setText(QString::fromStdString(s));
-    }
-}
-
-void TAdjust::ShowFeedSpeedRange()
-{
-    double fmin, fmax, smin, smax;
-    const int found = ScanFeedSpeedRange(ckSelectedOnly->isChecked(), fmin, fmax, smin, smax);
-    feedRange = {kEmptyRange, kEmptyRange};
-    speedRange = {kEmptyRange, kEmptyRange};
-    if (found & 1)
-        feedRange = {fmin, fmax};
-    if (found & 2)
-        speedRange = {smin, smax};
-    rangeScanned = true;
-    if (btnAdjustFeed->isChecked() && (found & 1))
-        ShowRange(feedRange);
-    else if (btnAdjustSpeed->isChecked() && (found & 2))
-        ShowRange(speedRange);
-}
-
-void TAdjust::btnAdjustFeedClick()
-{
-    if (feedRange[0] != kEmptyRange) {
-        ShowRange(feedRange);
-    } else {
-        lblCurrMinOut->setText(LangTextOrQ(280, QStringLiteral("None")));
-        lblCurrMaxOut->setText(LangTextOrQ(280, QStringLiteral("None")));
-    }
-    txtAdjustFandsPctChange();
-}
-
-void TAdjust::btnAdjustSpeedClick()
-{
-    if (speedRange[0] != kEmptyRange) {
-        ShowRange(speedRange);
-    } else {
-        lblCurrMinOut->setText(LangTextOrQ(280, QStringLiteral("None")));
-        lblCurrMaxOut->setText(LangTextOrQ(280, QStringLiteral("None")));
-    }
-    txtAdjustFandsPctChange();
-}
-
-void TAdjust::cmdTransClearClick()
-{
-    for (QComboBox* box : {comboOp1, comboOp2, comboOp3, comboDec1, comboDec2, comboDec3})
-        box->setCurrentIndex(0);
-    for (QLineEdit* e : {txtAmount1, txtAmount2, txtAmount3, txtAxis1, txtAxis2, txtAxis3})
-        e->clear();
-    txtDAss->setText(QStringLiteral("0"));
 }
 
 // ---- Start
@@ -766,29 +450,10 @@ bool TAdjust::LoadResult(const std::string& path)
     return true;
 }
 
-bool TAdjust::ConfirmHeldAtLimits(char letter, int changes, const HeldAtLimits& held)
-{
-    std::string text = std::to_string(changes) + " " + std::string(1, letter) + " words would be changed: ";
-    std::string parts;
-    if (held.maximum > 0)
-        parts = std::to_string(held.maximum) + " of them held at the maximum result " +
-                Local8(txtMaxValue->text().trimmed());
-    if (held.minimum > 0) {
-        if (!parts.empty())
-            parts += ", ";
-        parts += std::to_string(held.minimum) + (held.maximum > 0 ? "" : " of them") +
-                 " held at the minimum result " + Local8(txtMinValue->text().trimmed());
-    }
-    text += parts + ".\n\nChange them anyway?";
-    return platform::prompter().message({child_.host().msgCaption(), text, platform::Icon::Question,
-                                         platform::Buttons::YesNo, 1}) == platform::Answer::Yes;
-}
-
 void TAdjust::Run(int page)
 {
     RegData& reg = child_.host().regData();
     const int32_t warn = reg.GetWarnInfo();
-    const char sep = LocaleSeparator();
     const std::string caption = child_.host().msgCaption();
 
     // 1. Inputs.
@@ -797,77 +462,16 @@ void TAdjust::Run(int page)
     MirrorRequest mirror;
     char fandsLetter = 0;
     if (page == kPageFands) {
-        double min = kNoBound, max = kNoBound, pct = 0.0;
-        if (!txtMinValue->text().trimmed().isEmpty() && !ParseLocale(txtMinValue->text(), min)) {
-            RefuseNumberField(txtMinValue, caption, FieldName(lblMin));
+        if (!ReadFandsRequest(transform, fandsLetter))
             return;
-        }
-        if (!txtMaxValue->text().trimmed().isEmpty() && !ParseLocale(txtMaxValue->text(), max)) {
-            RefuseNumberField(txtMaxValue, caption, FieldName(lblMax));
-            return;
-        }
-        if (!ParseLocale(txtAdjustFandsPct->text(), pct)) {
-            RefuseNumberField(txtAdjustFandsPct, caption, FieldName(lblAdjustFandsPct));
-            return;
-        }
-        fandsLetter = static_cast<char>(reg.GetChangeLetter(btnAdjustFeed->isChecked() ? 1 : 2, &child_));
-        transform.letters[0] = std::string(1, fandsLetter);
-        transform.amounts[0] = pct * 0.01;
-        transform.operations[0] = kOpMultiply;
-        int decimals = 0;
-        if (min != kNoBound)
-            decimals = CountDecimals(Local8(txtMinValue->text().trimmed()), sep);
-        if (max != kNoBound)
-            decimals = std::max(decimals, CountDecimals(Local8(txtMaxValue->text().trimmed()), sep));
-        transform.decimalsCodes[0] = decimals;
-        transform.minimum = min;
-        transform.maximum = max;
-        transform.mode = 1;
     } else if (page == kPageRotate) {
-        double angle = 0.0;
-        if (!ParseLocale(txtAngle->text(), angle) || !std::isfinite(angle)) {
-            RefuseNumberField(txtAngle, caption, FieldName(lblAngle));
+        if (!ReadRotateRequest(rotate))
             return;
-        }
-        // Whole turns change nothing: the angle within one turn, 0 to 360.
-        angle = std::fmod(angle, 360.0);
-        if (angle < 0)
-            angle += 360.0;
-        rotate.angle = angle;
-        if (!ParseLocale(txtXPoint->text(), rotate.centreX))
-            rotate.centreX = 0.0;
-        if (!ParseLocale(txtYPoint->text(), rotate.centreY))
-            rotate.centreY = 0.0;
-        int v = 0;
-        rotate.assumedDecimals = ParseWholeInt(txtDAssRotate->text().trimmed().toStdString(), v) ? v : 0;
-        v = 0;
-        rotate.minimumDecimals = ParseWholeInt(txtDOutRotate->text().trimmed().toStdString(), v) ? v : 0;
-        rotate.options = cbIJNotModal->isChecked() ? kRotateIJNotModal : 0;
     } else if (page == kPageTransform) {
-        QLineEdit* axes[] = {txtAxis1, txtAxis2, txtAxis3};
-        QLineEdit* amounts[] = {txtAmount1, txtAmount2, txtAmount3};
-        QComboBox* ops[] = {comboOp1, comboOp2, comboOp3};
-        QComboBox* decs[] = {comboDec1, comboDec2, comboDec3};
-        for (int k = 0; k < 3; ++k) {
-            if (axes[k]->text().isEmpty())
-                continue;
-            double amount = 0.0;
-            if (!ParseLocale(amounts[k]->text(), amount) || !std::isfinite(amount)) {
-                RefuseNumberField(amounts[k], caption, FieldName(lblAmount) + " (row " + std::to_string(k + 1) + ")");
-                return;
-            }
-            transform.letters[k] = Local8(axes[k]->text().toUpper());
-            transform.amounts[k] = amount;
-            transform.operations[k] = ops[k]->currentIndex() + 1;
-            const int d = decs[k]->currentIndex();
-            transform.decimalsCodes[k] = d == 0 ? CountDecimals(Local8(amounts[k]->text().trimmed()), sep) : d - 1 - 10;
-        }
-        int v = 0;
-        transform.assumedDecimals = ParseWholeInt(txtDAss->text().trimmed().toStdString(), v) ? v : 0;
+        if (!ReadTransformRequest(transform))
+            return;
     } else if (page == kPageMirror) {
-        mirror.mode = optMirX->isChecked() ? 1 : 2;
-        if (optClipboard->isChecked())
-            mirror.mode += 10;
+        ReadMirrorRequest(mirror);
     } else {
         return;
     }

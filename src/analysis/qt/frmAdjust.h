@@ -26,6 +26,9 @@ class QToolButton;
 class TMDIChild;
 
 struct HeldAtLimits;
+struct MirrorRequest;
+struct RotateRequest;
+struct TransformRequest;
 
 namespace platform {
 class ProgressSink;
@@ -101,6 +104,17 @@ protected:
 
 private:
     void Build();
+    // The pages, each in a file of its own.
+    void BuildTransformTab();
+    void BuildRotateTab();
+    void BuildFandsTab();
+    void BuildMirrorTab();
+    // A page's fields read into its worker's request; false (after telling
+    // the user) when a field does not hold a number.
+    bool ReadTransformRequest(TransformRequest& transform);
+    bool ReadRotateRequest(RotateRequest& rotate);
+    bool ReadFandsRequest(TransformRequest& transform, char& fandsLetter);
+    void ReadMirrorRequest(MirrorRequest& mirror);
     void LoadPresets();
     void SavePresets();
     void ShowRange(const std::array<double, 2>& range);
