@@ -3,7 +3,9 @@
 // read time, the build time (first build and a build again, as on Refresh),
 // the points drawn and the peak memory the build added beyond the record
 // stream, per drawn point, and a checksum of the points (every field), which
-// must not change when the build gets faster. On a virtual machine, filling
+// must not change when the build gets faster. Last, the read and the walk
+// together as the backplot window makes them (the walk taking the records as
+// they are written), with the checksum of their points. On a virtual machine, filling
 // fresh memory (the kernel zeroing pages) is most of a first build's time.
 //
 //   bench_plot [--again N]             three generated programs in turn:
@@ -174,7 +176,33 @@ int Measure(const std::string& name, const std::string& text, int againRounds) {
   std::printf("build memory beyond the record stream: %.0f MB peak, %.1f bytes per drawn point, %.0f MB held\n",
               (peak - before) / 1e6, (peak - before) / points, data.points.CapacityBytes() / 1e6);
   // Two builds of one program give one sum: compare it across versions.
-  std::printf("points checksum: %016llx\n\n", static_cast<unsigned long long>(PointsChecksum(data)));
+  const uint64_t sum = PointsChecksum(data);
+  std::printf("points checksum: %016llx\n", static_cast<unsigned long long>(sum));
+
+  // The window reads and walks at once (BuildPlot): the walk takes the
+  // records a run at a time as the reader writes them, so the whole record
+  // stream never exists. Its points are the same.
+  {
+    interp::MacroVariables alongVars;
+    backplot::PlotDocument doc;
+    doc.source = &source;
+    doc.variables = &alongVars;
+    backplot::PlotMachine alongMachine;
+    backplot::PlotData along;
+    ResetPeak();
+    const long long alongBefore = StatusKb("VmRSS:") * 1024LL;
+    t0 = std::chrono::steady_clock::now();
+    cpu0 = ProcessCpuSeconds();
+    backplot::BuildPlot(&doc, nullptr, settings, alongMachine, texts, along);
+    const double alongSeconds = Seconds(t0);
+    const double alongCpu = ProcessCpuSeconds() - cpu0;
+    const long long alongPeak = StatusKb("VmHWM:") * 1024LL;
+    const uint64_t alongSum = PointsChecksum(along);
+    std::printf("read and walk along: %.3f s (processor %.3f s), %.0f MB peak, points checksum %016llx (%s)\n",
+                alongSeconds, alongCpu, (alongPeak - alongBefore) / 1e6, static_cast<unsigned long long>(alongSum),
+                alongSum == sum ? "the same" : "DIFFERENT");
+  }
+  std::printf("\n");
   return rc;
 }
 

@@ -66,6 +66,49 @@ int ReadDocument(const PlotDocument& doc, int flags, const PlotSettings& setting
   }
 }
 
+// The walk takes the records as the reader hands them on, so that the
+// whole record stream never exists at once.
+class WalkAlong : public RecordConsumer {
+ public:
+  WalkAlong(PlotBuilder& builder, const PlotWalkInput& in, platform::ProgressPart& progress)
+      : builder_(builder), in_(in), progress_(progress) {}
+  void Take(std::span<const neutralformatRec> records, size_t first) override {
+    // A walk that starts while the program is read may yet count for
+    // nothing (an alarm, a stop): the last plot is kept until it ends.
+    if (!started_) builder_.Start(in_, !readOver);
+    started_ = true;
+    // A reader that keeps its records to the end hands them on at once:
+    // the walk tells their progress.
+    builder_.Take(records, first, records.size() > kReported ? progress_.sink() : nullptr);
+  }
+  void Dropped() override {
+    if (started_) builder_.Abandon();
+    started_ = false;
+  }
+  BuildResult End() {
+    if (!started_) builder_.Start(in_, false);
+    started_ = false;
+    if (progress_.stopped()) {
+      builder_.Abandon();
+      return BuildResult::Cancelled;
+    }
+    builder_.End();
+    return BuildResult::Built;
+  }
+  BuildResult Abandon(BuildResult result) {
+    Dropped();
+    return result;
+  }
+  bool readOver = false;
+
+ private:
+  static constexpr size_t kReported = 8192;
+  PlotBuilder& builder_;
+  const PlotWalkInput& in_;
+  platform::ProgressPart& progress_;
+  bool started_ = false;
+};
+
 }  // namespace
 
 int PlotReaderFlags(const PlotSettings& settings, const PlotMachine& machine, int macroOpts) {
@@ -100,7 +143,6 @@ BuildResult BuildPlot(const PlotDocument* document, const PlotDocument* overplot
   SetTraceCode(11015);
   if (!document || !document->source) return BuildResult::NoDocument;
 
-  RecordStream stream;
   const int flags = PlotReaderFlags(settings, machine, document->macroOpts);
   MessageAppender memo(data.messages);
   BlockMessageSink* messages = (settings.startCond & 0x80) ? nullptr : &memo;
@@ -110,38 +152,44 @@ BuildResult BuildPlot(const PlotDocument* document, const PlotDocument* overplot
   platform::ProgressPart readPart(document->progress, 0, 80), walkPart(document->progress, 80, 100);
   // Said at once: the scans before the read take a while on a big program.
   if (!readPart.Report(0)) return BuildResult::Cancelled;
-  int outFlags = 0;
-  const int result = ReadDocument(*document, flags, settings, messages, readPart.sink(), stream, outFlags);
-  if (readPart.stopped()) return BuildResult::Cancelled;
-  if (document->docType == 0) {
-    if (stream.Count() == 0) return BuildResult::Empty;
-    if (result == -1) return BuildResult::Cancelled;
-  }
-  data.blockSkipInfo = settings.opskipSwitch && (outFlags & 1);
 
   PlotWalkInput in;
   in.firstProgramCount = static_cast<size_t>(-1);
-  if (overplot && overplot->source) {
-    in.firstProgramCount = stream.Count();
-    in.overplotLoaded = true;
-    int overFlags = 0;
-    ReadDocument(*overplot, flags, settings, messages, readPart.sink(), stream, overFlags);
-    if (readPart.stopped()) return BuildResult::Cancelled;
-    if (settings.opskipSwitch && (overFlags & 1)) data.blockSkipInfo = true;
-  }
-
-  in.records = std::span<const neutralformatRec>(stream.Records().data(), stream.Count());
+  in.overplotLoaded = overplot && overplot->source;
+  in.expectedRecords = static_cast<size_t>(document->source->LineCount());
   in.readerFlags = flags;
   in.docType = document->docType;
   in.lines = document->source;
   in.words = document->reader.words;
   in.storeToolImage = document->storeToolImage;
-  in.progress = walkPart.sink();
-  builder.Walk(in);
-  if (walkPart.stopped()) return BuildResult::Cancelled;
 
-  stream.Clear();
-  stream.Records().shrink_to_fit();
+  WalkAlong walk(builder, in, walkPart);
+
+  RecordStream stream;
+  stream.HandOnTo(&walk);
+  int outFlags = 0;
+  const int result = ReadDocument(*document, flags, settings, messages, readPart.sink(), stream, outFlags);
+  if (readPart.stopped()) return walk.Abandon(BuildResult::Cancelled);
+  if (document->docType == 0) {
+    if (stream.Count() == 0) return walk.Abandon(BuildResult::Empty);
+    if (result == -1) return walk.Abandon(BuildResult::Cancelled);
+  }
+  data.blockSkipInfo = settings.opskipSwitch && (outFlags & 1);
+
+  if (overplot && overplot->source) {
+    // What a reader kept goes on before the second program's records.
+    stream.HandOn();
+    in.firstProgramCount = stream.Count();
+    int overFlags = 0;
+    ReadDocument(*overplot, flags, settings, messages, readPart.sink(), stream, overFlags);
+    if (readPart.stopped()) return walk.Abandon(BuildResult::Cancelled);
+    if (settings.opskipSwitch && (overFlags & 1)) data.blockSkipInfo = true;
+  }
+  walk.readOver = true;
+  stream.HandOn();
+  const BuildResult walked = walk.End();
+  if (walked != BuildResult::Built) return walked;
+
   data.messages.insert(data.messages.end(), document->macroMessages.begin(), document->macroMessages.end());
   data.showMessages = !data.messages.empty() && document->docType == 0;
   return BuildResult::Built;

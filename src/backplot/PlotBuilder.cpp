@@ -6,7 +6,6 @@
 #include "backplot/ArcInterpolation.h"
 #include "backplot/CycleDepiction.h"
 #include "backplot/DrawableRecord.h"
-#include "interp/BlockWarmer.h"
 #include "interp/IsoReader.h"
 #include "ncwords/Tokenizer.h"
 
@@ -66,6 +65,42 @@ void PlotBuilder::Begin() {
 }
 
 void PlotBuilder::Walk(const PlotWalkInput& in) {
+  Init(in);
+  Take(in.records, 0, in.progress);
+  End();
+}
+
+void PlotBuilder::Start(const PlotWalkInput& in, bool keepLast) {
+  kept_.reset();
+  if (keepLast) {
+    kept_.emplace();
+    std::swap(kept_->points, data_.points);
+    std::swap(kept_->stepEnds, data_.stepEnds);
+    CopyFindings(*kept_, true);
+  }
+  Init(in);
+}
+
+void PlotBuilder::CopyFindings(Kept& k, bool aside) {
+  auto copy = [aside](auto& kept, auto& live) {
+    if (aside) kept = live;
+    else live = std::move(kept);
+  };
+  copy(k.lastStepNo, data_.lastStepNo);
+  copy(k.extents, data_.extents);
+  copy(k.fixtureOffset, data_.fixtureOffset);
+  copy(k.g92Offset, data_.g92Offset);
+  copy(k.aRange, data_.aRange);
+  copy(k.bRange, data_.bRange);
+  copy(k.docType, data_.docType);
+  copy(k.missingDecimalSeen, data_.missingDecimalSeen);
+  copy(k.yWordSeen, data_.yWordSeen);
+  copy(k.uvWordsSeen, data_.uvWordsSeen);
+  copy(k.multiaxisEvidence, data_.multiaxisEvidence);
+  copy(k.tools, data_.tools);
+}
+
+void PlotBuilder::Init(const PlotWalkInput& in) {
   in_ = &in;
   s_ = PlotWalkState{};
   s_.plane = machine_.lathe || machine_.multiaxis ? 18 : 17;
@@ -78,26 +113,63 @@ void PlotBuilder::Walk(const PlotWalkInput& in) {
   data_.multiaxisEvidence = 0;
   data_.points.clear();
   data_.stepEnds.clear();
+  messages_.clear();
+  toolImages_.clear();
+  taking_ = true;
   // A big first build fills hundreds of megabytes of fresh memory: a helper
   // touches the next blocks while the walk fills the current one.
-  const bool bigFirstBuild = in.records.size() >= 100000 &&
-                             data_.points.CapacityBytes() < in.records.size() * sizeof(PointList::Core);
-  std::optional<interp::BlockWarmer> warmer;
-  if (bigFirstBuild) warmer.emplace(16);
+  const size_t expected = in.records.empty() ? in.expectedRecords : in.records.size();
+  const bool bigFirstBuild =
+      expected >= 100000 && data_.points.CapacityBytes() < expected * sizeof(PointList::Core);
+  warmer_.reset();
+  if (bigFirstBuild) warmer_.emplace(16);
+}
 
+bool PlotBuilder::Take(std::span<const neutralformatRec> records, size_t first, platform::ProgressSink* progress) {
   const size_t maxPoints = set_.maxPoints > 0 ? static_cast<size_t>(set_.maxPoints) : 0;
-  platform::ProgressSteps steps(in.progress, in.records.size());
-  for (size_t i = 0; i < in.records.size() && !s_.endFlag; ++i) {
-    if (in.progress && (i & 0x1FFF) == 0 && !steps.Step(i)) break;
-    if (data_.points.size() >= maxPoints) {
-      data_.messages.push_back("The plot was stopped after " + std::to_string(data_.points.size()) +
-                               " points at block " + std::to_string(in.records[i].blockNo));
+  platform::ProgressSteps steps(progress, records.size());
+  for (size_t i = 0; i < records.size() && taking_; ++i) {
+    if (progress && (i & 0x1FFF) == 0 && !steps.Step(i)) {
+      taking_ = false;
       break;
     }
-    Record(in.records[i], i);
+    if (data_.points.size() >= maxPoints) {
+      messages_.push_back("The plot was stopped after " + std::to_string(data_.points.size()) +
+                          " points at block " + std::to_string(records[i].blockNo));
+      taking_ = false;
+      break;
+    }
+    Record(records[i], first + i);
+    if (s_.endFlag) taking_ = false;
   }
+  return taking_;
+}
+
+void PlotBuilder::End() {
   Finish();
+  warmer_.reset();
+  kept_.reset();
+  data_.messages.insert(data_.messages.end(), std::make_move_iterator(messages_.begin()),
+                        std::make_move_iterator(messages_.end()));
+  messages_.clear();
+  if (in_->storeToolImage)
+    for (const ToolImage& image : toolImages_) in_->storeToolImage(image);
+  toolImages_.clear();
+  taking_ = false;
   in_ = nullptr;
+}
+
+void PlotBuilder::Abandon() {
+  warmer_.reset();
+  messages_.clear();
+  toolImages_.clear();
+  taking_ = false;
+  in_ = nullptr;
+  if (!kept_) return;
+  std::swap(kept_->points, data_.points);
+  std::swap(kept_->stepEnds, data_.stepEnds);
+  CopyFindings(*kept_, false);
+  kept_.reset();
 }
 
 void PlotBuilder::Record(const neutralformatRec& rec, size_t index) {
@@ -184,7 +256,7 @@ void PlotBuilder::Record(const neutralformatRec& rec, size_t index) {
     s_.fixture = set_.Fixture(rec.fixture);
     if (!PlotSettings::FixtureInTable(rec.fixture) && s_.unknownFixtureReported == 0) {
       s_.unknownFixtureReported = rec.fixture;
-      data_.messages.push_back("Fixture offset " + std::to_string(rec.fixture) +
+      messages_.push_back("Fixture offset " + std::to_string(rec.fixture) +
                                " is not in the offset table; no offset used from block " +
                                std::to_string(rec.blockNo));
     }
@@ -238,7 +310,7 @@ void PlotBuilder::ErrorLines(const neutralformatRec& rec) {
     if (!(rec.errors & row.bit)) continue;
     std::string line = Text(row.text, row.english);
     if (row.withBlock) line += std::to_string(rec.blockNo);
-    data_.messages.push_back(std::move(line));
+    messages_.push_back(std::move(line));
   }
   if (rec.errors & er::NoDecimalPoint) data_.missingDecimalSeen = true;
 }
@@ -384,7 +456,7 @@ void PlotBuilder::ToolImageScan(const neutralformatRec& rec) {
     } else if (s_.inToolImageBlock) {
       ToolImage image;
       if (ParseToolImageComment(set_.toolImageSkeleton, text, in_->words, image) && in_->storeToolImage)
-        in_->storeToolImage(image);
+        toolImages_.push_back(image);
     }
   }
 }

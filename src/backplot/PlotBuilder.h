@@ -12,16 +12,21 @@
 // PlotData::StepEndAt.
 //
 // The records are read where they lie (the reader's stream): no copy is made.
+// They can come all at once (Walk) or a run at a time while the program is
+// still being read (Start, Take, End).
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "backplot/PlotData.h"
 #include "backplot/PlotSettings.h"
 #include "backplot/PlotWalkState.h"
 #include "backplot/ToolImageComment.h"
+#include "interp/BlockWarmer.h"
 #include "interp/LineSource.h"
 #include "interp/ReaderTexts.h"
 #include "interp/neutralformatRec.h"
@@ -31,7 +36,9 @@
 namespace backplot {
 
 struct PlotWalkInput {
-  std::span<const interp::neutralformatRec> records;
+  std::span<const interp::neutralformatRec> records;  // Walk's records
+  // About how many records Start's walk will be given (the program's lines).
+  size_t expectedRecords = 0;
   // Records of the plotted program; the rest are the overplotted second program.
   size_t firstProgramCount = static_cast<size_t>(-1);
   bool overplotLoaded = false;  // M2 and M30 then never end the walk
@@ -45,7 +52,7 @@ struct PlotWalkInput {
   // Stores a tool image read from the tool-image block (the document's
   // SetToolInfo); none drops them.
   std::function<void(const ToolImage&)> storeToolImage;
-  // Told how far the walk got; a false answer ends it there.
+  // Told how far Walk got; a false answer ends it there.
   platform::ProgressSink* progress = nullptr;
 };
 
@@ -65,7 +72,28 @@ class PlotBuilder {
   // records' errors are appended to data.messages.
   void Walk(const PlotWalkInput& in);
 
+  // The same walk given the records a run at a time, in order: Start, Take
+  // for each run, then End. With keepLast, the last build's points and
+  // findings are kept aside until End, so that Abandon can put them back
+  // when the read that feeds the walk ends without a plot (an alarm, a stop).
+  void Start(const PlotWalkInput& in, bool keepLast);
+  // The next records, from stream index `first` on; every 8192 records a
+  // progress sink is told how far into `records` the walk got, and a false
+  // answer ends the walk. Answers whether the walk takes more records (it
+  // ends at the program's end code, at the point limit or when stopped).
+  bool Take(std::span<const interp::neutralformatRec> records, size_t first,
+            platform::ProgressSink* progress = nullptr);
+  void End();
+  // The walk since Start counts for nothing: the points and findings kept
+  // aside come back, the tool list is as Begin left it, and the walk's
+  // messages and tool images are dropped.
+  void Abandon();
+
  private:
+  void Init(const PlotWalkInput& in);
+  struct Kept;
+  // The last build's findings beside the points go aside into k, or come back from it.
+  void CopyFindings(Kept& k, bool aside);
   void Record(const interp::neutralformatRec& rec, size_t index);
   void ErrorLines(const interp::neutralformatRec& rec);
   void Rotaries(const interp::neutralformatRec& rec);
@@ -83,6 +111,25 @@ class PlotBuilder {
   PlotData& data_;
   const PlotWalkInput* in_ = nullptr;
   PlotWalkState s_;
+  bool taking_ = false;  // the walk takes more records
+  // The walk's messages and tool images, given on when it ends.
+  std::vector<std::string> messages_;
+  std::vector<ToolImage> toolImages_;
+  // What the walk replaces of the last build's results (Start with keepLast).
+  struct Kept {
+    PointList points;
+    decltype(PlotData::stepEnds) stepEnds;
+    int lastStepNo = 0;
+    PlotExtents extents;
+    Offset3 fixtureOffset, g92Offset;
+    double aRange = 0, bRange = 0;
+    int docType = 0;
+    bool missingDecimalSeen = false, yWordSeen = false, uvWordsSeen = false;
+    int multiaxisEvidence = 0;
+    PlotToolList tools;
+  };
+  std::optional<Kept> kept_;
+  std::optional<interp::BlockWarmer> warmer_;
 };
 
 }  // namespace backplot

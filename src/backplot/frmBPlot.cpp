@@ -30,6 +30,7 @@
 #include "backplot/qt/PlotGLView.h"
 #include "platform/CommandLine.h"
 #include "platform/LangText.h"
+#include "platform/LargeMemory.h"
 #include "syntaxedit/ViewHelpers.h"
 #include "platform/Prompter.h"
 #include "platform/TraceCodes.h"
@@ -259,7 +260,12 @@ bool TBPlot::BuildPlot() {
   lines_.Clear();
   overplotLines_.Clear();
   BuildCancelled = r == BuildResult::Cancelled;
-  if (BuildCancelled) return false;
+  if (BuildCancelled) {
+    // What the stopped build took goes back to the system, also the pieces
+    // of it that lie between memory still in use.
+    platform::TrimFreedMemory();
+    return false;
+  }
   FillMessages();
   staticInfoBlkskip->setEnabled(data.blockSkipInfo);
   {

@@ -13,6 +13,14 @@
 
 namespace interp {
 
+namespace {
+
+// Records handed on at a time: a run that stays in the processor's cache
+// between the reader's writing and the consumer's reading.
+constexpr size_t kHandOnRun = 1024;
+
+}  // namespace
+
 int ReadISOProgram(const IsoReadInput& in, RecordStream& out, int& outFlags) {
   outFlags = 0;
   if (!in.source || !in.variables) return 0;
@@ -57,8 +65,9 @@ int IsoReader::Run(int& outFlags) {
     if (wantTurningPass_)
       ExpandTurningCycles(out_, in_.messages, set_.texts, in_.axisDecimals, cap);
     if (wantGroovePass_) ExpandPeckGrooveThreadCycles(out_, in_.messages, set_.texts, cap);
-    if (wantRotationPass_) RotateRecords(out_.Records());
+    if (wantRotationPass_ && !handOn_) RotateRecords(out_.Records());
   }
+  if (handOn_) HandOn();
   StopPrefault();
   vars_ = saved_;
   outFlags = outFlags_;
@@ -148,12 +157,18 @@ int IsoReader::SetUp() {
     }
   }
 
-  // Most programs write about one record per line: room for them at once
-  // spares the stream its copies while it grows.
-  out_.Reserve(out_.Count() +
-               static_cast<size_t>(std::min<long long>(static_cast<long long>(lineCount_) + 16,
-                                                       set_.maxRecords)));
-  StartPrefault(threads > 0 ? 2 : 1);
+  handOn_ = out_.HandsOn() && !Lathe();
+  if (handOn_) {
+    // One run's room, written again and again.
+    out_.Reserve(kHandOnRun);
+  } else {
+    // Most programs write about one record per line: room for them at once
+    // spares the stream its copies while it grows.
+    out_.Reserve(out_.Records().size() +
+                 static_cast<size_t>(std::min<long long>(static_cast<long long>(lineCount_) + 16,
+                                                         set_.maxRecords)));
+    StartPrefault(threads > 0 ? 2 : 1);
+  }
   if (threads > 0)
     ahead_ = std::make_unique<TokenizeAhead>(
         threads, lineCount_, [source = in_.source](int i) { return source->Line(i); }, set_.words);
@@ -258,6 +273,12 @@ bool IsoReader::CheckWorkLimits() {
 void IsoReader::WriteRecord(const neutralformatRec& rec) {
   out_.Append(rec);
   ++rec_.recNo;
+  if (handOn_ && out_.Records().size() >= kHandOnRun) HandOn();
+}
+
+void IsoReader::HandOn() {
+  rotation_.Apply(out_.Records());
+  out_.HandOn();
 }
 
 void IsoReader::SetCallStatus(neutralformatRec& rec) const {

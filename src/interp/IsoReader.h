@@ -2,7 +2,8 @@
 // The G-code reader: reads a program with custom-macro statements block by
 // block as a control would (jumps, loops, subprogram and macro calls,
 // repeats), keeps the modal state, and appends one neutralformatRec per
-// executed block to a record stream.
+// executed block to a record stream. A stream that hands its records on gets
+// them a run at a time while the program is read (see RecordStream).
 //
 //   int ReadISOProgram(const IsoReadInput& in, RecordStream& out, int& outFlags)
 //
@@ -29,6 +30,7 @@
 #include "interp/MacroVariables.h"
 #include "interp/ReaderPrompts.h"
 #include "interp/RecordStream.h"
+#include "interp/RotateRecords.h"
 #include "interp/TokenizeAhead.h"
 #include "interp/WordTable.h"
 #include "platform/PrefaultAhead.h"
@@ -78,6 +80,7 @@ class IsoReader {
   bool ReadBlock(int line);  // false: the block gave no record and no flow step
   void ResetBlockFields(int line);
   void WriteRecord(const neutralformatRec& rec);
+  void HandOn();
   bool CheckWorkLimits();
   void Finish();
   void StartPrefault(int threads);
@@ -160,6 +163,12 @@ class IsoReader {
   long long recordLimit_ = 0;
   int caretLine_ = -1, selFirst_ = -1, selLast_ = -1;
   bool wantTurningPass_ = false, wantGroovePass_ = false, wantRotationPass_ = false;
+  // The records go on to the stream's consumer a run at a time as they are
+  // written: a stream with a consumer, and no pass after the read that
+  // rewrites the whole stream (the lathe's cycle passes). The rotation pass
+  // then turns each run before it goes.
+  bool handOn_ = false;
+  RecordRotation rotation_;
 
   // Modal state of the word decoding.
   double motion_ = kVacant;

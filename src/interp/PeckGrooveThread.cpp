@@ -20,9 +20,9 @@ class GroovePass {
       : stream_(stream), messages_(messages), texts_(texts), maxRecords_(maxRecords) {}
 
   void Run() {
+    // The records held are written anew; the swap leaves the stream without them.
     RecordVector all;
     all.swap(stream_.Records());
-    stream_.Clear();
     stream_.Reserve(all.size());
     for (const neutralformatRec& r : all) {
       if (r.cycleCodes & (cc::G74 | cc::G75 | cc::G76)) Cycle(r);

@@ -37,8 +37,8 @@ class TurningPass {
         maxRecords_(maxRecords) {}
 
   void Run() {
-    all_.swap(stream_.Records());  // the stream is rewritten from the start
-    stream_.Clear();
+    // The records held are written anew; the swap leaves the stream without them.
+    all_.swap(stream_.Records());
     stream_.Reserve(all_.size());
     for (const neutralformatRec& r : all_) {
       if (r.cycleCodes & (cc::G71 | cc::G72)) Roughing(r);

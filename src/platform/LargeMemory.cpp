@@ -53,6 +53,11 @@ void KeepFreedMemory(std::size_t bytes)
 void GiveBackFreedMemory()
 {
     ::mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    TrimFreedMemory();
+}
+
+void TrimFreedMemory()
+{
     ::malloc_trim(0);
 }
 

@@ -39,5 +39,8 @@ void KeepFreedMemory(std::size_t bytes);
 // Back to giving freed memory back (the C library's usual threshold), and
 // what was kept goes back now.
 void GiveBackFreedMemory();
+// The freed memory the C library holds goes back to the system now, also
+// where it lies between memory still in use; the threshold stays as it is.
+void TrimFreedMemory();
 
 } // namespace platform

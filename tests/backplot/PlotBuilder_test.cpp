@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "PlotHelper.h"
 #include "backplot/PlotBuilder.h"
+#include "interp/ConversationalReader.h"
 #include "interp/IsoReader.h"
 
 using namespace backplot;
@@ -432,5 +434,191 @@ TEST(PlotBuilder, BigFirstBuildAndBuildAgainGiveTheSamePoints) {
                 same(a.Tool, b.Tool) && same(a.Feed, b.Feed) && same(a.Speed, b.Speed) && a.BlockNo == b.BlockNo &&
                 a.StepNo == b.StepNo && a.Flags == b.Flags && a.Marks == b.Marks && a.RecordMarks == b.RecordMarks)
         << "point " << i;
+  }
+}
+
+namespace {
+
+// A mill program of `moves` numbered blocks: lines and arcs, tool changes,
+// a stretch under a G68 rotation, an offset that is not in the table and an
+// arc whose R word makes no arc (both give messages), then M30.
+std::string LongMillProgram(int moves) {
+  std::string text = "G90 G17 G0 X0 Y0 Z5\r\nT1 M6\r\nG1 Z-1 F100\r\n";
+  for (int i = 0; i < moves; ++i) {
+    const std::string n = std::string("N").append(std::to_string(i)).append(" ");
+    if (i == moves / 3) text += n + "G68 X5 Y5 R30\r\n";
+    if (i == moves / 3 + 1500) text += n + "G69\r\n";
+    if (i == moves / 2) text += n + "T2 M6\r\nG54.1 P77\r\n";
+    if (i == moves / 2 + 10) text += n + "G2 X1 Y1 R0\r\n";
+    if (i % 5 == 4)
+      text += n + "G2 X" + std::to_string(i % 40 + 1) + " Y" + std::to_string(i % 9) + " I.5 J0\r\n";
+    else
+      text += n + "G1 X" + std::to_string(i % 40) + ".5 Y" + std::to_string(i % 9) + " F" + std::to_string(100 + i % 4) +
+              "\r\n";
+  }
+  return text + "M30\r\n";
+}
+
+struct LineSink : interp::BlockMessageSink {
+  explicit LineSink(std::vector<std::string>& to) : lines(to) {}
+  void AddLine(const std::string& line) override { lines.push_back(line); }
+  std::vector<std::string>& lines;
+};
+
+// The plot as a build made it when the reader kept all records until the
+// end and the walk went over them at once.
+void PlotOfTheWholeStream(PlotRun& run, const std::string& text, const char* second, int secondType) {
+  PlotSettings set;
+  interp::ReaderTexts texts;
+  PlotBuilder b(set, run.machine, texts, run.data);
+  b.Begin();
+  LineSink memo(run.data.messages);
+  const int flags = PlotReaderFlags(set, run.machine, 0);
+  interp::TextLineSource src(text), secondSrc(second ? second : "");
+  interp::MacroVariables vars;
+  interp::RecordStream stream;
+  int outFlags = 0;
+  interp::IsoReadInput iso;
+  iso.source = &src;
+  iso.variables = &vars;
+  iso.flags = flags;
+  iso.messages = &memo;
+  interp::ReadISOProgram(iso, stream, outFlags);
+  PlotWalkInput in;
+  in.firstProgramCount = static_cast<size_t>(-1);
+  if (second) {
+    in.firstProgramCount = stream.Count();
+    in.overplotLoaded = true;
+    if (secondType == 3) {
+      interp::ConvReadInput conv;
+      conv.source = &secondSrc;
+      conv.messages = &memo;
+      interp::ReadHeidenhainProgram(conv, stream, outFlags);
+    } else {
+      iso.source = &secondSrc;
+      interp::ReadISOProgram(iso, stream, outFlags);
+    }
+  }
+  in.records = std::span<const interp::neutralformatRec>(stream.Records().data(), stream.Count());
+  in.readerFlags = flags;
+  in.lines = &src;
+  b.Walk(in);
+}
+
+// The points, their steps and the box.
+void ExpectSamePoints(const PlotData& a, const PlotData& b) {
+  ASSERT_EQ(a.points.size(), b.points.size());
+  for (size_t i = 0; i < a.points.size(); ++i) {
+    const PointList::Core ca = a.points.CoreAt(i), cb = b.points.CoreAt(i);
+    ASSERT_EQ(std::memcmp(&ca, &cb, sizeof ca), 0) << "point " << i;
+    const PlotPoint pa = a.points[i], pb = b.points[i];
+    ASSERT_EQ(std::memcmp(&pa, &pb, offsetof(PlotPoint, RecordMarks) + sizeof pa.RecordMarks), 0) << "point " << i;
+  }
+  EXPECT_EQ(StepEnds(a), StepEnds(b));
+  EXPECT_EQ(a.lastStepNo, b.lastStepNo);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(a.extents.min[k], b.extents.min[k]) << k;
+    EXPECT_EQ(a.extents.max[k], b.extents.max[k]) << k;
+  }
+}
+
+// Also the messages and the tool list.
+void ExpectSamePlot(const PlotData& a, const PlotData& b) {
+  ExpectSamePoints(a, b);
+  EXPECT_EQ(a.messages, b.messages);
+  ASSERT_EQ(a.tools.Count(), b.tools.Count());
+  for (int i = 0; i < a.tools.Count(); ++i) {
+    const ToolListEntry &ea = a.tools.Entries()[static_cast<size_t>(i)], &eb = b.tools.Entries()[static_cast<size_t>(i)];
+    EXPECT_EQ(ea.Caption, eb.Caption);
+    EXPECT_EQ(ea.FirstPoint, eb.FirstPoint);
+    EXPECT_EQ(ea.LastPoint, eb.LastPoint);
+  }
+}
+
+}  // namespace
+
+// The walk takes the records a run at a time while the program is read: the
+// plot is the one the records read whole give, also over several runs, with
+// a rotation across runs, and with a second program overplotted (whose
+// reader builds a cycle call on the first program's last record).
+TEST(PlotBuilder, WalkAlongTheReadGivesThePlotOfTheWholeStream) {
+  const std::string first = LongMillProgram(5000);
+  const struct {
+    const char* name;
+    const char* second;
+    int type;
+  } cases[] = {
+      {"one program", nullptr, 0},
+      {"G-code overplot", "G0 X0 Y0 Z5\r\nG1 X10 F50\r\nG2 X20 Y0 I5 J0\r\nM30\r\n", 0},
+      {"conversational overplot",
+       "CYCL DEF 201\nQ200=2\nQ201=-20\nQ202=30\nQ204=50\nCYCL CALL\nL X0 Y0\nL X10 Y0\nRND R2\nL X10 Y10\n", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotOptions o;
+    o.overplot = c.second;
+    o.overplotDocType = c.type;
+    PlotRun along;
+    Plot(along, first, o);
+    ASSERT_EQ(along.result, BuildResult::Built);
+    ASSERT_GT(along.data.points.size(), 5000u);
+    PlotRun whole;
+    PlotOfTheWholeStream(whole, first, c.second, c.type);
+    ExpectSamePlot(along.data, whole.data);
+  }
+
+  // A second program's rotation turns its own moves only: the first
+  // program's points stay those it has alone.
+  PlotRun alone;
+  Plot(alone, first);
+  PlotOptions o;
+  o.overplot = "G0 X0 Y0 Z5\r\nG68 X0 Y0 R45\r\nG1 X10 F50\r\nG2 X20 Y0 I5 J0\r\nM30\r\n";
+  PlotRun over;
+  Plot(over, first, o);
+  const size_t own = alone.data.points.size() - 1;  // all but the end marker
+  ASSERT_GT(over.data.points.size(), own);
+  EXPECT_TRUE(over.data.points[own].Marks & pm::OverplotStart);
+  for (size_t i = 0; i < own; ++i) {
+    const PointList::Core a = alone.data.points.CoreAt(i), b = over.data.points.CoreAt(i);
+    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "point " << i;
+  }
+  // After the rapid and the G68 block's point, G1 X10 turned by 45 degrees.
+  EXPECT_NEAR(over.data.points[own + 2].X, 10 * std::cos(M_PI / 4), 1e-6);
+  EXPECT_NEAR(over.data.points[own + 2].Y, 10 * std::sin(M_PI / 4), 1e-6);
+}
+
+// A read that ends without a plot after the walk had taken records from it
+// (stopped by the user, or an alarm of the program) leaves the last plot's
+// points; the tool list and the messages start afresh as with any build.
+TEST(PlotBuilder, ReadEndingWithoutAPlotKeepsTheLastPlotAlsoAfterTheWalkBegan) {
+  struct StopAt : platform::ProgressSink {
+    bool Report(int percent) override { return percent < 40; }
+  } stopAt40;
+  PlotRun last;
+  Plot(last, LongMillProgram(300));
+  ASSERT_EQ(last.result, BuildResult::Built);
+  const PlotData& kept = last.data;
+  std::string alarmed = LongMillProgram(6000);
+  alarmed.resize(alarmed.size() - 5);  // the M30 goes after an alarm
+  alarmed += "#3000=1\r\nM30\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    platform::ProgressSink* progress;
+    BuildResult result;
+  } cases[] = {
+      {"stopped", LongMillProgram(30000), &stopAt40, BuildResult::Cancelled},
+      {"alarm", alarmed, nullptr, BuildResult::Empty},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotRun run;
+    Plot(run, LongMillProgram(300));
+    PlotOptions o;
+    o.progress = c.progress;
+    Plot(run, c.text, o);
+    EXPECT_EQ(run.result, c.result);
+    ExpectSamePoints(run.data, kept);
+    EXPECT_EQ(run.data.tools.Count(), 1);
   }
 }

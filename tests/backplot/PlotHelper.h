@@ -19,6 +19,8 @@ struct PlotOptions {
   interp::IsoReaderSettings reader;
   std::vector<std::string> macroMessages;
   const char* overplot = nullptr;  // second program text
+  int overplotDocType = 0;
+  platform::ProgressSink* progress = nullptr;
   int docType = 0;
 };
 
@@ -49,8 +51,10 @@ inline void Plot(PlotRun& run, const std::string& text, PlotOptions o = {}) {
   PlotDocument doc = document(src, vars);
   doc.docType = o.docType;
   doc.macroMessages = o.macroMessages;
+  doc.progress = o.progress;
   doc.storeToolImage = [&run](const ToolImage& t) { run.images.push_back(t); };
   PlotDocument over = document(overSrc, overVars);
+  over.docType = o.overplotDocType;
   run.machine = o.machine;
   run.result = BuildPlot(&doc, o.overplot ? &over : nullptr, o.settings, run.machine, interp::ReaderTexts(),
                          run.data);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <span>
 
 #include "ReadHelper.h"
 
@@ -73,4 +75,68 @@ TEST(IsoReader, EmptyDocument) {
   auto r = Read("");
   EXPECT_EQ(r.rc, 0);
   EXPECT_TRUE(r.recs.empty());
+}
+
+// A stream that hands its records on gets them a run at a time as they are
+// written: the runs together are, byte for byte, the records a stream that
+// keeps them holds (a G68 rotation turned across runs). A lathe read, whose
+// cycle passes rewrite the whole stream, keeps its records to the end; an
+// alarm drops what was handed on.
+TEST(IsoReader, RecordsHandedOnAsTheyAreWrittenAreTheRecordsKept) {
+  struct Collect : RecordConsumer {
+    std::vector<neutralformatRec> recs;
+    int runs = 0, dropped = 0;
+    void Take(std::span<const neutralformatRec> r, size_t first) override {
+      EXPECT_EQ(first, recs.size());
+      recs.insert(recs.end(), r.begin(), r.end());
+      ++runs;
+    }
+    void Dropped() override {
+      recs.clear();
+      ++dropped;
+    }
+  };
+  std::string text = "G90 G17 G0 X0 Y0 Z5\r\nG1 Z-1 F100\r\n";
+  for (int i = 0; i < 4000; ++i) {
+    if (i == 1000) text += "G68 X1 Y1 R15\r\n";
+    if (i == 2500) text += "G69\r\n";
+    text += (i % 7 ? "G1 X" : "G2 I.5 J0 X") + std::to_string(i % 30) + " Y" + std::to_string(i % 11) + "\r\n";
+  }
+  const std::string alarm = text + "#3000=1\r\nM30\r\n";
+  text += "M30\r\n";
+  const struct {
+    const char* name;
+    const std::string& text;
+    int flags;
+    bool handsOn;
+  } cases[] = {{"mill", text, 0, true}, {"lathe", text, rf::Lathe, false}, {"alarm", alarm, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadOptions o;
+    o.flags = c.flags;
+    const ReadResult kept = Read(c.text, o);
+    TextLineSource src(c.text);
+    MacroVariables vars;
+    IsoReadInput in;
+    in.source = &src;
+    in.variables = &vars;
+    in.flags = c.flags;
+    RecordStream stream;
+    Collect taken;
+    stream.HandOnTo(&taken);
+    int outFlags = 0;
+    EXPECT_EQ(ReadISOProgram(in, stream, outFlags), kept.rc);
+    EXPECT_EQ(stream.Count(), kept.recs.size());
+    if (c.handsOn) {
+      EXPECT_TRUE(stream.Records().empty());
+      EXPECT_GT(taken.runs + taken.dropped, 3);
+    } else {
+      EXPECT_EQ(taken.runs, 0);
+      stream.HandOn();  // what the stream kept goes on at once
+      EXPECT_EQ(taken.runs, 1);
+    }
+    EXPECT_EQ(taken.dropped, c.text == alarm ? 1 : 0);
+    ASSERT_EQ(taken.recs.size(), kept.recs.size());
+    EXPECT_EQ(std::memcmp(taken.recs.data(), kept.recs.data(), kept.recs.size() * sizeof(neutralformatRec)), 0);
+  }
 }
