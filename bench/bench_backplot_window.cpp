@@ -117,6 +117,14 @@ int main(int argc, char** argv)
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
+    // The picture is drawn through OpenGL on a screen: without one the wait
+    // for the first frame would only run out.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
+        QGuiApplication::platformName() == QLatin1String("minimal")) {
+        std::fprintf(stderr, "no screen to draw on (platform %s): run under xvfb-run\n",
+                     qPrintable(QGuiApplication::platformName()));
+        return 1;
+    }
     if (file.empty()) {
         const std::string text = bench::GenerateProgram(kind, lines);
         if (text.empty()) {

@@ -3,7 +3,7 @@
 // ReadISOProgram and prints blocks/s, records/s and the peak resident memory.
 //
 //   bench_isoreader [--flags N] [FILE]
-//   bench_isoreader --generate plain|arcs|loop|calls N > FILE
+//   bench_isoreader --generate plain|arcs|loop|calls|cam|tinyarcs N > FILE
 
 #include <sys/resource.h>
 
