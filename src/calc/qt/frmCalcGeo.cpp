@@ -284,16 +284,13 @@ void TCalcGeo::buildArcPages()
     const char* segCaps[5] = {"R:", "H:", "C:", "A:", "L:"};
     QLineEdit** segFields[5] = {&txtArcSegR, &txtArcSegH, &txtArcSegC, &txtArcSegA, &txtArcSegL};
     for (int i = 0; i < 5; ++i) {
-        caption(seg, segCaps[i], 8, 12 + i * 32, 24);
+        QLabel* letter = caption(seg, segCaps[i], 8, 12 + i * 32, 24);
         *segFields[i] = new QLineEdit(seg);
+        letter->setBuddy(*segFields[i]);
         (*segFields[i])->setObjectName(segNames[i]);
         (*segFields[i])->setGeometry(36, 12 + i * 32, 100, 21);
         CalcKeyFilter::install(*segFields[i], CalcKeyFilter::Unsigned);
     }
-    for (QLabel* l : seg->findChildren<QLabel*>())
-        for (int i = 0; i < 5; ++i)
-            if (l->text() == QLatin1String(segCaps[i]))
-                l->setBuddy(*segFields[i]);
     auto* segment = new PaintBox(seg);
     segment->setObjectName("imgSegment");
     segment->setGeometry(160, 4, 450, 236);
