@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
@@ -325,7 +324,7 @@ void Tmacroform::FormShow() {
   varEditor->setFixedHeight(rows + (rows - 1) * kDefaultRowHeight + kTitleRowHeight);
   if (engine_->Caption().empty()) setWindowTitle(QString::fromUtf8("Plexa\u2122 3.0 for tessik"));
   ShowVariableGrid(engine_->GridVisible());
-  KeepOnScreen();
+  platform::keepOnScreen(*this);
 }
 
 void Tmacroform::SizeGridColumns() {
@@ -346,7 +345,7 @@ void Tmacroform::ShowVariableGrid(bool visible) {
   shapeBottomLine->move(shapeBottomLine->x(), panelBottom + 5);
   Image1->move(Image1->x(), shapeBottomLine->geometry().bottom() + 1 + 5);
   setFixedHeight(panelBottom + 5);
-  if (isVisible()) KeepOnScreen();
+  if (isVisible()) platform::keepOnScreen(*this);
 }
 
 void Tmacroform::ShowMacroPicture(const std::string& macroPath) {
@@ -358,7 +357,7 @@ void Tmacroform::ShowMacroPicture(const std::string& macroPath) {
     Image1->resize(std::min(pixmap.width(), width() - 2 * Image1->x()), pixmap.height());
     Image1->show();
     setFixedHeight(Image1->y() + Image1->height() + 10);
-    if (isVisible()) KeepOnScreen();
+    if (isVisible()) platform::keepOnScreen(*this);
     shBG->setGeometry(Image1->x(), Image1->y(), width() - 2 * Image1->x(), Image1->height());
     shBG->show();
     shBG->lower();
@@ -368,8 +367,6 @@ void Tmacroform::ShowMacroPicture(const std::string& macroPath) {
     shapeBottomLine->hide();
   }
 }
-
-void Tmacroform::KeepOnScreen() { platform::keepOnScreen(*this); }
 
 bool Tmacroform::IsOffScreen(int x, int y) { return QGuiApplication::screenAt(QPoint(x, y)) == nullptr; }
 

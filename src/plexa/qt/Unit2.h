@@ -97,8 +97,6 @@ class Tmacroform : public QWidget, private plexa::MacroHost {
   void ShowVariableGrid(bool visible);
   void ShowMacroPicture(const std::string& macroPath);
   static bool IsOffScreen(int x, int y);
-  // Moves the window back within the screen's work area where it sticks out.
-  void KeepOnScreen();
   // Puts a folder into the folder box and lists its macros (as a change of the box).
   void SetMacroFolder(const std::string& dir);
   // The grid's key filter: true when the character typed into `row` is kept.
