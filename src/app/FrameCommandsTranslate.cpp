@@ -5,12 +5,11 @@
 #include "app/FrameCommandsParts.h"
 #include "app/frmBase.h"
 #include "platform/LangText.h"
+#include "platform/qt/LangTextQt.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <QMenu>
 
 using namespace framecommands;
 
@@ -64,19 +63,6 @@ const LangEntry kDncGroup[] = {
     {"mnuODNCCfg", 726, 727},         {"mnuODNCMlist", 728, 729},      {"mnuODNCMCfg", 730, 731},
 };
 
-// Sets a caption or hint on a menu item, submenu, button, label or other widget.
-void SetText(QObject* control, const QString& text)
-{
-    if (auto* a = qobject_cast<QAction*>(control))
-        a->setText(text);
-    else if (auto* m = qobject_cast<QMenu*>(control))
-        m->setTitle(text);
-    else if (auto* b = qobject_cast<QAbstractButton*>(control))
-        b->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(control))
-        l->setText(text);
-}
-
 } // namespace
 
 void FrameCommands::TranslateMainForm(int pass)
@@ -90,8 +76,8 @@ void FrameCommands::TranslateMainForm(int pass)
                 control = dncControl(e->name);
             if (!control)
                 continue;
-            if (e->caption && HasLangText(e->caption))
-                SetText(control, LangQ(e->caption));
+            if (e->caption)
+                TranslateControlText(control, e->caption);
             if (e->hint && HasLangText(e->hint))
                 SetHint(control, LangQ(e->hint));
         }
@@ -127,8 +113,8 @@ void FrameCommands::TranslateMainForm(int pass)
         QObject* status = frame_.findChild<QWidget*>(QStringLiteral("lblDNCStatus"));
         if (!status && dncControl)
             status = dncControl("lblDNCStatus");
-        if (status)
-            SetText(status, QStringLiteral("---"));
+        if (auto* label = qobject_cast<QLabel*>(status))
+            label->setText(QStringLiteral("---"));
         apply(std::begin(kDncGroup), std::end(kDncGroup));
     }
 }
