@@ -79,7 +79,7 @@ void HitArcs(const SceneArrays& scene, const PlotView& view, long long cut, doub
     double last[2] = {0, 0};
     bool have = false, lastOk = false;
     long long k = -1, hit = -1;
-    scene.ForEachArcVertex(a, 1, [&](const float* v) {
+    scene.ForEachArcVertex(a, [&](const float* v) {
       const double p[3] = {v[0], v[1], v[2]};
       double x = 0, y = 0;
       const bool ok = ModelToScreen(view, p, x, y);

@@ -162,7 +162,7 @@ ExpandedScene ExpandScene(const SceneArrays& scene) {
     } else if (am < lm) {
       const SceneArc& p = scene.arcs[arc];
       std::vector<float> v;
-      scene.ForEachArcVertex(p, 1, [&](const float* q) { v.insert(v.end(), q, q + 3); });
+      scene.ForEachArcVertex(p, [&](const float* q) { v.insert(v.end(), q, q + 3); });
       for (size_t k = 0; k + 1 < v.size() / 3; ++k)
         pair(&v[k * 3], &v[k * 3 + 3], p.color, p.move + static_cast<uint32_t>(k), arcBlock[arc]);
       ++arc;

@@ -182,17 +182,14 @@ struct SceneArrays {
 
   size_t LineCount() const { return lines.size() / 6; }
   size_t RapidCount() const { return rapids.size() / 6; }
-  // Moves of an arc piece.
-  uint32_t ArcMoves(const SceneArc& a) const { return a.count; }
   // A sphere (in the piece's frame, as drawn) that holds every vertex of an
   // arc piece.
   void ArcBounds(const SceneArc& a, double centre[3], double& radius) const;
-  // The vertices of an arc piece in order: its start point, then every
-  // `stride`-th point of the arc and always its last, as vertex floats in
-  // its frame; f(const float v[3]) each. With stride 1 they are the ends
-  // of its moves, as the move arrays would hold them.
+  // The vertices of an arc piece in order: its start point, then the ends
+  // of its moves, as vertex floats in its frame, as the move arrays would
+  // hold them; f(const float v[3]) each.
   template <class F>
-  void ForEachArcVertex(const SceneArc& a, uint32_t stride, F&& f) const;
+  void ForEachArcVertex(const SceneArc& a, F&& f) const;
 };
 
 // The scene in the form that holds every move as a pair of vertices: each
@@ -215,19 +212,12 @@ ExpandedScene ExpandScene(const SceneArrays& scene);
 SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& options);
 
 template <class F>
-void SceneArrays::ForEachArcVertex(const SceneArc& a, uint32_t stride, F&& f) const {
+void SceneArrays::ForEachArcVertex(const SceneArc& a, F&& f) const {
   f(static_cast<const float*>(a.s));
   const PointList::Arc& arc = pointList->ArcAt(a.arc);
-  if (stride < 1) stride = 1;
   PointList::ArcWalker walk(arc);
   const Mat4* m = a.frame != 0 && a.frame < frames.size() ? &frames[a.frame] : nullptr;
   while (walk.Made() < arc.count) {
-    // Point k is taken when k + 1 is a multiple of the stride, and the last.
-    const uint32_t k = walk.Made();
-    if ((k + 1) % stride != 0 && k + 1 != arc.count) {
-      walk.Skip();
-      continue;
-    }
     double p[3];
     walk.Next(p);
     if (m) {

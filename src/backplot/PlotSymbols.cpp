@@ -127,7 +127,7 @@ void PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotData* d
         // Every move of the arc, as its own pair.
         const float* prev = nullptr;
         float last[3];
-        scene.ForEachArcVertex(scene.arcs[k], 1, [&](const float* v) {
+        scene.ForEachArcVertex(scene.arcs[k], [&](const float* v) {
           if (prev) plan.thickLines.insert(plan.thickLines.end(), {last[0], last[1], last[2], v[0], v[1], v[2]});
           std::copy(v, v + 3, last);
           prev = last;

@@ -18,12 +18,6 @@ PointList::Core PointList::Arc::CoreOf(uint32_t k, const double xyz[3]) const {
   return c;
 }
 
-void PointList::ArcPoint(const Arc& arc, uint32_t k, double xyz[3]) {
-  ArcWalker w(arc);
-  for (uint32_t j = 0; j < k; ++j) w.Skip();
-  w.Next(xyz);
-}
-
 uint32_t PointList::StateOf(const PlotPoint& p) {
   const State s{p.U, p.V, p.W, p.A, p.B, p.C, p.Tool, p.Feed, p.Speed};
   // Bitwise comparison: NaN equals itself, and -0.0 stays apart from 0.0.
@@ -55,13 +49,6 @@ size_t PointList::ArcBefore(size_t i) const {
       hi = mid;
   }
   return lo == 0 ? arcs_.size() : lo - 1;
-}
-
-const PointList::Arc* PointList::ArcOf(size_t i) const {
-  if (arcs_.empty()) return nullptr;
-  const size_t a = ArcBefore(i);
-  if (a == arcs_.size() || i >= arcs_[a].end()) return nullptr;
-  return &arcs_[a];
 }
 
 PointList::Core PointList::CoreAt(size_t i) const { return Cursor(*this).CoreAt(i); }

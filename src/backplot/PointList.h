@@ -79,8 +79,6 @@ class PointList {
     double angle_, axial_;
     uint32_t k_ = 0;
   };
-  // Point k (from 0) of an arc.
-  static void ArcPoint(const Arc& arc, uint32_t k, double xyz[3]);
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -88,8 +86,6 @@ class PointList {
   PlotPoint front() const { return (*this)[0]; }
   PlotPoint back() const { return (*this)[size() - 1]; }
   Core CoreAt(size_t i) const;
-  // The arc that holds point i, or null for a straight point.
-  const Arc* ArcOf(size_t i) const;
 
   void push_back(const PlotPoint& p);
   // The index of p's U..Speed in the state table, added when it differs
@@ -125,8 +121,8 @@ class PointList {
     explicit Cursor(const PointList& list) : list_(&list) {}
     Core CoreAt(size_t i);
     PlotPoint operator[](size_t i);
-    // The arc holding point i (as ArcOf), and its index (ArcCount() for a
-    // straight point).
+    // The arc holding point i (null for a straight point), and its index
+    // (ArcCount() for a straight point).
     const Arc* ArcOf(size_t i);
     size_t ArcIndexOf(size_t i);
 
@@ -179,14 +175,14 @@ class PointList {
   const_iterator begin() const { return const_iterator(this, 0); }
   const_iterator end() const { return const_iterator(this, size()); }
 
-  // The assembled point of a core.
-  PlotPoint Assemble(const Core& c) const;
-
  private:
   struct State {
     double U, V, W, A, B, C, Tool, Feed, Speed;
   };
   static_assert(sizeof(Core) == 48);
+
+  // The assembled point of a core.
+  PlotPoint Assemble(const Core& c) const;
 
   // The last arc starting at or before point i; ArcCount() when none does.
   size_t ArcBefore(size_t i) const;

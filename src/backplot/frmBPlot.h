@@ -87,8 +87,6 @@ class TBPlot : public QMainWindow {
   // The window shows (laid out, without a picture) before FormShow's first
   // build, so that its progress is seen (set by the frame's command).
   bool ShowBeforeBuild = false;
-  // A build is running (and reporting its progress).
-  bool Building() const { return building_; }
   QProgressBar* buildBar = nullptr;
   QToolButton* butStopBuild = nullptr;
   // A rebuild from inside the open window: false when the user stopped it,
