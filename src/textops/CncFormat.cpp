@@ -75,7 +75,7 @@ FormatResult FormatEndOfBlock(std::string_view text, char eob, EobMode mode, pla
     while (lines.Next(line)) {
       r.removed += AppendWithout(out, line.text, eob);
       if (mode == EobMode::Add) out.push_back(eob);
-      AppendLine(out, std::string_view(), line.end);
+      AppendLineEnd(out, line.end);
       if (!steps.Line(lines.Offset())) return Stopped();
     }
     return r;
@@ -132,7 +132,7 @@ FormatResult FormatSpaces(std::string_view text, bool insert, std::string_view s
       }
     }
     out.append(s.substr(i));  // the comment runs to the end of the line
-    AppendLine(out, std::string_view(), line.end);
+    AppendLineEnd(out, line.end);
     if (!steps.Line(lines.Offset())) return Stopped();
   }
   return r;
@@ -159,7 +159,7 @@ FormatResult RemoveComments(std::string_view text, int options, std::string_view
   for (int number = 1; lines.Next(line); ++number) {
     if (number < firstLine || number > lastLine) {
       out.append(line.text);
-      AppendLine(out, std::string_view(), line.end);
+      AppendLineEnd(out, line.end);
       if (!steps.Line(lines.Offset())) return Stopped();
       continue;
     }
@@ -167,7 +167,7 @@ FormatResult RemoveComments(std::string_view text, int options, std::string_view
     // A tape mark is no comment, whatever the starters say.
     if (IsTapeMark(s)) {
       out.append(s);
-      AppendLine(out, std::string_view(), line.end);
+      AppendLineEnd(out, line.end);
       if (!steps.Line(lines.Offset())) return Stopped();
       continue;
     }
@@ -196,7 +196,7 @@ FormatResult RemoveComments(std::string_view text, int options, std::string_view
       } else {
         out.append(s);
       }
-      AppendLine(out, std::string_view(), line.end);
+      AppendLineEnd(out, line.end);
     }
     if (!steps.Line(lines.Offset())) return Stopped();
   }
@@ -222,7 +222,7 @@ FormatResult RemoveBlankLines(std::string_view text, platform::ProgressSink* pro
       ++r.removed;
     } else {
       out.append(line.text);
-      AppendLine(out, std::string_view(), line.end);
+      AppendLineEnd(out, line.end);
     }
     endedWithBreak = !line.end.empty();
     if (!steps.Line(lines.Offset())) return Stopped();

@@ -458,7 +458,7 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
       } else if (o.checkReferences) {
         edits[i] = LineEdit{at, removed, static_cast<int>(ins.size())};
       }
-      AppendLine(out, std::string_view(), lines.ends[i]);
+      AppendLineEnd(out, lines.ends[i]);
     }
     if (o.checkReferences) changedBefore[i + 1] = changedBefore[i] + (changed ? 1 : 0);
   }

@@ -45,12 +45,11 @@ class LineCursor {
   size_t at_ = 0;
 };
 
-// Appends a line and its end. An empty line whose end is LF, written right
-// behind a lone CR (a neighbour's end), would join that CR to one CR LF and
-// the text would lose a line: its end is then written as CR LF, so every line
-// keeps an end of its own.
-inline void AppendLine(std::string& out, std::string_view text, std::string_view end) {
-  out.append(text);
+// Appends the end of the line just written. An empty line whose end is LF,
+// written right behind a lone CR (a neighbour's end), would join that CR to
+// one CR LF and the text would lose a line: its end is then written as CR LF,
+// so every line keeps an end of its own.
+inline void AppendLineEnd(std::string& out, std::string_view end) {
   if (!end.empty() && end[0] == '\n' && !out.empty() && out.back() == '\r') out.push_back('\r');
   out.append(end);
 }

@@ -150,7 +150,7 @@ class GCodeFormatter {
       if (out.size() > lineStart && rest > wordEnd) out.push_back(' ');
       out.append(src.substr(rest));
     }
-    AppendLine(out, std::string_view(), line.end);
+    AppendLineEnd(out, line.end);
   }
 
  private:
@@ -336,7 +336,7 @@ FormatResult FormatWords(std::string_view text, const NcWordContext& context, st
         out.append(line.text);
       else
         ConversationalLine(line.text, letters, o, format, out);
-      AppendLine(out, std::string_view(), line.end);
+      AppendLineEnd(out, line.end);
     }
     if (progress && (count & 4095) == 0 && !steps.Step(lines.Offset())) return FormatResult{{}, 0, true};
   }
