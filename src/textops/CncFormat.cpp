@@ -157,15 +157,10 @@ FormatResult RemoveComments(std::string_view text, int options, std::string_view
   LineCursor lines(text);
   TextLine line;
   for (int number = 1; lines.Next(line); ++number) {
-    if (number < firstLine || number > lastLine) {
-      out.append(line.text);
-      AppendLineEnd(out, line.end);
-      if (!steps.Line(lines.Offset())) return Stopped();
-      continue;
-    }
     const std::string_view s = line.text;
-    // A tape mark is no comment, whatever the starters say.
-    if (IsTapeMark(s)) {
+    // Lines outside the range stay as they are, and so does a tape mark: it
+    // is no comment, whatever the starters say.
+    if (number < firstLine || number > lastLine || IsTapeMark(s)) {
       out.append(s);
       AppendLineEnd(out, line.end);
       if (!steps.Line(lines.Offset())) return Stopped();
