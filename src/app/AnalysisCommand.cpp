@@ -57,8 +57,5 @@ void InstallAnalysisCommand(TMainForm& frame)
 {
     if (!frameCommands)
         return;
-    frameCommands->RouteTo("mnuAGeneral", [&frame] {
-        QMdiSubWindow* sub = frame.CurrentWindow();
-        mnuAGeneralClick(frame, sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr);
-    });
+    frameCommands->RouteTo("mnuAGeneral", [&frame] { mnuAGeneralClick(frame, frame.CurrentChild()); });
 }

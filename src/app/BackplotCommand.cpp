@@ -144,12 +144,10 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
   };
   // Each later load and save goes by the document active at that moment.
   plot->activeStore = [storeFor, f = QPointer<TMainForm>(&frame)] {
-    QMdiSubWindow* sub = f ? f->CurrentWindow() : nullptr;
-    return storeFor(sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr);
+    return storeFor(f ? f->CurrentChild() : nullptr);
   };
   plot->activeDocument = [f = QPointer<TMainForm>(&frame)](int& docType, NcWordContext& words) {
-    QMdiSubWindow* sub = f ? f->CurrentWindow() : nullptr;
-    const TMDIChild* active = sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
+    const TMDIChild* active = f ? f->CurrentChild() : nullptr;
     if (!active) return false;
     docType = active->docType;
     words = active->WordContext();
@@ -189,10 +187,8 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
 
 void InstallBackplotCommand(TMainForm& frame) {
   if (!frame.mnuAnalysis) return;
-  QAction* item = frame.mnuAnalysis->addAction(QStringLiteral("&Backplot..."), &frame, [&frame] {
-    QMdiSubWindow* sub = frame.CurrentWindow();
-    OpenBackplot(frame, sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr);
-  });
+  QAction* item = frame.mnuAnalysis->addAction(QStringLiteral("&Backplot..."), &frame,
+                                                [&frame] { OpenBackplot(frame, frame.CurrentChild()); });
   item->setObjectName(QStringLiteral("mnuABPlot"));
 }
 

@@ -27,18 +27,13 @@ std::vector<TMDIChild*> DocumentWindows(const TMainForm& frame) {
   return windows;
 }
 
-TMDIChild* ActiveChild(const TMainForm& frame) {
-  QMdiSubWindow* sub = frame.CurrentWindow();
-  return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
-}
-
 // Opens the file read-only in a window of its own; the window, or none when
 // the file could not be read (the open has said why).
 TMDIChild* OpenReadOnly(TMainForm& frame, const TMDIChild* plotted, const std::string& path) {
   // The plotted document's window is never reused for the second program.
   frame.firstOpenReuses = false;
   frame.OpenFileInWindow(path, true);
-  TMDIChild* opened = ActiveChild(frame);
+  TMDIChild* opened = frame.CurrentChild();
   if (!opened || opened == plotted || opened->fileName != path) return nullptr;
   frame.AddToMRU(path);
   return opened;

@@ -15,8 +15,7 @@ void mnuACompareClick(TMainForm& frame)
     for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList())
         if (auto* child = qobject_cast<TMDIChild*>(sub->widget()))
             windows.push_back(child);
-    QMdiSubWindow* current = frame.CurrentWindow();
-    TMDIChild* active = current ? qobject_cast<TMDIChild*>(current->widget()) : nullptr;
+    TMDIChild* active = frame.CurrentChild();
     CompareCommandState state;
     state.dialogPos[0] = frame.dialogPos[0];
     state.dialogPos[1] = frame.dialogPos[1];

@@ -17,17 +17,11 @@
 
 namespace {
 
-TMDIChild* ActiveChild(TMainForm& frame)
-{
-    QMdiSubWindow* sub = frame.CurrentWindow();
-    return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
-}
-
 } // namespace
 
 void mnuGConvertClick(TMainForm& frame)
 {
-    TMDIChild* active = ActiveChild(frame);
+    TMDIChild* active = frame.CurrentChild();
     if (!active || !active->text1Doc || active->text1Doc->LineCount() < 2)
         return;
     ConvertFrameHooks hooks;

@@ -119,8 +119,7 @@ std::vector<TMDIChild*> FrameDocumentHost::Children() const
 
 TMDIChild* FrameDocumentHost::ActiveChild() const
 {
-    QMdiSubWindow* sub = frame_.CurrentWindow();
-    return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
+    return frame_.CurrentChild();
 }
 
 // ---- compare mode

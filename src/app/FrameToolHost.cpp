@@ -1,5 +1,6 @@
 #include "app/FrameToolHost.h"
 
+#include "app/FrameCommands.h"
 #include "app/FrameProgress.h"
 #include "app/frmBase.h"
 #include "editor/frmChild.h"
@@ -20,12 +21,7 @@ FrameToolHost& FrameToolHost::Of(TMainForm& frame)
 
 TMDIChild* FrameToolHost::ActiveChild()
 {
-    QMdiSubWindow* sub = frame_.CurrentWindow();
-    if (!sub)
-        return nullptr;
-    if (auto* child = qobject_cast<TMDIChild*>(sub->widget()))
-        return child;
-    return sub->findChild<TMDIChild*>();
+    return FrameCommands::ChildOf(frame_.CurrentWindow());
 }
 
 std::array<int32_t, 2>& FrameToolHost::DialogPos() { return frame_.dialogPos; }

@@ -116,8 +116,7 @@ MacroBridge* InstallMacroBridge(TMainForm& frame) {
   auto* bridge = new MacroBridge(&frame, [f = QPointer<TMainForm>(&frame)]() -> TMDIChild* {
     if (!f) return nullptr;
     // The current window stays current while the macro window has the focus.
-    QMdiSubWindow* sub = f->CurrentWindow();
-    return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
+    return f->CurrentChild();
   });
   bridge->setObjectName("macroBridge");
   if (frame.mnuCalcs) {

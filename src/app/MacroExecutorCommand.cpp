@@ -24,8 +24,5 @@ void InstallMacroExecutorCommand(TMainForm& frame)
         item->setObjectName(QStringLiteral("mnuAVarToggle"));
         item->setStatusTip(QStringLiteral("Show/Unshow Fanuc variable/macro panel"));
     }
-    QObject::connect(item, &QAction::triggered, &frame, [&frame] {
-        QMdiSubWindow* sub = frame.CurrentWindow();
-        mnuAVarToggleClick(sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr);
-    });
+    QObject::connect(item, &QAction::triggered, &frame, [&frame] { mnuAVarToggleClick(frame.CurrentChild()); });
 }

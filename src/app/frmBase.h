@@ -91,6 +91,8 @@ public:
     // then activated as soon as the frame is active again, and CurrentWindow()
     // names it meanwhile.
     void MakeCurrent(QMdiSubWindow* w);
+    // The document of the current window, or none.
+    TMDIChild* CurrentChild() const;
     DocWindow* ActiveDocWindow() const;
     static DocWindow* DocWindowOf(QMdiSubWindow* w);
     // Creates an empty document window with the settings applied; it enters

@@ -370,6 +370,12 @@ QMdiSubWindow* TMainForm::CurrentWindow() const
     return mdiArea_->currentSubWindow();
 }
 
+TMDIChild* TMainForm::CurrentChild() const
+{
+    QMdiSubWindow* sub = CurrentWindow();
+    return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
+}
+
 void TMainForm::MakeCurrent(QMdiSubWindow* w)
 {
     if (!w)

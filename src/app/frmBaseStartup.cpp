@@ -408,8 +408,7 @@ void TMainForm::OpenBackplotOnly()
 {
     if (TBPlot::BPlot)
         return;
-    QMdiSubWindow* sub = CurrentWindow();
-    if (!OpenBackplot(*this, sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr, false))
+    if (!OpenBackplot(*this, CurrentChild(), false))
         close();  // nothing to plot: a hidden frame would linger
 }
 
