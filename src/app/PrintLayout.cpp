@@ -67,6 +67,19 @@ bool ItemNames(int page, std::string_view item)
     return page >= lo && page <= hi;
 }
 
+// The items of a page list, blanks removed (empty items included).
+std::vector<std::string> PageListItems(std::string_view list)
+{
+    std::vector<std::string> items(1);
+    for (char c : list) {
+        if (c == ',')
+            items.emplace_back();
+        else if (c != ' ')
+            items.back() += c;
+    }
+    return items;
+}
+
 } // namespace
 
 std::string ExpandTabs(std::string_view text, int tabWidth)
@@ -104,43 +117,20 @@ std::string ShowNuls(std::string_view text, std::string_view shown)
 
 std::optional<std::string> ItemNamingNoPage(std::string_view list, int pageCount)
 {
-    std::string compact;
-    for (char c : list)
-        if (c != ' ')
-            compact += c;
-    std::string_view rest(compact);
-    while (!rest.empty()) {
-        const size_t comma = rest.find(',');
-        const std::string_view item = rest.substr(0, comma);
-        if (!item.empty()) {
-            bool names = false;
-            for (int page = 1; page <= pageCount && !names; ++page)
-                names = ItemNames(page, item);
-            if (!names)
-                return std::string(item);
-        }
-        if (comma == std::string_view::npos)
-            break;
-        rest.remove_prefix(comma + 1);
+    for (const std::string& item : PageListItems(list)) {
+        bool names = item.empty();
+        for (int page = 1; page <= pageCount && !names; ++page)
+            names = ItemNames(page, item);
+        if (!names)
+            return item;
     }
     return std::nullopt;
 }
 
 bool IsPageSelected(int page, std::string_view list)
 {
-    std::string compact;
-    for (char c : list)
-        if (c != ' ')
-            compact += c;
-    std::string_view rest(compact);
-    while (true) {
-        const size_t comma = rest.find(',');
-        if (ItemNames(page, rest.substr(0, comma)))
-            return true;
-        if (comma == std::string_view::npos)
-            return false;
-        rest.remove_prefix(comma + 1);
-    }
+    const std::vector<std::string> items = PageListItems(list);
+    return std::any_of(items.begin(), items.end(), [page](const std::string& item) { return ItemNames(page, item); });
 }
 
 bool IsProgramStartBlock(std::string_view block, const NcWordContext& window)
