@@ -311,22 +311,12 @@ void PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotData* d
 }
 
 ReplayReach ReplayReachOfScene(const SceneArrays& scene, int replayPos) {
-  // As ReplayReachOf over the moves one by one, a run of one step at a time.
-  ReplayReach r;
-  const long long first = scene.firstMove, count = scene.movesWalked;
-  r.cut = first + (count > 0 ? count : 0);
-  if (replayPos <= 0 || count <= 0) return r;
-  for (const SceneArrays::StepRun& run : scene.stepRuns) {
-    r.drawnStep = run.step;
-    if (run.step > replayPos) {
-      r.stopped = true;
-      r.cut = run.move;
-      r.lastDrawnPoint = static_cast<int>(run.move) - 1;
-      return r;
-    }
-  }
-  r.lastDrawnPoint = static_cast<int>(first + count - 1);
-  return r;
+  // A run of one step at a time.
+  ReplayReachWalk walk(scene.firstMove, scene.movesWalked, replayPos);
+  if (walk.Walks())
+    for (const SceneArrays::StepRun& run : scene.stepRuns)
+      if (!walk.Moves(run.move, run.step)) break;
+  return walk.Result();
 }
 
 void CylinderMesh(const SceneArrays& scene, const std::vector<FrameItem>& cylinders, std::vector<float>& vertices,

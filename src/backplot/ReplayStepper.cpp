@@ -6,34 +6,25 @@
 namespace backplot {
 
 ReplayReach ReplayReachOf(const PointList& points, long long first, int replayPos) {
-  // As the template over the moves, a run of points at a time: an arc's
-  // points all have its step.
+  // A run of points at a time: an arc's points all have its step.
   const long long n = static_cast<long long>(points.size());
   if (first < 0) first = 0;
-  const long long count = n - 1 - first;
-  ReplayReach r;
-  r.cut = first + (count > 0 ? count : 0);
-  if (replayPos <= 0 || count <= 0) return r;
-  const size_t from = static_cast<size_t>(first + 1);  // the end point of the first move
-  // Point i (from `from` on) with step `step`: true to go on.
-  auto see = [&](size_t i, int step) {
-    r.drawnStep = step;
-    if (step <= replayPos) return true;
-    r.stopped = true;
-    r.cut = static_cast<long long>(i) - 1;
-    r.lastDrawnPoint = static_cast<int>(i) - 2;
-    return false;
-  };
+  ReplayReachWalk walk(first, n - 1 - first, replayPos);
+  if (!walk.Walks()) return walk.Result();
+  // Move i - 1 ends on point i, from the end point of the first move on.
+  const size_t from = static_cast<size_t>(first + 1);
+  auto moveTo = [](size_t i) { return static_cast<long long>(i) - 1; };
   points.ForEachRun(
       from,
       [&](size_t index, const PointList::Core* core, size_t k) {
         for (size_t j = index < from ? from - index : 0; j < k; ++j)
-          if (!see(index + j, core[j].StepNo)) return false;
+          if (!walk.Moves(moveTo(index + j), core[j].StepNo)) return false;
         return true;
       },
-      [&](const PointList::Arc& arc) { return arc.end() <= from || see(std::max(arc.start, from), arc.StepNo); });
-  if (!r.stopped) r.lastDrawnPoint = static_cast<int>(first + count - 1);
-  return r;
+      [&](const PointList::Arc& arc) {
+        return arc.end() <= from || walk.Moves(moveTo(std::max(arc.start, from)), arc.StepNo);
+      });
+  return walk.Result();
 }
 
 std::array<std::pair<int, bool>, 5> LightsOf(uint32_t flags) {

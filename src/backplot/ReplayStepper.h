@@ -28,25 +28,44 @@ struct ReplayReach {
   int drawnStep = 0;        // end point step of the last move reached (the one past, when stopped)
 };
 
+// The walk that finds the reach, told the end point steps of count moves
+// from `first` in order, a run at a time: Moves(move, step) says that the
+// moves from `move` on (up to the next call's) end on step `step`, and
+// answers whether the walk goes on past them. Nothing is reached for a
+// position of 0 (everything is drawn) or no moves: Walks() is false then.
+class ReplayReachWalk {
+ public:
+  ReplayReachWalk(long long first, long long count, int replayPos) : first_(first), count_(count), pos_(replayPos) {
+    r_.cut = first + (count > 0 ? count : 0);
+  }
+  bool Walks() const { return pos_ > 0 && count_ > 0; }
+  bool Moves(long long move, int step) {
+    r_.drawnStep = step;
+    if (step <= pos_) return true;
+    r_.stopped = true;
+    r_.cut = move;
+    r_.lastDrawnPoint = static_cast<int>(move - 1);
+    return false;
+  }
+  ReplayReach Result() const {
+    ReplayReach r = r_;
+    if (Walks() && !r.stopped) r.lastDrawnPoint = static_cast<int>(first_ + count_ - 1);
+    return r;
+  }
+
+ private:
+  long long first_, count_;
+  int pos_;
+  ReplayReach r_;
+};
+
 // count moves from `first`; stepOfMove(k) is the end point step of move first + k.
-// Nothing is reached for a position of 0 (everything is drawn) or no moves.
 template <class StepOfMove>
 ReplayReach ReplayReachOf(long long first, long long count, int replayPos, StepOfMove stepOfMove) {
-  ReplayReach r;
-  r.cut = first + (count > 0 ? count : 0);
-  if (replayPos <= 0 || count <= 0) return r;
-  for (long long k = 0; k < count; ++k) {
-    const int step = stepOfMove(k);
-    r.drawnStep = step;
-    if (step > replayPos) {
-      r.stopped = true;
-      r.cut = first + k;
-      r.lastDrawnPoint = static_cast<int>(first + k - 1);
-      return r;
-    }
-  }
-  r.lastDrawnPoint = static_cast<int>(first + count - 1);
-  return r;
+  ReplayReachWalk walk(first, count, replayPos);
+  for (long long k = 0; walk.Walks() && k < count; ++k)
+    if (!walk.Moves(first + k, stepOfMove(k))) break;
+  return walk.Result();
 }
 
 // The same over a point list, its moves from point `first` on.
