@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <signal.h>
@@ -120,6 +121,25 @@ TEST_F(AdjustCommand, FeedsAndSpeedsFromItsButton)
     EXPECT_EQ(prompts.last().text, "12 F words were changed.");
     EXPECT_NE(c.text1Doc->Text().find("G1 X11 F150\r\n"), std::string::npos);
     EXPECT_EQ(f->adjustTab, 0);
+}
+
+TEST_F(AdjustCommand, FeedRateAndSpindleSpeedButtonsShowTheirRange)
+{
+    Open("G0 X0 Y0\r\nG1 X1 F80\r\nG1 X2 F120.5\r\nG1 X3\r\n");
+    Work("ButtonFandS", [](TAdjust& d) {
+        EXPECT_EQ(d.lblCurrMinOut->text(), "80.000");
+        EXPECT_EQ(d.lblCurrMaxOut->text(), "120.500");
+        EXPECT_TRUE(d.cmdOK->isEnabled());
+        // The program has no S words: nothing to change.
+        d.btnAdjustSpeed->click();
+        EXPECT_EQ(d.lblCurrMinOut->text(), "None");
+        EXPECT_EQ(d.lblCurrMaxOut->text(), "None");
+        EXPECT_FALSE(d.cmdOK->isEnabled());
+        d.btnAdjustFeed->click();
+        EXPECT_EQ(d.lblCurrMinOut->text(), "80.000");
+        EXPECT_EQ(d.lblCurrMaxOut->text(), "120.500");
+        EXPECT_TRUE(d.cmdOK->isEnabled());
+    });
 }
 
 TEST_F(AdjustCommand, RotateTakesNegativeAnglesAndWarnsOfOtherPlanes)
