@@ -62,8 +62,6 @@ public:
     void btnAdjustSpeedClick();
     void cmdTransClearClick();
     void Translate();
-    // Bits 1 feeds found, 2 speeds found.
-    int ScanFeedSpeedRange(bool selectedOnly, double& feedMin, double& feedMax, double& speedMin, double& speedMax);
     void ShowFeedSpeedRange();
 
     QPushButton *cmdOK = nullptr, *cmdClose = nullptr, *cmdTransClear = nullptr;
@@ -117,6 +115,7 @@ private:
     void ReadMirrorRequest(MirrorRequest& mirror);
     void LoadPresets();
     void SavePresets();
+    // The range in the Current Minimum and Maximum boxes ("None" when empty).
     void ShowRange(const std::array<double, 2>& range);
     void MirrorOptions();
     void Run(int page);

@@ -108,40 +108,13 @@ void TAdjust::txtAdjustFandsPctChange()
     cmdOK->setEnabled(parsed && min < max && range[0] != kEmptyRange);
 }
 
-int TAdjust::ScanFeedSpeedRange(bool selectedOnly, double& feedMin, double& feedMax, double& speedMin,
-                                double& speedMax)
-{
-    feedMin = speedMin = kEmptyRange;
-    feedMax = speedMax = std::numeric_limits<double>::min();
-    adjust::LineRange range;
-    if (selectedOnly) {
-        int l1 = 0, l2 = 0;
-        if (GetSelectionRange(*child_.text1View, l1, nullptr, l2, nullptr))
-            range = {l1, l2};
-    }
-    const RegData& reg = child_.host().regData();
-    const std::string text = GetDocumentText(*child_.text1Doc);
-    const NcWordContext context = child_.WordContext();
-    int found = 0;
-    const adjust::ValueRange feeds =
-        adjust::ScanLetterRange(text, range, static_cast<char>(reg.GetChangeLetter(1, &child_)), context);
-    if (feeds.found) {
-        found |= 1;
-        feedMin = feeds.minimum;
-        feedMax = feeds.maximum;
-    }
-    const adjust::ValueRange speeds =
-        adjust::ScanLetterRange(text, range, static_cast<char>(reg.GetChangeLetter(2, &child_)), context);
-    if (speeds.found) {
-        found |= 2;
-        speedMin = speeds.minimum;
-        speedMax = speeds.maximum;
-    }
-    return found;
-}
-
 void TAdjust::ShowRange(const std::array<double, 2>& range)
 {
+    if (range[0] == kEmptyRange) {
+        lblCurrMinOut->setText(LangTextOrQ(280, QStringLiteral("None")));
+        lblCurrMaxOut->setText(LangTextOrQ(280, QStringLiteral("None")));
+        return;
+    }
     const char sep = LocaleSeparator();
     QLabel* labels[] = {lblCurrMinOut, lblCurrMaxOut};
     for (int i = 0; i < 2; ++i) {
@@ -155,40 +128,38 @@ void TAdjust::ShowRange(const std::array<double, 2>& range)
 
 void TAdjust::ShowFeedSpeedRange()
 {
-    double fmin, fmax, smin, smax;
-    const int found = ScanFeedSpeedRange(ckSelectedOnly->isChecked(), fmin, fmax, smin, smax);
-    feedRange = {kEmptyRange, kEmptyRange};
-    speedRange = {kEmptyRange, kEmptyRange};
-    if (found & 1)
-        feedRange = {fmin, fmax};
-    if (found & 2)
-        speedRange = {smin, smax};
+    adjust::LineRange lines;
+    if (ckSelectedOnly->isChecked()) {
+        int l1 = 0, l2 = 0;
+        if (GetSelectionRange(*child_.text1View, l1, nullptr, l2, nullptr))
+            lines = {l1, l2};
+    }
+    const RegData& reg = child_.host().regData();
+    const std::string text = GetDocumentText(*child_.text1Doc);
+    const NcWordContext context = child_.WordContext();
+    // The present range of the feed (1) or speed (2) words.
+    auto scan = [&](int kind) {
+        const adjust::ValueRange r =
+            adjust::ScanLetterRange(text, lines, static_cast<char>(reg.GetChangeLetter(kind, &child_)), context);
+        return r.found ? std::array<double, 2>{r.minimum, r.maximum} : std::array<double, 2>{kEmptyRange, kEmptyRange};
+    };
+    feedRange = scan(1);
+    speedRange = scan(2);
     rangeScanned = true;
-    if (btnAdjustFeed->isChecked() && (found & 1))
-        ShowRange(feedRange);
-    else if (btnAdjustSpeed->isChecked() && (found & 2))
-        ShowRange(speedRange);
+    const std::array<double, 2>& shown = btnAdjustFeed->isChecked() ? feedRange : speedRange;
+    if (shown[0] != kEmptyRange)
+        ShowRange(shown);
 }
 
 void TAdjust::btnAdjustFeedClick()
 {
-    if (feedRange[0] != kEmptyRange) {
-        ShowRange(feedRange);
-    } else {
-        lblCurrMinOut->setText(LangTextOrQ(280, QStringLiteral("None")));
-        lblCurrMaxOut->setText(LangTextOrQ(280, QStringLiteral("None")));
-    }
+    ShowRange(feedRange);
     txtAdjustFandsPctChange();
 }
 
 void TAdjust::btnAdjustSpeedClick()
 {
-    if (speedRange[0] != kEmptyRange) {
-        ShowRange(speedRange);
-    } else {
-        lblCurrMinOut->setText(LangTextOrQ(280, QStringLiteral("None")));
-        lblCurrMaxOut->setText(LangTextOrQ(280, QStringLiteral("None")));
-    }
+    ShowRange(speedRange);
     txtAdjustFandsPctChange();
 }
 
