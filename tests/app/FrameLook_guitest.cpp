@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
+#include <QTest>
 
 namespace {
 
@@ -57,6 +59,42 @@ TEST_F(FrameLook, AMenuHintGoesWhenTheMenuCloses)
     EXPECT_EQ(panel->text(), item->statusTip());
     emit f->mnuFile->aboutToHide();
     EXPECT_TRUE(waitFor([&] { return panel->text() == "ready"; }));
+}
+
+// The same through the menus themselves: opened from the menu bar, an item
+// under the mouse, then the next menu, then closed with Escape.
+TEST_F(FrameLook, AMenuHintGoesWhenTheOpenedMenusClose)
+{
+    TMainForm* f = frame();
+    f->FormShow();
+    f->show();
+    QLabel* panel = f->statusPanels[0];
+    ASSERT_NE(panel, nullptr);
+    panel->setText("ready");
+    QAction* open = f->Action("mnuFOpen");
+    f->menuBar()->setActiveAction(f->mnuFile->menuAction());
+    ASSERT_TRUE(waitFor([&] { return f->mnuFile->isVisible(); }));
+    f->mnuFile->setActiveAction(open);
+    EXPECT_EQ(panel->text(), open->statusTip());
+
+    // Moving on to the next menu keeps the hint of what is under the mouse.
+    f->menuBar()->setActiveAction(f->mnuEdit->menuAction());
+    ASSERT_TRUE(waitFor([&] { return f->mnuEdit->isVisible() && !f->mnuFile->isVisible(); }));
+    QAction* first = nullptr;
+    for (QAction* a : f->mnuEdit->actions())
+        if (!a->isSeparator() && a->isVisible() && a->isEnabled() && !a->statusTip().isEmpty()) {
+            first = a;
+            break;
+        }
+    ASSERT_NE(first, nullptr);
+    f->mnuEdit->setActiveAction(first);
+    runEventsFor(0);
+    EXPECT_EQ(panel->text(), first->statusTip());
+
+    QTest::keyClick(f->mnuEdit, Qt::Key_Escape);
+    QTest::keyClick(f->menuBar(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !QApplication::activePopupWidget(); }));
+    EXPECT_TRUE(waitFor([&] { return panel->text() == "ready"; })) << panel->text().toStdString();
 }
 
 TEST_F(FrameLook, TheHelpButtonShowsAQuestionMarkPicture)
