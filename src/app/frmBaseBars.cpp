@@ -432,10 +432,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e)
         MakeCurrent(w);
         return true;
     }
-    if (auto* w = qobject_cast<QMdiSubWindow*>(watched)) {
-        if (e->type() == QEvent::WindowTitleChange || e->type() == QEvent::Hide || e->type() == QEvent::Show)
-            QTimer::singleShot(0, this, &TMainForm::RebuildWindowList);
-    }
+    if (qobject_cast<QMdiSubWindow*>(watched) &&
+        (e->type() == QEvent::WindowTitleChange || e->type() == QEvent::Hide || e->type() == QEvent::Show))
+        QTimer::singleShot(0, this, &TMainForm::RebuildWindowList);
     return QMainWindow::eventFilter(watched, e);
 }
 
