@@ -15,8 +15,6 @@ namespace platform {
 
 namespace {
 
-// The margins of a framed, shown window; none while the window manager has
-// not framed it.
 // The margins of a framed, shown window as the window system reports them
 // now (a widget's own copy can lag behind the frame); none while the window
 // manager has not framed it.
