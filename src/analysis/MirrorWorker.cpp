@@ -246,15 +246,16 @@ void MirrorConversational(const MirrorRequest& r, int mode, bool clipboard, std:
                     word = FlipSignInWord(word, "", changed);
                     lineChanged = lineChanged || changed;
                 }
-            } else if (word == "RL" || word == "RR" || word == "R+" || word == "R-") {
+            } else {
+                // Radius compensation words swap with the mirror.
                 static constexpr std::pair<const char*, const char*> kSwaps[] = {
                     {"RL", "RR"}, {"RR", "RL"}, {"R+", "R-"}, {"R-", "R+"}};
                 for (const auto& [from, to] : kSwaps)
                     if (word == from) {
                         word = to;
+                        lineChanged = true;
                         break;
                     }
-                lineChanged = true;
             }
         }
         // A line without a word to change stays as it stands: rebuilt, its
