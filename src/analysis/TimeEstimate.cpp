@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/ArcCenters.h"
 #include "analysis/NumberText.h"
 #include "ncwords/Geometry.h"
 #include "ncwords/Tokenizer.h"
@@ -381,7 +382,7 @@ void Estimator::Arc(const neutralformatRec& rec) {
   // for the chord) gives the arc no direction: a faulty block, no length and
   // no time.
   if (a1 == kNoDirection || a2 == kNoDirection) {
-    if (r_.faultyArcs.size() < kFaultyArcLimit) r_.faultyArcs.push_back(rec.blockNo);
+    if (static_cast<int>(r_.faultyArcs.size()) < kArcListLimit) r_.faultyArcs.push_back(rec.blockNo);
     std::copy(target_, target_ + 3, pos_);
     return;
   }

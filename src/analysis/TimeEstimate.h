@@ -22,7 +22,6 @@ namespace analysis {
 namespace te {
 inline constexpr int BadRapid = 0x1, BadToolChangeTime = 0x2, BadFeed = 0x4, NoMaxRpm = 0x8;
 }
-inline constexpr size_t kFaultyArcLimit = 21;
 
 // X, Y, Z extents that arcs reach; an axis no arc reached keeps min = the
 // largest double and max = its negative.
@@ -74,7 +73,8 @@ struct EstimateResult {
   int errorBlock = 2147483647;      // block number of the feed-rate error
   int extentBlocks[6] = {0, 0, 0, 0, 0, 0};  // X min, X max, Y min, Y max, Z min, Z max
   // Blocks of arcs whose centre lies on their start or end point (the first
-  // kFaultyArcLimit): they add no length and no time.
+  // kArcListLimit, as the other arc lists of the analysis): they add no length
+  // and no time.
   std::vector<int> faultyArcs;
 
   double LatheTotal() const { return rapidTime + linearTime + toolChangeTime + arcTime; }
