@@ -6,8 +6,8 @@
 // cookie comes into play. The server and the helpers started on it end with the
 // test program, also when it crashes. For a test main, before the QApplication.
 #include "support/Needs.h"
+#include "support/Wait.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -100,12 +100,12 @@ private:
         ::waitpid(pid, &status, 0);
     }
     // The display number Xvfb writes to `fd` once it takes clients ("" when
-    // it ends or says nothing within the tests' patience).
+    // it ends or says nothing within the tests' patience, testwait::kPatience).
     static std::string ReadDisplay(int fd)
     {
         std::string got;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < end) {
+        const auto end = testwait::Clock::now() + testwait::kPatience;
+        while (testwait::Clock::now() < end) {
             pollfd p{fd, POLLIN, 0};
             if (::poll(&p, 1, 200) <= 0)
                 continue;
