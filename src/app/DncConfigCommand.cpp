@@ -33,7 +33,6 @@ public:
         return frame_.UpdateDncIni(change);
     }
     bool writeMachineList(const std::vector<dnc::MEntry>& list) override { return frame_.WriteMachineList(list); }
-    void machineListChanged() override { RefreshSendReceiveMenus(frame_); }
 
     bool openPort() override { return frame_.OpenDNCPort(); }
     dnc::DncPortControl& port() override { return frame_.DncPort(); }
@@ -66,15 +65,6 @@ void InstallDncConfigCommands(TMainForm& frame)
     if (!frameCommands)
         return;
     frameCommands->RouteTo("mnuODNCMlist", [&frame] { frame.mnuODNCMlistClick(); });
-}
-
-void RefreshSendReceiveMenus(TMainForm& frame)
-{
-    const int menus = frame.BuildSendReceiveMenus(static_cast<int>(frame.machines.size()));
-    if (QAction* send = frame.Action("mnuDNCDown"))
-        send->setEnabled(menus == 1 || menus == 3);
-    if (QAction* receive = frame.Action("mnuDNCUp"))
-        receive->setEnabled(menus == 2 || menus == 3);
 }
 
 int TMainForm::BuildMachineConfigMenu(int count)
@@ -115,7 +105,7 @@ void TMainForm::MachineConfigItemClick(QAction* sender)
     const int result = dialog.exec();
     DNCParmsForm = nullptr;
     if (result == QDialog::Accepted)
-        RefreshSendReceiveMenus(*this);
+        RefreshDncMenus();
 }
 
 void TMainForm::mnuODNCMlistClick()

@@ -5,6 +5,3 @@ class TMainForm;
 
 // Wires "Machine &List..." and the submenu's items of the frame.
 void InstallDncConfigCommands(TMainForm& frame);
-// Rebuilds the Send and Receive submenus for the whole list and enables
-// "&Send" and "&Receive" by what they hold.
-void RefreshSendReceiveMenus(TMainForm& frame);

@@ -251,8 +251,8 @@ public:
     // the trigger display format; true when dnc.ini was converted before.
     bool LoadMachineList();
     // DNC mode only: writes the whole list into dnc.ini (merged into the file
-    // on disk, every machine section replaced), then rebuilds the Machine
-    // Configurations submenu. False after reporting a failed write.
+    // on disk, every machine section replaced), then rebuilds the menus that
+    // list the machines. False after reporting a failed write.
     bool WriteMachineList();
     // The same for `list`, which becomes `machines` once it is written.
     bool WriteMachineList(const std::vector<MEntry>& list);
@@ -314,7 +314,8 @@ public:
     // The DNC panel; hidden until a Send or Receive item or Immediate Send.
     DncPanel* PanelDNC = nullptr;
     bool DncPanelShown() const;
-    // Rebuilds the Send and Receive submenus from `machines` and enables them.
+    // Rebuilds the menus that list the machines (Machine Configurations, Send,
+    // Receive) from `machines` and enables them by what they hold.
     void RefreshDncMenus();
     void SendMachineItemClick(int machine);
     void ReceiveMachineItemClick(int machine);

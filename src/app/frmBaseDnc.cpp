@@ -17,7 +17,6 @@
 #include "settings/RegData.h"
 #include "syntaxedit/EditDocument.h"
 
-#include <QAction>
 #include <QLabel>
 
 namespace {
@@ -68,8 +67,7 @@ bool TMainForm::WriteMachineList(const std::vector<MEntry>& list)
     // The list in memory changes only with the file.
     if (written && &list != &machines)
         machines = list;
-    if (QAction* configs = Action("mnuODNCMCfg"))
-        configs->setEnabled(BuildMachineConfigMenu(static_cast<int>(machines.size())) != 0);
+    RefreshDncMenus();
     return written;
 }
 
@@ -85,14 +83,14 @@ void TMainForm::ConvertMachineRegistry(const std::string& keyPath)
 
 void TMainForm::ShowDncMachines()
 {
-    if (!LoadMachineList()) {
-        ConvertMachineRegistry(dnc::kOldMachineKey);
-        WriteMachineList();
-        UpdateDncIni([](platform::IniFile& ini) { ini.WriteInteger(dnc::kFormatSection, "Fmt", 0); });
+    if (LoadMachineList()) {
+        RefreshDncMenus();
+        return;
     }
-    const int count = static_cast<int>(machines.size());
-    Action("mnuODNCMCfg")->setEnabled(BuildMachineConfigMenu(count) != 0);
-    RefreshDncMenus();
+    // Converted once; writing the list builds the menus.
+    ConvertMachineRegistry(dnc::kOldMachineKey);
+    WriteMachineList();
+    UpdateDncIni([](platform::IniFile& ini) { ini.WriteInteger(dnc::kFormatSection, "Fmt", 0); });
 }
 
 void TMainForm::BuildTapeCodeTable(int mode)

@@ -183,7 +183,10 @@ int TMainForm::BuildSendReceiveMenus(int count)
 
 void TMainForm::RefreshDncMenus()
 {
-    const int menus = BuildSendReceiveMenus(static_cast<int>(machines.size()));
+    const int count = static_cast<int>(machines.size());
+    if (QAction* configs = Action("mnuODNCMCfg"))
+        configs->setEnabled(BuildMachineConfigMenu(count) != 0);
+    const int menus = BuildSendReceiveMenus(count);
     Action("mnuDNCDown")->setEnabled(menus == 1 || menus == 3);
     Action("mnuDNCUp")->setEnabled(menus == 2 || menus == 3);
 }

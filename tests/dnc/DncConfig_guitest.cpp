@@ -144,6 +144,7 @@ TEST_F(MachineList, OkRewritesTheFileAndTheSubmenu)
 {
     // A key that only a hand edit could have put there shows the rewrite.
     TMainForm* f = shown(threeMachines("A") + "Hand=1\r\n");
+    ASSERT_EQ(f->Action("mnuDNCDown")->menu()->actions().size(), 1);
     withMachineList(*f, [&](TMachListMaint& d) {
         d.listExistingMachNames->setCurrentRow(1);
         d.cmdMTUp->click();
@@ -162,6 +163,11 @@ TEST_F(MachineList, OkRewritesTheFileAndTheSubmenu)
     });
     EXPECT_EQ(configItems(*f), (QStringList{"A", "C"}));
     EXPECT_EQ(configTags(*f), (std::vector<int>{0, 1}));
+    // B was the only machine to send to or receive from.
+    for (const char* item : {"mnuDNCDown", "mnuDNCUp"}) {
+        EXPECT_TRUE(f->Action(item)->menu()->isEmpty()) << item;
+        EXPECT_FALSE(f->Action(item)->isEnabled()) << item;
+    }
     platform::IniFile ini(iniPath);
     EXPECT_EQ(ini.ReadString("M1", "Name", ""), "C");
     EXPECT_FALSE(ini.SectionExists("M2"));

@@ -51,11 +51,9 @@ public:
     // Applies a change to dnc.ini as it is on disk now and writes it at once;
     // false after reporting a failure.
     virtual bool updateDncIni(const std::function<void(platform::IniFile&)>& change) = 0;
-    // Writes `list` into dnc.ini; it then becomes machines(). False after
-    // reporting a failure.
+    // Writes `list` into dnc.ini; it then becomes machines() and the menus
+    // that list the machines follow it. False after reporting a failure.
     virtual bool writeMachineList(const std::vector<dnc::MEntry>& list) = 0;
-    // The machine list changed: the menus that list the machines follow it.
-    virtual void machineListChanged() = 0;
 
     // ---- the frame's serial port
     // Opens the port for machines()[curMachine()] (closed first); true when open.

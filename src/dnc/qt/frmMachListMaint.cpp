@@ -285,6 +285,5 @@ void TMachListMaint::cmdCloseClick()
     // dnc.ini first: when it cannot be written nothing changes and the dialog stays.
     if (!host_.writeMachineList(workList))
         return;
-    host_.machineListChanged();
     accept();
 }
