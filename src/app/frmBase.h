@@ -518,6 +518,9 @@ private:
     void SetDncStatus(const QString& text);
     // The port's line monitoring and the panel's lamps with it.
     void SetDncMonitoring(bool on);
+    // The start of every transfer's set-up: a clear status, `machine` chosen,
+    // its port opened (false when it cannot be) and its protocol set.
+    bool OpenTransferPort(int machine);
     void ShowSendPanel();
     void FinishSendSetUp();
     void SendStep();

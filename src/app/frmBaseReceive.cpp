@@ -62,17 +62,10 @@ void TMainForm::ReceiveMachineItemClick(int machine)
     p.lblDNCTEstFinish->hide();
     p.optBtnTrack->hide();
     p.cmdDNCSaveAs->show();
-    SetDncMonitoring(true);
-    p.lblDNCStatus->clear();
-    dncCancel = false;
-    dncReceivePending = false;
-    curMachine = machine;
-    ConnectDncPortEvents();
-    if (!OpenDNCPort()) {
+    if (!OpenTransferPort(machine)) {
         p.cmdDNCSaveAs->setEnabled(false);
         return;
     }
-    SetDNCProtocol();
     const MEntry& m = machines[static_cast<size_t>(machine)];
     const QString name = autoSaveFile.empty() ? Lang(132, "Untitled") : platform::fromUtf8(BaseName(autoSaveFile));
     p.lblDNCOper->setText(Lang(1010, "Receive '") + name + Lang(1105, "' from ") + MachineName(m));

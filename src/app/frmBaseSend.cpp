@@ -73,20 +73,13 @@ void TMainForm::SendMachineItemClick(int machine)
     TMDIChild* child = ChildOf(ActiveDocWindow());
     if (!child)
         return;
-    SetDncMonitoring(true);
-    p.lblDNCStatus->clear();
-    dncCancel = false;
-    dncReceivePending = false;
-    curMachine = machine;
     dncTrackBlocks = false;
     child->dncTracking = false;
     p.optBtnTrack->setChecked(false);
     const MEntry& m = machines[static_cast<size_t>(machine)];
     p.optBtnTrack->setVisible((m.delay != 0 || m.dripFeed) && !m.processIncludes);
-    ConnectDncPortEvents();
-    if (!OpenDNCPort())
+    if (!OpenTransferPort(machine))
         return;
-    SetDNCProtocol();
     const std::string name = child->IsUntitled() ? std::string("untitled") : BaseName(child->fileName);
     SetDncStatus(Lang(1026, "Preparing '") + platform::fromUtf8(name) + Lang(1027, "' for transmission to ") +
                  MachineName(m));
@@ -437,15 +430,8 @@ void TMainForm::ImmediateSend()
     const MEntry& m = machines[static_cast<size_t>(machine)];
     p.optBtnTrack->setChecked(false);
     p.optBtnTrack->setVisible((m.delay != 0 || m.dripFeed) && !m.processIncludes);
-    SetDncMonitoring(true);
-    p.lblDNCStatus->clear();
-    dncCancel = false;
-    dncReceivePending = false;
-    curMachine = machine;
-    ConnectDncPortEvents();
-    if (!OpenDNCPort())
+    if (!OpenTransferPort(machine))
         return;
-    SetDNCProtocol();
     const QString name = platform::fromUtf8(BaseName(child->fileName));
     SetDncStatus(Lang(1026, "Preparing '") + name + Lang(1027, "' for transmission to ") + MachineName(m));
     p.lblDNCOper->setText(Lang(1009, "Send '") + name + Lang(1011, "' to ") + MachineName(m));

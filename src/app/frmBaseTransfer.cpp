@@ -154,6 +154,20 @@ void TMainForm::SetDncMonitoring(bool on)
         PanelDNC->ShowLightsIdle();
 }
 
+bool TMainForm::OpenTransferPort(int machine)
+{
+    SetDncMonitoring(true);
+    PanelDNC->lblDNCStatus->clear();
+    dncCancel = false;
+    dncReceivePending = false;
+    curMachine = machine;
+    ConnectDncPortEvents();
+    if (!OpenDNCPort())
+        return false;
+    SetDNCProtocol();
+    return true;
+}
+
 // ------------------------------------------------------------------ menus
 
 int TMainForm::BuildSendReceiveMenus(int count)
