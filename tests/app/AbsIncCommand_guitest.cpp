@@ -19,7 +19,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <functional>
 
@@ -110,22 +109,16 @@ TEST_F(AbsIncCommand, QuestionsOpenOverTheDialogThatAsks)
     QWidget* boxParent = nullptr;
     bool boxOnTop = false;
     QString boxText;
-    std::function<void(int)> answer = [&](int tries) {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box && tries > 0) {
-            QTimer::singleShot(1, [&, tries] { answer(tries - 1); });
-            return;
-        }
-        ASSERT_NE(box, nullptr);
-        boxParent = box->parentWidget();
-        boxOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        boxText = box->text();
-        box->accept();
-    };
     Work([&](TAbsIncL& d) {
         dialog = &d;
         EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QTimer::singleShot(0, [&] { answer(2000); });
+        testwait::WhenModal<QMessageBox>([&](QMessageBox* box) {
+            ASSERT_NE(box, nullptr);
+            boxParent = box->parentWidget();
+            boxOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            boxText = box->text();
+            box->accept();
+        });
         d.cmdOk->click();
     });
     EXPECT_TRUE(boxText.contains("Circle commands were encountered")) << boxText.toStdString();
