@@ -29,6 +29,7 @@
 #include "ncwords/Geometry.h"
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
+#include "platform/qt/NumberField.h"
 #include "platform/qt/QtText.h"
 #include "syntaxedit/ViewHelpers.h"
 #include "platform/qt/WindowPlacement.h"
@@ -46,21 +47,6 @@ char LocaleSeparator() {
 
 QString Q(const std::string& s) { return platform::fromCp1252(s); }
 std::string S(const QString& s) { return platform::toCp1252(s); }
-
-// A field's number in the user's notation or with '.'; none for other text.
-// (A rate or time of the estimate that is negative is refused at Recalc; the
-// estimate takes it as unusable.)
-std::optional<double> Number(const QLineEdit* edit) {
-  bool ok = false;
-  const double v = QLocale().toDouble(edit->text().trimmed(), &ok);
-  if (!ok) {
-    // A number written with '.' is read under any locale.
-    const double c = QLocale::c().toDouble(edit->text().trimmed(), &ok);
-    if (ok) return c;
-    return std::nullopt;
-  }
-  return v;
-}
 
 int Decimals(const QLineEdit* edit) {
   bool ok = false;
@@ -381,8 +367,8 @@ AnalysisInput TAnalysis::Inputs() {
   in.axisDecimalsLathe = Decimals(txtDAssLathe);
   in.feedDecimalsLathe = Decimals(txtDAssFRLathe);
   in.diameterProgramming = optDiaProgramming->isChecked();
-  in.mill = {Number(txtRapidUpm), Number(txtTCTime)};
-  in.lathe = {Number(txtRapidUpmLathe), Number(txtTCTimeLathe)};
+  in.mill = {FieldNumber(txtRapidUpm->text()), FieldNumber(txtTCTime->text())};
+  in.lathe = {FieldNumber(txtRapidUpmLathe->text()), FieldNumber(txtTCTimeLathe->text())};
   in.forceCss = optForceCSS->isChecked();
   in.forceIpr = optForceIPR->isChecked();
   in.metric = optMetricLathe->isChecked();
@@ -393,7 +379,7 @@ AnalysisInput TAnalysis::Inputs() {
 }
 
 bool TAnalysis::ParseMaxRpm() {
-  const std::optional<double> v = Number(txtMaxRPM);
+  const std::optional<double> v = FieldNumber(txtMaxRPM->text());
   if (!v) {
     txtMaxRPM->setText(QStringLiteral("????"));
     return false;
@@ -646,10 +632,12 @@ bool TAnalysis::eventFilter(QObject* watched, QEvent* e) {
   return QDialog::eventFilter(watched, e);
 }
 
-void TAnalysis::txtTCTimeChange() { cmdRecalcTime->setEnabled(Number(txtTCTime) && Number(txtRapidUpm)); }
+void TAnalysis::txtTCTimeChange() {
+  cmdRecalcTime->setEnabled(FieldNumber(txtTCTime->text()) && FieldNumber(txtRapidUpm->text()));
+}
 
 void TAnalysis::txtTCTimeLatheChange() {
-  cmdReCalcLathe->setEnabled(Number(txtTCTimeLathe) && Number(txtRapidUpmLathe));
+  cmdReCalcLathe->setEnabled(FieldNumber(txtTCTimeLathe->text()) && FieldNumber(txtRapidUpmLathe->text()));
 }
 
 void TAnalysis::cmdCloseClick() { reject(); }
@@ -683,7 +671,7 @@ bool TAnalysis::RefuseNegativeRates(QLineEdit* rapid, QLineEdit* toolChange) {
   const std::pair<QLineEdit*, std::string> fields[] = {{rapid, T(923, "Invalid rapid rate")},
                                                        {toolChange, T(922, "Invalid tool change time")}};
   for (const auto& [field, text] : fields) {
-    const std::optional<double> v = Number(field);
+    const std::optional<double> v = FieldNumber(field->text());
     if (!v || *v >= 0) continue;
     platform::prompter().message({ctx_.msgCaption, text, platform::Icon::Warning});
     field->setFocus();
