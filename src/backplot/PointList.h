@@ -212,15 +212,16 @@ inline void PointList::ArcWalker::Next(double xyz[3]) {
 
 template <class Straight, class ArcRun>
 void PointList::ForEachRun(size_t from, Straight&& straight, ArcRun&& arc) const {
+  // The straight points before arc a (from `from` on), arc a, and so on:
+  // from the last arc starting at or before `from`, else from point `from`
+  // (core `from`: no arc lies before it) and the first arc.
   size_t a = arcs_.empty() ? 0 : ArcBefore(from);
-  if (a == arcs_.size()) a = 0;  // no arc starts at or before `from`
-  // The straight points before arc a (from `from` on), arc a, and so on.
-  size_t index = a < arcs_.size() && arcs_[a].start <= from ? arcs_[a].start : from;
-  size_t core = 0;
-  if (a < arcs_.size() && arcs_[a].start <= from) {
+  size_t index = from, core = from;
+  if (a < arcs_.size()) {
+    index = arcs_[a].start;
     core = arcs_[a].coresBefore;
   } else {
-    core = from;  // no arc before: point i is core i
+    a = 0;
   }
   auto cores = [&](size_t until) {
     while (index < until) {
