@@ -3,7 +3,8 @@
 // read time, the build time (first build and a build again, as on Refresh),
 // the points drawn and the peak memory the build added beyond the record
 // stream, per drawn point, and a checksum of the points (every field), which
-// must not change when the build gets faster. Last, the read and the walk
+// must not change when the build gets faster; the replay's walk to a
+// breakpoint on the last block drawn. Last, the read and the walk
 // together as the backplot window makes them (the walk taking the records as
 // they are written), with the checksum of their points. On a virtual machine, filling
 // fresh memory (the kernel zeroing pages) is most of a first build's time.
@@ -38,6 +39,7 @@
 #include "BigProgram.h"
 #include "backplot/BuildPlot.h"
 #include "backplot/PlotBuilder.h"
+#include "backplot/ReplayStepper.h"
 #include "interp/IsoReader.h"
 #include "interp/TextLineSource.h"
 #include "BenchChecksum.h"
@@ -178,6 +180,23 @@ int Measure(const std::string& name, const std::string& text, int againRounds) {
   // Two builds of one program give one sum: compare it across versions.
   const uint64_t sum = PointsChecksum(data);
   std::printf("points checksum: %016llx\n", static_cast<unsigned long long>(sum));
+
+  // The replay's Forward to next breakpoint with one on the last block
+  // drawn walks the whole plot (the best of 5).
+  if (data.points.size() >= 2) {
+    const std::vector<int> marks{data.points.CoreAt(data.points.size() - 2).BlockNo - 1};
+    double best = 1e9;
+    int reached = 0;
+    for (int round = 0; round < 5; ++round) {
+      backplot::ReplayState state;
+      t0 = std::chrono::steady_clock::now();
+      backplot::ReplayStepper(data, state).NextBreakpoint(marks);
+      best = std::min(best, Seconds(t0));
+      reached = state.replayPos;
+    }
+    std::printf("forward to a breakpoint on the last block: %.1f ms (step %d of %d)\n", best * 1e3, reached,
+                data.lastStepNo);
+  }
 
   // The window reads and walks at once (BuildPlot): the walk takes the
   // records a run at a time as the reader writes them, so the whole record

@@ -223,30 +223,44 @@ ReplayMove ReplayStepper::NextBreakpoint(const std::vector<int>& marks) {
   // again (a loop) stops again. A step stops at a mark on its block, or at one
   // on a line the walk passed over since the step before (a comment, a
   // statement that draws nothing).
-  const long long last = static_cast<long long>(data_.points.size()) - 1;
+  // The points but the last; an arc's points all have its step and block,
+  // so its first one stands for them.
+  const size_t last = data_.points.size() - (data_.points.empty() ? 0 : 1);
   long long prevBlock = 0;
   int prevStep = kNoInt;
-  PointList::Cursor cursor(data_.points);
-  for (long long i = 0; i < last; ++i) {
-    const PointList::Core c = cursor.CoreAt(static_cast<size_t>(i));
-    const bool newStep = c.StepNo != prevStep;
+  bool stopped = false;
+  // The point with this step and block: false when the replay stops there.
+  auto see = [&](int step, int32_t blockNo) {
+    const bool newStep = step != prevStep;
     const long long from = prevBlock;
-    prevStep = c.StepNo;
-    prevBlock = c.BlockNo;
-    if (!newStep || c.StepNo <= s_.replayPos) continue;
+    prevStep = step;
+    prevBlock = blockNo;
+    if (!newStep || step <= s_.replayPos) return true;
     for (size_t k = 0; k < marks.size(); ++k) {
       const long long block = static_cast<long long>(marks[k]) + 1;
-      const bool passed = from < c.BlockNo ? from < block && block <= c.BlockNo : block == c.BlockNo;
+      const bool passed = from < blockNo ? from < block && block <= blockNo : block == blockNo;
       if (!passed) continue;
-      s_.replayPos = c.StepNo;
+      s_.replayPos = step;
       s_.markIndex = static_cast<int>(k);
-      m.caretBlock = c.BlockNo;
-      return m;
+      m.caretBlock = blockNo;
+      stopped = true;
+      return false;
     }
+    return true;
+  };
+  data_.points.ForEachRun(
+      0,
+      [&](size_t index, const PointList::Core* core, size_t n) {
+        for (size_t j = 0; j < n && index + j < last; ++j)
+          if (!see(core[j].StepNo, core[j].BlockNo)) return false;
+        return index + n < last;
+      },
+      [&](const PointList::Arc& arc) { return arc.start < last && see(arc.StepNo, arc.BlockNo); });
+  if (!stopped) {
+    // Past the last mark the whole plot shows again.
+    s_.replayPos = 0;
+    s_.markIndex = kNoInt;
   }
-  // Past the last mark the whole plot shows again.
-  s_.replayPos = 0;
-  s_.markIndex = kNoInt;
   return m;
 }
 

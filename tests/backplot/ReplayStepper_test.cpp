@@ -145,6 +145,35 @@ TEST(Stepping, BreakpointsWalkTheMarksThenShowAll) {
   EXPECT_EQ(m.caretBlock, -1);
 }
 
+// Over a plot whose arcs keep their points as parameters: a mark on an arc's
+// block stops at the arc, one behind an arc at the block after it, and each
+// mark is met once on the way through.
+TEST(Stepping, BreakpointsOverArcs) {
+  PlotRun run;
+  Plot(run, Program({"G0 X0 Y0", "G1 X10 F100", "G2 X20 Y0 R5", "G3 X30 Y0 R5", "(between)", "G1 Y10",
+                     "G2 X30 Y-10 I0 J-10", "G0 X0", "M30"}));
+  ASSERT_EQ(run.data.points.ArcCount(), 3u);
+  ReplayState s;
+  ReplayStepper st(run.data, s);
+  const std::vector<int> marks = {2, 4, 6, 7};  // blocks 3 (arc), 5 (comment), 7 (arc), 8
+  const struct {
+    int block, mark;
+  } stops[] = {{3, 0}, {6, 1}, {7, 2}, {8, 3}};
+  for (const auto& stop : stops) {
+    const ReplayMove m = st.NextBreakpoint(marks);
+    EXPECT_EQ(m.caretBlock, stop.block);
+    EXPECT_EQ(s.markIndex, stop.mark);
+    ASSERT_GT(s.replayPos, 0);
+    // The position is the step of the block stopped at.
+    bool stepOfBlock = false;
+    for (const PlotPoint& p : run.data.points) stepOfBlock |= p.BlockNo == stop.block && p.StepNo == s.replayPos;
+    EXPECT_TRUE(stepOfBlock) << stop.block;
+  }
+  st.NextBreakpoint(marks);
+  EXPECT_EQ(s.replayPos, 0);
+  EXPECT_EQ(s.markIndex, kNoInt);
+}
+
 // A plot whose steps skip a number mid-way: the data shown belongs to the
 // step drawn, not to the one after it.
 TEST(Stepping, SkippedStepShowsTheBlockDrawn) {
