@@ -15,6 +15,7 @@
 #include "ncwords/BlockWordGlobals.h"
 #include "ncwords/Tokenizer.h"
 #include "ncwords/WordTests.h"
+#include "platform/Progress.h"
 
 namespace analysis {
 
@@ -97,21 +98,6 @@ size_t ToolWordMatch(std::string_view line, size_t p, char letter, int number, c
   }
   return 0;
 }
-
-// Reports a part of the whole pass: reader progress p becomes from + p * span / 100.
-class ScaledSink : public platform::ProgressSink {
- public:
-  ScaledSink(platform::ProgressSink* sink, int from, int span) : sink_(sink), from_(from), span_(span) {}
-  bool Report(int percent) override {
-    if (sink_ && !sink_->Report(from_ + percent * span_ / 100)) stopped = true;
-    return !stopped;
-  }
-  bool stopped = false;
-
- private:
-  platform::ProgressSink* sink_;
-  int from_, span_;
-};
 
 }  // namespace
 
@@ -269,13 +255,14 @@ bool GeneralAnalysis::Read(const AnalysisInput& in) {
   records_.Reserve(starts_.size() + starts_.size() / 8 + 16);  // one record a block, and room for expansions
   readerMessages_.clear();
   interp::TextLineSource source(text_);
-  ScaledSink sink(in.progress, conversational_ ? 0 : 60, conversational_ ? 100 : 40);
+  // The read is the whole pass of a conversational program, else its last 40 %.
+  platform::ProgressPart sink(in.progress, conversational_ ? 0 : 60, 100);
   interp::MessageList messages;
   if (conversational_) {
     interp::ConvReadInput r;
     r.source = &source;
     r.texts = in.texts;
-    r.progress = in.progress ? &sink : nullptr;
+    r.progress = sink.sink();
     readerResult_ = interp::ReadHeidenhainProgram(r, records_, outFlags_);
     RecordScan();
   } else {
@@ -298,13 +285,13 @@ bool GeneralAnalysis::Read(const AnalysisInput& in) {
     r.prompts = in.prompts;
     r.settings.words = in.words;
     r.settings.texts = in.texts;
-    r.settings.progress = in.progress ? &sink : nullptr;
+    r.settings.progress = sink.sink();
     readerResult_ = interp::ReadISOProgram(r, records_, outFlags_);
     readerMessages_ = std::move(messages.lines);
   }
   readSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   // A stop through the sink ends the read with -1 like a No to its question.
-  return !sink.stopped;
+  return !sink.stopped();
 }
 
 void GeneralAnalysis::RecordScan() {

@@ -14,24 +14,6 @@ namespace textops {
 
 namespace {
 
-// Maps a job's 0-100 into a part of the whole, and remembers a stop.
-class PartSink : public platform::ProgressSink {
- public:
-  PartSink(platform::ProgressSink* whole, int from, int to) : whole_(whole), from_(from), to_(to) {}
-  bool Report(int percent) override {
-    if (!whole_ || stopped_) return !stopped_;
-    if (!whole_->Report(from_ + (to_ - from_) * percent / 100)) stopped_ = true;
-    return !stopped_;
-  }
-  bool stopped() const { return stopped_; }
-  platform::ProgressSink* get() { return whole_ ? this : nullptr; }
-
- private:
-  platform::ProgressSink* whole_;
-  int from_, to_;
-  bool stopped_ = false;
-};
-
 bool KnownInput(int docType) {
   return docType == kDocGCode || docType == kDocAptCl || docType == kDocConversational;
 }
@@ -71,7 +53,7 @@ int IsoConversionFlags(const ConvertSettings& settings) {
 bool ReadForConversion(int docType, const interp::LineSource& source, const ConvertSettings& settings,
                        interp::RecordStream& records) {
   SourceView view(source);
-  PartSink watch(settings.progress, 0, 100);
+  platform::ProgressPart watch(settings.progress, 0, 100);
   int outFlags = 0;
   records.Clear();
   if (docType == kDocGCode) {
@@ -83,7 +65,7 @@ bool ReadForConversion(int docType, const interp::LineSource& source, const Conv
     in.axisDecimals = settings.assumedDecimals;
     in.feedDecimals = 0;
     in.settings.words = settings.sourceWords;
-    in.settings.progress = watch.get();
+    in.settings.progress = watch.sink();
     interp::ReadISOProgram(in, records, outFlags);
     return !watch.stopped();
   }
@@ -91,7 +73,7 @@ bool ReadForConversion(int docType, const interp::LineSource& source, const Conv
     interp::AptReadInput in;
     in.source = &view;
     in.flags = interp::aptf::Conversion;
-    in.progress = watch.get();
+    in.progress = watch.sink();
     interp::ReadAPTProgram(in, records, outFlags);
     return !watch.stopped();
   }
@@ -99,7 +81,7 @@ bool ReadForConversion(int docType, const interp::LineSource& source, const Conv
     interp::ConvReadInput in;
     in.source = &view;
     in.flags = interp::convf::CallsNotFollowed;
-    in.progress = watch.get();
+    in.progress = watch.sink();
     interp::ReadHeidenhainProgram(in, records, outFlags);
     return !watch.stopped();
   }
@@ -124,16 +106,16 @@ ConvertResult WriteConversion(int docType, const interp::RecordStream& records,
 
 ConvertResult Convert(int docType, const interp::LineSource& source, const ConvertSettings& settings) {
   if (!NeedsConversion(docType, settings.outputType)) return ConvertResult{};
-  PartSink reading(settings.progress, 0, 50), writing(settings.progress, 50, 100);
+  platform::ProgressPart reading(settings.progress, 0, 50), writing(settings.progress, 50, 100);
   ConvertSettings s = settings;
-  s.progress = reading.get();
+  s.progress = reading.sink();
   interp::RecordStream records;
   if (!ReadForConversion(docType, source, s, records)) {
     ConvertResult stopped;
     stopped.stopped = true;
     return stopped;
   }
-  s.progress = writing.get();
+  s.progress = writing.sink();
   ConvertResult r = WriteConversion(docType, records, source, s);
   if (writing.stopped()) r.stopped = true;
   return r;
