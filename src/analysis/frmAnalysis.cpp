@@ -40,11 +40,6 @@ namespace {
 
 constexpr int kNeverPlaced = -12345678;
 
-char LocaleSeparator() {
-  const QString p = QLocale().decimalPoint();
-  return p.isEmpty() ? '.' : p.at(0).toLatin1();
-}
-
 QString Q(const std::string& s) { return platform::fromCp1252(s); }
 std::string S(const QString& s) { return platform::toCp1252(s); }
 
@@ -316,7 +311,7 @@ void TAnalysis::BuildForm() {
 
 void TAnalysis::LoadSettings() {
   const AnalysisSettings s = LoadAnalysisSettings(ctx_.store);
-  const char sep = LocaleSeparator();
+  const char sep = LocaleDecimalPoint().toLatin1();
   auto withSeparator = [sep](std::string t) {
     FixDecimalSeparator(t, sep);
     return Q(t);
@@ -360,7 +355,7 @@ AnalysisInput TAnalysis::Inputs() {
   in.prompts = ctx_.prompts;
   if (ctx_.langLoaded) in.texts = interp::ReaderTexts([](int n, const char* e) { return LangTextOr(n, e); });
   in.progress = ctx_.progress;
-  in.decimalSeparator = LocaleSeparator();
+  in.decimalSeparator = LocaleDecimalPoint().toLatin1();
   in.badChars = S(txtBadChar->text());
   in.axisDecimals = Decimals(txtDAss);
   in.feedDecimals = Decimals(txtDAssFR);
@@ -628,7 +623,7 @@ bool TAnalysis::eventFilter(QObject* watched, QEvent* e) {
       watched == txtDAssFRLathe)
     return !c.isDigit();
   if (watched == txtTCTime || watched == txtRapidUpm || watched == txtTCTimeLathe || watched == txtRapidUpmLathe)
-    return !c.isDigit() && c != QLatin1Char(LocaleSeparator());
+    return !c.isDigit() && c != LocaleDecimalPoint();
   return QDialog::eventFilter(watched, e);
 }
 

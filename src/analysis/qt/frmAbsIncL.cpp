@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -35,12 +34,6 @@ constexpr int kNotPlaced = -12345678;
 constexpr int32_t kWarnSaveFirst = 4;
 constexpr int32_t kWarnShowResult = 8;
 
-QChar Separator()
-{
-    const QString point = QLocale().decimalPoint();
-    return point.isEmpty() ? QChar('.') : point.at(0);
-}
-
 // Position fields take digits, signs and the decimal point.
 class PositionKeys : public QObject {
 public:
@@ -56,7 +49,7 @@ protected:
         if (text.isEmpty() || text.at(0) < QChar(' ') || key->key() == Qt::Key_Backspace)
             return false;
         const QChar c = text.at(0);
-        return !(c.isDigit() || c == '+' || c == '-' || c == '.' || c == Separator());
+        return !(c.isDigit() || c == '+' || c == '-' || c == '.' || c == LocaleDecimalPoint());
     }
 };
 
@@ -177,7 +170,7 @@ void TAbsIncL::Setup()
         return;
     QLineEdit* fields[] = {txtCurrX, txtCurrY, txtCurrZ};
     for (int k = 0; k < 3; ++k)
-        fields[k]->setText(QString::fromStdString(ProposalText(p.value[k], p.decimals[k])).replace('.', Separator()));
+        fields[k]->setText(QString::fromStdString(ProposalText(p.value[k], p.decimals[k])).replace('.', LocaleDecimalPoint()));
     cmdOk->setEnabled(true);
 }
 
@@ -242,7 +235,7 @@ void TAbsIncL::cmdOkClick()
     request.incrementalToAbsolute = optIncToAbs->isChecked();
     request.insertAtStart = cbG9091start->isChecked();
     request.insertAtEnd = cbG9091end->isChecked();
-    const char sep = Separator().toLatin1();
+    const char sep = LocaleDecimalPoint().toLatin1();
     QLineEdit* fields[] = {txtCurrX, txtCurrY, txtCurrZ};
     const char* axes[] = {"X", "Y", "Z"};
     for (int k = 0; k < 3; ++k) {

@@ -42,12 +42,6 @@
 
 namespace adjustform {
 
-char LocaleSeparator()
-{
-    const QString point = QLocale().decimalPoint();
-    return point.isEmpty() ? '.' : point.at(0).toLatin1();
-}
-
 bool ParseLocale(const QString& text, double& value)
 {
     bool ok = false;
@@ -142,7 +136,7 @@ protected:
         if (text.isEmpty() || text.at(0) < QChar(' ') || key->key() == Qt::Key_Backspace)
             return false; // editing and navigation keys pass
         const QChar c = text.at(0);
-        const QChar separator = QLocale().decimalPoint().isEmpty() ? QChar('.') : QLocale().decimalPoint().at(0);
+        const QChar separator = LocaleDecimalPoint();
         switch (kind_) {
         case Keys::Letters: {
             if (!c.isLetter() || c.unicode() > 127)
@@ -315,7 +309,7 @@ void TAdjust::LoadPresets()
         std::optional<std::string> v = open ? registry.ReadString(key, name) : std::nullopt;
         return (!v || v->empty()) ? std::string(def) : *v;
     };
-    const char sep = LocaleSeparator();
+    const char sep = LocaleDecimalPoint().toLatin1();
     const std::vector<std::string> fands = SplitItems(text("AdjustFands", "1,99,125"));
     txtMinValue->setText(FromLocal8(DotToLocaleDecimal(Item(fands, 0), sep)));
     txtMaxValue->setText(FromLocal8(DotToLocaleDecimal(Item(fands, 1), sep)));
@@ -350,7 +344,7 @@ void TAdjust::SavePresets()
     const std::string key = KeyPath();
     if (!registry.OpenKey(key, false))
         return;
-    const char sep = LocaleSeparator();
+    const char sep = LocaleDecimalPoint().toLatin1();
     auto dot = [sep](QLineEdit* e) { return LocaleCommaToDot(Local8(e->text()), sep); };
     registry.WriteString(key, "AdjustFands", dot(txtMinValue) + "," + dot(txtMaxValue) + "," + dot(txtAdjustFandsPct));
     registry.WriteString(key, "AdjustTrans1",

@@ -115,7 +115,7 @@ void TAdjust::ShowRange(const std::array<double, 2>& range)
         lblCurrMaxOut->setText(LangTextOrQ(280, QStringLiteral("None")));
         return;
     }
-    const char sep = LocaleSeparator();
+    const char sep = LocaleDecimalPoint().toLatin1();
     QLabel* labels[] = {lblCurrMinOut, lblCurrMaxOut};
     for (int i = 0; i < 2; ++i) {
         std::string s = adjust::FormatFixed(range[i], 3);
@@ -184,7 +184,7 @@ bool TAdjust::ConfirmHeldAtLimits(char letter, int changes, const HeldAtLimits& 
 bool TAdjust::ReadFandsRequest(TransformRequest& transform, char& fandsLetter)
 {
     const std::string caption = child_.host().msgCaption();
-    const char sep = LocaleSeparator();
+    const char sep = LocaleDecimalPoint().toLatin1();
     RegData& reg = child_.host().regData();
     double min = kNoBound, max = kNoBound, pct = 0.0;
     if (!txtMinValue->text().trimmed().isEmpty() && !ParseLocale(txtMinValue->text(), min)) {

@@ -10,7 +10,6 @@ class QWidget;
 
 namespace adjustform {
 
-char LocaleSeparator();
 bool ParseLocale(const QString& text, double& value);
 // A field's name for a message: its label's text (UTF-8) without the colon.
 std::string FieldName(const QLabel* label);

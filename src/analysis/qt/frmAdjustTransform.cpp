@@ -101,7 +101,7 @@ void TAdjust::cmdTransClearClick()
 bool TAdjust::ReadTransformRequest(TransformRequest& transform)
 {
     const std::string caption = child_.host().msgCaption();
-    const char sep = LocaleSeparator();
+    const char sep = LocaleDecimalPoint().toLatin1();
     QLineEdit* axes[] = {txtAxis1, txtAxis2, txtAxis3};
     QLineEdit* amounts[] = {txtAmount1, txtAmount2, txtAmount3};
     QComboBox* ops[] = {comboOp1, comboOp2, comboOp3};

@@ -7,6 +7,12 @@
 
 #include "platform/Prompter.h"
 
+QChar LocaleDecimalPoint()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QChar('.') : point.at(0);
+}
+
 std::optional<double> FieldNumber(const QString& text)
 {
     const QString t = text.trimmed();

@@ -8,6 +8,10 @@
 
 class QLineEdit;
 
+// The decimal point of the user's locale: its first character, '.' where
+// the locale names none.
+QChar LocaleDecimalPoint();
+
 // The number in a field's text: in the user's locale, or written with '.'
 // as the point; none for an empty text or one that is no number.
 std::optional<double> FieldNumber(const QString& text);

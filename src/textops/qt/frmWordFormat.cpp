@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -30,12 +29,6 @@ TWordFormat* WordFormat = nullptr;
 namespace {
 
 constexpr int32_t kWarnSaveFirst = 4;
-
-QChar DecimalSeparator()
-{
-    const QString point = QLocale().decimalPoint();
-    return point.isEmpty() ? QChar('.') : point.at(0);
-}
 
 // The digit of a one-digit field; fallback when it holds none.
 int FieldDigit(const QLineEdit* e, int fallback)
@@ -66,7 +59,7 @@ TWordFormat::TWordFormat(TextToolHost& host, TMDIChild* owner) : QDialog(owner),
     cmdTry = static_cast<QPushButton*>(named(new QPushButton(text(311, "Try -->"), this), "cmdTry"));
     cmdTry->setAutoDefault(false);
     txtTry = static_cast<QLineEdit*>(named(new QLineEdit(this), "txtTry"));
-    const QString sep = QRegularExpression::escape(QString(DecimalSeparator()));
+    const QString sep = QRegularExpression::escape(QString(LocaleDecimalPoint()));
     txtTry->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("-?[0-9]*(") + sep + QStringLiteral(")?[0-9]*")), txtTry));
     lblEqual = static_cast<QLabel*>(named(new QLabel(QStringLiteral("="), this), "lblEqual"));
@@ -189,7 +182,7 @@ void TWordFormat::showEvent(QShowEvent* e)
     if (pos[0] != -12345678)
         platform::placeWindow(*this, QPoint(pos[0], pos[1]));
     butLettersClick();
-    txtTry->setText(QStringLiteral("1") + DecimalSeparator() + QStringLiteral("234"));
+    txtTry->setText(QStringLiteral("1") + LocaleDecimalPoint() + QStringLiteral("234"));
     QDialog::showEvent(e);
 }
 
@@ -222,8 +215,8 @@ void TWordFormat::cmdTryClick()
 {
     const textops::WordFormatOptions o = Options();
     QString t = txtTry->text().trimmed();
-    const bool point = t.contains(DecimalSeparator());
-    t.replace(DecimalSeparator(), QChar('.'));
+    const bool point = t.contains(LocaleDecimalPoint());
+    t.replace(LocaleDecimalPoint(), QChar('.'));
     bool ok = false;
     double value = t.toDouble(&ok);
     if (!ok) {
