@@ -66,7 +66,7 @@ void PlotBuilder::Begin() {
 
 void PlotBuilder::Walk(const PlotWalkInput& in) {
   Init(in);
-  Take(in.records, 0, in.progress);
+  Take(in.records, 0);
   End();
 }
 

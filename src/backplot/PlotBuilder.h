@@ -52,8 +52,6 @@ struct PlotWalkInput {
   // Stores a tool image read from the tool-image block (the document's
   // SetToolInfo); none drops them.
   std::function<void(const ToolImage&)> storeToolImage;
-  // Told how far Walk got; a false answer ends it there.
-  platform::ProgressSink* progress = nullptr;
 };
 
 class PlotBuilder {
