@@ -125,12 +125,12 @@ void PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotData* d
         const size_t k = it->second & ~SceneArrays::kArcEntry;
         if (k >= plan.arcs) continue;
         // Every move of the arc, as its own pair.
-        const float* prev = nullptr;
+        bool started = false;
         float last[3];
         scene.ForEachArcVertex(scene.arcs[k], [&](const float* v) {
-          if (prev) plan.thickLines.insert(plan.thickLines.end(), {last[0], last[1], last[2], v[0], v[1], v[2]});
+          if (started) plan.thickLines.insert(plan.thickLines.end(), {last[0], last[1], last[2], v[0], v[1], v[2]});
           std::copy(v, v + 3, last);
-          prev = last;
+          started = true;
         });
         continue;
       }
@@ -295,16 +295,16 @@ void PlanFrame(const SceneArrays& scene, const FrameParams& p, const PlotData* d
       if (runs[r].step != p.replayPos) continue;
       const long long to = std::min(r + 1 < runs.size() ? static_cast<long long>(runs[r + 1].move) : first + walked, cut);
       for (long long i0 = runs[r].move; i0 < to; ++i0) {
-      const size_t i = static_cast<size_t>(i0);
-      if (i + 1 >= data->points.size()) break;
-      const PointList::Core e = cursor.CoreAt(i + 1);
-      if ((e.Flags & pf::PenUp) || (e.Marks & pm::MillDepth)) continue;
-      ToolAt t;
-      t.frame = scene.FrameOfMove(static_cast<uint32_t>(i));
-      t.p[0] = VertexFloat(e.X), t.p[1] = VertexFloat(e.Y), t.p[2] = VertexFloat(e.Z);
-      if (const SceneArrays::ToolRun* run = scene.ToolOfMove(static_cast<uint32_t>(i)))
-        t.diameter = run->diameter, t.type = run->type;
-      plan.tools.push_back(t);
+        const size_t i = static_cast<size_t>(i0);
+        if (i + 1 >= data->points.size()) break;
+        const PointList::Core e = cursor.CoreAt(i + 1);
+        if ((e.Flags & pf::PenUp) || (e.Marks & pm::MillDepth)) continue;
+        ToolAt t;
+        t.frame = scene.FrameOfMove(static_cast<uint32_t>(i));
+        t.p[0] = VertexFloat(e.X), t.p[1] = VertexFloat(e.Y), t.p[2] = VertexFloat(e.Z);
+        if (const SceneArrays::ToolRun* run = scene.ToolOfMove(static_cast<uint32_t>(i)))
+          t.diameter = run->diameter, t.type = run->type;
+        plan.tools.push_back(t);
       }
     }
   }
