@@ -47,10 +47,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(searchInFiles1, testwait::kPatienceMs));
         return searchInFiles1;
     }
-    template <typename Pred> static bool waitFor(Pred pred)
-    {
-        return testwait::Until(pred, [] { QTest::qWait(5); });
-    }
     void search(TsearchInFiles1* w)
     {
         QTest::mouseClick(w->cmdScan, Qt::LeftButton);
