@@ -8,12 +8,16 @@
 #include "dnc/DncPortControl.h"
 #include "dnc/qt/LineLamps.h"
 #include "platform/AtomicFile.h"
+#include "platform/LangText.h"
 
 #include <QDateTime>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+
+#include <cstdio>
+#include <fstream>
 
 namespace {
 
@@ -178,4 +182,30 @@ TEST_F(DncPanelTells, LampsHintsAndTheMenuWhileThePanelIsOpen)
     emit f->mnuDNC->aboutToShow();
     EXPECT_TRUE(f->Action("mnuDNCUp")->isEnabled());
     EXPECT_EQ(f->Action("mnuDNCUp")->statusTip(), ownTip);
+}
+
+// A language file beside the program translates the DNC panel and menu as
+// the frame starts; the status shows "---" until a transfer tells more.
+TEST_F(DncPanelTells, TheLanguageFileTranslatesThePanelAtStart)
+{
+    const std::string lan = platform::langFilePath();
+    std::ofstream(lan, std::ios::binary) << "Deutsch\r\n310,Beginnen\r\n1100,Uebertragung beginnen\r\n"
+                                            "1006,Zustand:\r\n718,&DNC-Menue\r\n";
+    struct Forget {
+        std::string path;
+        ~Forget()
+        {
+            std::remove(path.c_str());
+            LoadLangTable("/nonexistent/tessik.lan"); // later tests run untranslated
+        }
+    } forget{lan};
+    TMainForm* f = shown("");
+    ASSERT_TRUE(LangLoaded());
+    DncPanel& p = *f->PanelDNC;
+    EXPECT_EQ(p.cmdStart->text(), "Beginnen");
+    EXPECT_EQ(p.cmdStart->toolTip(), "Uebertragung beginnen");
+    EXPECT_EQ(p.lblDNCStatusDesc->text(), "Zustand:");
+    EXPECT_EQ(p.lblDNCStatus->text(), "---");
+    EXPECT_EQ(f->mnuDNC->title(), "&DNC-Menue");
+    EXPECT_EQ(p.cmdStop->text(), "Stop") << "no text of its own in the file";
 }
