@@ -139,9 +139,6 @@ public:
     void SetBusy(bool busy);
     bool Busy() const { return busy_; }
 
-    // The DNC panel's controls by name (the DNC link registers them).
-    std::function<QObject*(const char*)> dncControl;
-
 private:
     void BuildMenus();
     void ConnectHandlers();

@@ -72,8 +72,6 @@ void FrameCommands::TranslateMainForm(int pass)
             QObject* control = Item(e->name);
             if (!control)
                 control = frame_.findChild<QWidget*>(QString::fromLatin1(e->name));
-            if (!control && dncControl)
-                control = dncControl(e->name);
             if (!control)
                 continue;
             if (e->caption)
@@ -110,11 +108,8 @@ void FrameCommands::TranslateMainForm(int pass)
         }
     }
     if (frame_.dncMode) {
-        QObject* status = frame_.findChild<QWidget*>(QStringLiteral("lblDNCStatus"));
-        if (!status && dncControl)
-            status = dncControl("lblDNCStatus");
-        if (auto* label = qobject_cast<QLabel*>(status))
-            label->setText(QStringLiteral("---"));
+        if (auto* status = frame_.findChild<QLabel*>(QStringLiteral("lblDNCStatus")))
+            status->setText(QStringLiteral("---"));
         apply(std::begin(kDncGroup), std::end(kDncGroup));
     }
 }
