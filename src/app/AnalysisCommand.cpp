@@ -1,8 +1,5 @@
 #include "app/AnalysisCommand.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
-
 #include <memory>
 
 #include "analysis/frmAnalysis.h"

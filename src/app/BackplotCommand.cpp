@@ -1,8 +1,6 @@
 #include "app/BackplotCommand.h"
 
 #include <QAction>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>

@@ -12,8 +12,6 @@
 
 #include <algorithm>
 #include <vector>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace {
 

@@ -1,12 +1,8 @@
 #include "app/FrameToolHost.h"
 
-#include "app/FrameCommands.h"
 #include "app/FrameProgress.h"
 #include "app/frmBase.h"
 #include "editor/frmChild.h"
-
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 FrameToolHost::FrameToolHost(TMainForm& frame) : QObject(&frame), frame_(frame)
 {
@@ -21,7 +17,7 @@ FrameToolHost& FrameToolHost::Of(TMainForm& frame)
 
 TMDIChild* FrameToolHost::ActiveChild()
 {
-    return FrameCommands::ChildOf(frame_.CurrentWindow());
+    return frame_.CurrentChild();
 }
 
 std::array<int32_t, 2>& FrameToolHost::DialogPos() { return frame_.dialogPos; }

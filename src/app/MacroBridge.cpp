@@ -1,7 +1,5 @@
 #include "app/MacroBridge.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 
 #include "app/frmBase.h"

@@ -1,8 +1,6 @@
 #include "app/MacroExecutorCommand.h"
 
 #include <QAction>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 
 #include "app/frmBase.h"
