@@ -548,6 +548,9 @@ private:
     // A receive that ended before its end keeps what came: into a new window
     // (or the Auto Save file); `why` and the count go to the status line.
     void KeepReceived(const QString& why);
+    // The panel's operation line for a receive from the current machine,
+    // into the Auto Save file or an untitled window.
+    void ShowReceiveOperation();
     // The port's device went away (its event).
     void DncDeviceLost(const QString& reason);
     // Stop, keeping (or, when the user dropped them, not keeping) received data.

@@ -66,9 +66,7 @@ void TMainForm::ReceiveMachineItemClick(int machine)
         p.cmdDNCSaveAs->setEnabled(false);
         return;
     }
-    const MEntry& m = machines[static_cast<size_t>(machine)];
-    const QString name = autoSaveFile.empty() ? Lang(132, "Untitled") : platform::fromUtf8(BaseName(autoSaveFile));
-    p.lblDNCOper->setText(Lang(1010, "Receive '") + name + Lang(1105, "' from ") + MachineName(m));
+    ShowReceiveOperation();
     SetDncStatus(Lang(1007, "Ready"));
     p.cmdStart->setEnabled(true);
     p.Timer4->stop();
@@ -241,9 +239,7 @@ void TMainForm::KeepReceived(const QString& why)
         text += " - " + platform::fromUtf8(dnc::KeptCount(received, stored == ReceiveStored::Saved ? name : ""));
     p.lblDNCSentChars->setText(QString::number(received));
     SetDncStatus(text);
-    const MEntry& m = machines[static_cast<size_t>(curMachine)];
-    const QString shown = Lang(132, "Untitled");
-    p.lblDNCOper->setText(Lang(1010, "Receive '") + shown + Lang(1105, "' from ") + platform::fromCp1252(m.name));
+    ShowReceiveOperation();
 }
 
 void TMainForm::ReceiveFinishOutcome(const dnc::FinishOutcome& o, int code, QString text)
@@ -373,7 +369,12 @@ void TMainForm::cmdDNCSaveAsClick()
         if (take)
             autoSaveFile = name;
     }
-    const MEntry& m = machines[static_cast<size_t>(curMachine)];
-    const QString shown = autoSaveFile.empty() ? Lang(132, "Untitled") : platform::fromUtf8(BaseName(autoSaveFile));
-    PanelDNC->lblDNCOper->setText(Lang(1010, "Receive '") + shown + Lang(1105, "' from ") + platform::fromCp1252(m.name));
+    ShowReceiveOperation();
+}
+
+void TMainForm::ShowReceiveOperation()
+{
+    const QString name = autoSaveFile.empty() ? Lang(132, "Untitled") : platform::fromUtf8(BaseName(autoSaveFile));
+    PanelDNC->lblDNCOper->setText(Lang(1010, "Receive '") + name + Lang(1105, "' from ") +
+                                  MachineName(machines[static_cast<size_t>(curMachine)]));
 }

@@ -112,6 +112,9 @@ TEST_F(DncPanelTells, MachineNamesShowTheirLetters)
     f->PanelDNC->cmdCloseDNC->click();
     receiveFrom(f);
     EXPECT_EQ(f->PanelDNC->lblDNCOper->text(), "Receive 'Untitled' from " + name);
+    prompts.pickFiles({path("got.nc")});
+    f->PanelDNC->cmdDNCSaveAs->click();
+    EXPECT_EQ(f->PanelDNC->lblDNCOper->text(), "Receive 'got.nc' from " + name);
 }
 
 // The lamps: small, yellow and red while the line is watched, grey once it
