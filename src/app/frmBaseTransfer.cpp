@@ -510,18 +510,16 @@ void TMainForm::DNCProtocolProtocolStatus(int status, int64_t bytes, int64_t tot
     dncSentChars = bytes;
     DncPanel& p = *PanelDNC;
     if (status == dnc::psOK) {
-        dncSentChars = bytes;
+        p.lblDNCSentChars->setText(QString::number(bytes));
         if (dncDirection == 'u') {
             if (!dncEndOfData)
                 SetDncStatus(Lang(1040, "Receive in progress"));
             dncTotalChars = 0;
-            p.lblDNCSentChars->setText(QString::number(bytes));
             if (DncPort().DNCProtocol.protocolType != dnc::DncProtocol::ptAscii && bytes == 0)
                 SetDncStatus(Lang(1041, "Initializing XModem protocol"));
         } else {
             SetDncStatus(Lang(1017, "Send operation in progress"));
             dncTotalChars = total;
-            p.lblDNCSentChars->setText(QString::number(bytes));
             p.lblDNCTotChars->setText(QString::number(total));
             if (total > 0)
                 p.DNCProgress->setValue(static_cast<int>(bytes * 100 / total));
