@@ -5,12 +5,11 @@
 #include "app/frmBase.h"
 #include "dnc/TransferState.h"
 #include "editor/frmChild.h"
+#include "platform/FileTextReader.h"
 
 #include <QPointer>
 
 #include <string>
-
-#include <sys/stat.h>
 
 class DocWindow;
 class QString;
@@ -35,11 +34,7 @@ TMDIChild* ChildOf(DocWindow* w);
 } // namespace dnctransfer
 
 // The receive file holds received bytes.
-inline bool HasData(const std::string& path)
-{
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
-}
+inline bool HasData(const std::string& path) { return FileSize(path) > 0; }
 
 // The state of a transfer between the port's events.
 struct TMainForm::DncTransferParts {

@@ -25,16 +25,10 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <sys/stat.h>
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
-
-int64_t FileSize(const std::string& path)
-{
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
-}
 
 std::string FolderOf(const std::string& path)
 {
@@ -229,7 +223,7 @@ void TMainForm::KeepReceived(const QString& why)
 {
     DncPanel& p = *PanelDNC;
     dncReceivePending = false;
-    const int64_t received = FileSize(sendTempFile);
+    const int64_t received = std::max<int64_t>(0, FileSize(sendTempFile));
     const std::string name = BaseName(autoSaveFile);
     const ReceiveStored stored = ReceiveFinished();
     // A name given for this receive has been used.
