@@ -1,10 +1,12 @@
 #pragma once
 // A whole plot build: reads the document with the reader of its type
-// (G-code, APT/CL, conversational) into a record stream (and the overplotted second document after it), walks the
-// records with PlotBuilder and leaves the result in PlotData. The window
-// calls this on its first show, on Refresh, after the setup dialog, when the
-// opskip switch or the machine type changes and for the overplot; it shows
-// the wait cursor around the call and fills its controls from PlotData.
+// (G-code, APT/CL, conversational) into a record stream (and the overplotted
+// second document after it), walks the records with PlotBuilder as the
+// stream hands them on (the G-code reader a run at a time while it reads)
+// and leaves the result in PlotData. The window calls this on its first
+// show, on Refresh, after the setup dialog, when the opskip switch or the
+// machine type changes and for the overplot; it shows the wait cursor around
+// the call and fills its controls from PlotData.
 //
 // Everything a build reads comes in here: document, settings, machine type,
 // texts. Nothing of Qt.
