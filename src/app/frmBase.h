@@ -521,6 +521,9 @@ private:
     // The start of every transfer's set-up: a clear status, `machine` chosen,
     // its port opened (false when it cannot be) and its protocol set.
     bool OpenTransferPort(int machine);
+    // Sends a machine's command (none when empty) after arming its response;
+    // true when a response is awaited: its trigger event moves the transfer on.
+    bool CommandAwaitingResponse(const std::string& command, const std::string& response, bool anyCase);
     void ShowSendPanel();
     void FinishSendSetUp();
     void SendStep();

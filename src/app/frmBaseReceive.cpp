@@ -97,19 +97,15 @@ void TMainForm::StartReceive()
     if (m.protocol == 0) {
         const std::string ready = m.Trigger(dnc::kReceiveReadyResponse);
         if (!ready.empty()) {
-            // What came before the ready response is not the program. The
-            // response is armed before the start command goes, so a quick
-            // machine's answer is neither missed nor flushed.
+            // What came before the ready response is not the program; what
+            // comes from the start command on is neither missed nor flushed.
             port.FlushInBuffer();
             t.readyResponse = ready;
-            t.waitHandle = port.AddDataTrigger(ready, false);
-            dncWaitTrigger = true;
-            SetDncStatus(Lang(1014, "Waiting for machine tool"));
         }
-        if (!m.Trigger(dnc::kReceiveStartCommand).empty())
-            port.PutString(m.Trigger(dnc::kReceiveStartCommand));
-        if (dncWaitTrigger)
+        if (CommandAwaitingResponse(m.Trigger(dnc::kReceiveStartCommand), ready, false)) {
+            SetDncStatus(Lang(1014, "Waiting for machine tool"));
             return; // the trigger event comes back here
+        }
     }
     ReceiveStep();
 }

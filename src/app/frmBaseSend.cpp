@@ -173,17 +173,10 @@ void TMainForm::SendStep()
             t.softwareFlowWasOn = port.SoftwareFlow();
             port.SetSoftwareFlow(false);
             t.stage = Stage::Ready;
-            // The ready response is armed before the start command goes, so
-            // a quick machine's answer is not missed.
-            if (!m.Trigger(dnc::kSendReadyResponse).empty()) {
-                t.waitHandle = port.AddDataTrigger(m.Trigger(dnc::kSendReadyResponse), false);
-                dncWaitTrigger = true;
+            if (CommandAwaitingResponse(m.Trigger(dnc::kSendStartCommand), m.Trigger(dnc::kSendReadyResponse), false)) {
                 SetDncStatus(Lang(1014, "Waiting for machine tool"));
-            }
-            if (!m.Trigger(dnc::kSendStartCommand).empty())
-                port.PutString(m.Trigger(dnc::kSendStartCommand));
-            if (dncWaitTrigger)
                 return; // the trigger event comes back here
+            }
             break;
         case Stage::Ready:
             if (dncWaitTrigger)
@@ -363,13 +356,9 @@ void TMainForm::SendCompletion()
     const MEntry& m = machines[static_cast<size_t>(curMachine)];
     t.softwareFlowWasOn = port.SoftwareFlow();
     port.SetSoftwareFlow(false);
-    if (!m.Trigger(dnc::kSendStopCommand).empty())
-        port.PutString(m.Trigger(dnc::kSendStopCommand));
     t.stage = DncTransferParts::Stage::Done;
-    if (!m.Trigger(dnc::kSendDoneResponse).empty()) {
-        // The own loop takes the response in any letter case.
-        t.waitHandle = port.AddDataTrigger(m.Trigger(dnc::kSendDoneResponse), t.ownLoop);
-        dncWaitTrigger = true;
+    // The own loop takes the response in any letter case.
+    if (CommandAwaitingResponse(m.Trigger(dnc::kSendStopCommand), m.Trigger(dnc::kSendDoneResponse), t.ownLoop)) {
         SetDncStatus(t.ownLoop ? Lang(1019, "File sent - Waiting for response from machine tool")
                                : Lang(1030, "File Sent - waiting for response from machine tool"));
         return;

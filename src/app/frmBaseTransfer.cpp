@@ -168,6 +168,20 @@ bool TMainForm::OpenTransferPort(int machine)
     return true;
 }
 
+bool TMainForm::CommandAwaitingResponse(const std::string& command, const std::string& response, bool anyCase)
+{
+    dnc::SerialPort& port = DncPort().ComPort1;
+    // The response is armed before the command goes, so a quick machine's
+    // answer is not missed.
+    if (!response.empty()) {
+        dncTransfer_->waitHandle = port.AddDataTrigger(response, anyCase);
+        dncWaitTrigger = true;
+    }
+    if (!command.empty())
+        port.PutString(command);
+    return !response.empty();
+}
+
 // ------------------------------------------------------------------ menus
 
 int TMainForm::BuildSendReceiveMenus(int count)
