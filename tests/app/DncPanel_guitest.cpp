@@ -187,6 +187,34 @@ TEST_F(DncPanelTells, LampsHintsAndTheMenuWhileThePanelIsOpen)
     EXPECT_EQ(f->Action("mnuDNCUp")->statusTip(), ownTip);
 }
 
+// Start blinks (its caption underlined every other tick) while a send waits
+// for it, and is plain once clicked; a receive's Start does not blink.
+TEST_F(DncPanelTells, StartBlinksWhileASendIsReady)
+{
+    SocatPair pair(",ignoreeof");
+    ASSERT_TRUE(pair.Ready());
+    PeerEnd peer(pair.B());
+    TMainForm* f = onPort({machine("Mill")}, pair.A());
+    ASSERT_TRUE(f->OpenFileInWindow(write("p.nc", program(200)), false));
+    DncPanel& p = *f->PanelDNC;
+    p.Timer4->setInterval(10);
+    const auto underlined = [&] { return p.cmdStart->font().underline(); };
+    sendTo(f);
+    ASSERT_EQ(status(f), "Ready");
+    EXPECT_TRUE(waitFor(underlined));
+    EXPECT_TRUE(waitFor([&] { return !underlined(); }));
+    EXPECT_TRUE(waitFor(underlined));
+    p.cmdStart->click();
+    EXPECT_FALSE(p.Timer4->isActive());
+    EXPECT_FALSE(underlined());
+    EXPECT_TRUE(waitFor([&] { return p.cmdStart->isEnabled(); })) << status(f).toStdString();
+    EXPECT_FALSE(p.Timer4->isActive()) << "no blink once the send has run";
+    p.cmdCloseDNC->click();
+    receiveFrom(f);
+    EXPECT_FALSE(p.Timer4->isActive());
+    EXPECT_FALSE(underlined());
+}
+
 // A language file beside the program translates the DNC panel and menu as
 // the frame starts; the status shows "---" until a transfer tells more.
 TEST_F(DncPanelTells, TheLanguageFileTranslatesThePanelAtStart)
