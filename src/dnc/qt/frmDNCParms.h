@@ -1,7 +1,8 @@
 #pragma once
 // The machine settings dialog: every setting of the host's current machine
-// (serial line, protocol, filters, editor options and its ten triggers). Only OK stores the values into the entry and rewrites
-// the machine's section of dnc.ini.
+// (serial line, protocol, filters, editor options and its ten triggers). Only
+// OK stores the values into the entry and rewrites the machine's section of
+// dnc.ini.
 #include <QDialog>
 
 #include <array>
