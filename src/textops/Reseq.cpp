@@ -177,13 +177,22 @@ struct StarterSet {
 // The bare number at the head of a line: digits behind spaces only, or in a
 // G-code text also behind a block-skip slash there ("/10 X1"): the slash
 // stays the block's first character, or the block would no longer be skipped.
+// A single digit right behind that slash is the skip level ("/2 X5"): it
+// stays, and the number stands behind it and its blanks ("/2 0120 X5").
 // Without digits the span is empty and sits where a new number goes.
 SeqnoSpan FindBareSeqno(std::string_view line, bool behindSlash) {
   const int n = static_cast<int>(line.size());
   int i = 0;
   while (i < n && line[i] == ' ') ++i;
   if (behindSlash && i < n && line[i] == '/') {
-    const int at = ++i;
+    ++i;
+    if (i + 1 < n && IsDigit(line[i]) && !IsDigit(line[i + 1])) {
+      ++i;  // the skip level
+      while (i < n && line[i] == ' ') ++i;
+    } else if (i + 1 == n && IsDigit(line[i])) {
+      return SeqnoSpan{n, 0};
+    }
+    const int at = i;
     while (i < n && IsDigit(line[i])) ++i;
     return SeqnoSpan{at, i - at};
   }
@@ -203,7 +212,7 @@ SeqnoSpan FindSeqno(std::string_view line, const StarterSet& starters, bool with
     const char c = line[i];
     if (starters(c)) {
       inComment = true;
-    } else if (c == ')') {
+    } else if (c == ')' && inComment) {
       inComment = false;
     } else if (!significant && !digitAfterN && !inComment && (c == 'N' || c == 'n')) {
       state = kN;
@@ -441,6 +450,8 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
         }
       }
       if (ins.empty()) changed = had;
+      // Behind a skip level ("/2X5") a blank keeps the number apart from it.
+      if (!ins.empty() && o.withoutN && !head.empty() && IsDigit(head.back())) ins.insert(ins.begin(), ' ');
       out += head;
       out += ins;
       out += tail;
@@ -492,7 +503,7 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
     bool differ = false;
     for (size_t k = r; k < e; ++k) {
       numberAfter[k] = refs[k].number;
-      if (refs[k].target < 0) {
+      if (refs[k].target < 0 || refs[k].undecided) {
         allFound = false;
         continue;
       }
@@ -545,6 +556,8 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
   // (numbering never adds or removes an O word).
   std::unordered_set<double> numbers, numbersBefore;
   for (size_t k = 0; k < refs.size(); ++k)
+    if (refs[k].target == SeqnoIntegrityBlock::kCarried) unkept[k] = 1;
+  for (size_t k = 0; k < refs.size(); ++k)
     if (!unkept[k] && refs[k].target != -2) {
       numbers.insert(numberAfter[k]);
       numbersBefore.insert(refs[k].number);
@@ -568,7 +581,11 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
       return ref.lookup == SeqnoIntegrityBlock::kNOrLeadInProgram ? in.NOrLeadLine(v, first, last, skipSlash)
                                                                  : in.NLine(v, first, last, skipSlash);
     };
-    if (lookUp(index, numberAfter[k], false) != ref.target) {
+    if (ref.undecided) {
+      // Left as written: told when it names a block, before or after.
+      if (ref.target >= 0 || lookUp(index, ref.number, false) >= 0)
+        unkept[k] = 1;
+    } else if (lookUp(index, numberAfter[k], false) != ref.target) {
       unkept[k] = 1;
     } else if (!IsBlockSkip(lines.text[ref.line], words, refLine) &&
                lookUp(index, numberAfter[k], true) != lookUp(indexBefore, ref.number, true)) {

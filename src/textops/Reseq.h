@@ -44,10 +44,10 @@ struct ReseqOptions {
   // References (G-code only): checked and repaired when on.
   bool checkReferences = false;
   int macroOpts = 0;           // "MacroOpts": 1 M98 P, 2 M98 H name a sequence number
-  // The P and Q words of G73 (peck drilling on a mill) name blocks in a
-  // turning program only; those of G70-G72 always do. The program counts as
-  // a turning one when it has no Y word, or always when this is set (the
-  // document's settings force a lathe).
+  // The P and Q words of G73 (peck drilling on a mill) name blocks when the
+  // block is written as the turning cycle (P and Q, no Z or R), or always when
+  // this is set (the document's settings force a lathe); those of G70-G72
+  // always do.
   bool lathe = false;
 };
 

@@ -39,6 +39,24 @@ bool MayHoldReference(std::string_view s) {
 
 bool IsWholeValue(double v, int code) { return v == static_cast<double>(code); }
 
+// Whether word j is a code that reads a P or Q word of its own: a dwell, data
+// setting, work offsets (G54 P, G54.1 P), macro calls and subprogram calls.
+bool ReadsPOrQ(const parseBlockEx& w, int j) {
+  const double v = w.value[j];
+  if (w.letter[j] == 'G')
+    return v == 4 || v == 10 || v == 65 || v == 66 || v == 66.1 || (v >= 54 && v < 60);
+  if (w.letter[j] == 'M') return v == 97 || v == 98 || v == 99 || v == 198;
+  return false;
+}
+
+// Whether a line holds the G word of this code.
+bool HoldsG(std::string_view line, int code, const NcWordContext& words, parseBlockEx& w) {
+  interp::TokenizeLine(w, line, words);
+  for (int j = 1; j <= w.count; ++j)
+    if (w.letter[j] == 'G' && IsWholeValue(w.value[j], code)) return true;
+  return false;
+}
+
 }  // namespace
 
 int CallTableFlags(int macroOpts) {
@@ -66,23 +84,10 @@ void SeqnoNumberSpan(std::string_view line, const SeqnoIntegrityBlock& ref, int&
   end = i;
 }
 
-bool IsTurningProgram(const std::vector<std::string_view>& lines, const NcWordContext& words) {
-  parseBlockEx w;
-  for (std::string_view line : lines) {
-    if (line.find_first_of("Yy") == std::string_view::npos) continue;
-    interp::TokenizeLine(w, line, words);
-    for (int j = 1; j <= w.count; ++j)
-      if (w.letter[j] == 'Y') return false;
-  }
-  return true;
-}
-
 std::vector<SeqnoIntegrityBlock> CollectSeqnoReferences(const std::vector<std::string_view>& lines,
                                                         const NcWordContext& words, int macroOpts,
                                                         const interp::CallTable& table, CycleRefs cycles) {
   std::vector<SeqnoIntegrityBlock> refs;
-  // Decided at the first cycle block: most programs have none.
-  int turning = cycles == CycleRefs::kTurning ? 1 : -1;
   const bool pIsN = (macroOpts & kMacroOptPIsN) != 0;
   const bool hIsN = (macroOpts & kMacroOptHIsN) != 0;
 
@@ -96,7 +101,7 @@ std::vector<SeqnoIntegrityBlock> CollectSeqnoReferences(const std::vector<std::s
     callersOf[first].push_back(e.line);
   }
 
-  parseBlockEx w;
+  parseBlockEx w, next;
   const int count = static_cast<int>(lines.size());
   for (int line = 0; line < count; ++line) {
     if (!MayHoldReference(lines[line])) continue;
@@ -122,7 +127,7 @@ std::vector<SeqnoIntegrityBlock> CollectSeqnoReferences(const std::vector<std::s
     int callWord = -1, pendingP = -1;
     // 0 none, else the turning-cycle code 70-73 of the block.
     int cycle = 0;
-    bool m99 = false, zOrR = false;
+    bool m99 = false, zOrR = false, hasZ = false;
     int lastP = -1;
     for (int j = 1; j <= w.count; ++j) {
       const int L = w.letter[j];
@@ -153,6 +158,7 @@ std::vector<SeqnoIntegrityBlock> CollectSeqnoReferences(const std::vector<std::s
       for (int code = 70; code <= 73; ++code)
         if (L == 'G' && IsWholeValue(v, code)) cycle = code;
       zOrR |= L == 'Z' || L == 'R';
+      hasZ |= L == 'Z';
       if (L == 'P') {
         lastP = j;
         if (callFlag) callWord = j;
@@ -178,24 +184,38 @@ std::vector<SeqnoIntegrityBlock> CollectSeqnoReferences(const std::vector<std::s
     }
     // G70-G72 are turning cycles on every control, so their P and Q name
     // blocks even in a lathe program with a Y axis. G73 is also a mill's peck
-    // drilling: its P and Q name blocks only in a turning program, and never
-    // in a block with a drilling cycle's Z or R.
-    bool references = cycle >= 70 && cycle <= 72;
-    if (cycle == 73 && !zOrR) {
-      if (turning < 0) turning = IsTurningProgram(lines, words) ? 1 : 0;
-      references = turning == 1;
-    }
-    if (references) {
-      bool hasP = false, hasQ = false;
+    // drilling: written with P and Q and without a drilling cycle's Z or R it
+    // is the turning cycle, with a Z it drills (unless the document is set up
+    // for a lathe); in any other shape it may be either, and its P and Q are
+    // told as words the run may not keep when they name a block.
+    const bool drilling = cycle == 73 && hasZ && cycles != CycleRefs::kTurning;
+    if (cycle != 0 && !drilling) {
+      bool hasP = false, hasQ = false, shared = false;
       for (int j = 1; j <= w.count; ++j) {
         hasP |= w.letter[j] == 'P';
         hasQ |= w.letter[j] == 'Q';
+        shared |= ReadsPOrQ(w, j);
       }
-      if (hasP && hasQ)
-        for (int j = 1; j <= w.count; ++j) {
-          if (w.letter[j] == 'P') add(j, SeqnoIntegrityBlock::kCycleP, SeqnoIntegrityBlock::kNInText, line);
-          if (w.letter[j] == 'Q') add(j, SeqnoIntegrityBlock::kCycleQ, SeqnoIntegrityBlock::kNInText, line);
-        }
+      const bool turning = cycle != 73 || cycles == CycleRefs::kTurning || (hasP && hasQ && !zOrR);
+      // A two-block cycle takes its P and Q from the next line, which holds
+      // the same code; a block on its own takes a missing one from the last
+      // block that set it, which the check cannot follow.
+      const bool fromNextLine = cycle != 70 && line + 1 < count && HoldsG(lines[line + 1], cycle, words, next);
+      if (turning && cycle != 70 && !fromNextLine && (!hasP || !hasQ)) {
+        SeqnoIntegrityBlock r;
+        r.line = line;
+        r.target = SeqnoIntegrityBlock::kCarried;
+        r.wordPos = 0;
+        r.boundsLine = line;
+        refs.push_back(r);
+      }
+      for (int j = 1; j <= w.count; ++j) {
+        if (w.letter[j] != 'P' && w.letter[j] != 'Q') continue;
+        add(j, w.letter[j] == 'P' ? SeqnoIntegrityBlock::kCycleP : SeqnoIntegrityBlock::kCycleQ,
+            SeqnoIntegrityBlock::kNInText, line);
+        // A word another code of the block reads too (G54 P, G4 P) stays as it is.
+        refs.back().undecided = !turning || shared;
+      }
     }
   }
 

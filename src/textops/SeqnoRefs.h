@@ -9,10 +9,10 @@
 //   N word or leading number;
 // - M99 P: the last block with that N word in the program of each block that
 //   calls the M99's program, or in the M99's own program when none does;
-// - G70-G72 P and Q, and G73 P and Q of a turning program: the last block of
+// - G70-G72 P and Q, and G73 P and Q written without Z or R: the last block of
 //   the text with that N word. On a mill G73 is peck drilling, its Q the peck
-//   depth and its P a dwell: those words are no references and stay as
-//   written, as they do in any G73 block with a Z or R word.
+//   depth and its P a dwell: the P and Q of a G73 in another shape may be
+//   either, and are never repaired.
 #include <string_view>
 #include <vector>
 
@@ -27,14 +27,21 @@ struct SeqnoIntegrityBlock {
   enum Kind { kJump = 0, kCycleP = 1, kCycleQ = 2 };
   enum Lookup { kNInProgram, kNOrLeadInProgram, kNInText };
 
+  // A turning cycle that takes a P or Q it lacks from an earlier block.
+  static constexpr int kCarried = -3;
+
   int line = 0;      // 0-based line of the referencing block
-  int target = -1;   // 0-based line of the target; -1 not found, -2 computed (GOTO #1)
+  int target = -1;   // 0-based line of the target; -1 not found, -2 computed (GOTO #1), kCarried
   int kind = kJump;
   int wordPos = 0;      // offset in the line of the word that holds the number
   bool hasLetter = false;  // P, Q or H word (the letter stays); else a bare number
   Lookup lookup = kNInProgram;
   int boundsLine = 0;   // the line whose program is searched
   double number = 0;    // the number the word names
+  // The word may name a block or not (a G73 that may be peck drilling, a P
+  // that a G54 in the block reads too): never repaired, and told as not kept
+  // when it names a block before or after the run.
+  bool undecided = false;
 };
 
 // "MacroOpts" bits: M98 P, and M98 H, name a sequence number.
@@ -44,15 +51,10 @@ inline constexpr int kMacroOptHIsN = 2;
 // Reader flags of the call table for the "MacroOpts" value.
 int CallTableFlags(int macroOpts);
 
-// Whether the lines are a turning program: no block names the Y axis (the
-// rule by which the backplotter and the analysis take a program for a lathe
-// one).
-bool IsTurningProgram(const std::vector<std::string_view>& lines, const NcWordContext& words);
-
-// How the P and Q words of a G73 block without Z or R are taken (those of
-// G70-G72 always name blocks).
+// How the P and Q words of a G73 block are taken (those of G70-G72 always
+// name blocks).
 enum class CycleRefs {
-  kByProgram,  // as references when IsTurningProgram holds
+  kByProgram,  // as references when the block has P and Q and no Z or R
   kTurning,    // always as references (the document is set up for a lathe)
 };
 

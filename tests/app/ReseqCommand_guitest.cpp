@@ -236,6 +236,49 @@ TEST_F(ReseqCommand, CycleWordsNameBlocksOnlyOnALathe)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
+// A turning program with live tooling (a Y word): the pattern repeat G73's P
+// and Q follow their blocks like G70's; a skip level and an N without digits
+// stay what they are.
+TEST_F(ReseqCommand, TurningCyclesSkipLevelsAndNWithoutDigits)
+{
+    TMDIChild* child = Open("O4000\r\nN4 G73 U6. W2. R3.\r\nN5 G73 P6 Q8 U.4 W.1 F.25\r\nN6 G0 X20.\r\nN7 G1 Z-10.\r\n"
+                            "N8 X50.\r\nN9 G70 P6 Q8\r\nN10 /2 X5.\r\nN)G0\r\nN11 G0 Y0.\r\n");
+    TReseq* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    w->cmdReseq->click();
+    EXPECT_EQ(child->text1Doc->Text(),
+              "O4000\r\nN0010G73 U6. W2. R3.\r\nN0020G73 P0030 Q0050 U.4 W.1 F.25\r\nN0030G0 X20.\r\n"
+              "N0040G1 Z-10.\r\nN0050X50.\r\nN0060G70 P0030 Q0050\r\nN0070/2 X5.\r\nN0080N)G0\r\nN0090G0 Y0.\r\n");
+    EXPECT_TRUE(prompts.shown().empty());
+
+    // Numbers without N: the skip level stays, the number goes behind it;
+    // Remove leaves the level too.
+    TMDIChild* plain = Open("%\r\n/2 X5\r\nX6\r\n");
+    w->txtStartBlockNum->setText("2");
+    w->ckSerialize->setChecked(true);
+    w->cmdReseq->click();
+    EXPECT_EQ(plain->text1Doc->Text(), "%\r\n/2 0010X5\r\n0020X6\r\n");
+    w->cmdRemove->click();
+    EXPECT_EQ(plain->text1Doc->Text(), "%\r\n/2 X5\r\nX6\r\n");
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+// A cycle that takes a Q from an earlier block, and a G73 that may be peck
+// drilling: the run cannot follow them and asks first.
+TEST_F(ReseqCommand, CycleWordsItCannotFollowAskFirst)
+{
+    const std::string text = "G73 Q20\r\nN10 G72 P10\r\nN20 X2.\r\nM30\r\n";
+    TMDIChild* child = Open(text);
+    TReseq* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    w->txtStartBlockNum->setText("1");
+    prompts.answer(platform::Answer::No);
+    w->cmdReseq->click();
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_NE(prompts.last().text.find("Blocks 1, 2\n"), std::string::npos) << prompts.last().text;
+    EXPECT_EQ(child->text1Doc->Text(), text);
+}
+
 TEST_F(ReseqCommand, ReferencesItCannotKeepAskFirst)
 {
     const std::string text = "G1\r\nN100 X1\r\nGOTO 100\r\n";

@@ -118,11 +118,25 @@ TEST(Resequence, NumbersTheBlocks) {
          o.blankAfter = false;
        },
        {"/X1", "/0010X2"}, {"/0010X1", "/0020X2"}},
+      // A digit right behind the slash is the skip level: it stays, and the
+      // number goes behind it.
+      {"WithoutNSkipLevelStays",
+       [](ReseqOptions& o) {
+         o.withoutN = true;
+         o.suppressZeros = true;
+       },
+       {"/2 X5", "/3X6", "/2 40 X7", "/2"}, {"/2 10 X5", "/3 20 X6", "/2 30 X7", "/2 40 "}},
+      {"WithoutNSkipLevelStaysOnRemove",
+       [](ReseqOptions& o) {
+         o.withoutN = true;
+         o.removeOnly = true;
+       },
+       {"/2 X5", "/2 0120 X5", "/0120X5"}, {"/2 X5", "/2 X5", "/X5"}},
       // An N without digits is a word of its own, not an empty number.
-      {"NWithoutDigitsIsNoNumber", [](ReseqOptions&) {}, {"NB", "NG1", "N%", "N-5 X1", "N X1", "N 10 X1"},
-       {"N0010 NB", "N0020 NG1", "N0030 N%", "N0040 N-5 X1", "N0050 N X1", "N0060 X1"}},
-      {"NWithoutDigitsStaysOnRemove", [](ReseqOptions& o) { o.removeOnly = true; }, {"NB X1", "NG1", "N10 X1"},
-       {"NB X1", "NG1", "X1"}},
+      {"NWithoutDigitsIsNoNumber", [](ReseqOptions&) {}, {"NB", "NG1", "N%", "N-5 X1", "N X1", "N 10 X1", "N)G0"},
+       {"N0010 NB", "N0020 NG1", "N0030 N%", "N0040 N-5 X1", "N0050 N X1", "N0060 X1", "N0070 N)G0"}},
+      {"NWithoutDigitsStaysOnRemove", [](ReseqOptions& o) { o.removeOnly = true; }, {"NB X1", "NG1", "N10 X1", "N)G5"},
+       {"NB X1", "NG1", "X1", "N)G5"}},
       // A number never makes a block skipped or takes its skip away: such a
       // line keeps its text (and the numbering goes on as if it had none).
       {"SkipStaysWhatItWas", [](ReseqOptions&) {}, {"/X1", "N5/X2", "X3/", "V/ X4", "10/X5", "G1"},
@@ -174,7 +188,15 @@ TEST(Resequence, RepairsEachReferenceWithItsOwnTarget) {
        {"G0 X50", "G1 Z2", "G71 U1 R.5", "G71 P100 Q200 U0.5 W0.1 F.2", "G0 X60", "G0 X70", "G0 X80", "G0 X90",
         "N100 G0 X20", "N200 X50", "G70 P100"},
        {"N0010 G0 X50", "N0020 G1 Z2", "N0030 G71 U1 R.5", "N0040 G71 P0090 Q0100 U0.5 W0.1 F.2", "N0050 G0 X60",
-        "N0060 G0 X70", "N0070 G0 X80", "N0080 G0 X90", "N0090 G0 X20", "N0100 X50", "N0110 G70 P100"}},
+        "N0060 G0 X70", "N0070 G0 X80", "N0080 G0 X90", "N0090 G0 X20", "N0100 X50", "N0110 G70 P0090"}},
+      // Written with P and Q and without Z or R, G73 is the turning cycle,
+      // also in a program with a Y word (live tooling).
+      {"TurningG73WithAYWord",
+       [](ReseqOptions&) {},
+       {"N1 G0 X50. Z2.", "N4 G73 U6. W2. R3.", "N5 G73 P6 Q8 U.4 W.1 F.25", "N6 G0 X20.", "N7 G1 Z-10.", "N8 X50.",
+        "N9 G70 P6 Q8", "N10 G0 X100.", "N11 G0 Y0."},
+       {"N0010 G0 X50. Z2.", "N0020 G73 U6. W2. R3.", "N0030 G73 P0040 Q0060 U.4 W.1 F.25", "N0040 G0 X20.",
+        "N0050 G1 Z-10.", "N0060 X50.", "N0070 G70 P0040 Q0060", "N0080 G0 X100.", "N0090 G0 Y0."}},
       {"TargetOutsideTheRange", [](ReseqOptions& o) { o.firstLine = 1; }, {"N0100 X1", "GOTO 100"},
        {"N0100 X1", "N0010 GOTO 0100"}},
       {"LastOfDuplicatesInTheProgram",
@@ -235,6 +257,17 @@ TEST(Resequence, ReportsTheReferencesItCannotKeep) {
        [](ReseqOptions&) {},
        {"O1", "M98 P3", "N30", "M30", "O2", "G1", "M98 P3", "N30", "M30", "O3", "M99 P30"}, {10}},
       {"TargetBecomesSkipped", [](ReseqOptions& o) { o.noComments = true; }, {"GOTO 5", "N5 (LOOP)"}, {0}},
+      // A G73 that may be peck drilling names N20; the G72 takes that Q.
+      {"CycleTakesACarriedQ", [](ReseqOptions&) {}, {"G73 Q20", "N10 G72 P10", "N20 X2.", "M30"}, {0, 1}},
+      {"UndecidedG73NamesBlocksAfter",
+       [](ReseqOptions& o) {
+         o.start = 1;
+         o.increment = 1;
+         o.suppressZeros = true;
+       },
+       {"/ G73U6W2R3", "P1G73WR Q2"}, {1}},
+      // G54 reads the P too: it is no reference to repair.
+      {"PReadByAWorkOffset", [](ReseqOptions&) {}, {"G54G73P10Q0", "N10"}, {0}},
   };
   for (const Case& c : cases) {
     ReseqOptions o = Defaults();
@@ -418,7 +451,7 @@ TEST(Resequence, GeneratedProgramsReadTheSame) {
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   auto number = [&] { return std::to_string(pick(200) - 20) + (pick(2) ? "." : "") + (pick(3) ? "" : "5"); };
   const char* const kHeads[] = {"", "", "", "/", "/2", " /", "/ "};
-  const char* const kNoDigitN[] = {"NB", "NG1", "N%", "N-5", "N X1", "N.5", "n "};
+  const char* const kNoDigitN[] = {"NB", "NG1", "N%", "N-5", "N X1", "N.5", "n ", "N)", "N)G0"};
   const char* const kWords[] = {"G0", "G1", "G90", "G91", "M8", "F100", "S500", "(CUT)", "(N10 X)", "T1", "V"};
   int compared = 0, unkept = 0, withReferences = 0;
   for (int program = 0; program < 600; ++program) {
@@ -433,7 +466,7 @@ TEST(Resequence, GeneratedProgramsReadTheSame) {
         numbered.push_back(10 * (i + 1));
         l += pick(3) ? " " : "";
       } else if (n == 5) {
-        l += kNoDigitN[pick(7)];
+        l += kNoDigitN[pick(9)];
         l += ' ';
       } else if (n == 6 && l.empty()) {
         l += std::to_string(pick(100)) + (pick(2) ? " " : "");
@@ -453,6 +486,18 @@ TEST(Resequence, GeneratedProgramsReadTheSame) {
       // call or jump without a number looks for the one set last.
       if (pick(20) == 0) l += " GOTO " + std::to_string(10 * (i + 2)) + " P" + std::to_string(10 * (i + 3));
       if (pick(30) == 0) l += pick(2) ? " M97" : " GOTO";
+      // Turning cycles in every shape: P and Q, one of them (the other
+      // carried from an earlier block), a G73 that may be peck drilling, a
+      // work offset that reads the P too, and the two-block form.
+      if (pick(10) == 0) {
+        const int code = 70 + pick(4);
+        if (pick(4) == 0) lines.push_back("G" + std::to_string(code) + " U1. R.5");
+        l += " G" + std::to_string(code);
+        if (pick(3)) l += " P" + std::to_string(10 * (i + 2 + pick(3)));
+        if (pick(3)) l += " Q" + std::to_string(10 * (i + 3 + pick(3)));
+        if (pick(5) == 0) l += pick(2) ? " R2." : " Z-5.";
+        if (pick(8) == 0) l = "G54 " + l;
+      }
       // A slash anywhere.
       if (pick(3) == 0) l.insert(static_cast<size_t>(pick(static_cast<int>(l.size()) + 1)), "/");
       lines.push_back(l);
@@ -495,7 +540,7 @@ TEST(Resequence, GeneratedProgramsReadTheSame) {
         if (a >= 0 && b >= 0) renumbered[a] = b;
       }
     }
-    for (int flags : {0, interp::rf::SkipSlash}) {
+    for (int flags : {0, interp::rf::SkipSlash, interp::rf::Lathe}) {
       const std::string name = "program " + std::to_string(program) + " flags " + std::to_string(flags) + "\n" +
                                text + "--- became\n" + r.text;
       const Reading before = ReadProgram(text, flags);
