@@ -54,6 +54,10 @@ public:
 
     static char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
+    // Whether row k moves positions by an amount: an incremental move then
+    // stays as it is (scaling scales it as well).
+    bool Shifts(int k) const { return rows_[k].operation == kOpAdd || rows_[k].operation == kOpSubtract; }
+
     // The row (0..2) of a letter, -1 when it takes part in none.
     int RowOf(char letter) const { return rowOf_[static_cast<unsigned char>(Upper(letter))] - 1; }
 
@@ -117,28 +121,50 @@ private:
     int rowOf_[256] = {};
 };
 
+// Letters whose words G91 makes incremental moves.
+bool IsAxisLetter(char upper) { return upper != 0 && std::string_view("XYZABCUVW").find(upper) != std::string_view::npos; }
+
+// A dwell block's time words.
+bool IsDwellLetter(char upper) { return upper == 'X' || upper == 'U' || upper == 'P'; }
+
 void TransformGCode(const TransformRequest& r, const Rewriter& rw, std::string_view text, const NcWordContext& context,
-                    std::string& out, int& changes, HeldAtLimits& held, platform::ProgressSteps& steps)
+                    std::string& out, int& changes, int& kept, HeldAtLimits& held, platform::ProgressSteps& steps)
 {
     auto record = std::make_unique<BlockWordRecord>();
     adjust::LineWalker walker(text);
     std::string_view line;
     std::string scratch;
     std::string_view number;
+    bool incremental = false;
     for (int index = 0; walker.Next(line); ++index) {
         if (!steps.Step(walker.Position()))
             return;
+        TokenizeBlockToRecord(*record, line, 0, context);
+        const BlockWordRecord& b = *record;
+        adjust::BlockSpans spans(b, line, context);
+        const int words = b.hasComment ? b.count - 1 : b.count;
+        // The block's modes first: G90/G91 (M2 and M30 end a program in
+        // absolute mode) and G4, whose X, U and P are a time.
+        bool dwell = false;
+        for (int i = 1; i <= words; ++i) {
+            const char letter = Rewriter::Upper(static_cast<char>(b.letter[i]));
+            double v = 0.0;
+            if ((letter != 'G' && letter != 'M') || !adjust::WordNumber(b, spans, i, context.nulSubstitute, scratch, number, v))
+                continue;
+            if (letter == 'G' && (v == 90 || v == 91))
+                incremental = v == 91;
+            else if (letter == 'G' && v == 4)
+                dwell = true;
+            else if (letter == 'M' && (v == 2 || v == 30))
+                incremental = false;
+        }
         if (!r.range.Contains(index)) {
             out += line;
             out += walker.EndOrCrLf();
             continue;
         }
-        TokenizeBlockToRecord(*record, line, 0, context);
-        const BlockWordRecord& b = *record;
-        adjust::BlockSpans spans(b, line, context);
         const std::size_t lineStart = out.size();
         const int changesBefore = changes;
-        const int words = b.hasComment ? b.count - 1 : b.count;
         for (int i = 1; i <= words; ++i) {
             const int letter = b.letter[i];
             const bool blank = i > 1 && (b.flags[i] & kGlobalWordBlankBefore);
@@ -147,9 +173,17 @@ void TransformGCode(const TransformRequest& r, const Rewriter& rw, std::string_v
                 continue;
             }
             const bool hash = b.flags[i] & (kGlobalWordHash | kGlobalWordHashAfter);
-            const int row = hash ? -1 : rw.RowOf(static_cast<char>(letter));
+            int row = hash ? -1 : rw.RowOf(static_cast<char>(letter));
             double value = 0.0;
-            if (row >= 0 && adjust::WordNumber(b, spans, i, context.nulSubstitute, scratch, number, value)) {
+            const bool numeric = row >= 0 && adjust::WordNumber(b, spans, i, context.nulSubstitute, scratch, number, value);
+            const char upper = Rewriter::Upper(static_cast<char>(letter));
+            if (numeric && r.mode == 0 &&
+                ((dwell && IsDwellLetter(upper)) || (incremental && IsAxisLetter(upper) && rw.Shifts(row)))) {
+                // A dwell time or an incremental move is no position.
+                ++kept;
+                row = -1;
+            }
+            if (row >= 0 && numeric) {
                 if (blank)
                     out += ' ';
                 out += static_cast<char>(letter);
@@ -176,7 +210,7 @@ void TransformGCode(const TransformRequest& r, const Rewriter& rw, std::string_v
 }
 
 void TransformConversational(const TransformRequest& r, const Rewriter& rw, std::string_view text, std::string& out,
-                             int& changes, HeldAtLimits& held, platform::ProgressSteps& steps)
+                             int& changes, int& kept, HeldAtLimits& held, platform::ProgressSteps& steps)
 {
     adjust::LineWalker walker(text);
     std::string_view line;
@@ -201,6 +235,10 @@ void TransformConversational(const TransformRequest& r, const Rewriter& rw, std:
             int row = -1;
             if (!comment && SplitWordLettersNumber(word, value, letter, point, incremental, polar))
                 row = rw.RowOf(letter);
+            if (row >= 0 && incremental && r.mode == 0 && rw.Shifts(row)) {
+                ++kept; // an incremental move ("IX+5") is no position
+                row = -1;
+            }
             if (row >= 0) {
                 if (incremental)
                     out += 'I';
@@ -224,9 +262,11 @@ void TransformConversational(const TransformRequest& r, const Rewriter& rw, std:
 }  // namespace
 
 bool TransformProgramText(const TransformRequest& request, std::string_view text, const NcWordContext& context,
-                          std::string& out, int& changes, platform::ProgressSink* progress, HeldAtLimits* held)
+                          std::string& out, int& changes, platform::ProgressSink* progress, HeldAtLimits* held,
+                          int* kept)
 {
     changes = 0;
+    int left = 0;
     HeldAtLimits counted;
     out.clear();
     platform::ProgressSteps steps(progress, text.size() + 1);
@@ -235,11 +275,13 @@ bool TransformProgramText(const TransformRequest& request, std::string_view text
     platform::ReserveLargeText(out, text.size() + text.size() / 8 + 16);
     const Rewriter rewriter(request);
     if (request.documentType == 0)
-        TransformGCode(request, rewriter, text, context, out, changes, counted, steps);
+        TransformGCode(request, rewriter, text, context, out, changes, left, counted, steps);
     else if (request.documentType == 3)
-        TransformConversational(request, rewriter, text, out, changes, counted, steps);
+        TransformConversational(request, rewriter, text, out, changes, left, counted, steps);
     if (held)
         *held = counted;
+    if (kept)
+        *kept = left;
     return !steps.stopped();
 }
 
@@ -248,7 +290,7 @@ TransformResult TransformProgramWords(const TransformRequest& request, std::stri
 {
     TransformResult result;
     std::string out;
-    if (!TransformProgramText(request, text, context, out, result.changes, progress, &result.held)) {
+    if (!TransformProgramText(request, text, context, out, result.changes, progress, &result.held, &result.kept)) {
         result.stopped = true;
         return result;
     }

@@ -43,13 +43,17 @@ struct HeldAtLimits {
 
 // The new text into out: every line followed by its own line end (the last
 // one by CR LF); a line with no word to change stays as it was, byte for
-// byte. False when the sink asked to stop (out is then incomplete).
+// byte. A transform leaves the X, U and P of a G4 block (a dwell time) as
+// written, and an added or subtracted amount leaves incremental moves (axis
+// words in G91 mode, "IX" words) as written; *kept counts those words.
+// False when the sink asked to stop (out is then incomplete).
 bool TransformProgramText(const TransformRequest& request, std::string_view text, const NcWordContext& context,
                           std::string& out, int& changes, platform::ProgressSink* progress = nullptr,
-                          HeldAtLimits* held = nullptr);
+                          HeldAtLimits* held = nullptr, int* kept = nullptr);
 
 struct TransformResult : adjust::WorkResult {
     HeldAtLimits held;
+    int kept = 0; // dwell and incremental words left as written
 };
 
 // The same into a work file.

@@ -167,11 +167,42 @@ TEST(TransformWorker, ConversationalWordsAndComments)
     TransformRequest r = Row("X", kOpAdd, 5);
     r.documentType = 3;
     int changes = 0;
-    EXPECT_EQ(Transformed(r, "L IX+10 Y+20 R0 FMAX", &changes), "L IX15 Y+20 R0 FMAX ");
+    // An incremental move is no position: an amount added leaves it, a
+    // factor scales it.
+    EXPECT_EQ(Transformed(r, "L IX+10 Y+20 R0 FMAX", &changes), "L IX+10 Y+20 R0 FMAX");
+    EXPECT_EQ(changes, 0);
+    TransformRequest scale = Row("X", kOpMultiply, 2);
+    scale.documentType = 3;
+    EXPECT_EQ(Transformed(scale, "L IX+10 Y+20 R0 FMAX", &changes), "L IX20 Y+20 R0 FMAX ");
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(Transformed(r, "L X+1.5 ; X+1"), "L X6.5 ; X+1 ");
     EXPECT_EQ(Transformed(r, "; X+1 only a comment"), "; X+1 only a comment"); // nothing to change
     EXPECT_EQ(Transformed(r, "L  Y+1\nL X+1\r\nL\tZ+1"), "L  Y+1\nL X6 \r\nL\tZ+1");
+}
+
+// A dwell's time and an incremental move are no positions: a transform leaves
+// them as written and counts them; a factor still scales an incremental move.
+TEST(TransformWorker, LeavesDwellTimesAndIncrementalMoves)
+{
+    struct Row_ {
+        TransformRequest request;
+        const char* in;
+        const char* out;
+        int kept;
+    } rows[] = {
+        {Row("XP", kOpAdd, 10), "N60 G1 X1.\r\nN70 G4 X1.5\r\nG4 P1500\r\nG91 G1 X5.\r\nX2.\r\nG90 X3.",
+         "N60 G1 X11.\r\nN70 G4 X1.5\r\nG4 P1500\r\nG91 G1 X5.\r\nX2.\r\nG90 X13.", 4},
+        {Row("U", kOpSubtract, 1), "G4 U2.5\r\nG1 U3.", "G4 U2.5\r\nG1 U2.", 1},
+        {Row("X", kOpMultiply, 2), "G91 G1 X5.\r\nG4 X1.5\r\nM30\r\nX1.", "G91 G1 X10.\r\nG4 X1.5\r\nM30\r\nX2.", 1},
+        {Row("X", kOpAdd, 1), "G91 X1.\r\nM30\r\nX1.", "G91 X1.\r\nM30\r\nX2.", 1}, // M30 ends in G90
+    };
+    for (const Row_& r : rows) {
+        std::string out;
+        int changes = 0, kept = 0;
+        EXPECT_TRUE(TransformProgramText(r.request, r.in, Context(), out, changes, nullptr, nullptr, &kept));
+        EXPECT_EQ(adjust::FinishedText(out), r.out) << r.in;
+        EXPECT_EQ(kept, r.kept) << r.in;
+    }
 }
 
 TEST(TransformWorker, OtherDocumentTypesGiveAnEmptyResult)

@@ -294,6 +294,11 @@ void TAdjust::FormShow()
         *frame_.adjustTab = 0;
     }
     LoadPresets();
+    // Start as the page shown asks, whatever the presets' fields did to it.
+    if (pageControlAdjust->currentIndex() == kPageTransform)
+        txtAxis1Change();
+    else if (pageControlAdjust->currentIndex() == kPageRotate)
+        txtAngleChange();
     shown_ = true;
 }
 
@@ -411,7 +416,11 @@ void TAdjust::cmdCloseClick() { accept(); }
 void TAdjust::pageControlAdjustChange()
 {
     const int page = pageControlAdjust->currentIndex();
-    if (page == kPageFands) {
+    if (page == kPageTransform) {
+        txtAxis1Change();
+    } else if (page == kPageRotate) {
+        txtAngleChange();
+    } else if (page == kPageFands) {
         if (!rangeScanned)
             ShowFeedSpeedRange();
         cmdOK->setEnabled(feedRange[0] != kEmptyRange);
@@ -502,6 +511,7 @@ void TAdjust::Run(int page)
     adjust::WorkResult result;
     int planeWarning = 0;
     HeldAtLimits held;
+    int kept = 0;
     if (page == kPageRotate) {
         RotateResult r = RotateProgramXY(rotate, text, context, frame_.progress);
         planeWarning = r.planeWarning;
@@ -511,6 +521,7 @@ void TAdjust::Run(int page)
     } else {
         TransformResult t = TransformProgramWords(transform, text, context, frame_.progress);
         held = t.held;
+        kept = t.kept;
         result = std::move(t);
     }
     if (frame_.endProgress)
@@ -575,10 +586,14 @@ void TAdjust::Run(int page)
         } else if (page == kPageTransform) {
             message = result.changes
                           ? count + Pieces({{66, " coordinates were changed. Please consider possible changes needed to other words"},
-                                            {67, " as a result. For example, I and J in G2/G3 commands may need changing if X and Y"},
-                                            {68, " are changed. In some cases, X may be used for several purposes, such as in dwell"},
-                                            {69, "  (Often G4) commands. These may have been changed unintentionally."}})
+                                            {67, " as a result. For example, I and J in G2/G3 commands may need changing if X and Y"}}) +
+                                " are changed."
                           : none;
+            // Dwell times (G4 X, U, P) and incremental moves are no positions.
+            if (kept > 0)
+                message += " " + std::to_string(kept) +
+                           (kept == 1 ? " word was" : " words were") +
+                           " left as written: dwell times (G4) and incremental moves (G91) are not positions.";
         } else {
             if (!result.changes)
                 message = none;
