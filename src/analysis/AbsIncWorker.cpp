@@ -4,16 +4,28 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "analysis/AdjustCommon.h"
 #include "ncwords/BlockWordGlobals.h"
 #include "platform/Progress.h"
+#include "textops/TextLines.h"
 
 namespace {
 
 char Upper(int c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); }
 
 int Axis(char letter) { return letter == 'X' ? 0 : letter == 'Y' ? 1 : letter == 'Z' ? 2 : -1; }
+
+// v rounded to a number of decimals, so that a running position is the
+// decimal number it is written as and sums of many moves do not drift.
+double RoundedTo(double v, int decimals)
+{
+    const double scaled = v * adjust::PowerOfTen(decimals);
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9e15)
+        return v;
+    return std::nearbyint(scaled) / adjust::PowerOfTen(decimals);
+}
 
 // A word's characters as written, blanks and NUL substitutes left out.
 void AppendWord(std::string& out, std::string_view raw, unsigned char nul)
@@ -56,6 +68,7 @@ bool ProposeAbsIncPosition(std::string_view textAbove, int assumedDecimals, cons
         // An axis written twice in a block ("Z1Z.1") goes by its last word,
         // as the control and the reader take it.
         const std::array<double, 3> blockStart = position.value;
+        const std::array<int, 3> blockDecimals = position.decimals;
         for (int i = 1; i <= words; ++i) {
             if (b.letter[i] == 1)
                 continue;
@@ -78,8 +91,16 @@ bool ProposeAbsIncPosition(std::string_view textAbove, int assumedDecimals, cons
             const int axis = Axis(letter);
             if (!point)
                 v /= scale;
-            position.value[axis] = incremental ? blockStart[axis] + v : v;
-            position.decimals[axis] = point ? adjust::DecimalsAfterPoint(number) : assumedDecimals;
+            const int wordDecimals = std::min(point ? adjust::DecimalsAfterPoint(number) : assumedDecimals, 9);
+            if (incremental) {
+                // A sum is exact to the finest of the numbers it was built from.
+                const int d = std::max(blockDecimals[axis], wordDecimals);
+                position.value[axis] = RoundedTo(blockStart[axis] + v, d);
+                position.decimals[axis] = d;
+            } else {
+                position.value[axis] = v;
+                position.decimals[axis] = wordDecimals;
+            }
         }
     }
     return !steps.stopped();
@@ -94,28 +115,52 @@ std::string ProposalText(double value, int decimals)
     return buf;
 }
 
-namespace {
-
-// v rounded to a number of decimals, so that a running position is the
-// decimal number it is written as and sums of many moves do not drift.
-double RoundedTo(double v, int decimals)
+// Whether the word whose letter is at line[at] is written with a variable or
+// an expression: '#' or '[' behind the letter (blanks and a sign between).
+bool ExpressionAfter(std::string_view line, int at, unsigned char nul)
 {
-    const double scaled = v * adjust::PowerOfTen(decimals);
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9e15)
-        return v;
-    return std::nearbyint(scaled) / adjust::PowerOfTen(decimals);
+    std::size_t i = static_cast<std::size_t>(at) + 1;
+    auto skip = [&] {
+        while (i < line.size() && (line[i] == ' ' || static_cast<unsigned char>(line[i]) == nul))
+            ++i;
+    };
+    skip();
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
+        ++i;
+        skip();
+    }
+    return i < line.size() && (line[i] == '#' || line[i] == '[');
 }
 
-// The first line end of a text, CR LF when it has none.
-std::string_view FirstLineEnd(std::string_view text)
+std::vector<int> AxisExpressionLines(std::string_view text, const NcWordContext& context)
 {
-    const std::size_t at = text.find_first_of("\r\n");
-    if (at == std::string_view::npos)
-        return "\r\n";
-    return text.substr(at, text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1);
+    std::vector<int> lines;
+    auto record = std::make_unique<BlockWordRecord>();
+    std::string scratch;
+    adjust::LineWalker walker(text);
+    std::string_view line;
+    for (int index = 0; walker.Next(line); ++index) {
+        if (line.find_first_of("#[") == std::string_view::npos)
+            continue;
+        TokenizeBlockToRecord(*record, line, 0, context);
+        const BlockWordRecord& b = *record;
+        // The starter's own slot counts: "X[" reads as X and a comment.
+        const int words = b.hasComment ? b.count - 1 : b.count;
+        bool dwell = false;
+        for (int i = 1; i <= words; ++i) {
+            const char letter = Upper(b.letter[i]);
+            if (letter == 'G' && b.value[i] == 4)
+                dwell = true;
+            if (Axis(letter) < 0 || (letter == 'X' && dwell) || b.letter[i] == 1)
+                continue;
+            if (ExpressionAfter(line, b.pos[i], context.nulSubstitute)) {
+                lines.push_back(index);
+                break;
+            }
+        }
+    }
+    return lines;
 }
-
-}  // namespace
 
 AbsIncResult ConvertAbsInc(const AbsIncRequest& r, std::string_view text, const NcWordContext& context,
                            platform::ProgressSink* progress)
@@ -134,7 +179,7 @@ AbsIncResult ConvertAbsInc(const AbsIncRequest& r, std::string_view text, const 
     for (int k = 0; k < 3; ++k)
         posDecimals[k] = std::clamp(r.typedDecimals[k], 0, 9);
     std::string scratch;
-    const std::string_view lineEnd = FirstLineEnd(text);
+    const std::string_view lineEnd = textops::FirstLineEnd(text);
     if (r.insertAtStart) {
         out += r.incrementalToAbsolute ? "G90" : "G91";
         out += lineEnd;
@@ -218,10 +263,10 @@ AbsIncResult ConvertAbsInc(const AbsIncRequest& r, std::string_view text, const 
         } else if (!spans.Tail().empty()) {
             out += spans.Tail();
         }
-        out += walker.End();
+        textops::AppendLineEnd(out, walker.End());
     }
     if (r.insertAtEnd) {
-        out += lineEnd;
+        textops::AppendLineEnd(out, lineEnd);
         out += r.incrementalToAbsolute ? "G91" : "G90";
     }
     return result;

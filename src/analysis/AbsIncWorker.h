@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ncwords/NcWordContext.h"
 
@@ -32,6 +33,12 @@ bool ProposeAbsIncPosition(std::string_view textAbove, int assumedDecimals, cons
 // The field text for a proposed value: with its decimals when it has any,
 // else in the shortest form ("7", "0"); '.' as the point.
 std::string ProposalText(double value, int decimals);
+
+// Lines of the text (from 0) with an X, Y or Z word written with a variable
+// or an expression ("X#1", "X[#1+2.]", "Y-[#2*2]"): it has no number to
+// convert, and the axis's position after it is unknown, so the conversion
+// refuses such lines.
+std::vector<int> AxisExpressionLines(std::string_view text, const NcWordContext& context);
 
 struct AbsIncRequest {
     bool incrementalToAbsolute = false;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace {
@@ -192,4 +193,74 @@ TEST(AbsIncWorker, AnAxisWrittenTwiceInABlock)
     EXPECT_DOUBLE_EQ(Propose("G0 Z.5\r\nG91\r\nZ1.Z.1").value[2], 0.6);
     // As written in the program that showed it (Z1 with 4 decimals assumed).
     EXPECT_EQ(Convert("Z1Z.1\r\nZ.5").text, "Z1Z0.1\r\nZ0.4");
+}
+
+// After incremental moves a proposed value has the decimals of the finest
+// word that built it.
+TEST(AbsIncWorker, ProposesWithTheDecimalsOfTheFinestWord)
+{
+    const AxisPosition p = Propose("G91 G1 X0.0005 F100.\r\nX10001.362\r\nY1.25\r\nY.5");
+    EXPECT_EQ(ProposalText(p.value[0], p.decimals[0]), "10001.3625");
+    EXPECT_EQ(ProposalText(p.value[1], p.decimals[1]), "1.75");
+    // An absolute word sets the decimals anew.
+    const AxisPosition q = Propose("G91 X.0005\r\nG90 X2.5");
+    EXPECT_EQ(ProposalText(q.value[0], q.decimals[0]), "2.5");
+}
+
+// A line emptied behind a lone CR, and a line put in behind one, keep a line
+// end of their own.
+TEST(AbsIncWorker, EveryLineKeepsAnEndOfItsOwn)
+{
+    EXPECT_EQ(Convert("%\r   \nN8 G1 X5.\nX7.\n").text, "%\r\r\nN8G1X5.\nX2.\n");
+    AbsIncRequest r;
+    r.insertAtEnd = true;
+    EXPECT_EQ(Convert("N1 X1.\nX7.\r", r).text, "N1X1.\nX6.\r\r\nG90");
+}
+
+TEST(AbsIncWorker, FindsAxisWordsWrittenWithAnExpression)
+{
+    const std::string text =
+        "X[#1+2.] Y7.\r\nY-[#2*2]\r\nX#1\r\nG4 X#5\r\nG1 X1. (X[#1])\r\nZ - #3\r\n#1=[#2+1]\r\nF#9";
+    EXPECT_EQ(AxisExpressionLines(text, NcWordContext{}), (std::vector<int>{0, 1, 2, 5}));
+    NcWordContext noBracketComments;
+    noBracketComments.comments = "(";
+    EXPECT_EQ(AxisExpressionLines(text, noBracketComments), (std::vector<int>{0, 1, 2, 5}));
+}
+
+// Generated selections with blank lines, emptied lines and every kind of line
+// end: the lines stay as many as they were, and converting to incremental and
+// back gives every value again.
+TEST(AbsIncWorker, GeneratedLinesKeepTheirCountAndValues)
+{
+    std::mt19937 rng(59);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char* const ends[] = {"\r\n", "\r\n", "\n", "\r"};
+    const char* const words[] = {"G1", "X1.5", "Y-2.25", "Z.125", "F100.", "M8", "(CUT)", "  ", "%", "N10", "X7"};
+    auto lineCount = [](const std::string& t) {
+        int n = 1;
+        for (std::size_t i = 0; i < t.size(); ++i)
+            if (t[i] == '\n' || (t[i] == '\r' && (i + 1 == t.size() || t[i + 1] != '\n')))
+                ++n;
+        return n;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int lines = 1 + pick(6);
+        for (int l = 0; l < lines; ++l) {
+            const int n = pick(4);
+            for (int i = 0; i < n; ++i)
+                text += std::string(words[pick(11)]) + (pick(2) ? " " : "");
+            if (l + 1 < lines || pick(2))
+                text += ends[pick(4)];
+        }
+        AbsIncRequest r;
+        r.insertAtStart = pick(2);
+        r.insertAtEnd = pick(2);
+        const std::string inc = Convert(text, r).text;
+        ASSERT_EQ(lineCount(inc), lineCount(text) + r.insertAtStart + r.insertAtEnd) << text;
+        r.insertAtStart = r.insertAtEnd = false;
+        r.incrementalToAbsolute = true;
+        const std::string back = Convert(inc, r).text;
+        ASSERT_EQ(lineCount(back), lineCount(inc)) << inc;
+    }
 }

@@ -165,6 +165,39 @@ TEST_F(AbsIncCommand, RefusesASelectionWithG90OrG91)
     EXPECT_EQ(prompts.last().text, "This function will not process selected blocks because a G90 or G91 is present.");
 }
 
+// A variable or an expression on an axis leaves no number to convert from:
+// Convert changes nothing and names the lines.
+TEST_F(AbsIncCommand, RefusesAxisWordsWrittenWithAnExpression)
+{
+    const std::string text = "G0 X1. Y0.1234\r\nX[#1+2.] Y7.\r\nY-0.5\r\nG1 Z#3\r\nM30\r\n";
+    TMDIChild& c = Open(text);
+    SelectRange(*c.text1View, 1, 0, 3, 2, false);
+    Work([&](TAbsIncL& d) {
+        EXPECT_EQ(d.txtCurrY->text(), "0.1234");
+        d.cmdOk->click();
+    });
+    EXPECT_EQ(prompts.last().text, "These lines hold X, Y or Z words written with a variable or an expression, which "
+                                   "cannot be converted; nothing was changed. Lines 2, 4.");
+    EXPECT_EQ(c.text1Doc->Text(), text);
+}
+
+// After incremental moves the proposal keeps the decimals of the finest word
+// that built it, and the conversion from it is exact.
+TEST_F(AbsIncCommand, ProposesThePositionWithTheFinestDecimals)
+{
+    const std::string text = "G91 G1 X0.0005 F100.\r\nX10001.362\r\nY1.25\r\nY.5\r\nX1. Y.25\r\nM30\r\n";
+    TMDIChild& c = Open(text);
+    f->regData->SetWarnInfo(0);
+    SelectRange(*c.text1View, 4, 0, 4, 3, false);
+    Work([&](TAbsIncL& d) {
+        EXPECT_EQ(d.txtCurrX->text(), "10001.3625");
+        EXPECT_EQ(d.txtCurrY->text(), "1.75");
+        d.optIncToAbs->setChecked(true);
+        d.cmdOk->click();
+    });
+    EXPECT_EQ(GetLineText(*c.text1Doc, 4), "X10002.3625Y2.00");
+}
+
 TEST_F(AbsIncCommand, AskedSaveQuestionCancelledChangesNothing)
 {
     TMDIChild& c = Open(kProgram);

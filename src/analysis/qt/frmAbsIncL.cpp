@@ -261,10 +261,25 @@ void TAbsIncL::cmdOkClick()
     int first = 0, last = 0;
     if (!GetSelectionRange(view, first, nullptr, last, nullptr))
         return;
+    const std::string lines = doc.TextRange(doc.LineStart(first), doc.LineEnd(last));
+    // A variable or an expression on an axis leaves no number to convert
+    // from: nothing changes, and the box says where they are.
+    if (const std::vector<int> refused = AxisExpressionLines(lines, child_->WordContext()); !refused.empty()) {
+        std::string where;
+        for (std::size_t k = 0; k < refused.size() && k < 20; ++k)
+            where += (k ? ", " : " ") + std::to_string(first + refused[k] + 1);
+        if (refused.size() > 20)
+            where += ", ...";
+        platform::prompter().message({child_->host().msgCaption(),
+                                      "These lines hold X, Y or Z words written with a variable or an expression, "
+                                      "which cannot be converted; nothing was changed. Line" +
+                                          std::string(refused.size() == 1 ? "" : "s") + where + ".",
+                                      platform::Icon::Error});
+        return;
+    }
     RegData& reg = child_->host().regData();
     if ((reg.GetWarnInfo() & kWarnSaveFirst) && !ConfirmSaveBeforeChange(*child_))
         return;
-    const std::string lines = doc.TextRange(doc.LineStart(first), doc.LineEnd(last));
     AbsIncResult result;
     {
         WaitCursorScope wait;
