@@ -5,6 +5,7 @@
 #include <set>
 
 #include "ncwords/Tokenizer.h"
+#include "textops/TextLines.h"
 
 namespace extract {
 
@@ -198,6 +199,12 @@ std::optional<std::string> SafePathInFolder(const std::string& folder, const std
   if (path.empty()) return std::nullopt;
   if (path != "/") path += '/';
   return path + name;
+}
+
+int ProgramLineCount(const std::vector<std::string_view>& lines) {
+  int n = static_cast<int>(lines.size());
+  while (n > 0 && lines[n - 1].find_first_not_of(" \t") == std::string_view::npos) --n;
+  return n > 0 && textops::IsTapeMark(lines[n - 1]) ? n - 1 : static_cast<int>(lines.size());
 }
 
 void ProgramRange(const std::vector<int>& startLines, size_t k, int lineCount, int& first, int& last) {

@@ -82,7 +82,11 @@ std::string MakeUniqueName(const std::string& name, const std::vector<std::strin
 // empty, "." or "..", or would not name a file directly inside the folder.
 std::optional<std::string> SafePathInFolder(const std::string& folder, const std::string& name);
 
-// First and last line of program k of a list with these start lines.
+// The lines the programs take: all of them but a final tape-end line ("%",
+// followed by empty lines only), which stays with the document.
+int ProgramLineCount(const std::vector<std::string_view>& lines);
+// First and last line of program k of a list with these start lines, of a
+// document whose programs take lineCount lines.
 void ProgramRange(const std::vector<int>& startLines, size_t k, int lineCount, int& first, int& last);
 // The first ":" of a program's first line becomes "O".
 std::string ReplaceFirstColon(std::string line);

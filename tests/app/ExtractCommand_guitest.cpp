@@ -258,6 +258,28 @@ TEST_F(ExtractCommand, SaveAllRemovesOnlyTheProgramsItWrote)
     EXPECT_EQ(source->text1Doc->Text(), "%\r\nO1000\r\nG0 X0\r\nO3000 (..)\r\nM99\r\n%");
 }
 
+// The tape end stays with the source: the last program is written and
+// removed without it.
+TEST_F(ExtractCommand, SaveAllLeavesTheTapeEndWithTheSource)
+{
+    TMainForm* f = Open("part.nc", "%\r\nO1000\r\nG0 X0\r\nO2000\r\nM99\r\nO3000\r\nM99\r\n%\r\n");
+    TMDIChild* source = Active(*f);
+    const std::string out = path("all");
+    std::filesystem::create_directories(out);
+    ASSERT_TRUE(Run<TExtractSubs>(*f, "mnuFExtractSubs", [&](TExtractSubs& d) {
+        d.optRemoveFromOriginal->setChecked(true);
+        d.cmdApply->click();
+        EXPECT_EQ(Entries(d), (std::vector<std::string>{"O1000 (Main Program)", "O2000.mac", "O3000.mac"}));
+        prompts.pickFolder(out);
+        prompts.answer(Answer::Yes);  // save all to the folder
+        prompts.answer(Answer::Yes);  // remove the extracted programs
+        d.cmdSplitAll->click();
+        EXPECT_EQ(Read(out + "/O2000.mac"), "O2000\r\nM99\r\n");
+        EXPECT_EQ(Read(out + "/O3000.mac"), "O3000\r\nM99\r\n");
+    }));
+    EXPECT_EQ(source->text1Doc->Text(), "%\r\nO1000\r\nG0 X0\r\n%\r\n");
+}
+
 TEST_F(ExtractCommand, FirstSaveOfAnExtractedWindowAsksBeforeReplacingAFile)
 {
     TMainForm* f = Open("part.nc", kTwoPrograms);

@@ -388,10 +388,10 @@ bool TExtractSubs::AskYesNo(const std::string& text) {
 void TExtractSubs::RemovePrograms(TMDIChild& source, const std::vector<bool>& keep) {
     if (entries.empty()) return;
     EditDocument& doc = *source.text1Doc;
-    const int lineCount = doc.LineCount();
     if (removedFrom_ && removedFrom_ != &source)
         disconnect(removedFrom_->text1Doc->Engine(), nullptr, this, nullptr);
     beforeRemoval_ = doc.Text();
+    const int lineCount = ProgramLineCount(DocumentLines(beforeRemoval_));
     doc.BeginUndoAction();
     for (size_t k = entries.size() - 1; k >= 1; --k) {
         if (k < keep.size() && keep[k]) continue;
@@ -433,7 +433,7 @@ void TExtractSubs::cmdSplitClick() {
         TMDIChild* w = host_.NewChild(entries[k], *path);
         if (!w) continue;
         int first = 0, last = 0;
-        ProgramRange(startLines, k, static_cast<int>(lines.size()), first, last);
+        ProgramRange(startLines, k, ProgramLineCount(lines), first, last);
         std::vector<std::string> program;
         for (int i = first; i <= last; ++i) program.emplace_back(lines[i]);
         if (o.replaceColons && !program.empty()) program[0] = ReplaceFirstColon(program[0]);
@@ -592,7 +592,7 @@ void TExtractSubs::cmdSplitAllClick() {
                 continue;
             }
             int first = 0, last = 0;
-            ProgramRange(startLines, k, static_cast<int>(lines.size()), first, last);
+            ProgramRange(startLines, k, ProgramLineCount(lines), first, last);
             std::string why;
             if (!files.Stage(*path, ProgramFileBytes(lines, first, last, o.replaceColons, o.bracketPercents), 0666,
                              &why)) {
