@@ -244,9 +244,18 @@ FormatResult RemoveSpecialBytes(std::string_view text, const SpecialBytes& bytes
   FormatResult r;
   const std::array<bool, 256> set = bytes.Set();
   r.text.reserve(text.size());
-  for (char c : text)
-    if (!set[static_cast<unsigned char>(c)]) r.text.push_back(c);
-  r.removed = static_cast<int>(text.size() - r.text.size());
+  // Line by line: a line emptied behind a lone CR keeps an end of its own.
+  LineCursor lines(text);
+  TextLine line;
+  while (lines.Next(line)) {
+    for (char c : line.text) {
+      if (set[static_cast<unsigned char>(c)])
+        ++r.removed;
+      else
+        r.text.push_back(c);
+    }
+    AppendLineEnd(r.text, line.end);
+  }
   return r;
 }
 

@@ -169,4 +169,9 @@ TEST(CncFormat, EmptiedLinesKeepTheirOwnEnds) {
   EXPECT_EQ(RemoveComments("X1\r(A)\r\n\nX2", both, "(", 1, 99).text, "X1\r\r\nX2");
   EXPECT_EQ(FormatSpaces("X1\r  \nX2", false, "(").text, "X1\r\r\nX2");
   EXPECT_EQ(FormatEndOfBlock("X1;\r;\nX2", ';', EobMode::Remove).text, "X1\r\r\nX2");
+  SpecialBytes control;
+  control.control = true;
+  const FormatResult special = RemoveSpecialBytes("X1\r\x01\nX2\x02", control);
+  EXPECT_EQ(special.text, "X1\r\r\nX2");
+  EXPECT_EQ(special.removed, 2);
 }
