@@ -99,9 +99,9 @@ std::vector<std::string_view> SplitConversationalWords(std::string_view line)
         }
         if (c == '`') {
             const std::size_t close = line.find('`', i + 1);
-            const std::size_t end = close == std::string_view::npos ? n : close;
-            words.push_back(line.substr(i + 1, end - i - 1));
-            i = close == std::string_view::npos ? n : close + 1;
+            const std::size_t end = close == std::string_view::npos ? n : close + 1;
+            words.push_back(line.substr(i, end - i));
+            i = end;
             continue;
         }
         std::size_t e = i;

@@ -69,8 +69,9 @@ int DecimalsAfterPoint(std::string_view number);
 
 // A conversational line split into words: runs of blanks and control
 // characters and commas separate them; a word that begins with a back-quote
-// runs to the next back-quote, both quotes dropped; a comma at the very end of
-// the line gives an empty last word.
+// runs to the next back-quote (or the end of the line), quotes and all, so
+// that a quoted text is written back as it was; a comma at the very end of the
+// line gives an empty last word.
 std::vector<std::string_view> SplitConversationalWords(std::string_view line);
 
 // Where the words of a block tokenized with TokenizeBlockToRecord lie in the

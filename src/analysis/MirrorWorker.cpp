@@ -158,7 +158,7 @@ void MirrorConversational(const MirrorRequest& r, int mode, bool clipboard, std:
     const char mirrored = mode == 1 ? 'Y' : 'X';
     adjust::LineWalker walker(text);
     std::string_view line;
-    std::string upper, s;
+    std::string upper;
     for (int index = 0; walker.Next(line); ++index) {
         if (!steps.Step(walker.Position()))
             return;
@@ -186,25 +186,40 @@ void MirrorConversational(const MirrorRequest& r, int mode, bool clipboard, std:
             out += "\r\n";
             continue;
         }
-        // "X +10" is read as "X+10".
-        s.assign(line);
-        for (const char* gap : {mode == 1 ? " Y " : " X ", mode == 1 ? " IY " : " IX "}) {
-            const std::string_view g(gap);
-            const std::size_t p = s.find(g);
-            if (p == std::string::npos)
-                continue;
-            const std::size_t next = p + g.size();
-            const bool letterFollows = next < s.size() && ((s[next] >= 'A' && s[next] <= 'Z') || (s[next] >= 'a' && s[next] <= 'z'));
-            if (!letterFollows)
-                s.erase(p + g.size() - 1, 1);
+        // The words with where they stand in the line: a changed word is
+        // written in its place, and everything between the words stays.
+        struct Word {
+            std::size_t start = 0, end = 0;
+            std::string text;
+        };
+        std::vector<Word> words;
+        for (std::string_view w : adjust::SplitConversationalWords(line)) {
+            if (w.empty())
+                continue; // the end of a line that ends in a comma
+            const auto at = static_cast<std::size_t>(w.data() - line.data());
+            words.push_back({at, at + w.size(), std::string(w)});
         }
-        std::vector<std::string> words;
-        for (std::string_view w : adjust::SplitConversationalWords(s))
-            words.emplace_back(w);
+        // A lone mirrored letter ("Y", "IY") takes the number behind it,
+        // whatever parts them ("Y +10", "Y,10" read as "Y+10"), before a comment.
+        const std::string lone(1, mirrored), loneIncremental = std::string("I") + mirrored;
+        for (std::size_t k = 0; k + 1 < words.size(); ++k) {
+            if (words[k].text == ";")
+                break;
+            const char next = words[k + 1].text[0];
+            if ((words[k].text == lone || words[k].text == loneIncremental) &&
+                (next == '+' || next == '-' || next == '.' || (next >= '0' && next <= '9'))) {
+                words[k].text += words[k + 1].text;
+                words[k].end = words[k + 1].end;
+                words.erase(words.begin() + static_cast<std::ptrdiff_t>(k + 1));
+            }
+        }
         bool path = false, swapAllowed = true, comment = false;
         bool seenX = false, seenY = false, seenZ = false;
         bool lineChanged = false;
-        for (std::string& word : words) {
+        std::vector<char> changedWord(words.size(), 0);
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            std::string& word = words[k].text;
+            const std::string before = word;
             if (word == ";")
                 comment = true;
             if (!comment) {
@@ -225,9 +240,10 @@ void MirrorConversational(const MirrorRequest& r, int mode, bool clipboard, std:
                         if (changed) {
                             word = std::move(flipped);
                             ++changes;
-                            lineChanged = true;
                         }
                     }
+                    changedWord[k] = word != before;
+                    lineChanged = lineChanged || changedWord[k];
                     continue;
                 }
             }
@@ -244,7 +260,6 @@ void MirrorConversational(const MirrorRequest& r, int mode, bool clipboard, std:
                 if (swapAllowed) {
                     bool changed = false;
                     word = FlipSignInWord(word, "", changed);
-                    lineChanged = lineChanged || changed;
                 }
             } else {
                 // Radius compensation words swap with the mirror.
@@ -253,24 +268,27 @@ void MirrorConversational(const MirrorRequest& r, int mode, bool clipboard, std:
                 for (const auto& [from, to] : kSwaps)
                     if (word == from) {
                         word = to;
-                        lineChanged = true;
                         break;
                     }
             }
+            changedWord[k] = word != before;
+            lineChanged = lineChanged || changedWord[k];
         }
-        // A line without a word to change stays as it stands: rebuilt, its
-        // words would be spaced anew (a NUL or a control byte between two
-        // words is no blank) and change again on the next run.
+        // A line without a word to change stays as it stands.
         if (!lineChanged) {
             out += line;
             out += "\r\n";
             continue;
         }
+        std::size_t from = 0;
         for (std::size_t k = 0; k < words.size(); ++k) {
-            if (k)
-                out += ' ';
-            out += words[k];
+            if (!changedWord[k])
+                continue;
+            out.append(line.substr(from, words[k].start - from));
+            out += words[k].text;
+            from = words[k].end;
         }
+        out.append(line.substr(from));
         out += "\r\n";
     }
 }

@@ -384,7 +384,8 @@ void RotateConversational(const RotateRequest& r, std::string_view text, std::st
             double& target = centreLine ? (letter == 'X' ? ccX : ccY) : (letter == 'X' ? posX : posY);
             target = inc ? target + v : v - (shifted ? c : 0.0);
         }
-        if (!inRange || !path) {
+        // A line with nothing to turn stays as it stands.
+        if (!inRange || !path || !haveFirst) {
             out += line;
             out += "\r\n";
             continue;
@@ -428,6 +429,8 @@ void RotateConversational(const RotateRequest& r, std::string_view text, std::st
                 }
                 continue;
             }
+            if (w.empty())
+                continue; // the end of a line that ends in a comma
             out += w;
             out += ' ';
         }

@@ -222,7 +222,9 @@ void ConversationalLine(std::string_view lineText, std::string_view letters, con
   for (size_t k = 0; k < tokens.size(); ++k) {
     std::string_view token = tokens[k];
     const char c = token[0];
-    if (c == ';') {  // the comment stays as it is
+    // The comment, and a quoted text that is never closed, stay as they are:
+    // they run to the end of the line.
+    if (c == ';' || (c == '`' && (token.size() < 2 || token.back() != '`'))) {
       out.append(token);
       return;
     }

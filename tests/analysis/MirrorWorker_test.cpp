@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 std::string Mirrored(int type, int mode, std::string_view text, int* changes = nullptr, adjust::LineRange range = {})
@@ -74,9 +76,39 @@ TEST(MirrorWorker, ConversationalWords)
         {2, "TOOL CALL 1 Y S500\r\nC X+1 Y+1 DR+", "TOOL CALL 1 Y S500\r\nC X-1 Y+1 DR-"},
         {1, "TOOL CALL 1 Y S500\r\nC X+1 Y+1 DR+", "TOOL CALL 1 Y S500\r\nC X+1 Y-1 DR+"}, // plane XZ, about X
         {2, "; L X+1", "; L X+1"},
+        // Every lone letter of the line takes its number.
+        {1, "L Y 3 Y 4", "L Y-3 Y-4"},
+        {2, "L X 3 IX 4 X 5", "L X-3 IX-4 X-5"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Mirrored(3, c.mode, c.in), c.out) << c.in;
+}
+
+// Generated conversational lines: a line with nothing to mirror comes out as
+// it went in, and mirroring three times gives the text of mirroring once.
+TEST(MirrorWorker, GeneratedConversationalLinesMirrorAtOnce)
+{
+    std::mt19937 rng(59);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char* const words[] = {"L", "CC", "C", "X+1", "Y-2", "X", "Y", "IX", "IY", "5", "+3", "R0", "RL", "RR",
+                                 "DR+", "DR-", "F200", "FMAX", "Z-5", "; NOTE", "`A Y 1`", "LBL 1", "0", "PR+4", "PA-30"};
+    const char* const gaps[] = {" ", " ", "  ", ",", "\t"};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int lines = 1 + pick(4);
+        for (int l = 0; l < lines; ++l) {
+            text += std::to_string(l) + " ";
+            const int n = pick(8);
+            for (int i = 0; i < n; ++i)
+                text += std::string(words[pick(25)]) + gaps[pick(5)];
+            text += "\r\n";
+        }
+        for (int mode : {1, 2}) {
+            const std::string once = Mirrored(3, mode, text);
+            const std::string thrice = Mirrored(3, mode, Mirrored(3, mode, once));
+            ASSERT_EQ(thrice, once) << "mode " << mode << "\n" << text;
+        }
+    }
 }
 
 // A line without a word to change stays as it stands, whatever parts its

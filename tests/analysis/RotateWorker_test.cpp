@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 RotateRequest Turn(double angle, double cx = 0, double cy = 0, int minDecimals = 3, int type = 0)
@@ -112,6 +116,46 @@ TEST(RotateWorker, Conversational)
     RotateRequest r = Turn(90, 0, 0, 3, 3);
     r.range = {1, 1};
     EXPECT_EQ(Rotated(r, "L X+10 Y+0\r\nL X+20"), "L X+10 Y+0\r\nL X+0.000 Y+20.000 ");
+    // A line with nothing to turn stays as it stands.
+    EXPECT_EQ(Rotated(Turn(90, 0, 0, 3, 3), "6 L Z-5 R0 F200"), "6 L Z-5 R0 F200");
+}
+
+// Generated conversational lines: a line without an X or Y word comes out as
+// it went in, and turning by no angle twice gives the text of turning once.
+TEST(RotateWorker, GeneratedConversationalLines)
+{
+    std::mt19937 rng(59);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    // One path word at the head of a line (a line is one move), then words.
+    const char* const heads[] = {"L ", "CC ", "C ", "LBL 1 ", "CALL ", ""};
+    const char* const words[] = {"X+1", "Y-2.5", "IX+3", "IY-1", "R0", "RL", "DR+", "F200", "FMAX",
+                                 "Z-5", "; X+1", "`A`", "`A X+1`", "M3", "5", "X+2", "IY+.5", ""};
+    const char* const gaps[] = {" ", "  ", ",", "\t"};
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::string> lines;
+        std::string text;
+        const int count = 1 + pick(5);
+        for (int l = 0; l < count; ++l) {
+            std::string line = std::to_string(l) + " " + heads[pick(6)];
+            const int n = pick(7);
+            for (int i = 0; i < n; ++i)
+                line += std::string(words[pick(18)]) + gaps[pick(4)];
+            lines.push_back(line);
+            text += line + "\r\n";
+        }
+        const std::string turned = Rotated(Turn(90, 0, 0, 3, 3), text) + "\r\n";
+        std::size_t from = 0;
+        for (const std::string& line : lines) {
+            const std::size_t end = turned.find("\r\n", from);
+            ASSERT_NE(end, std::string::npos) << text;
+            const std::size_t comment = line.find(';');
+            if (line.substr(0, comment).find_first_of("XY") == std::string::npos)
+                EXPECT_EQ(turned.substr(from, end - from), line) << text;
+            from = end + 2;
+        }
+        const std::string once = Rotated(Turn(0, 0, 0, 3, 3), text);
+        ASSERT_EQ(Rotated(Turn(0, 0, 0, 3, 3), once), once) << text;
+    }
 }
 
 }  // namespace

@@ -220,6 +220,8 @@ TEST(WordFormat, WhatRandomProgramsFound) {
       {"EmptiedLineGCode", "X1\r  \nX2", "X1.0000\r\r\nX2.0000"},
       {"EmptiedLineConversational", "L X+1\r , \nL X+2", "L X1.0000 \r\r\nL X2.0000 ", ProgramKind::Conversational,
        "X"},
+      // A quoted text that is never closed runs to the end of the line as it is.
+      {"UnclosedQuote", "L X 1 `A  ", "L X1.0000 `A  ", ProgramKind::Conversational, "X"},
   };
   for (const Row& r : rows) {
     const std::string once = r.kind == ProgramKind::GCode ? GCode(r.in, {}, r.letters) : Conversational(r.in, {}, r.letters);
@@ -247,10 +249,11 @@ TEST(WordFormat, WhatRandomProgramsFound) {
 TEST(WordFormat, FormattingTwiceChangesNothing) {
   std::mt19937 rng(59);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-  const std::string alphabet = "XXXYZZIEeNGLQR#=()[];,/. +-+-0123456789          \t\1";
+  const std::string alphabet = "XXXYZZIEeNGLQR#=()[];,/. +-+-0123456789          \t\1`";
   const char* const words[] = {"X1.5", "X-0.", "x2", "Z 3", "E5", "e-1", "LE ", "LIMS=3000 ", "Q202=5 18", "(A  B)",
                                "#1=2", "X#1", "Z[1+2]", "N10", "G1", "F100.", "X 1 0", "IX 5", "X", "IX", "5", ",",
-                               ";C  X 1", "`A  X 1`", "/", "DO 1", "X.00001", "Z-.00001", "X123456789012.5"};
+                               ";C  X 1", "`A  X 1`", "/", "DO 1", "X.00001", "Z-.00001", "X123456789012.5",
+                               "`A  X 1"};
   const char* const gaps[] = {"", " ", "  ", ","};
   for (int round = 0; round < 40000; ++round) {
     std::string text;
@@ -259,7 +262,7 @@ TEST(WordFormat, FormattingTwiceChangesNothing) {
       const int n = pick(12);
       for (int i = 0; i < n; ++i) {
         if (round % 2) text += alphabet[static_cast<size_t>(pick(static_cast<int>(alphabet.size())))];
-        else text += std::string(words[pick(29)]) + gaps[pick(4)];
+        else text += std::string(words[pick(30)]) + gaps[pick(4)];
       }
       text += pick(4) ? "\r\n" : (pick(2) ? "\r" : "\n");
     }
