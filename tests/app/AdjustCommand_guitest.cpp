@@ -99,6 +99,49 @@ TEST_F(AdjustCommand, TransformFromTheMenuIsOneUndoStep)
     EXPECT_EQ(c.text1Doc->Text(), text);
 }
 
+// A dwell's time and an incremental move are no positions: the transform
+// leaves them as written and says how many it left.
+TEST_F(AdjustCommand, TransformLeavesDwellTimesAndIncrementalMoves)
+{
+    TMDIChild& c = Open("N60 G1 X1. Y0.\r\nN70 G4 X1.5\r\nG91 G1 X5.\r\nX2.\r\nG90 G1 X3.\r\nG4 P1500\r\n");
+    Work("mnuGTransform", [](TAdjust& d) {
+        d.txtAxis1->setText("XP");
+        d.txtAmount1->setText("10");
+        d.cmdOK->click();
+    });
+    EXPECT_EQ(c.text1Doc->Text(), "N60 G1 X11. Y0.\r\nN70 G4 X1.5\r\nG91 G1 X5.\r\nX2.\r\nG90 G1 X13.\r\nG4 P1500\r\n");
+    EXPECT_EQ(prompts.last().text.substr(0, 27), "2 coordinates were changed.");
+    EXPECT_NE(prompts.last().text.find(" 4 words were left as written: dwell times (G4) and incremental moves (G91)"),
+              std::string::npos)
+        << prompts.last().text;
+}
+
+// Start follows the page shown: off on the Transform page while no row is
+// set, on for Rotate, where an angle or a centre without a number is refused
+// with a message and the field takes the focus.
+TEST_F(AdjustCommand, StartFollowsThePageAndRotateRefusesFieldsWithoutANumber)
+{
+    const std::string text = "G17 G1 X10. Y0.\r\n";
+    TMDIChild& c = Open(text);
+    Work("mnuGTransform", [&](TAdjust& d) {
+        EXPECT_FALSE(d.cmdOK->isEnabled());
+        d.pageControlAdjust->setCurrentWidget(d.tabRotate);
+        d.txtAngle->setText("-");
+        ASSERT_TRUE(d.cmdOK->isEnabled());
+        d.cmdOK->click();
+        EXPECT_EQ(prompts.last().text, "Degrees to rotate takes a number, such as 10, 10.5 or -0.25.");
+        EXPECT_EQ(d.focusWidget(), d.txtAngle);
+        d.txtAngle->setText("90");
+        d.txtXPoint->setText("+");
+        d.cmdOK->click();
+        EXPECT_EQ(prompts.last().text, "Rotate about point X takes a number, such as 10, 10.5 or -0.25.");
+        EXPECT_EQ(d.focusWidget(), d.txtXPoint);
+        d.pageControlAdjust->setCurrentWidget(d.tabXform);
+        EXPECT_FALSE(d.cmdOK->isEnabled());
+    });
+    EXPECT_EQ(c.text1Doc->Text(), text);
+}
+
 TEST_F(AdjustCommand, FeedsAndSpeedsFromItsButton)
 {
     std::string text = "G0 X0 Y0\r\n";

@@ -101,6 +101,8 @@ void TAdjust::BuildFandsTab()
 
 void TAdjust::txtAdjustFandsPctChange()
 {
+    if (pageControlAdjust->currentWidget() != tabFands)
+        return;
     double pct = 0.0, min = 0.0, max = 0.0;
     const bool parsed = ParseLocale(txtAdjustFandsPct->text(), pct) && ParseLocale(txtMinValue->text(), min) &&
                         ParseLocale(txtMaxValue->text(), max);

@@ -63,11 +63,10 @@ void TAdjust::BuildRotateTab()
 
 void TAdjust::txtAngleChange()
 {
-    double v = 0.0;
-    bool ok = ParseLocale(txtAngle->text(), v);
-    for (QLineEdit* e : {txtXPoint, txtYPoint})
-        ok = ok && (e->text().isEmpty() || ParseLocale(e->text(), v));
-    cmdOK->setEnabled(ok);
+    // Start stays on: an angle or a centre that holds no number is refused
+    // at Start with a message that names the field, which takes the focus.
+    if (pageControlAdjust->currentWidget() == tabRotate)
+        cmdOK->setEnabled(true);
 }
 
 bool TAdjust::ReadRotateRequest(RotateRequest& rotate)
@@ -83,10 +82,17 @@ bool TAdjust::ReadRotateRequest(RotateRequest& rotate)
     if (angle < 0)
         angle += 360.0;
     rotate.angle = angle;
-    if (!ParseLocale(txtXPoint->text(), rotate.centreX))
-        rotate.centreX = 0.0;
-    if (!ParseLocale(txtYPoint->text(), rotate.centreY))
-        rotate.centreY = 0.0;
+    QLineEdit* centre[] = {txtXPoint, txtYPoint};
+    double* values[] = {&rotate.centreX, &rotate.centreY};
+    for (int k = 0; k < 2; ++k) {
+        *values[k] = 0.0;
+        if (centre[k]->text().trimmed().isEmpty())
+            continue;
+        if (!ParseLocale(centre[k]->text(), *values[k]) || !std::isfinite(*values[k])) {
+            RefuseNumberField(centre[k], caption, FieldName(lblRotatePt) + (k ? " Y" : " X"));
+            return false;
+        }
+    }
     int v = 0;
     rotate.assumedDecimals = ParseWholeInt(txtDAssRotate->text().trimmed().toStdString(), v) ? v : 0;
     v = 0;

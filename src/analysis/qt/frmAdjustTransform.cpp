@@ -83,6 +83,8 @@ void TAdjust::BuildTransformTab()
 
 void TAdjust::txtAxis1Change()
 {
+    if (pageControlAdjust->currentWidget() != tabXform)
+        return;
     const bool any = (!txtAxis1->text().isEmpty() && !txtAmount1->text().isEmpty()) ||
                      (!txtAxis2->text().isEmpty() && !txtAmount2->text().isEmpty()) ||
                      (!txtAxis3->text().isEmpty() && !txtAmount3->text().isEmpty());
