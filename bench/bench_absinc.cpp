@@ -14,6 +14,7 @@
 // dialog's default) and writes the lines to OUT. Converting to inc and back
 // to abs gives every value of the program again.
 // Run offscreen or under xvfb-run.
+#include "BenchUsage.h"
 #include "BenchHost.h"
 #include "BenchProgram.h"
 #include "BigProgram.h"
@@ -103,6 +104,10 @@ int ConvertFile(const BenchProgram& program, const AbsIncRequest& request)
 
 int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_absinc [-n LINES] [-o OUT]\n"
+                          "       bench_absinc FILE --to inc|abs [--start X,Y,Z] [-o OUT]"))
+        return 0;
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const Direction direction = TakeDirection(argc, argv);

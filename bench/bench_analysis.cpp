@@ -6,6 +6,7 @@
 //   bench_analysis [FILE]               a given program, else 1,000,000 generated milling lines
 //   bench_analysis --generate N > FILE  writes the generated program
 
+#include "BenchUsage.h"
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,10 @@ class CountingSink : public platform::ProgressSink {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv,
+                        "usage: bench_analysis [FILE]\n"
+                        "       bench_analysis --generate N > FILE"))
+    return 0;
   std::string text;
   const char* name = "generated";
   for (int i = 1; i < argc; ++i) {

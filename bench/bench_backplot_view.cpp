@@ -23,6 +23,7 @@
 // BENCH_ONLY=0 to 5 measures one plot only; BENCH_HELPERS=N draws the moves
 // in N + 1 parts and the tool-axis lines with N helper threads (0: all on one
 // thread) instead of the view's choice.
+#include "BenchUsage.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
@@ -207,6 +208,9 @@ Figures Measure(BenchView& view, int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv,
+                        "usage: bench_backplot_view   (no arguments; BENCH_ONLY=0..5 one plot, BENCH_HELPERS=N drawing threads)"))
+    return 0;
   SetCompatibilityGlFormat();
   QApplication app(argc, argv);
   const int kSegments = 1'000'000, kRotarySegments = 20'000, kFrames = 15;

@@ -23,6 +23,7 @@
 // process (user + system, all threads: the software renderer's too).
 // Run under xvfb-run -a -s "-screen 0 1600x1000x24"; the settings live in a
 // folder of their own, so the user's stay untouched.
+#include "BenchUsage.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +71,9 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_backplot_window [FILE | -p plain|cam|tinyarcs] [-n LINES] [-r ROUNDS] [-j HELPERS]"))
+        return 0;
     std::string file, kind;
     long lines = 1000000;
     int rounds = 5;
@@ -84,11 +88,7 @@ int main(int argc, char** argv)
             helpers = std::max(0, std::atoi(argv[++i]));
         else if (a == "-p" && i + 1 < argc)
             kind = argv[++i];
-        else if (a == "-h" || a == "--help") {
-            std::printf("usage: bench_backplot_window [FILE | -p plain|cam|tinyarcs] [-n LINES] [-r ROUNDS] "
-                        "[-j HELPERS]\n");
-            return 0;
-        } else
+        else
             file = a;
     }
     if (file.empty() && kind.empty()) {

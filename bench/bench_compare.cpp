@@ -1,6 +1,7 @@
 // Compares two generated 100,000-line programs: one pair differing in 10% of
 // its lines (numeric tolerance, blanks ignored, window 5) and one pair with no
 // line in common (plain, window 20). Prints the time of each walk.
+#include "BenchUsage.h"
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -34,8 +35,11 @@ double Seconds(const std::chrono::steady_clock::time_point& start)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+  if (bench::AnswerHelp(argc, argv,
+                        "usage: bench_compare   (no arguments: two generated 100,000-line pairs)"))
+    return 0;
   const int n = 100000;
   std::vector<std::string> a = Program(n, 1, "");
   std::vector<std::string> b = a;

@@ -4,6 +4,7 @@
 // mode, the run (walk, filler lines, colouring), stepping through differences,
 // Return. Then the same for two programs with no line in common (plain).
 // Run offscreen or under xvfb-run.
+#include "BenchUsage.h"
 #include "editor/ComparePanel.h"
 #include "BenchHost.h"
 #include "editor/DocumentHost.h"
@@ -100,6 +101,9 @@ void Run(BenchHost& host, const std::string& left, const std::string& right, boo
 
 int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_comparemode   (no arguments: generated 100,000-line programs in a document window)"))
+        return 0;
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);

@@ -9,6 +9,7 @@
 //       the three G-code arc styles, each to every output type
 //   bench_convert --generate STYLE N     prints a generated program (STYLE 0
 //       relative I J, 1 absolute I J, 2 R)
+#include "BenchUsage.h"
 #include <QApplication>
 #include <QElapsedTimer>
 
@@ -77,6 +78,9 @@ bool Run(const std::string& text, int docType, int type, const std::string& name
 
 int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_convert [FILE --type N -o OUT] [--generate STYLE N]"))
+        return 0;
     const char* file = nullptr;
     const char* out = nullptr;
     int type = -1;

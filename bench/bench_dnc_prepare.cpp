@@ -4,6 +4,7 @@
 //
 //   bench_dnc_prepare [FILE]       (without FILE: a generated 1,000,000-line
 //                                   program of about 30 MB with many comments)
+#include "BenchUsage.h"
 #include "BenchMemory.h"
 #include "BigProgram.h"
 #include "dnc/SendPrep.h"
@@ -65,6 +66,9 @@ void Run(const char* name, const std::string& text, const dnc::MEntry& machine, 
 
 int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_dnc_prepare [FILE]"))
+        return 0;
     std::string text;
     if (argc > 1) {
         std::ifstream in(argv[1], std::ios::binary);

@@ -16,6 +16,7 @@
 // --no-track: neither drip feed nor highlighting (block writes of five).
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise; the settings live in a
 // folder of their own.
+#include "BenchUsage.h"
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -106,15 +107,15 @@ struct Peer {
 
 int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_dnc_send [FILE] [-n LINES] [--no-track]"))
+        return 0;
     bool track = true;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--no-track"))
             track = false;
-        else if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
-            std::printf("usage: bench_dnc_send [FILE] [-n LINES] [--no-track]\n");
-            return 0;
-        } else
+        else
             args.push_back(argv[i]);
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is there

@@ -3,6 +3,7 @@
 // long it takes until the window is usable (read, first paint, caret moves,
 // scrolling to the end) and the resident memory against the file size.
 // Run offscreen or under xvfb-run.
+#include "BenchUsage.h"
 #include "BenchMemory.h"
 #include "BenchHost.h"
 #include "editor/DocumentHost.h"
@@ -49,6 +50,9 @@ void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 
 int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_docwindow   (no arguments: a generated 1,000,000-line file)"))
+        return 0;
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);

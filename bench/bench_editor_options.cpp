@@ -2,6 +2,7 @@
 // re-applies the settings to the document window and re-colours what it
 // shows. bench_editor_options [FILE] (default: a generated 1,000,000-line
 // milling program). Run offscreen or under xvfb-run.
+#include "BenchUsage.h"
 #include "BenchHost.h"
 #include "BigProgram.h"
 #include "editor/DocumentCommands.h"
@@ -45,6 +46,9 @@ double Ms(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6
 
 int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_editor_options [FILE]"))
+        return 0;
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);

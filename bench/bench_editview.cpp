@@ -2,6 +2,7 @@
 // view with NC colouring and prints how long it takes until the view is usable
 // (load, first paint, caret moves, scrolling to the end) and the resident
 // memory against the file size. Run offscreen or under xvfb-run.
+#include "BenchUsage.h"
 #include "BenchMemory.h"
 #include "syntaxedit/EditView.h"
 
@@ -67,6 +68,9 @@ double Ms(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6
 
 int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_editview   (no arguments: a generated 1,000,000-line program)"))
+        return 0;
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);

@@ -5,6 +5,7 @@
 //
 //   bench_executor [BLOCKS] [PADDING LINES]
 
+#include "BenchUsage.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,7 @@ void Run(const char* name, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, "usage: bench_executor [BLOCKS] [PADDING LINES]")) return 0;
   const long blocks = argc > 1 ? std::atol(argv[1]) : 300000;
   const long padding = argc > 2 ? std::atol(argv[2]) : 10000;
   const long turns = blocks / 3;

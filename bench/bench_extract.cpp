@@ -8,6 +8,7 @@
 // FILE: a program file (else a generated file of LINES lines, 1,000,000 by
 // default, holding 1,000 programs); FOLDER: where Save All
 // writes (else a temporary folder, removed afterwards).
+#include "BenchUsage.h"
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -51,6 +52,7 @@ double Ms(std::chrono::steady_clock::time_point t0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, "usage: bench_extract [FILE] [-n LINES] [-o FOLDER]")) return 0;
   const BenchProgram program = ReadBenchProgram(argc, argv, [](long n) { return Generate(1000, n); });
   if (!program.ok) return 2;
   const std::string& text = program.text;

@@ -2,6 +2,7 @@
 // word "T12" occurs 100,000 times (every tenth line): the plain, the
 // comment-skipping and the numeric Replace All (each one undo step) and Show
 // All, which stops after 2001 listed lines. Run offscreen or under xvfb-run.
+#include "BenchUsage.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
@@ -61,6 +62,7 @@ void ReplaceAllRun(const char* name, EditView& view, EditDocument& doc, const st
 
 int main(int argc, char** argv)
 {
+  if (bench::AnswerHelp(argc, argv, "usage: bench_findreplace [LINES]")) return 0;
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);

@@ -11,6 +11,7 @@
 //     program, then each whole command of the CNC Program Formatting window
 //     and Word Format's Start in a document window: replacement in one undo
 //     step and repaint included. Run offscreen or under xvfb-run.
+#include "BenchUsage.h"
 #include "BenchHost.h"
 #include "BenchProgram.h"
 #include "BigProgram.h"
@@ -114,6 +115,10 @@ void TimeClick(const char* name, TMDIChild& child, const std::string& text, QPus
 
 int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_format FILE -o OUT\n"
+                          "       bench_format [-n LINES]"))
+        return 0;
     if (argc == 4 && std::strcmp(argv[2], "-o") == 0)
         return RunFile(argv[1], argv[3]);
     if (argc > 1 && std::strcmp(argv[1], "-n") != 0) {

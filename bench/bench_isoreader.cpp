@@ -5,6 +5,7 @@
 //   bench_isoreader [--flags N] [FILE]
 //   bench_isoreader --generate plain|arcs|loop|calls|cam|tinyarcs N > FILE
 
+#include "BenchUsage.h"
 #include <sys/resource.h>
 
 #include <chrono>
@@ -54,6 +55,10 @@ void Measure(const char* name, std::string text, int flags) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv,
+                        "usage: bench_isoreader [--flags N] [FILE]\n"
+                        "       bench_isoreader --generate plain|arcs|loop|calls|cam|tinyarcs N > FILE"))
+    return 0;
   int flags = 0;
   const char* file = nullptr;
   for (int i = 1; i < argc; ++i) {

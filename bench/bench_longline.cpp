@@ -15,6 +15,7 @@
 //     without), which is what the editor component's own layout of the line
 //     costs. -o writes the report to OUT as well. Run offscreen or under
 //     xvfb-run.
+#include "BenchUsage.h"
 #include "BenchClock.h"
 #include "BenchHost.h"
 #include "editor/frmChild.h"
@@ -206,6 +207,9 @@ void BenchFile(const std::string& path, int keys, const std::string& registry, b
 
 int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_longline [FILE...] [-k KEYS] [-c on|off|both] [-o OUT]"))
+        return 0;
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);

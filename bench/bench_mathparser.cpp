@@ -1,5 +1,6 @@
 // Compiles and evaluates macro-style expressions with the expression parser and
 // prints compiles per second and evaluations per second of a compiled tree.
+#include "BenchUsage.h"
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -23,7 +24,8 @@ double Seconds(std::chrono::steady_clock::time_point t0) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, "usage: bench_mathparser   (no arguments)")) return 0;
   const std::vector<std::string> expressions = {
       "(V1*COS(30)+V2)/2",
       "SQRT(SQR(V3-V4)+SQR(V5-V6))",

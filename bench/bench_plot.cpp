@@ -22,6 +22,7 @@
 //                                      reads a G-code program (I and J relative
 //                                      to the start point)
 
+#include "BenchUsage.h"
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -228,6 +229,9 @@ int Measure(const std::string& name, const std::string& text, int againRounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv,
+                        "usage: bench_plot [--again N] [-p mixed|cam|tinyarcs] [MOVES | FILE]"))
+    return 0;
   long moves = 1000000;
   int againRounds = 5;
   std::string kind, file;

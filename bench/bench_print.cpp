@@ -7,6 +7,7 @@
 //     image of the preview window's size (editor colours: X, Y, Z, F, S, N and
 //     comments coloured). -o writes that image as PNG, -p prints the first two
 //     pages with editor colours into a PDF file. Run offscreen or under xvfb-run.
+#include "BenchUsage.h"
 #include "BenchHost.h"
 #include "BigProgram.h"
 #include "app/PrintLayout.h"
@@ -32,6 +33,9 @@
 
 int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_print [FILE] [-o OUT.png] [-p OUT.pdf]"))
+        return 0;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,4 +1,5 @@
 // CNCToBMP of a generated 100,000-block milling program into 300 x 200.
+#include "BenchUsage.h"
 #include "rastrel/PreviewRenderer.h"
 
 #include <chrono>
@@ -8,8 +9,11 @@
 #include <string>
 #include <unistd.h>
 
-int main()
+int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_rastrel   (no arguments: a generated 100,000-block program)"))
+        return 0;
     char dir[] = "/tmp/bench_rastrelXXXXXX";
     if (!mkdtemp(dir))
         return 1;

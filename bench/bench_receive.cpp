@@ -5,6 +5,7 @@
 //   bench_receive [FILE] [-n LINES] [-o OUT]
 // FILE: the received bytes (else a generated 1,000,000-line milling program
 // of about 30 MB with comments); OUT: the processed text of the ASCII run.
+#include "BenchUsage.h"
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -27,6 +28,9 @@ double Ms(std::chrono::steady_clock::time_point t0)
 
 int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_receive [FILE] [-n LINES] [-o OUT]"))
+        return 0;
     const BenchProgram program =
         ReadBenchProgram(argc, argv, [](long n) { return bench::CommentedProgram(n); });
     if (!program.ok)

@@ -11,6 +11,7 @@
 //     references: the engine (numbering, collection, repair and check), then
 //     the whole "Add / Change" in a document window, replacement in one undo
 //     step and repaint included. Run offscreen or under xvfb-run.
+#include "BenchUsage.h"
 #include "BenchHost.h"
 #include "BigProgram.h"
 #include "editor/frmChild.h"
@@ -107,6 +108,10 @@ private:
 
 int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_reseq FILE -o OUT\n"
+                          "       bench_reseq   (no arguments: a generated 1,000,000-line program)"))
+        return 0;
     if (argc == 4 && std::strcmp(argv[2], "-o") == 0)
         return RunFile(argv[1], argv[3]);
     if (argc != 1) {

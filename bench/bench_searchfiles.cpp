@@ -10,6 +10,7 @@
 //     a generated 1,000,000-line program (about 28 MB; the text sits on the
 //     last line), cold and warm; and the listing of a tree of 20,000 files in
 //     100 folders with the masks "*.nc; *.ncd".
+#include "BenchUsage.h"
 #include "BigProgram.h"
 #include "app/FileSearch.h"
 
@@ -45,6 +46,10 @@ double Seconds(const filesearch::Options& o, Count& c)
 
 int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_searchfiles FOLDER [MASKS] [TEXT]\n"
+                          "       bench_searchfiles   (no arguments: a generated tree in a temporary folder)"))
+        return 0;
     if (argc > 1) {
         filesearch::Options o;
         o.folder = argv[1];

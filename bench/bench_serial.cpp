@@ -4,6 +4,7 @@
 // comes, output held by an XOFF, and output held while CTS is off.
 //
 // usage: bench_serial [FILE]   (without FILE: 1 MB of random bytes)
+#include "BenchUsage.h"
 #include "dnc/DncProtocol.h"
 #include "dnc/SerialPort.h"
 #include "../tests/dnc/FakeSerialDevice.h"
@@ -69,6 +70,9 @@ void Report(const char* what, size_t bytes, double seconds, double cpu) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv,
+                        "usage: bench_serial [FILE]   (without FILE: 1 MB of random bytes)"))
+    return 0;
   std::string data;
   if (argc > 1) {
     data = ReadAll(argv[1]);

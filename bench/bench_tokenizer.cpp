@@ -1,6 +1,7 @@
 // Tokenizes a generated 1,000,000-line milling program held as one CR LF text,
 // block by block, with TokenizeBlock and with TokenizeBlockToGlobals; prints
 // MB/s, blocks/s and the heap allocations made in the timed loops.
+#include "BenchUsage.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +85,7 @@ void Run(const char* name, const std::string& text, F&& tokenize) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, "usage: bench_tokenizer [LINES]")) return 0;
   const int lines = argc > 1 ? std::atoi(argv[1]) : 1000000;
   const std::string text = MillingProgram(lines);
   std::printf("program: %d lines, %.1f MB\n", lines, text.size() / 1e6);

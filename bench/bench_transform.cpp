@@ -9,6 +9,7 @@
 // workers' texts to OUT.feeds, OUT.rotate and OUT.mirror.
 // Each figure is wall time and, in brackets, the CPU time of this thread.
 // Run offscreen or under xvfb-run.
+#include "BenchUsage.h"
 #include "BenchHost.h"
 #include "BenchProgram.h"
 #include "BigProgram.h"
@@ -72,6 +73,9 @@ void Done(const char* what, Clock& t, const adjust::WorkResult& r, const Countin
 
 int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_transform [FILE] [-n LINES] [-o OUT]"))
+        return 0;
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);

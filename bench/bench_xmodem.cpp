@@ -3,6 +3,7 @@
 // for a sender that never comes, to show that waiting costs no CPU.
 //
 // usage: bench_xmodem [FILE]   (without FILE: 1 MB of random bytes)
+#include "BenchUsage.h"
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -66,6 +67,9 @@ bool Transfer(const char* label, dnc::ByteChannel& from, dnc::ByteChannel& to, c
 
 int main(int argc, char** argv)
 {
+    if (bench::AnswerHelp(argc, argv,
+                          "usage: bench_xmodem [FILE]   (without FILE: 1 MB of random bytes)"))
+        return 0;
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bench_xmodem." + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::string source = argc > 1 ? argv[1] : (dir / "random.bin").string();

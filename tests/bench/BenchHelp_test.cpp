@@ -1,0 +1,49 @@
+// Every bench program answers --help (and -h) with its usage line and runs
+// nothing: the help is never taken for a file name or a count.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+};
+
+Outcome Start(const std::string& command) {
+  Outcome r;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+  const int w = pclose(p);
+  r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+  return r;
+}
+
+TEST(BenchHelp, EveryBenchAnswersHelpWithItsUsage) {
+  std::vector<std::filesystem::path> benches;
+  for (const auto& e : std::filesystem::directory_iterator(TESSIK_BIN_DIR)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("bench_", 0) == 0 && e.is_regular_file()) benches.push_back(e.path());
+  }
+  ASSERT_GT(benches.size(), 20u);
+  for (const auto& bench : benches) {
+    const std::string name = bench.filename().string();
+    // A bench that took the switch for an argument would run for minutes or
+    // fail to read a file called "--help": the time-out ends it.
+    for (const char* ask : {"--help", "-h", "-n 5 --help"}) {
+      const Outcome r = Start("timeout 60 '" + bench.string() + "' " + ask + " </dev/null 2>&1");
+      EXPECT_EQ(r.status, 0) << name << " " << ask << "\n" << r.out;
+      EXPECT_EQ(r.out.rfind("usage: " + name, 0), 0u) << name << " " << ask << "\n" << r.out;
+    }
+  }
+}
+
+}  // namespace
