@@ -73,7 +73,9 @@ void PlotBuilder::Walk(const PlotWalkInput& in) {
 void PlotBuilder::Start(const PlotWalkInput& in, bool keepLast) {
   kept_.reset();
   if (keepLast) {
-    kept_.emplace();
+    // From a value: a nested struct with member initialisers counts as not
+    // default-constructible for an optional inside its own class with clang.
+    kept_.emplace(Kept{});
     std::swap(kept_->points, data_.points);
     std::swap(kept_->stepEnds, data_.stepEnds);
     CopyFindings(*kept_, true);
