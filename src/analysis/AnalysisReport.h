@@ -39,9 +39,10 @@ struct AnalysisReport {
   EstimateResult time;
   TimePageTexts timeTexts;
   bool arcMethodUnknown = false;
-  // The check line of the first arc the estimate found centred on its own
-  // start or end point (it adds no time); empty when there is none.
-  std::string faultyArcText;
+  // The check line of the first block the estimate found faulty (an arc
+  // without a usable centre, a negative dwell or repeat: it adds nothing);
+  // empty when there is none.
+  std::string faultyBlockText;
   int readerResult = 0;
 
   // The memo as shown: report lines, character test, G28 line.

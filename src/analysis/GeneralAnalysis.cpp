@@ -99,6 +99,18 @@ size_t ToolWordMatch(std::string_view line, size_t p, char letter, int number, c
   return 0;
 }
 
+// The check line of a block the estimate found faulty.
+std::string FaultText(const FaultyBlock& f, const interp::ReaderTexts& t) {
+  const std::string block = std::to_string(f.block);
+  switch (f.fault) {
+    case Fault::ArcWithoutCentre: return t.Get(975, "Zero radius arc in block ") + block;
+    case Fault::ArcRadiusTooSmall: return t.Get(977, "Start to end distance greater than radius in block ") + block;
+    case Fault::NegativeDwell: return t.Get(0, "Negative dwell in block ") + block;
+    case Fault::NegativeRepeat: return t.Get(0, "Negative repeat count in block ") + block;
+  }
+  return block;
+}
+
 }  // namespace
 
 std::string_view GeneralAnalysis::Line(int i) const {
@@ -316,16 +328,41 @@ void GeneralAnalysis::RecordScan() {
   }
   for (size_t i = 1; i < count; ++i)
     if (lineOf[i] < 0) lineOf[i] = lineOf[i - 1];
+  // X, Y and Z count where the tool goes: positions of moves (and a drilling
+  // cycle's hole bottom), not the start record's zeros, a datum shift or a
+  // tool call. An axis counts from the first move that names it or leaves
+  // the start record's value.
+  using namespace interp;
+  double motion = kVacant;
+  bool known[3] = {false, false, false};
+  double start[3] = {0, 0, 0};
+  if (count > 0) start[0] = records_[0].X, start[1] = records_[0].Y, start[2] = records_[0].Z;
+  constexpr uint32_t kAxisLetters[3] = {lt::Bit('X') | 0x8000000, lt::Bit('Y') | 0x10000000,
+                                        lt::Bit('Z') | 0x20000000};  // X or IX, Y or IY, Z or IZ
+  auto note = [this](int letter, double v, int line) {
+    if (IsVacant(v)) return;
+    LetterStats& s = stats_[letter];
+    if (v < s.min) s.min = v, s.minLine = line;
+    if (v > s.max) s.max = v, s.maxLine = line;
+  };
   for (size_t i = 0; i < count; ++i) {
-    const interp::neutralformatRec& rec = records_[i];
+    const neutralformatRec& rec = records_[i];
     const int line = lineOf[i];
-    const double values[5] = {rec.X, rec.Y, rec.Z, rec.F, rec.S};
-    for (int a = 0; a < 5; ++a) {
-      if (IsVacant(values[a])) continue;
-      LetterStats& s = stats_[a];
-      if (values[a] < s.min) s.min = values[a], s.minLine = line;
-      if (values[a] > s.max) s.max = values[a], s.maxLine = line;
+    const bool moving = IsMotionRecord(rec, motion);
+    if (rec.gCodes & gc::G0) motion = 0;
+    if (rec.gCodes & gc::G1) motion = 1;
+    if (rec.gCodes & gc::G2) motion = 2;
+    if (rec.gCodes & gc::G3) motion = 3;
+    if (moving) {
+      const double position[3] = {rec.X, rec.Y, rec.Z};
+      for (int a = 0; a < 3; ++a) {
+        known[a] = known[a] || (rec.letters & kAxisLetters[a]) || position[a] != start[a];
+        if (known[a]) note(a, position[a], line);
+      }
+      if ((rec.gCodes & gc::G81_89) && !IsVacant(rec.cycleZ)) note(2, rec.cycleZ, line);
     }
+    note(3, rec.F, line);
+    note(4, rec.S, line);
     if (rec.T != lastT) {
       lastT = rec.T;
       ++toolChanges_;
@@ -456,19 +493,18 @@ AnalysisReport GeneralAnalysis::Report(const AnalysisInput& in) const {
     for (int b : zeroRadius_) r.memo.push_back(t.Get(975, "Zero radius arc in block ") + std::to_string(b));
     for (int b : longChord_)
       r.memo.push_back(t.Get(977, "Start to end distance greater than radius in block ") + std::to_string(b));
-    // Arcs the estimate found centred on their own start or end point (no
-    // centre words, say), where the word checks above did not list them.
-    for (int b : r.time.faultyArcs) {
-      const bool longChord = std::find(longChord_.begin(), longChord_.end(), b) != longChord_.end();
-      const std::string text =
-          longChord ? t.Get(977, "Start to end distance greater than radius in block ") + std::to_string(b)
-                    : t.Get(975, "Zero radius arc in block ") + std::to_string(b);
-      if (r.faultyArcText.empty()) r.faultyArcText = text;
-      if (!longChord && std::find(zeroRadius_.begin(), zeroRadius_.end(), b) == zeroRadius_.end())
-        r.memo.push_back(text);
-    }
   } else {
     r.memo.push_back(t.Get(644, "No circle commands"));
+  }
+  // The blocks the estimate found faulty (they add nothing), but for arcs the
+  // word checks above listed already.
+  for (const FaultyBlock& f : r.time.faultyBlocks) {
+    const std::string text = FaultText(f, t);
+    if (r.faultyBlockText.empty()) r.faultyBlockText = text;
+    const std::vector<int>* listed = f.fault == Fault::ArcRadiusTooSmall ? &longChord_
+                                     : f.fault == Fault::ArcWithoutCentre ? &zeroRadius_
+                                                                          : nullptr;
+    if (!listed || std::find(listed->begin(), listed->end(), f.block) == listed->end()) r.memo.push_back(text);
   }
   r.memo.insert(r.memo.end(), readerMessages_.begin(), readerMessages_.end());
   // Text checks.

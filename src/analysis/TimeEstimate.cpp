@@ -22,8 +22,9 @@ constexpr double kDegToRad = 0.01745329;
 constexpr double kLowest = -std::numeric_limits<double>::max();
 constexpr double kNoneYet = std::numeric_limits<double>::min();  // running maximum without a value
 
-// A feed that times a move: above 0 (a negative one would give negative time).
-bool Usable(double feed) { return std::isfinite(feed) && feed > 0 && !IsVacant(feed); }
+// A feed or rapid rate that times a move: above 0 (a negative one would give
+// negative time).
+bool Usable(double rate) { return std::isfinite(rate) && rate > 0 && !IsVacant(rate); }
 
 }  // namespace
 
@@ -44,10 +45,11 @@ double Distance3D(double x1, double y1, double z1, double x2, double y2, double 
 double CycleTime(const neutralformatRec& rec, double rapid, double z0, double cycle, bool perRev) {
   const double feed = perRev ? rec.F * rec.S : rec.F;
   if (!Usable(feed)) return -2;
-  if (rapid == 0 || !std::isfinite(rapid)) return -1;
+  if (!Usable(rapid)) return -1;
   if (IsVacant(rec.cycleZ)) return -3;
   double repeat = 1;
   if ((rec.letters & interp::lt::Bit('L')) && !IsVacant(rec.repeatMark)) repeat = rec.repeatMark;
+  if (!(repeat >= 0)) return -4;
   const double zc = rec.cycleZ;
   const bool haveR = !IsVacant(rec.R);
   const double r = haveR ? rec.R : z0;
@@ -140,6 +142,7 @@ class Estimator {
     r_.lathe = in.lathe;
     plane_ = in.lathe ? 18 : 17;
     r_.maxRpm = in.maxRpmOverride ? in.maxRpm : kVacant;
+    r_.metric = in.metric;
     rapid_ = in.rapidRate.value_or(0);
     // A rate of 0 is no rate, a negative one neither: known before the first
     // rapid move is timed. No time is ever negative.
@@ -162,6 +165,15 @@ class Estimator {
   void ArcExtremes(const double c[2], double r, double sweep, const double s[2], const double e[2], bool cw,
                    int block);
   void Widen(const double range[2]);
+  // A block that adds nothing: listed with its fault.
+  void Faulty(const neutralformatRec& rec, Fault fault) {
+    if (static_cast<int>(r_.faultyBlocks.size()) < kArcListLimit) r_.faultyBlocks.push_back({rec.blockNo, fault});
+  }
+  // A milling drilling cycle is active: a moving block positions at rapid,
+  // then runs the cycle, whatever motion code was in force before it (an arc
+  // too). A turning program's cycles come as the reader's own moves.
+  bool Drilling() const { return cycle_ != 0 && !in_.lathe; }
+  bool ArcRadiusTooSmall(const neutralformatRec& rec, const double s[2], const double e[2]) const;
   void FeedError(const neutralformatRec& rec) {
     r_.errors |= te::BadFeed;
     r_.errorBlock = rec.blockNo;
@@ -271,6 +283,11 @@ bool Estimator::Record(const neutralformatRec& rec) {
     if (in_.forceIpr) perRev_ = true;
     if (in_.forceCss) css_ = true;
   }
+  // The program's own unit wins over the setting for the rpm factor.
+  if (rec.gCodes2 & (gc2::G20 | gc2::G21)) {
+    r_.metric = (rec.gCodes2 & gc2::G21) != 0;
+    r_.programUnit = r_.metric ? 21 : 20;
+  }
   if (g & gc::G17) plane_ = 17;
   if (g & gc::G18) plane_ = 18;
   if (g & gc::G19) plane_ = 19;
@@ -300,9 +317,14 @@ bool Estimator::Record(const neutralformatRec& rec) {
     initialLevel_ = pos_[2];
   }
   if ((g & gc::G4) && (rec.letters & lt::Bit('P')) && !IsVacant(rec.P)) {
-    const double minutes = rec.P / 60;
-    (in_.lathe ? r_.linearTime : r_.cycleTime) += minutes;
-    ToolTime(minutes);
+    // A negative dwell is no dwell: the block is faulty and adds nothing.
+    if (!(rec.P >= 0) || !std::isfinite(rec.P)) {
+      Faulty(rec, Fault::NegativeDwell);
+    } else {
+      const double minutes = rec.P / 60;
+      (in_.lathe ? r_.linearTime : r_.cycleTime) += minutes;
+      ToolTime(minutes);
+    }
   }
   if ((g & (gc::G80 | gc::G0 | gc::G1 | gc::G2 | gc::G3)) && cycle_ != 0) {
     pos_[2] = initialLevel_;
@@ -322,7 +344,7 @@ bool Estimator::Record(const neutralformatRec& rec) {
       return r_.errors == 0;
     }
   }
-  if (motion_ == 0 || motion_ == 1) {
+  if (motion_ == 0 || motion_ == 1 || (moving && Drilling())) {
     if (moving) LinearMove(WithSpindle(rec), moving);
   } else if ((motion_ == 2 || motion_ == 3) && moving) {
     Arc(WithSpindle(rec));
@@ -332,7 +354,7 @@ bool Estimator::Record(const neutralformatRec& rec) {
 
 void Estimator::LinearMove(const neutralformatRec& rec, bool) {
   const double d = Distance3D(pos_[0], pos_[1], pos_[2], target_[0], target_[1], target_[2]);
-  if (motion_ == 0) {
+  if (motion_ == 0 || Drilling()) {
     r_.rapidDist += d;
     if (!(rapid_ > 0) || !std::isfinite(rapid_)) r_.errors |= te::BadRapid;
     else r_.rapidTime += d / rapid_;
@@ -344,7 +366,7 @@ void Estimator::LinearMove(const neutralformatRec& rec, bool) {
     double range[2];
     const int before = r_.errors;
     const double t = LatheMoveTime(rec, pos_[0], pos_[2], target_[0], target_[2], r_.maxRpm, range, perRev_,
-                                   r_.errors, in_.metric);
+                                   r_.errors, r_.metric);
     if ((r_.errors & te::BadFeed) && !(before & te::BadFeed)) r_.errorBlock = rec.blockNo;
     r_.linearTime += t;
     ToolTime(t);
@@ -361,6 +383,8 @@ void Estimator::LinearMove(const neutralformatRec& rec, bool) {
       r_.errors |= te::BadRapid;
     } else if (t == -2) {
       FeedError(rec);
+    } else if (t == -4) {
+      Faulty(rec, Fault::NegativeRepeat);
     }
   }
   std::copy(target_, target_ + 3, pos_);
@@ -378,11 +402,12 @@ void Estimator::Arc(const neutralformatRec& rec) {
   const double r = std::hypot(e[0] - c[0], e[1] - c[1]);
   double a1 = VectorAngle(s[0] - c[0], s[1] - c[1]);
   double a2 = VectorAngle(e[0] - c[0], e[1] - c[1]);
-  // A centre on the start or the end point (no centre words, an R too small
-  // for the chord) gives the arc no direction: a faulty block, no length and
-  // no time.
-  if (a1 == kNoDirection || a2 == kNoDirection) {
-    if (static_cast<int>(r_.faultyArcs.size()) < kArcListLimit) r_.faultyArcs.push_back(rec.blockNo);
+  // A centre on the start or the end point (no centre words) gives the arc
+  // no direction, and an R too small for the chord gives it no centre: a
+  // faulty block, no length, no time and no extent.
+  const bool tooSmall = ArcRadiusTooSmall(rec, s, e);
+  if (tooSmall || a1 == kNoDirection || a2 == kNoDirection) {
+    Faulty(rec, tooSmall ? Fault::ArcRadiusTooSmall : Fault::ArcWithoutCentre);
     std::copy(target_, target_ + 3, pos_);
     return;
   }
@@ -416,7 +441,7 @@ void Estimator::Arc(const neutralformatRec& rec) {
         double range[2];
         const int before = r_.errors;
         const double t =
-            LatheMoveTime(rec, p1[0], p1[1], p2[0], p2[1], r_.maxRpm, range, perRev_, r_.errors, in_.metric);
+            LatheMoveTime(rec, p1[0], p1[1], p2[0], p2[1], r_.maxRpm, range, perRev_, r_.errors, r_.metric);
         if ((r_.errors & te::BadFeed) && !(before & te::BadFeed)) r_.errorBlock = rec.blockNo;
         r_.arcTime += t;
         ToolTime(t);
@@ -426,6 +451,15 @@ void Estimator::Arc(const neutralformatRec& rec) {
     }
   }
   std::copy(target_, target_ + 3, pos_);
+}
+
+// An arc given by its radius whose chord is longer than the diameter has no
+// centre: the reader could not place one (it leaves the origin there).
+bool Estimator::ArcRadiusTooSmall(const neutralformatRec& rec, const double s[2], const double e[2]) const {
+  if (words_.kind == ProgramKind::Conversational || !(rec.letters & interp::lt::Bit('R')) || IsVacant(rec.R) ||
+      rec.R == 0)
+    return false;
+  return std::hypot(e[0] - s[0], e[1] - s[1]) - 2 * std::fabs(rec.R) > 1e-7;
 }
 
 void Estimator::ArcExtremes(const double c[2], double r, double sweep, const double s[2], const double e[2],
@@ -490,6 +524,8 @@ TimePageTexts TimeTexts(const EstimateResult& r, int toolChangeCount, char sep, 
   t.latheLinearTime = Fixed("%9.3f", r.linearTime, sep);
   if (!IsVacant(r.rpmMin) && r.rpmMax != kNoneYet)
     t.speedRange = Fixed("%.0f", r.rpmMin, sep) + "-" + Fixed("%.0f", r.rpmMax, sep);
+  t.latheUnits = std::string(r.metric ? "Metric" : "English") +
+                 (r.programUnit ? (r.programUnit == 21 ? " (G21)" : " (G20)") : " (setting)");
   t.rapidDist = Fixed("%9.3f", r.rapidDist, sep);
   t.linearDist = Fixed("%9.3f", r.linearDist, sep);
   t.arcDist = Fixed("%9.3f", r.arcDist, sep);

@@ -36,8 +36,9 @@ double Distance3D(double x1, double y1, double z1, double x2, double y2, double 
 
 // Minutes of one canned cycle block from the initial level z0: rapid to R,
 // feed to the hole bottom (in and out for 74, 84, 85, 89; pecks for 73 and 83),
-// rapid back to z0; times the repeat of an L word. -1 unusable rapid rate, -2
-// unusable feed, -3 no hole bottom.
+// rapid back to z0; times the repeat of an L word. -1 unusable rapid rate (0,
+// negative or not finite), -2 unusable feed, -3 no hole bottom, -4 a negative
+// repeat count.
 double CycleTime(const interp::neutralformatRec& rec, double rapid, double z0, double cycle, bool perRev);
 
 // Minutes of one turning feed move from (sx, sz) to (ex, ez) (X a radius, as
@@ -63,6 +64,20 @@ struct EstimateInput {
   int toolChangeCount = 0;
 };
 
+// Why a block adds nothing to the estimate.
+enum class Fault {
+  ArcWithoutCentre,   // the arc's centre lies on its start or end point
+  ArcRadiusTooSmall,  // an R arc whose radius is less than half its chord
+  NegativeDwell,
+  NegativeRepeat,     // a canned cycle repeated a negative number of times
+};
+
+struct FaultyBlock {
+  int block;
+  Fault fault;
+  bool operator==(const FaultyBlock&) const = default;
+};
+
 struct EstimateResult {
   bool lathe = false;
   double rapidDist = 0, linearDist = 0, arcDist = 0;
@@ -72,10 +87,14 @@ struct EstimateResult {
   int errors = 0;
   int errorBlock = 2147483647;      // block number of the feed-rate error
   int extentBlocks[6] = {0, 0, 0, 0, 0, 0};  // X min, X max, Y min, Y max, Z min, Z max
-  // Blocks of arcs whose centre lies on their start or end point (the first
-  // kArcListLimit, as the other arc lists of the analysis): they add no length
-  // and no time.
-  std::vector<int> faultyArcs;
+  // Blocks that add no length, no time and no extent: arcs without a usable
+  // centre, negative dwells and repeats (the first kArcListLimit, as the other
+  // block lists of the analysis).
+  std::vector<FaultyBlock> faultyBlocks;
+  // The unit of the turning rpm factor: the program's G20 or G21 where it gave
+  // one (programUnit 20 or 21, the last one read), else the metric setting.
+  bool metric = false;
+  int programUnit = 0;
 
   double LatheTotal() const { return rapidTime + linearTime + toolChangeTime + arcTime; }
   double MillTotal() const { return LatheTotal() + cycleTime; }
@@ -96,6 +115,7 @@ struct TimePageTexts {
   std::string millTotal, latheTotal;
   std::string latheArcDist, latheArcTime, latheRapidDist, latheRapidTime, latheLinearDist, latheLinearTime;
   std::string speedRange;                            // "382-764", empty without one
+  std::string latheUnits;                            // the unit of the rpm factor and where it came from
 };
 TimePageTexts TimeTexts(const EstimateResult& r, int toolChangeCount, char separator,
                         const std::string& toolChangesCaption = "Tool Change(s)",

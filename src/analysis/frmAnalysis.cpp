@@ -273,6 +273,7 @@ void TAnalysis::BuildForm() {
   t2->addWidget(label(tabTime2, lblTCOutDescLathe, "lblTCOutDescLathe", "Tool Change(s)"), row, 0);
   t2->addWidget(label(tabTime2, lblTCOutLathe, "lblTCOutLathe"), row++, 2);
   output(t2, tabTime2, "lblSpeedRangeDesc", "RPM range:", none, nullptr, lblSpeedRangeOut, "lblSpeedRangeOut");
+  output(t2, tabTime2, "lblUnitsDescLathe", "Units:", none, nullptr, lblUnitsOutLathe, "lblUnitsOutLathe");
   output(t2, tabTime2, "lblTimeEstDesc", "Total time (Min.):", none, nullptr, lblTimeEstOut, "lblTimeEstOut");
   t2->addWidget(label(tabTime2, lblTimeErrorLathe, "lblTimeErrorLathe", "No errors"), row++, 0, 1, 3);
   lblTimeErrorLathe->setStyleSheet(QStringLiteral("color: red"));
@@ -492,6 +493,7 @@ void TAnalysis::ShowReport() {
   lblLinearDistOutLathe->setText(Q(t.latheLinearDist));
   lblLinearTimeOutLathe->setText(Q(t.latheLinearTime));
   lblSpeedRangeOut->setText(Q(t.speedRange));
+  lblUnitsOutLathe->setText(Q(t.latheUnits));
   lblRapidDistOut->setText(Q(t.rapidDist));
   lblLinearDistOut->setText(Q(t.linearDist));
   lblArcDistOut->setText(Q(t.arcDist));
@@ -525,12 +527,15 @@ void TAnalysis::ShowReport() {
   if (errors & analysis::te::NoMaxRpm) lblTimeErrorLathe->setText(Q(T(925, "No max RPM specified in CSS mode")));
 
   if (errors) cmdRecalcTime->setEnabled(false);
-  // Without a usable rapid rate or tool change time the estimate has no
-  // figures to show, only its error.
-  const bool noFigures = errors & (analysis::te::BadRapid | analysis::te::BadToolChangeTime);
+  // Without a usable rapid rate or tool change time, or without the max RPM
+  // that constant surface speed needs, the estimate has no figures to show,
+  // only its error.
+  const bool noFigures =
+      errors & (analysis::te::BadRapid | analysis::te::BadToolChangeTime | analysis::te::NoMaxRpm);
   if (noFigures)
     for (QLabel* figure : {lblTimeEstOut, lblArcDistOutLathe, lblArcTimeOutLathe, lblRapidDistOutLathe,
                            lblRapidTimeOutLathe, lblLinearDistOutLathe, lblLinearTimeOutLathe, lblSpeedRangeOut,
+                           lblUnitsOutLathe,
                            lblRapidDistOut, lblLinearDistOut, lblArcDistOut, lblRapidTimeOut, lblLinearTimeOut,
                            lblArcTimeOut, lblCycTimeOut, lblTCTimeOut, lblTCOutLathe, lblTotalTimeOut})
       figure->clear();
@@ -539,10 +544,11 @@ void TAnalysis::ShowReport() {
     lblTimeError->setText(text);
     lblTimeErrorLathe->setText(text);
   }
-  // An arc centred on its own start or end point adds no time: the page says so.
-  if (!report_.faultyArcText.empty())
+  // A faulty block (an arc without a usable centre, a negative dwell or
+  // repeat) adds nothing: the page says so.
+  if (!report_.faultyBlockText.empty())
     for (QLabel* label : {lblTimeError, lblTimeErrorLathe})
-      if (label->text().isEmpty()) label->setText(Q(report_.faultyArcText));
+      if (label->text().isEmpty()) label->setText(Q(report_.faultyBlockText));
 
   // Tools.
   lboxTools->clear();

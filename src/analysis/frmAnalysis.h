@@ -142,6 +142,6 @@ class TAnalysis : public QDialog {
   QPushButton* cmdReCalcLathe = nullptr;
   QLabel *lblTimeEstOut = nullptr, *lblArcDistOutLathe = nullptr, *lblArcTimeOutLathe = nullptr,
          *lblRapidDistOutLathe = nullptr, *lblRapidTimeOutLathe = nullptr, *lblLinearDistOutLathe = nullptr,
-         *lblLinearTimeOutLathe = nullptr, *lblSpeedRangeOut = nullptr, *lblTCOutLathe = nullptr,
+         *lblLinearTimeOutLathe = nullptr, *lblSpeedRangeOut = nullptr, *lblUnitsOutLathe = nullptr, *lblTCOutLathe = nullptr,
          *lblTCOutDescLathe = nullptr, *lblTimeErrorLathe = nullptr;
 };

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -299,3 +301,144 @@ TEST(GeneralAnalysis, RecordsWithoutALinePointAtTheirBlock) {
   ASSERT_TRUE(z);
   EXPECT_EQ(z->maxLine, 1) << "the clearance height comes from the first call";
 }
+
+namespace {
+
+// A drilling cycle right after an arc positions at rapid and runs its cycle:
+// it is no arc about the last arc's centre words. Hand-computed at rapid 100:
+// feed moves 5 + 10 + 10 + 10 + 20 at F100; at F100 two quarter circles of
+// radius 10, the clockwise G2 from (0, 30) to (-10, 20) about (0, 20) of
+// three quarters, a quarter circle of radius 5; at the cycle's F50 the last
+// half circle of radius 2.5 x sqrt 2; the rapid from (-5, -5) to (5, 5); the
+// cycle from the initial level Z0 up to R2 (2 / 100), down to Z-5 (7 / 50)
+// and back to Z0 (5 / 100).
+TEST(GeneralAnalysis, DrillingCycleAfterAnArcIsAPositioningAndTheCycle) {
+  const std::string text =
+      "G90 G17 G21\r\nG0 X0 Y0 Z5.\r\nG1 Z0 F100.\r\nG1 X10.\r\nG3 X20. Y10. R10.\r\nG1 Y20.\r\n"
+      "G3 X10. Y30. I-10. J0.\r\nG1 X0.\r\nG2 X-10. Y20. I0. J-10.\r\nG1 Y0.\r\nG3 X-5. Y-5. I5. J0.\r\n"
+      "G81 X5. Y5. Z-5. R2. F50.\r\nG80\r\nG2 X10. Y0. I2.5 J-2.5\r\nM30\r\n";
+  const AnalysisReport r = Analyse(text);
+  const double pi = 3.1415926;  // the estimate's own
+  const double quarters10 = 5 * pi * 10 / 2, quarter5 = pi * 5 / 2, half = pi * 2.5 * std::sqrt(2.0);
+  EXPECT_EQ(r.time.errors, 0);
+  EXPECT_TRUE(r.time.faultyBlocks.empty());
+  EXPECT_NEAR(r.time.linearDist, 55, 1e-9);
+  EXPECT_NEAR(r.time.linearTime, 0.55, 1e-9);
+  EXPECT_NEAR(r.time.arcDist, quarters10 + quarter5 + half, 1e-6);
+  EXPECT_NEAR(r.time.arcTime, (quarters10 + quarter5) / 100 + half / 50, 1e-6);
+  EXPECT_NEAR(r.time.rapidDist, std::sqrt(200.0), 1e-9);
+  EXPECT_NEAR(r.time.rapidTime, std::sqrt(200.0) / 100, 1e-9);
+  EXPECT_NEAR(r.time.cycleTime, 0.02 + 0.14 + 0.05, 1e-9);
+  const double total = 0.55 + (quarters10 + quarter5) / 100 + half / 50 + std::sqrt(200.0) / 100 + 0.21;
+  EXPECT_NEAR(r.time.MillTotal(), total, 1e-6);
+  EXPECT_EQ(r.timeTexts.cycleTime, "      0.2");
+  // The extents are the written ones: no arc about (0, -5) through the hole.
+  EXPECT_EQ(Row(r, 'X')->minText, "-10.00000");
+  EXPECT_EQ(Row(r, 'X')->minLine, 8);
+  EXPECT_EQ(Row(r, 'Y')->minText, "-5.00000");
+  EXPECT_EQ(Row(r, 'Y')->minLine, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// A conversational program's table counts where the tool goes: not the zeros
+// of the start record (line 0), not the datum shift's X+100 and IY+50 (lines
+// 23 and 24); the drilling cycle's hole bottom Q201=-15 below the surface
+// Q203=+0 is reached at each hole of the called label.
+TEST(GeneralAnalysis, ConversationalTableCountsOnlyPositionsTheToolReaches) {
+  std::ifstream in(std::string(TESSIK_TEST_DATA) + "/interp/conv_sample.h", std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(text.empty());
+  const AnalysisReport r = Analyse(text, Input(ProgramKind::Conversational));
+  const GridRow* x = Row(r, 'X');
+  const GridRow* y = Row(r, 'Y');
+  const GridRow* z = Row(r, 'Z');
+  ASSERT_TRUE(x && y && z);
+  EXPECT_EQ(z->minText, "  -15");
+  EXPECT_EQ(z->maxText, "  100");
+  EXPECT_EQ(z->maxLine, 28);  // 28 L Z+100 FMAX M30
+  // X+40 at lines 6 and 15, and the rounding arc at line 7 ends there.
+  EXPECT_NEAR(std::stod(x->maxText), 40, 1e-5);
+  EXPECT_EQ(y->maxText, "   30");
+  EXPECT_EQ(x->minText, "  -15");  // the circle about CC X+0 Y+15 (line 12)
+  EXPECT_EQ(x->minLine, 12);
+  for (const GridRow* row : {x, y, z}) {
+    EXPECT_NE(row->minLine, 0) << row->letter;
+    EXPECT_NE(row->maxLine, 0) << row->letter;
+    EXPECT_NE(row->maxLine, 22) << row->letter;
+    EXPECT_NE(row->maxLine, 23) << row->letter;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Generated programs of moves, arcs by centre and by radius (some too small
+// for their chord), drilling cycles right after arcs, repeats, dwells of
+// either sign, units, surface speed and feed words of any sign, estimated in
+// both machine modes with usable and unusable rates: no distance, time, tool
+// minute or total is ever negative or not finite.
+TEST(GeneralAnalysis, NoEstimateOfAGeneratedProgramIsNegative) {
+  std::mt19937 rng(64);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto number = [&] { return std::to_string(pick(81) - 40) + (pick(2) ? "." : ".5"); };
+  const char* const kWords[] = {"G0", "G1", "G2", "G3", "G90", "G91", "G17", "G18", "G19", "G20", "G21",
+                                "G80", "G98", "G99", "G94", "G95", "G96", "G97", "M3", "M30", "T1 M6",
+                                "T2 M6", "H1", "D2", "G50 S2000", "S300", "S-50"};
+  const char* const kBlocks[] = {"G81 Z-5. R2. F50.", "G83 Z-8. R1. Q-2. F40.", "G73 Z-3. R1. Q1. F60.",
+                                 "G84 Z-4. R2. F1.", "G81 Z-5. R2. L3 F50.", "G81 Z-5. R2. L-3 F50.",
+                                 "G4 P1500", "G4 P-2500", "G4 X1.5", "G4 X-25.", "G4 U-2.5", "G4 U2.",
+                                 "F-100.", "F0", "F100.", "F0.2"};
+  int estimates = 0, faulty = 0;
+  for (int program = 0; program < 300; ++program) {
+    std::string text = "G0 X0 Y0 Z5.\r\nG1 Z0 F100.\r\n";
+    for (int line = 8 + pick(20); line > 0; --line) {
+      std::string l;
+      switch (pick(4)) {
+        case 0: l = kBlocks[pick(16)]; break;
+        case 1: l = std::string(pick(2) ? "G2" : "G3") + " X" + number() + " Y" + number() + " R" + number(); break;
+        case 2: l = std::string(pick(2) ? "G2" : "G3") + " X" + number() + " Z" + number() + " I" + number() +
+                    " J" + number() + " K" + number(); break;
+        default:
+          for (int k = 1 + pick(3); k > 0; --k) l += std::string(kWords[pick(27)]) + " ";
+          l += std::string(1, "XYZUW"[pick(5)]) + number();
+          break;
+      }
+      text += l + "\r\n";
+    }
+    for (int mode : {1, 2}) {
+      AnalysisInput in = Input();
+      in.machineModeOverride = mode;
+      const double rates[] = {100, 0.5, -100, 0};
+      in.mill = {rates[pick(4)], pick(4) ? 10.0 : -5.0};
+      in.lathe = {rates[pick(4)], pick(4) ? 2.0 : -1.0};
+      in.forceCss = pick(2);
+      in.forceIpr = pick(2);
+      in.metric = pick(2);
+      in.maxRpmOverride = pick(3) == 0;
+      in.maxRpm = pick(2) ? 3000.0 : -3000.0;
+      const AnalysisReport r = Analyse(text, in);
+      const EstimateResult& t = r.time;
+      const std::string name = "program " + std::to_string(program) + " mode " + std::to_string(mode) + "\n" + text;
+      for (double v : {t.rapidDist, t.linearDist, t.arcDist, t.rapidTime, t.linearTime, t.arcTime, t.cycleTime,
+                       t.toolChangeTime, t.LatheTotal(), t.MillTotal()}) {
+        EXPECT_GE(v, 0) << name;
+        EXPECT_TRUE(std::isfinite(v)) << name;
+      }
+      for (const ToolData& tool : r.tools) EXPECT_GE(tool.Minutes, 0) << name;
+      for (const std::string* s : {&r.timeTexts.millTotal, &r.timeTexts.latheTotal, &r.timeTexts.cycleTime})
+        EXPECT_EQ(s->find('-'), std::string::npos) << *s << "\n" << name;
+      ++estimates;
+      faulty += !t.faultyBlocks.empty();
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_EQ(estimates, 600);
+  EXPECT_GT(faulty, 100);
+  std::printf("%d estimates, %d with faulty blocks\n", estimates, faulty);
+}
+
+}  // namespace

@@ -28,8 +28,8 @@ struct Estimated {
   PathExtents extents;
 };
 
-Estimated Estimate(const std::string& text, ToolList tools = {}, bool lathe = false, int flags = 0x10000) {
-  interp::TextLineSource src(text);
+// The records of a G-code program read with the reader's flags.
+interp::RecordStream Read(interp::TextLineSource& src, int flags = 0x10000) {
   interp::MacroVariables vars;
   interp::IsoReadInput in;
   in.source = &src;
@@ -38,6 +38,12 @@ Estimated Estimate(const std::string& text, ToolList tools = {}, bool lathe = fa
   interp::RecordStream records;
   int outFlags = 0;
   interp::ReadISOProgram(in, records, outFlags);
+  return records;
+}
+
+Estimated Estimate(const std::string& text, ToolList tools = {}, bool lathe = false, int flags = 0x10000) {
+  interp::TextLineSource src(text);
+  const interp::RecordStream records = Read(src, flags);
   EstimateInput e;
   e.lathe = lathe;
   e.rapidRate = 100;
@@ -135,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CycleCase{"RepeatThree", 81, 1.0, 0.1, -0.5, kVacant, 10, 100, 3.0, 0.252},
                     CycleCase{"NoFeed", 81, 1.0, 0.1, -0.5, kVacant, 0, 100, kVacant, -2},
                     CycleCase{"NoRapid", 81, 1.0, 0.1, -0.5, kVacant, 10, 0, kVacant, -1},
+                    CycleCase{"NegativeRapid", 81, 1.0, 0.1, -0.5, kVacant, 10, -100, kVacant, -1},
+                    CycleCase{"NegativeRepeat", 81, 1.0, 0.1, -0.5, kVacant, 10, 100, -3.0, -4},
                     CycleCase{"NoHoleBottom", 81, 1.0, 0.1, kVacant, kVacant, 10, 100, kVacant, -3}),
     [](const testing::TestParamInfo<CycleCase>& i) { return std::string(i.param.name); });
 
@@ -227,12 +235,15 @@ TEST(TimeEstimate, NothingEverTakesNegativeTime) {
     const char* name;
     const char* program;
     int faultyBlock;  // 0: none
+    Fault fault;
   } cases[] = {
-      {"NoCentreWords", "T1 M6\r\nG0 X0 Y0 Z0\r\nG2 X10 Y0 F100\r\nG1 X20\r\n", 3},
-      {"CentreOnTheStart", "T1 M6\r\nG0 X0 Y0 Z0\r\nG2 X10 Y0 I0 J0 F100\r\nG1 X20\r\n", 3},
-      {"RadiusTooSmall", "T1 M6\r\nG0 X0 Y0 Z0\r\nG2 X10 Y0 R2 F100\r\nG1 X20\r\n", 3},
-      {"CounterClockwise", "T1 M6\r\nG0 X0 Y0 Z0\r\nG3 X10 Y5 F100\r\nG1 X20\r\n", 3},
-      {"NegativeFeed", "T1 M6\r\nG0 X0 Y0 Z0\r\nG1 X10 F-100\r\n", 0},
+      {"NoCentreWords", "T1 M6\r\nG0 X0 Y0 Z0\r\nG2 X10 Y0 F100\r\nG1 X20\r\n", 3, Fault::ArcWithoutCentre},
+      {"CentreOnTheStart", "T1 M6\r\nG0 X0 Y0 Z0\r\nG2 X10 Y0 I0 J0 F100\r\nG1 X20\r\n", 3,
+       Fault::ArcWithoutCentre},
+      {"RadiusTooSmall", "T1 M6\r\nG0 X0 Y0 Z0\r\nG2 X10 Y0 R2 F100\r\nG1 X20\r\n", 3,
+       Fault::ArcRadiusTooSmall},
+      {"CounterClockwise", "T1 M6\r\nG0 X0 Y0 Z0\r\nG3 X10 Y5 F100\r\nG1 X20\r\n", 3, Fault::ArcWithoutCentre},
+      {"NegativeFeed", "T1 M6\r\nG0 X0 Y0 Z0\r\nG1 X10 F-100\r\n", 0, Fault::ArcWithoutCentre},
   };
   for (const Case& c : cases) {
     const Estimated e = Estimate(c.program, {{0, "", "T1", "", 0}});
@@ -241,7 +252,7 @@ TEST(TimeEstimate, NothingEverTakesNegativeTime) {
                      r.toolChangeTime, e.tools[0].Minutes})
       EXPECT_GE(v, 0) << c.name;
     if (c.faultyBlock) {
-      EXPECT_EQ(r.faultyArcs, std::vector<int>{c.faultyBlock}) << c.name;
+      EXPECT_EQ(r.faultyBlocks, (std::vector<FaultyBlock>{{c.faultyBlock, c.fault}})) << c.name;
       EXPECT_EQ(r.arcDist, 0) << c.name;
       EXPECT_EQ(r.arcTime, 0) << c.name;
       EXPECT_DOUBLE_EQ(r.linearDist, 10) << c.name << ": the next move starts at the arc's end";
@@ -264,4 +275,94 @@ TEST(TimeEstimate, NothingEverTakesNegativeTime) {
       EXPECT_EQ((r.errors & te::BadToolChangeTime) != 0, change < 0) << change;
       EXPECT_GE(r.toolChangeTime, 0) << change;
     }
+}
+
+// Blocks that add nothing, no length, no time and no extent, and are listed
+// with their fault: negative dwells (X and P in milling, U in turning) and R
+// arcs whose radius is too small for the chord (the reader leaves their
+// centre at the origin).
+TEST(TimeEstimate, FaultyBlocksAddNothing) {
+  struct Case {
+    const char* name;
+    const char* program;
+    bool lathe;
+    std::vector<FaultyBlock> faulty;
+    double linearDist;
+  } cases[] = {
+      {"DwellX", "G0 X0 Y0 Z5.\r\nG1 X10. F100.\r\nG4 X-25.\r\nM30\r\n", false, {{3, Fault::NegativeDwell}}, 10},
+      {"DwellP", "G0 X0 Y0 Z5.\r\nG1 X10. F100.\r\nG4 P-2500\r\nM30\r\n", false, {{3, Fault::NegativeDwell}}, 10},
+      {"LatheDwellU", "G0 X20. Z5.\r\nG1 X10. F100.\r\nG4 U-2.5\r\nM30\r\n", true, {{3, Fault::NegativeDwell}}, 10},
+      {"RadiusTooSmall", "G0 X5. Y5. Z5.\r\nG1 Z0 F100.\r\nG2 X20. Y5. R1.\r\nG1 X25.\r\n", false,
+       {{3, Fault::ArcRadiusTooSmall}}, 10},
+      {"RadiusTooSmallFromX10", "G0 X10. Y0 Z0\r\nG2 X20. Y0. R1. F100.\r\nG1 X25.\r\n", false,
+       {{2, Fault::ArcRadiusTooSmall}}, 5},
+  };
+  for (const Case& c : cases) {
+    const Estimated e = Estimate(c.program, {{0, "", "T1", "", 0}}, c.lathe, c.lathe ? 0x430 : 0x10000);
+    const EstimateResult& r = e.result;
+    EXPECT_EQ(r.errors, 0) << c.name;
+    EXPECT_EQ(r.faultyBlocks, c.faulty) << c.name;
+    EXPECT_EQ(r.arcDist, 0) << c.name;
+    EXPECT_EQ(r.arcTime, 0) << c.name;
+    EXPECT_EQ(r.cycleTime, 0) << c.name;
+    EXPECT_NEAR(r.linearDist, c.linearDist, 1e-12) << c.name;
+    EXPECT_NEAR(r.linearTime, c.linearDist / 100, 1e-12) << c.name << ": the feed moves alone";
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_EQ(e.extents.min[a], kVacant) << c.name << ": no arc reached an extent";
+      EXPECT_EQ(e.extents.max[a], -kVacant) << c.name;
+    }
+  }
+
+  // A cycle repeated a negative number of times (a record from any reader)
+  // adds no cycle time and is listed.
+  const std::string text = "G0 X0 Y0 Z5.\r\nG81 X5. Y5. Z-5. R2. F50. L3\r\nG80\r\n";
+  interp::TextLineSource src(text);
+  const interp::RecordStream read = Read(src);
+  interp::RecordStream records;
+  for (size_t i = 0; i < read.Count(); ++i) {
+    neutralformatRec rec = read[i];
+    if (rec.gCodes & interp::gc::G81_89) rec.letters |= interp::lt::Bit('L'), rec.repeatMark = -3;
+    records.Append(rec);
+  }
+  EstimateInput e;
+  e.rapidRate = 100;
+  e.toolChangeSeconds = 10;
+  ToolList tools;
+  const EstimateResult r = EstimateTime(records, e, tools, nullptr, [](int) { return std::string_view(); }, {});
+  EXPECT_EQ(r.cycleTime, 0);
+  ASSERT_FALSE(r.faultyBlocks.empty());
+  EXPECT_EQ(r.faultyBlocks[0], (FaultyBlock{2, Fault::NegativeRepeat}));
+}
+
+// The turning rpm factor follows the program's G20 or G21; the metric
+// setting decides only for a program that gives neither. A facing cut at
+// S100 from diameter 40 to 20: 795.8-1591.5 rpm in millimetres, 9.5-19.1 in
+// inches.
+TEST(TimeEstimate, LatheUnitsComeFromTheProgram) {
+  struct Case {
+    const char* head;
+    bool metricSetting;
+    const char* range;
+    const char* units;
+  } cases[] = {
+      {"G21\r\n", false, "796-1592", "Metric (G21)"},  {"G20\r\n", true, "10-19", "English (G20)"},
+      {"", true, "796-1592", "Metric (setting)"},       {"", false, "10-19", "English (setting)"},
+      {"G20\r\nG21\r\n", false, "796-1592", "Metric (G21)"},
+  };
+  for (const Case& c : cases) {
+    const std::string text =
+        std::string(c.head) + "G50 S3000\r\nG96 S100 G99\r\nG0 X40. Z0\r\nG1 X20. F0.1\r\n";
+    interp::TextLineSource src(text);
+    const interp::RecordStream records = Read(src, 0x430 | 0x800);
+    EstimateInput e;
+    e.lathe = true;
+    e.rapidRate = 100;
+    e.toolChangeSeconds = 10;
+    e.metric = c.metricSetting;
+    ToolList tools;
+    const EstimateResult r = EstimateTime(records, e, tools, nullptr, [](int) { return std::string_view(); }, {});
+    const TimePageTexts t = TimeTexts(r, 0, '.');
+    EXPECT_EQ(t.speedRange, c.range) << c.head << c.metricSetting;
+    EXPECT_EQ(t.latheUnits, c.units) << c.head << c.metricSetting;
+  }
 }

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -294,7 +295,7 @@ TEST_F(AnalysisDialog, NegativeRatesAreRefusedAndFaultyArcsShown) {
   // The arc with an R too small for its chord adds nothing and is named on the page.
   EXPECT_EQ(Text(*dlg, "lblTimeError"), "Start to end distance greater than radius in block 4");
   EXPECT_NEAR(dlg->report().time.arcDist, 5 * 3.14159265358979, 1e-5);
-  EXPECT_EQ(dlg->report().time.faultyArcs, std::vector<int>{4});
+  EXPECT_EQ(dlg->report().time.faultyBlocks, (std::vector<analysis::FaultyBlock>{{4, analysis::Fault::ArcRadiusTooSmall}}));
 
   const QString total = Text(*dlg, "lblTotalTimeOut");
   struct Field {
@@ -321,6 +322,55 @@ TEST_F(AnalysisDialog, NegativeRatesAreRefusedAndFaultyArcsShown) {
   lathe->setText("-2");
   Child<QPushButton>(*dlg, "cmdReCalcLathe")->click();
   EXPECT_EQ(prompts.last().text, "Invalid tool change time");
+}
+
+}  // namespace
+
+namespace {
+
+// A mill program on the 2 Axis page: surface speed by default and no max
+// RPM, so the page cannot estimate; it shows its error and no figures. With
+// the override the figures come back.
+TEST_F(AnalysisDialog, TwoAxisPageShowsNoFiguresWithoutAMaxRpm) {
+  auto dlg = Open("T1 M6\r\nG0 X0 Y0 Z0\r\nG1 X5. F100.\r\nG1 X10.\r\nM30\r\n");
+  auto* pages = Child<QTabWidget>(*dlg, "PageControl2");
+  ASSERT_EQ(pages->currentWidget()->objectName(), "tabTime3");
+  pages->setCurrentWidget(Child<QWidget>(*dlg, "tabTime2"));
+  ASSERT_TRUE(dlg->report().time.lathe);
+  EXPECT_EQ(Text(*dlg, "lblTimeErrorLathe"), "No max RPM specified in CSS mode");
+  const char* figures[] = {"lblTimeEstOut",         "lblArcDistOutLathe",    "lblArcTimeOutLathe",
+                           "lblRapidDistOutLathe",  "lblRapidTimeOutLathe",  "lblLinearDistOutLathe",
+                           "lblLinearTimeOutLathe", "lblSpeedRangeOut",      "lblUnitsOutLathe",
+                           "lblTCOutLathe",         "lblTotalTimeOut",       "lblLinearDistOut"};
+  for (const char* name : figures) EXPECT_TRUE(Text(*dlg, name).isEmpty()) << name;
+  EXPECT_TRUE(Child<QTreeWidget>(*dlg, "lboxTools")->topLevelItem(0)->text(4).isEmpty());
+
+  Child<QCheckBox>(*dlg, "optOverrideMaxRPM")->setChecked(true);
+  Child<QLineEdit>(*dlg, "txtMaxRPM")->setText("3000");
+  Child<QPushButton>(*dlg, "cmdReCalcLathe")->click();
+  EXPECT_TRUE(Text(*dlg, "lblTimeErrorLathe").isEmpty());
+  EXPECT_EQ(Text(*dlg, "lblLinearDistOutLathe"), "   10.000");
+  EXPECT_EQ(Text(*dlg, "lblUnitsOutLathe"), "English (setting)");
+}
+
+// The shipped G21 turning program with the English default: the page times
+// it in millimetres and says so.
+TEST_F(AnalysisDialog, TwoAxisPageTakesTheProgramsUnit) {
+  std::ifstream in(std::string(TESSIK_BIN_DIR) + "/../share/tessik/Samples/CNC Programs/lathe_g71.nc",
+                   std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(text.empty());
+  auto dlg = Open(text);
+  ASSERT_TRUE(dlg->IsLatheEstimate);
+  EXPECT_FALSE(Child<QRadioButton>(*dlg, "optMetricLathe")->isChecked());
+  EXPECT_EQ(Text(*dlg, "lblSpeedRangeOut"), "1085-2500");
+  EXPECT_EQ(Text(*dlg, "lblUnitsOutLathe"), "Metric (G21)");
+  // Metric set gives the same figures.
+  const QString total = Text(*dlg, "lblTimeEstOut");
+  Child<QRadioButton>(*dlg, "optMetricLathe")->click();
+  Child<QPushButton>(*dlg, "cmdReCalcLathe")->click();
+  EXPECT_EQ(Text(*dlg, "lblTimeEstOut"), total);
+  EXPECT_EQ(Text(*dlg, "lblUnitsOutLathe"), "Metric (G21)");
 }
 
 }  // namespace
