@@ -64,7 +64,12 @@ void ConversationalReader::Cc() {
 void ConversationalReader::C() {
   RotationCodes();
   const double start[3] = {cur_[0], cur_[1], cur_[2]};
-  plane_ = PlaneFromLetters(rec_.letters);
+  // An arc about the pole turns in the pole's plane: a C block that names
+  // one axis (C X+60 after CC X+55 Z+0) or all three keeps it; only two
+  // named axes choose the plane themselves.
+  const uint32_t axes = rec_.letters & (lt::Bit('X') | lt::Bit('Y') | lt::Bit('Z'));
+  if (axes && (axes & (axes - 1)) && axes != (lt::Bit('X') | lt::Bit('Y') | lt::Bit('Z')))
+    plane_ = PlaneFromLetters(rec_.letters);
   TakeGivenAxes();
   int a, b, t;
   PlaneAxes(plane_, a, b, t);

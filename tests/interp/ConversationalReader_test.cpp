@@ -301,6 +301,31 @@ TEST(ConversationalArcs, PolarWordsCircleAndRadius) {
   EXPECT_EQ(bad.recs[2].errors, 0x8u);   // ends where it starts
 }
 
+TEST(ConversationalArcs, AnArcTurnsInItsPolesPlane) {
+  // C names one axis: the pole's X/Z plane holds; two named axes choose.
+  struct Case {
+    const char* name;
+    std::string lines;
+    uint32_t plane;
+    double i, j, k;
+  } cases[] = {
+      {"pole in XZ, one axis", Lines({"L X+50 Y+0 Z+0", "CC X+55 Z+0", "C X+60 DR-"}), kG18, 55, 0, 0},
+      {"pole in XZ, both axes", Lines({"L X+50 Y+0 Z+0", "CC X+55 Z+0", "C X+60 Z+0 DR-"}), kG18, 55, 0, 0},
+      {"pole in XY, one axis", Lines({"L X+50 Y+0 Z+3", "CC X+55 Y+0", "C X+60 DR-"}), kG17, 55, 0, 3},
+      {"the C block's own plane", Lines({"L X+50 Y+0 Z+0", "CC X+55 Z+0", "C X+60 Y+0 DR-"}), kG17, 55, 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto r = ReadConv(c.lines);
+    ASSERT_EQ(r.recs.size(), 2u) << c.name;
+    const auto& arc = r.recs[1];
+    EXPECT_EQ(arc.gCodes & (kG17 | kG18 | 0x100u), c.plane) << c.name;
+    EXPECT_EQ(arc.gCodes & (kG2 | kG3), kG2) << c.name;
+    EXPECT_NEAR(arc.I, c.i, 1e-9) << c.name;
+    EXPECT_NEAR(arc.J, c.j, 1e-9) << c.name;
+    EXPECT_NEAR(arc.K, c.k, 1e-9) << c.name;
+  }
+}
+
 TEST(ConversationalArcs, TangentArcs) {
   auto up = ReadConv(Lines({"L X+0 Y+0", "L X+10 Y+0", "CT X+20 Y+10"}));
   ASSERT_EQ(up.recs.size(), 3u);
