@@ -22,15 +22,26 @@ class AptWriter : public ConvertWriterFrame {
  public:
   AptWriter(const interp::RecordStream& records, const interp::LineSource& source, const ConvertSettings& settings,
             InputKind input)
-      : ConvertWriterFrame(records, source, settings), input_(input), d_(settings.outputDecimals) {}
+      : ConvertWriterFrame(records, source, settings), input_(input), d_(settings.outputDecimals), known_(records) {}
 
  protected:
   int DocType() const override { return kDocAptCl; }
   size_t BytesPerRecord() const override { return 72; }
+  // One PARTNO: the program number of the first record when it has one (the
+  // source named on a comment line after it), else the source name.
   void Header() override {
-    Put("PARTNO ");
-    Put(set_.markers.convertedFrom);
-    PutLine(HeaderName());
+    const double number = records_.Count() ? LeadingProgramNumber(records_[0]) : kVacant;
+    if (IsVacant(number)) {
+      Put("PARTNO ");
+      Put(set_.markers.convertedFrom);
+      PutLine(HeaderName());
+      return;
+    }
+    std::string partno = "PARTNO ";
+    AppendFixed(partno, number, 0);
+    PutLine(partno + " ");
+    PutLine("$$ " + set_.markers.convertedFrom + HeaderName());
+    lastProgram_ = number;
   }
   void Echo(std::string_view line) override {
     Put("$$");
@@ -47,9 +58,19 @@ class AptWriter : public ConvertWriterFrame {
     to += ", ";
     AppendFixed(to, v, decimals);
   }
-  std::string Mark(const char* opening, int line) const {
-    return std::string(opening) + set_.markers.notConverted + std::string(SourceLine(line)) + " ***********)\r\n";
+  // The program number an O word of the record names, vacant when none.
+  double LeadingProgramNumber(const neutralformatRec& rec) const {
+    if (!rb::Has(rec, 'O')) return kVacant;
+    return input_ == InputKind::GCode ? rec.seqNo : rec.progNo;
   }
+  // A mark is a comment line of its own: glued to a statement it would be
+  // read as that statement's words.
+  std::string Mark(const char* opening, int line) const {
+    return std::string("$$") + opening + set_.markers.notConverted + std::string(SourceLine(line)) +
+           " ***********)\r\n";
+  }
+  void Cycle(std::string& text, const neutralformatRec& rec);
+  void DatumShift(std::string& text, const neutralformatRec& rec, int line);
   void Spindle(std::string& text, double speed, uint32_t m);
 
   const InputKind input_;
@@ -60,6 +81,9 @@ class AptWriter : public ConvertWriterFrame {
   bool blockSkip_ = false;
   bool inCycle_ = false;
   std::string cycleName_;
+  double lastDepth_ = kVacant;  // DEPTH of the last CYCLE/ statement
+  bool returnToR_ = false;      // G99 in force
+  rb::KnownAxes known_;
   double cur_[6] = {0, 0, 0, 0, 0, 0};
   double lastF_ = kVacant, lastS_ = kVacant, lastProgram_ = kVacant;
   std::string text_;  // the record's statements (its room kept from record to record)
@@ -115,52 +139,24 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   if (g & gc::G80) {
     text += "CYCLE/ OFF\r\n";
     inCycle_ = false;
+    lastDepth_ = kVacant;
     isMove = false;
   }
-  if (g & rb::CycleBits) {
-    inCycle_ = true;
-    static constexpr struct { int code; const char* name; } kNames[] = {
-        {81, "DRILL"}, {82, "CBORE"}, {83, "DEEP"},   {84, "TAP"},   {85, "BORE"},
-        {86, "BORE6"}, {87, "BRKCHP"}, {88, "FINBOR"}, {89, "BORE9"}, {79, "PULBOR"}};
-    for (const auto& n : kNames) {
-      const uint32_t bit = n.code >= 81 ? interp::cc::G81 << (n.code - 81) : 1u << (n.code - 70);
-      if (rec.cycleCodes & bit) cycleName_ = n.name;
-    }
-    text += "CYCLE/ " + cycleName_;
-    if (!IsVacant(rec.cycleZ)) {
-      text += ", DEPTH";
-      Field(text, std::fabs(rec.cycleZ - cur_[2]), d_);
-    }
-    if (rb::Has(rec, 'R') && !IsVacant(rec.R)) {
-      text += ", CLEAR";
-      Field(text, rec.R, d_);
-    }
-    if (rb::Has(rec, 'F') && !IsVacant(rec.F)) {
-      text += ", FEEDR";
-      Field(text, rec.F, d_);
-    }
-    if (rb::Has(rec, 'P') && !IsVacant(rec.P)) {
-      text += ", DWELL";
-      Field(text, rec.P, d_);
-    }
-    if (rb::Has(rec, 'Q') && !IsVacant(rec.Q)) {
-      text += ", STEP";
-      Field(text, rec.Q, d_);
-    }
-    if (rb::Has(rec, 'L') && !IsVacant(rec.repeatMark) && rec.repeatMark != 1) {
-      text += ", REPEAT";
-      Field(text, rec.repeatMark, d_);
-    }
-    if (g & gc::G99) text += ", RETURN";
-    text += "\r\n";
+  if (rb::TurningCycle(rec)) {
+    // A turning cycle has no CL statement: the block is marked, and the
+    // contour blocks that follow it go on as moves.
+    text += Mark("( ", line);
+    isMove = false;
+  } else if ((g & rb::CycleBits) || (inCycle_ && isMove && rb::CyclePositioning(rec, true) &&
+                                     !IsVacant(rec.cycleZ) && rec.Z - rec.cycleZ != lastDepth_)) {
+    Cycle(text, rec);
   }
   if (m & mc::M98) {
-    text += "CALSUB/ ";
     if (rb::Has(rec, 'P') && IsVacant(rec.P)) {
-      // No program number (written as a variable or an expression): the
-      // mark ends the statement's line.
+      // No program number (written as a variable or an expression).
       text += Mark("(( ", line);
     } else {
+      text += "CALSUB/ ";
       if (rb::Has(rec, 'P')) {
         AppendFixed(text, rec.P, 0);
         text += ' ';
@@ -175,7 +171,7 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   }
   if (m & mc::M99) text += "ENDSUB\r\n";
   if (rb::Has(rec, 'O')) {
-    const double number = input_ == InputKind::GCode ? rec.seqNo : rec.progNo;
+    const double number = LeadingProgramNumber(rec);
     if (!IsVacant(number) && number != lastProgram_) {
       text += !IsVacant(lastProgram_) || index > 0 ? "DEFSUB/ " : "PARTNO ";
       AppendFixed(text, number, 0);
@@ -188,7 +184,7 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     AppendFixed(text, rec.P * 0.001, 3);
     text += " \r\n";
   } else if ((g & gc::G4) && rb::Has(rec, 'P')) {
-    text += "DELAY/ " + Mark("(( ", line);
+    text += Mark("(( ", line);
   }
   if (g & gc::G40) text += "CUTCOM/ OFF\r\n";
   if (g & (gc::G41 | gc::G42)) {
@@ -221,17 +217,7 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   } else if ((g & gc::G54_59) && rec.fixture >= 301 && rec.fixture <= 306) {
     text = "ORIGIN/ FIXTURE, " + std::to_string(rec.fixture - 247) + " \r\n";
   }
-  if (g & gc::G92) {
-    text += "ORIGIN/ DATUM ";
-    for (char a : {'X', 'Y', 'Z'}) {
-      const double v = a == 'X' ? rec.X : a == 'Y' ? rec.Y : rec.Z;
-      if (rb::Has(rec, a) && !IsVacant(v)) {
-        Field(text, v, d_);
-        text += ' ';
-      }
-    }
-    text += "\r\n";
-  }
+  if (g & gc::G92) DatumShift(text, rec, line);
   if (g & gc::G28) {
     std::string home = "GOHOME";
     const bool any = rb::Has(rec, 'X') || rb::Has(rec, 'Y') || rb::Has(rec, 'Z');
@@ -254,13 +240,20 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     Spindle(text, rec.S, m);
     lastS_ = rec.S;
   }
+  known_.Note(rec);
   if (isMove) {
     if (g & gc::G0) motion_ = 0;
     else if (g & gc::G1) motion_ = 1;
     else if (g & gc::G2) motion_ = 2;
     else if (g & gc::G3) motion_ = 3;
-    const bool placed = !IsVacant(rec.X) && !IsVacant(rec.Y) && !IsVacant(rec.Z);
-    if (placed) {
+    // A GOTO names all three axes: until the program has given each of them
+    // a position, its moves are left out (a made-up 0 would send the tool to
+    // the part's zero); an arc then cannot be placed and is marked.
+    const bool placed = !IsVacant(rec.X) && !IsVacant(rec.Y) && !IsVacant(rec.Z) && known_.All();
+    const bool linear = motion_ == 0 || motion_ == 1 || rb::CyclePositioning(rec, inCycle_);
+    if (!placed && !linear) {
+      text += Mark("( ", line);
+    } else if (placed) {
       const double start[3] = {cur_[0], cur_[1], cur_[2]};
       cur_[0] = rec.X, cur_[1] = rec.Y, cur_[2] = rec.Z;
       cur_[3] = rec.I, cur_[4] = rec.J, cur_[5] = rec.K;
@@ -271,7 +264,7 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
         Field(text, cur_[2], d_);
         text += "\r\n";
       };
-      if (motion_ == 0 || motion_ == 1) {
+      if (linear) {
         if (motion_ == 0 && !inCycle_) text += "RAPID\r\n";
         gotoPoint();
       } else if (const int a = plane_ == 19 ? 1 : 0, b = plane_ == 17 ? 1 : 2;
@@ -310,6 +303,67 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   if (rec.errors & rb::NotConverted) text += Mark("( ", line);
   else if (rec.errors & rb::Partial) text += Mark("(( ", line);
   Put(text);
+}
+
+// CYCLE/ positions at the GOTO that follows it and measures DEPTH from
+// there: the depth is the hole's position less its bottom. A hole whose depth
+// differs from the statement before it gets a statement of its own.
+void AptWriter::Cycle(std::string& text, const neutralformatRec& rec) {
+  inCycle_ = true;
+  static constexpr struct { int code; const char* name; } kNames[] = {
+      {81, "DRILL"}, {82, "CBORE"}, {83, "DEEP"},   {84, "TAP"},   {85, "BORE"},
+      {86, "BORE6"}, {87, "BRKCHP"}, {88, "FINBOR"}, {89, "BORE9"}, {79, "PULBOR"}};
+  for (const auto& n : kNames) {
+    const uint32_t bit = n.code >= 81 ? interp::cc::G81 << (n.code - 81) : 1u << (n.code - 70);
+    if (rec.cycleCodes & bit) cycleName_ = n.name;
+  }
+  text += "CYCLE/ " + cycleName_;
+  if (!IsVacant(rec.cycleZ) && !IsVacant(rec.Z)) {
+    lastDepth_ = rec.Z - rec.cycleZ;
+    text += ", DEPTH";
+    Field(text, lastDepth_, d_);
+  }
+  auto word = [&](const char* name, char letter, double v) {
+    if (!rb::Has(rec, letter) || IsVacant(v)) return;
+    text += name;
+    Field(text, v, d_);
+  };
+  word(", CLEAR", 'R', rec.R);
+  word(", FEEDR", 'F', rec.F);
+  word(", DWELL", 'P', rec.P);
+  word(", STEP", 'Q', rec.Q);
+  if (rb::Has(rec, 'L') && !IsVacant(rec.repeatMark) && rec.repeatMark != 1) {
+    text += ", REPEAT";
+    Field(text, rec.repeatMark, d_);
+  }
+  if (rec.gCodes & gc::G99) returnToR_ = true;
+  if (rec.gCodes & gc::G98) returnToR_ = false;
+  if (returnToR_) text += ", RETURN";
+  text += "\r\n";
+}
+
+// ORIGIN/ DATUM names its axes by their place: X, Y, Z in that order. A
+// shift that names a later axis without the ones before it, or shifts an
+// axis by an increment, has no such form and is marked.
+void AptWriter::DatumShift(std::string& text, const neutralformatRec& rec, int line) {
+  const double v[3] = {rec.X, rec.Y, rec.Z};
+  int named = 0;
+  bool prefix = true;
+  for (int k = 0; k < 3; ++k) {
+    const bool has = rb::Has(rec, static_cast<char>('X' + k)) && !IsVacant(v[k]);
+    if (has && named < k) prefix = false;
+    if (has) named = k + 1;
+  }
+  if (!prefix || (rec.letters & rb::IncrementalLetters)) {
+    text += Mark("( ", line);
+    return;
+  }
+  text += "ORIGIN/ DATUM ";
+  for (int k = 0; k < named; ++k) {
+    Field(text, v[k], d_);
+    text += ' ';
+  }
+  text += "\r\n";
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "textops/ConvertWriterFrame.h"
@@ -24,31 +23,34 @@ class ConversationalWriter : public ConvertWriterFrame {
  public:
   ConversationalWriter(const interp::RecordStream& records, const interp::LineSource& source,
                        const ConvertSettings& settings, InputKind input)
-      : ConvertWriterFrame(records, source, settings), input_(input), d_(settings.outputDecimals) {}
+      : ConvertWriterFrame(records, source, settings), input_(input), d_(settings.outputDecimals), known_(records) {}
 
  protected:
   int DocType() const override { return kDocConversational; }
   size_t BytesPerRecord() const override { return 44; }
+  // Both ends of the program carry the same name and unit: the first
+  // record's program number, else the source file's name; the program's
+  // first G20 or G21 (none when it has neither: a guessed unit would scale
+  // the part).
   void Header() override {
-    Lines("BEGIN PGM X \r\n");
+    name_ = ProgramName();
+    Lines("BEGIN PGM " + name_ + "\r\n");
     Lines(" ; " + set_.markers.convertedFrom + HeaderName() + "\r\n");
   }
   void Echo(std::string_view line) override {
     Lines("  ;" + set_.markers.inputBlock + std::string(line) + " )\r\n");
   }
   void Record(size_t index, const neutralformatRec& rec, int line) override;
-  void Trailer() override { Lines("END PGM\r\n"); }
+  void Trailer() override { Lines("END PGM " + name_ + "\r\n"); }
 
  private:
   void Lines(const std::string& text) { InsertNumberedLines(text, block_, out_); }
   std::string Source(int line) const { return std::string(SourceLine(line)); }
-  // Appends to the first output line.
-  void FirstLine(const std::function<void(std::string&)>& edit) {
-    const size_t end = out_.find("\r\n");
-    std::string first = out_.substr(0, end);
-    edit(first);
-    out_.replace(0, end, first);
+  // A comment line of its own that quotes the source line.
+  std::string Mark(const char* opening, const std::string& marker, int line) const {
+    return std::string(";") + opening + marker + Source(line) + " ***********)\r\n";
   }
+  std::string ProgramName() const;
   void Signed(std::string& to, const char* prefix, double v) {
     to += prefix;
     if (!(v < 0)) to += '+';
@@ -57,7 +59,7 @@ class ConversationalWriter : public ConvertWriterFrame {
   }
   // The coordinate words of the axes that changed; true when one was written.
   bool Coordinates(std::string& to, int first, int last, bool zAbsolute);
-  void Linear(std::string& text, int line);
+  void Linear(std::string& text, int line, bool rapid);
   void Arc(std::string& text, const neutralformatRec& rec, int line);
   void EndLine(std::string& text) {
     if (!text.empty() && text.back() != '\n') text += "\r\n";
@@ -72,10 +74,13 @@ class ConversationalWriter : public ConvertWriterFrame {
   int comp_ = -1;  // none yet
   bool compChanged_ = false;
   double cur_[6] = {0, 0, 0, 0, 0, 0};
-  double last_[6] = {0, 0, 0, 0, 0, 0};
+  // Vacant: the first move writes every axis the program has named.
+  double last_[6] = {kVacant, kVacant, kVacant, kVacant, kVacant, kVacant};
   double lastF_ = kVacant;
   double lastProgram_ = kVacant;
-  bool unitsWritten_ = false;
+  std::string name_;  // the program's name and unit
+  rb::KnownAxes known_;
+  bool inCycle_ = false;
   double feed_ = kVacant;  // the record's F
 };
 
@@ -84,7 +89,7 @@ bool ConversationalWriter::Coordinates(std::string& to, int first, int last, boo
   static const char* kAbs[] = {" X", " Y", " Z"};
   static const char* kInc[] = {" IX", " IY", " IZ"};
   for (int k = first; k <= last; ++k) {
-    if (IsVacant(cur_[k]) || cur_[k] == last_[k]) continue;
+    if (IsVacant(cur_[k]) || cur_[k] == last_[k] || !known_.Known(k)) continue;
     if (incremental_ && !(zAbsolute && k == 2) && !IsVacant(last_[k])) Signed(to, kInc[k], cur_[k] - last_[k]);
     else Signed(to, kAbs[k], cur_[k]);
     any = true;
@@ -92,14 +97,14 @@ bool ConversationalWriter::Coordinates(std::string& to, int first, int last, boo
   return any;
 }
 
-void ConversationalWriter::Linear(std::string& text, int line) {
+void ConversationalWriter::Linear(std::string& text, int line, bool rapid) {
   std::string l = "L";
   const bool any = Coordinates(l, 0, 2, false);
   if (compChanged_) {
     l += comp_ == 1 ? " RL" : comp_ == 2 ? " RR" : " R0";
     compChanged_ = false;
   }
-  if (motion_ == 0) {
+  if (rapid) {
     // A rapid stays a rapid; a new feed goes with the next feed move.
     l += " FMAX";
   } else if (!IsVacant(feed_) && feed_ != lastF_) {
@@ -130,13 +135,18 @@ void ConversationalWriter::Arc(std::string& text, const neutralformatRec& rec, i
   EndLine(text);
   text += cc + "\r\n";
   text += (rec.letters & lt::BlockSkip) ? "/C" : "C";
+  // The end point names both of the plane's axes, so that the arc's plane
+  // is that of its pole to a reader that takes it from the C block alone.
   const int normal = plane_ == 17 ? 2 : plane_ == 18 ? 1 : 0;
   const double lastNormal = last_[normal];
+  for (int k = 0; k < 3; ++k)
+    if (k != normal && !IsVacant(cur_[k])) last_[k] = kVacant;
   Coordinates(text, 0, 1, false);
   if (!IsVacant(cur_[2]) && cur_[2] != last_[2]) Signed(text, " Z", cur_[2]);
   text += motion_ == 2 ? " DR-" : " DR+";
+  // A helix: the mark goes on a line of its own.
   if (!IsVacant(cur_[normal]) && cur_[normal] != lastNormal)
-    text += "(( " + set_.markers.notConverted + Source(line) + " ***********)";
+    text += "\r\n" + Mark("( ", set_.markers.notConverted, line);
   for (int k = 0; k < 6; ++k) last_[k] = cur_[k];
 }
 
@@ -171,10 +181,17 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
   if (g & gc::G19) plane_ = 19;
   if (g & gc::G80) {
     for (double& v : last_) v = kVacant;
+    inCycle_ = false;
     move = false;
   }
   const std::string manual = "; " + set_.markers.cycleParameters + " ***********\r\n";
-  if (g & rb::CycleBits) {
+  if (rb::TurningCycle(rec)) {
+    // No drilling skeleton: its Q words would take the cycle's P and Q
+    // (block numbers) as a dwell and a plunging depth.
+    text += Mark("( ", set_.markers.notConverted, line);
+    move = false;
+  } else if (g & rb::CycleBits) {
+    inCycle_ = true;
     static constexpr struct { int code; const char* name; } kCycles[] = {
         {81, "201 REAMING"}, {83, "200 DRILLING"}, {84, "206 TAPPING NEW"},
         {85, "202 BORING"},  {86, "208 BORE MILLING"}, {87, "204 BACK BORING"}};
@@ -201,41 +218,32 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
         n == 202 ? rec.Q : n == 206 ? rec.F : rec.P);
   }
   if (m & mc::M98) {
-    text += "CALL LBL ";
-    if (rb::Has(rec, 'P')) {
-      if (IsVacant(rec.P)) text += "(( " + set_.markers.notConverted + Source(line) + " ***********)";
-      else AppendFixed(text, rec.P, 0), text += ' ';
+    if (rb::Has(rec, 'P') && IsVacant(rec.P)) {
+      text += Mark("(( ", set_.markers.notConverted, line);
+    } else {
+      text += "CALL LBL ";
+      if (rb::Has(rec, 'P')) AppendFixed(text, rec.P, 0), text += ' ';
+      if (rb::Has(rec, 'L') && !IsVacant(rec.repeatMark)) text += " REP ", AppendFixed(text, rec.repeatMark, 0);
+      text += "\r\n";
     }
-    if (rb::Has(rec, 'L') && !IsVacant(rec.repeatMark)) text += " REP ", AppendFixed(text, rec.repeatMark, 0);
-    text += "\r\n";
   }
   if (m & mc::M99) text += "LBL 0\r\n";
   if (rb::Has(rec, 'O')) {
     const double number = input_ == InputKind::GCode ? rec.seqNo : rec.progNo;
-    if (!IsVacant(number) && number != lastProgram_) {
-      if (!IsVacant(lastProgram_) || index > 0) {
-        text += "LBL ";
-        AppendFixed(text, number, 0);
-        text += " \r\n";
-      } else {
-        // The first block names the program.
-        FirstLine([&](std::string& first) {
-          const size_t x = first.find('X');
-          if (x != std::string::npos) first.erase(x, 1);
-          char buf[64];
-          std::snprintf(buf, sizeof buf, "%.15g", number);
-          first += buf;
-        });
-      }
-      lastProgram_ = number;
+    // The first record's number named the program (Header).
+    if (!IsVacant(number) && number != lastProgram_ && index > 0) {
+      text += "LBL ";
+      AppendFixed(text, number, 0);
+      text += " \r\n";
     }
+    if (!IsVacant(number)) lastProgram_ = number;
   }
   if ((g & gc::G4) && !IsVacant(rec.P)) {
     text += "CYCL DEF 9.0 DWELL TIME\r\nCYCL DEF 9.1 DWELL ";
     AppendFixed(text, rec.P * 0.001, 3);
     text += " \r\n";
   } else if ((g & gc::G4) && rb::Has(rec, 'P')) {
-    text += ";( " + set_.markers.notConverted + Source(line) + " ***********)\r\n";
+    text += Mark("( ", set_.markers.notConverted, line);
   }
   const int comp = (g & gc::G40) ? 0 : (g & gc::G41) ? 1 : (g & gc::G42) ? 2 : -1;
   if (comp >= 0 && comp != comp_) {
@@ -254,11 +262,6 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
       text = "M06\r\n";
     }
   }
-  if (!unitsWritten_ && (rec.gCodes2 & (gc2::G20 | gc2::G21))) {
-    const bool inch = (rec.gCodes2 & gc2::G20) != 0;
-    FirstLine([inch](std::string& first) { first += inch ? " INCH" : " MM"; });
-    unitsWritten_ = true;
-  }
   if (g & (gc::G53 | gc::G54_59))
     text += manual + "CYCL DEF 7.0 DATUM SHIFT\r\nCYCL DEF 7.1 #XXX  ; " + set_.markers.inputBlockPlain + Source(line) +
             "\r\n\r\n";
@@ -276,9 +279,10 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
     move = false;
   }
   if (g & gc::G28) {
-    text += ";( " + set_.markers.notConverted + Source(line) + " ***********)";
+    text += Mark("( ", set_.markers.notConverted, line);
     move = false;
   }
+  known_.Note(rec);
   if (move) {
     cur_[0] = rec.X, cur_[1] = rec.Y, cur_[2] = rec.Z;
     cur_[3] = rec.I, cur_[4] = rec.J, cur_[5] = rec.K;
@@ -286,7 +290,9 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
     else if (g & gc::G1) motion_ = 1;
     else if (g & gc::G2) motion_ = 2;
     else if (g & gc::G3) motion_ = 3;
-    if (motion_ == 0 || motion_ == 1) Linear(text, line);
+    // A hole of a drilling cycle is reached at rapid, whatever motion was modal.
+    const bool hole = rb::CyclePositioning(rec, inCycle_);
+    if (hole || motion_ == 0 || motion_ == 1) Linear(text, line, hole || motion_ == 0);
     else Arc(text, rec, line);
   }
   // M functions go on lines of their own after the move.
@@ -301,15 +307,44 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
     }
   if (rec.errors & rb::NotConverted) {
     EndLine(text);
-    text += ";( " + set_.markers.notConverted + Source(line) + " ***********)";
+    text += Mark("( ", set_.markers.notConverted, line);
   } else if (rec.errors & rb::Partial) {
     EndLine(text);
-    text += ";(( " + set_.markers.partial + Source(line) + " ***********)";
+    text += Mark("(( ", set_.markers.partial, line);
   }
   if (text.empty()) return;
   if (rec.letters & lt::BlockSkip) text.insert(0, "/");
   text += "\r\n";
   Lines(text);
+}
+
+std::string ConversationalWriter::ProgramName() const {
+  std::string name;
+  if (records_.Count() && rb::Has(records_[0], 'O')) {
+    const neutralformatRec& first = records_[0];
+    const double number = input_ == InputKind::GCode ? first.seqNo : first.progNo;
+    if (!IsVacant(number)) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.15g", number);
+      name = buf;
+    }
+  }
+  if (name.empty()) {
+    // The file name without its folder and extension; what a program name
+    // cannot hold (blanks, control characters) becomes "_".
+    std::string_view base = set_.sourceName;
+    const size_t slash = base.find_last_of("/\\");
+    if (slash != std::string_view::npos) base.remove_prefix(slash + 1);
+    const size_t dot = base.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) base = base.substr(0, dot);
+    for (char c : base) name += static_cast<unsigned char>(c) <= ' ' || c == 0x7F || c == ';' ? '_' : c;
+    if (name.empty()) name = "1";
+  }
+  for (size_t i = 0; i < records_.Count(); ++i) {
+    const uint32_t units = records_[i].gCodes2 & (gc2::G20 | gc2::G21);
+    if (units) return name + ((units & gc2::G20) ? " INCH" : " MM");
+  }
+  return name;
 }
 
 }  // namespace

@@ -27,9 +27,18 @@ std::string ConvertWriterFrame::HeaderName() const {
   return name;
 }
 
+std::string ConvertWriterFrame::Bracketed(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) {
+    if (c == '(') c = '[';
+    else if (c == ')') c = ']';
+  }
+  return s;
+}
+
 void ConvertWriterFrame::Echo(std::string_view line) {
   out_ += set_.markers.inputBlock;
-  out_ += line;
+  out_ += Bracketed(line);
   out_ += " )\r\n";
 }
 

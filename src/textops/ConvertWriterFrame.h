@@ -33,7 +33,8 @@ class ConvertWriterFrame {
   virtual void Record(size_t index, const interp::neutralformatRec& rec, int line) = 0;
   // After the last record.
   virtual void Trailer() {}
-  // One echoed source line in the writer's comment form.
+  // One echoed source line in the writer's comment form (the G-code form
+  // by default: one parenthesised comment).
   virtual void Echo(std::string_view line);
 
   // The source line (empty when it does not exist).
@@ -41,6 +42,10 @@ class ConvertWriterFrame {
   // The source name for the header line: a control character (a line break
   // in a file name) becomes "?", so the name stays on its one line.
   std::string HeaderName() const;
+  // The text with its parentheses turned into brackets, so that it stays
+  // inside one parenthesised comment (a ")" of it would end the comment and
+  // make the rest of the line live words).
+  static std::string Bracketed(std::string_view text);
   void Put(std::string_view text) { out_ += text; }
   void PutLine(std::string_view text) {
     out_ += text;

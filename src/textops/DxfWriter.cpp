@@ -90,11 +90,14 @@ class DxfWriter : public ConvertWriterFrame {
 };
 
 void DxfWriter::Record(size_t, const neutralformatRec& rec, int line) {
-  const bool move = interp::IsMotionRecord(rec, motion_);
   const uint32_t g = rec.gCodes;
   if (g & gc::G17) plane_ = 17;
   if (g & gc::G18) plane_ = 18;
   if (g & gc::G19) plane_ = 19;
+  // A turning cycle's block draws nothing; its contour blocks are drawn as
+  // they come.
+  if (rb::TurningCycle(rec)) return;
+  const bool move = interp::IsMotionRecord(rec, motion_);
   if (g & rb::CycleBits) inCycle_ = true;
   if (g & gc::G80) inCycle_ = false;
   if (move) {
@@ -108,13 +111,15 @@ void DxfWriter::Record(size_t, const neutralformatRec& rec, int line) {
     else if (g & gc::G2) motion_ = 2;
     else if (g & gc::G3) motion_ = 3;
   }
-  if ((motion_ == 2 || motion_ == 3) && move) {
+  // A hole's positioning is a rapid, whatever motion was modal before.
+  const double kind = move && rb::CyclePositioning(rec, inCycle_) ? 0 : motion_;
+  if ((kind == 2 || kind == 3) && move) {
     Arc(rec, line);
     return;
   }
-  if (motion_ != 0 && motion_ != 1) return;
+  if (kind != 0 && kind != 1) return;
   if (!move) return;
-  if (first_ || motion_ == 0) {
+  if (first_ || kind == 0) {
     for (int k = 0; k < 3; ++k) last_[k] = cur_[k], lastAxis_[k] = axis_[k];
     first_ = false;
   } else if (Placed(cur_, line) && Placed(last_, line)) {

@@ -47,20 +47,13 @@ class GCodeWriter : public ConvertWriterFrame {
  public:
   GCodeWriter(const interp::RecordStream& records, const interp::LineSource& source,
               const ConvertSettings& settings, InputKind input)
-      : ConvertWriterFrame(records, source, settings), input_(input), d_(settings.outputDecimals) {}
+      : ConvertWriterFrame(records, source, settings), input_(input), d_(settings.outputDecimals), known_(records) {}
 
  protected:
   int DocType() const override { return kDocGCode; }
   // One closed comment: a parenthesis of the name would end it early or
   // open another, so they become brackets.
-  void Header() override {
-    std::string name = HeaderName();
-    for (char& c : name) {
-      if (c == '(') c = '[';
-      if (c == ')') c = ']';
-    }
-    PutLine("( " + set_.markers.convertedFrom + name + " )");
-  }
+  void Header() override { PutLine("( " + set_.markers.convertedFrom + Bracketed(HeaderName()) + " )"); }
   void Record(size_t index, const neutralformatRec& rec, int line) override;
   void Trailer() override {
     if (input_ == InputKind::GCode) CopyLinesTo(source_.LineCount() - 1);
@@ -79,6 +72,11 @@ class GCodeWriter : public ConvertWriterFrame {
   void LinearMove(const neutralformatRec& rec);
   void Arc(const neutralformatRec& rec, int line);
   void IncrementalRule(const neutralformatRec& rec);
+  // An axis goes into a block when the program has named it (a reader's 0
+  // for an axis nobody named is no position) and it changed.
+  bool AxisChanged(int axis) const {
+    return known_.Known(axis) && !IsVacant(cur_[axis]) && Differs(cur_[axis], last_[axis]);
+  }
   double AxisValue(int axis) const {
     return outInc_ || inInc_ ? cur_[axis] - prev_[axis] : cur_[axis];
   }
@@ -89,6 +87,17 @@ class GCodeWriter : public ConvertWriterFrame {
   void KeptSourceWords(std::string_view line, std::string& to, std::string& comments) const;
   void DatumShiftMarks(int line);
   void EndBlock(const neutralformatRec& rec, int line);
+  // The cycle's state ends: the next cycle block names its code, depth,
+  // peck, repeats and dwell again (the feed stays in force).
+  void EndCycle() {
+    inCycle_ = false;
+    lastMotion_ = cycleCode_ = lastCycleCode_ = kVacant;
+    lastCycleZ_ = lastQ_ = lastL_ = lastP_ = kVacant;
+  }
+  // A source line quoted as not converted, in one closed comment.
+  std::string Mark(const std::string& opening, int line) const {
+    return opening + set_.markers.notConverted + Bracketed(SourceLine(line)) + " ***********)";
+  }
 
   const InputKind input_;
   const int d_;
@@ -102,7 +111,10 @@ class GCodeWriter : public ConvertWriterFrame {
   double cycleZ_ = kVacant, lastCycleZ_ = kVacant;
   double cur_[6] = {0, 0, 0, 0, 0, 0};   // X Y Z I J K of the last move record
   double prev_[3] = {0, 0, 0};           // the point the current move starts from
-  double last_[6] = {0, 0, 0, 0, 0, 0};  // as last written
+  // As last written; vacant at the start, so the first move writes every
+  // axis the program has named.
+  double last_[6] = {kVacant, kVacant, kVacant, kVacant, kVacant, kVacant};
+  rb::KnownAxes known_;
   double lastF_ = kVacant, lastR_ = kVacant, lastQ_ = kVacant, lastL_ = kVacant, lastP_ = kVacant;
   double pendingH_ = kVacant;
   double clearanceZ_ = 0;
@@ -159,11 +171,7 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     }
   }
   if (g & gc::G80) {
-    inCycle_ = false;
-    lastMotion_ = cycleCode_ = lastCycleCode_ = kVacant;
-    // G80 cancels the cycle's depth, peck, repeats and dwell with it: the
-    // next cycle block names them again (the feed stays in force).
-    lastCycleZ_ = lastQ_ = lastL_ = lastP_ = kVacant;
+    EndCycle();
     for (double& v : last_) v = kVacant;
     block_ += "G80 ";
     move = false;
@@ -179,7 +187,7 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   if (g & rb::CycleBits) {
     if (!inCycle_ && !ConvIn()) {
       lastF_ = lastL_ = lastQ_ = lastP_ = kVacant;
-      for (double& v : last_) v = 0;
+      for (double& v : last_) v = kVacant;
     }
     inCycle_ = true;
     for (int c = 81; c <= 89; ++c)
@@ -213,7 +221,7 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
       block_ += "G92 ";
     }
   }
-  if (ConvIn() && (IsVacant(rec.X) || IsVacant(rec.Y) || IsVacant(rec.Z))) return;
+  known_.Note(rec);
 
   if (move) {
     prev_[0] = cur_[0], prev_[1] = cur_[1], prev_[2] = cur_[2];
@@ -235,7 +243,7 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     }
   }
   if (move) {
-    if (motion_ == 0 || motion_ == 1) LinearMove(rec);
+    if (motion_ == 0 || motion_ == 1 || rb::CyclePositioning(rec, inCycle_)) LinearMove(rec);
     else Arc(rec, line);
   }
 
@@ -255,6 +263,7 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     cycleWord('Q', rec.Q, lastQ_, d_);
     cycleWord('L', rec.repeatMark, lastL_, 0);
     cycleWord('P', rec.P, lastP_, d_);
+    if (rb::TurningCycle(rec)) EndCycle();
   }
   if ((g & gc::G4) && !IsVacant(rec.P)) {
     block_ += "G4 ";
@@ -316,11 +325,8 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     block_.insert(0, o);
   }
   if (!GCodeIn()) {
-    if (rec.errors & rb::NotConverted) {
-      block_ = "( " + set_.markers.notConverted + std::string(SourceLine(line)) + " ***********)";
-    } else if (rec.errors & rb::Partial) {
-      block_ += "(( " + set_.markers.notConverted + std::string(SourceLine(line)) + " ***********)";
-    }
+    if (rec.errors & rb::NotConverted) block_ = Mark("( ", line);
+    else if (rec.errors & rb::Partial) block_ += Mark("(( ", line);
   }
   EndBlock(rec, line);
 }
@@ -340,7 +346,7 @@ void GCodeWriter::DatumShiftMarks(int line) {
   int last = line;
   while (last + 1 < source_.LineCount() && definition(source_.Line(last + 1))) ++last;
   for (int k = line; k <= last; ++k)
-    PutLine("( " + set_.markers.notConverted + std::string(SourceLine(k)) + " ***********)");
+    PutLine(Mark("( ", k));
 }
 
 void GCodeWriter::IncrementalRule(const neutralformatRec& rec) {
@@ -363,7 +369,7 @@ void GCodeWriter::LinearMove(const neutralformatRec& rec) {
   std::string axes;
   bool axisWritten = false;
   for (int a = 0; a < 2; ++a) {
-    if (Differs(cur_[a], last_[a])) {
+    if (AxisChanged(a)) {
       Word(axes, static_cast<char>('X' + a), AxisValue(a), d_);
       if (!inCycle_) axisWritten = true;
     }
@@ -374,7 +380,7 @@ void GCodeWriter::LinearMove(const neutralformatRec& rec) {
       Word(axes, 'Z', cycleZ_, d_);
       lastCycleZ_ = cycleZ_;
     }
-  } else if (Differs(cur_[2], last_[2])) {
+  } else if (AxisChanged(2)) {
     Word(axes, 'Z', AxisValue(2), d_);
     axisWritten = true;
     if (!IsVacant(pendingH_)) {
@@ -383,9 +389,12 @@ void GCodeWriter::LinearMove(const neutralformatRec& rec) {
       g43 = true;
     }
   }
-  if (motion_ != lastMotion_ && axisWritten && !inCycle_)
+  // The motion code goes with the first move that writes an axis: a move of
+  // no length (or a feed alone) writes none, and the code stays unwritten.
+  if (motion_ != lastMotion_ && axisWritten && !inCycle_) {
     block_.insert(0, motion_ == 0 ? "G0 " : "G1 ");
-  lastMotion_ = motion_;
+    lastMotion_ = motion_;
+  }
   if (g43) block_ += "G43 ";
   block_ += axes;
   last_[0] = cur_[0], last_[1] = cur_[1], last_[2] = cur_[2];
@@ -402,7 +411,7 @@ void GCodeWriter::Arc(const neutralformatRec& rec, int line) {
   }
   IncrementalRule(rec);
   for (int k = 0; k < 3; ++k)
-    if (Differs(cur_[k], last_[k])) Word(block_, static_cast<char>('X' + k), AxisValue(k), d_);
+    if (AxisChanged(k)) Word(block_, static_cast<char>('X' + k), AxisValue(k), d_);
 
   const int type = set_.outputType;
   if (type == kOutGCodeRelative || type == kOutGCodeAbsolute || full) {

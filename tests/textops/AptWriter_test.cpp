@@ -43,7 +43,12 @@ TEST(AptWriter, Statements) {
                                          "G91 G1 X1. F100.", "G90", "M3", "S1200 M3", "O2000", "M30"}));
   const std::vector<std::string> lines = Lines(r.text);
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[1], "PARTNO 1234 ");
+  // One PARTNO: the program's number, the source named on a comment line.
+  EXPECT_EQ(lines[0], "PARTNO 1234 ");
+  EXPECT_EQ(lines[1], "$$ Converted from: a.nc");
+  size_t partnos = 0;
+  for (const std::string& l : lines) partnos += l.rfind("PARTNO", 0) == 0;
+  EXPECT_EQ(partnos, 1u) << r.text;
   EXPECT_TRUE(HasLine(r, "ORIGIN/ FIXTURE, 54 ")) << r.text;
   EXPECT_FALSE(HasLine(r, "UNITS/ MM")) << "the ORIGIN statement replaces what came before in its block";
   EXPECT_TRUE(HasLine(r, "LOADTL/ 5 , OSETNO, 5 ")) << r.text;
@@ -61,8 +66,8 @@ TEST(AptWriter, Statements) {
 }
 
 TEST(AptWriter, NotConvertedMarksEndTheirLine) {
-  // A record the reader could not read is marked on a line of its own; the
-  // next statement stays readable.
+  // A record the reader could not read is marked on a comment line of its
+  // own; the next statement stays readable.
   const std::string text = Program({"G1 X1. Y1. Z1. F100.", "G1 X2."});
   interp::RecordStream recs = ReadIso(text, interp::rf::Conversion);
   ASSERT_EQ(recs.Count(), 2u);
@@ -70,7 +75,7 @@ TEST(AptWriter, NotConvertedMarksEndTheirLine) {
   interp::TextLineSource src(text);
   ConvertSettings s;
   const ConvertResult r = WriteApt(recs, src, s, InputKind::Conversational);
-  EXPECT_NE(r.text.find("GOTO/  1.0000, 1.0000, 1.0000\r\n( Not converted: G1 X1. Y1. Z1. F100. ***********)\r\n"
+  EXPECT_NE(r.text.find("GOTO/  1.0000, 1.0000, 1.0000\r\n$$( Not converted: G1 X1. Y1. Z1. F100. ***********)\r\n"
                         "GOTO/  2.0000, 1.0000, 1.0000\r\n"),
             std::string::npos)
       << r.text;
@@ -134,6 +139,56 @@ TEST(AptWriter, CirclesReadOnTheirOwnGiveTheProgramsPath) {
     EXPECT_TRUE(SamePath(ToolPath(ReadIso(program, interp::rf::Conversion)), seen, 1e-4)) << r.text;
     EXPECT_TRUE(SamePath(ToolPath(ReadIso(program, interp::rf::Conversion)), ToolPath(ReadApt(r.text)), 1e-4))
         << r.text;
+  }
+}
+
+TEST(AptWriter, DepthIsMeasuredFromTheHolesPosition) {
+  // A conversational cycle's hole is reached at the second set-up clearance
+  // (Z+100 here); its bottom stays at Q201 below the surface.
+  const std::string conv = "0 BEGIN PGM 1 MM\r\n1 TOOL CALL 1 Z S3000\r\n2 L X+0 Y+0 Z+50 R0 FMAX M3\r\n"
+                           "3 CYCL DEF 200 DRILLING\r\n4 Q200=2\r\n5 Q201=-15\r\n6 Q206=150\r\n7 Q202=5\r\n"
+                           "8 Q210=0\r\n9 Q203=+0\r\n10 Q204=50\r\n11 Q211=0\r\n12 L X+10 Y+10 FMAX M99\r\n"
+                           "13 L X+30 Y+10 FMAX M99\r\n14 END PGM 1 MM\r\n";
+  const std::string gcode = Program({"G0 X0 Y0 Z5.", "G81 G99 X10. Y10. Z-5. R1. F100.", "X20. Z-8.", "X30.",
+                                     "G80", "M30"});
+  const struct {
+    const char* name;
+    std::string text;
+    int docType;
+    std::vector<Hole> holes;
+  } cases[] = {
+      {"conversational", conv, kDocConversational, {{10, 10, -15}, {30, 10, -15}}},
+      {"G-code, a deeper hole between", gcode, kDocGCode, {{10, 10, -5}, {20, 10, -8}, {30, 10, -8}}},
+  };
+  for (const auto& c : cases) {
+    const ConvertResult r = ToApt(c.text, c.docType);
+    const std::vector<Hole> holes = Holes(ReadApt(r.text));
+    ASSERT_EQ(holes.size(), c.holes.size()) << c.name << "\n" << r.text;
+    for (size_t i = 0; i < holes.size(); ++i)
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(holes[i][k], c.holes[i][k], 1e-4) << c.name << " hole " << i << "\n" << r.text;
+  }
+}
+
+TEST(AptWriter, DatumShiftsNameTheirAxesByPlaceOrAreMarked) {
+  // ORIGIN/ DATUM takes X, Y, Z in that order: a shift of Y alone, or by an
+  // increment, has no such statement.
+  const std::string head = "0 BEGIN PGM 1 MM\r\n1 L X+0 Y+0 Z+50 R0 FMAX\r\n2 CYCL DEF 7.0 DATUM SHIFT\r\n";
+  const struct {
+    std::string text;
+    int docType;
+    const char* line;
+  } cases[] = {
+      {head + "3 CYCL DEF 7.1 X+100\r\n4 L X+1 FMAX\r\n", kDocConversational, "ORIGIN/ DATUM , 100.0000 "},
+      {head + "3 CYCL DEF 7.2 Y+50\r\n4 L X+1 FMAX\r\n", kDocConversational,
+       "$$( Not converted: 2 CYCL DEF 7.0 DATUM SHIFT ***********)"},
+      {head + "3 CYCL DEF 7.1 X+100\r\n4 CYCL DEF 7.2 IY+50\r\n5 L X+1 FMAX\r\n", kDocConversational,
+       "$$( Not converted: 2 CYCL DEF 7.0 DATUM SHIFT ***********)"},
+      {Program({"G0 X5. Y5. Z5.", "G92 X10. Y20.", "G0 X0"}), kDocGCode, "ORIGIN/ DATUM , 10.0000 , 20.0000 "},
+  };
+  for (const auto& c : cases) {
+    const ConvertResult r = ToApt(c.text, c.docType);
+    EXPECT_TRUE(HasLine(r, c.line)) << r.text;
+    EXPECT_FALSE(HasLine(r, "ORIGIN/ DATUM , 50.0000 ")) << r.text;
   }
 }
 

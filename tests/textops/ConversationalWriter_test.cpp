@@ -11,33 +11,36 @@ using namespace textops;
 
 namespace {
 
-ConvertResult Conv(const std::string& text, int docType, int outputType) {
-  interp::TextLineSource source(text);
-  ConvertSettings s;
-  s.outputType = outputType;
-  s.sourceName = "a.nc";
-  return Convert(docType, source, s);
-}
-
 TEST(ConversationalWriter, HeaderProgramNumberAndUnits) {
-  const ConvertResult plain = Conv(Program({"G1 X1. Y1. Z1. F100.", "M30"}), kDocGCode, kOutConversational);
+  const ConvertResult plain = Converted(Program({"G1 X1. Y1. Z1. F100.", "M30"}), kDocGCode, kOutConversational);
   EXPECT_EQ(plain.docType, kDocConversational);
   const std::vector<std::string> lines = Lines(plain.text);
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "0 BEGIN PGM X ");
+  // Without a program number the file's name names the program, at both ends.
+  EXPECT_EQ(lines[0], "0 BEGIN PGM a");
   EXPECT_EQ(lines[1], "1  ; Converted from: a.nc");
-  EXPECT_EQ(lines.back(), std::to_string(lines.size() - 1) + " END PGM");
-  const ConvertResult named = Conv(Program({"O1234 G21", "G1 X1. Y1. Z1. F100."}), kDocGCode, kOutConversational);
-  EXPECT_EQ(Lines(named.text)[0], "0 BEGIN PGM  1234 MM");
+  EXPECT_EQ(lines.back(), std::to_string(lines.size() - 1) + " END PGM a");
+  const ConvertResult named = Converted(Program({"O1234 G21", "G1 X1. Y1. Z1. F100."}), kDocGCode, kOutConversational);
+  EXPECT_EQ(Lines(named.text).front(), "0 BEGIN PGM 1234 MM");
+  EXPECT_EQ(Lines(named.text).back(), "3 END PGM 1234 MM");
+  // A unit set later in the program still names both ends; a folder and a
+  // blank of the file name do not.
+  interp::TextLineSource source(Program({"G0 X1.", "G20", "G1 X2. F10."}));
+  ConvertSettings s;
+  s.outputType = kOutConversational;
+  s.sourceName = "/tmp/my part.nc";
+  const std::vector<std::string> inch = Lines(Convert(kDocGCode, source, s).text);
+  EXPECT_EQ(inch.front(), "0 BEGIN PGM my_part INCH");
+  EXPECT_EQ(inch.back(), std::to_string(inch.size() - 1) + " END PGM my_part INCH");
 }
 
 TEST(ConversationalWriter, SkeletonsMovesAndMCodes) {
-  const ConvertResult r = Conv(Program({"G0 X10. Y0 Z5.", "G1 Z-1. F200. M3", "G0 X5. F300.", "G1 X6.",
+  const ConvertResult r = Converted(Program({"G0 X10. Y0 Z5.", "G1 Z-1. F200. M3", "G0 X5. F300.", "G1 X6.",
                                         "G81 X20. Y20. Z-5. R2. Q1. F50.", "G80", "G92 X0", "G1 X3."}),
                                kDocGCode, kOutConversational);
   const std::string& t = r.text;
-  // The first move writes no coordinate that is 0, a rapid ends in FMAX.
-  EXPECT_NE(t.find("2 L X+10.0000  Z+5.0000  FMAX\r\n"), std::string::npos) << t;
+  // The first move writes every axis the program named, 0 too; a rapid ends in FMAX.
+  EXPECT_NE(t.find("2 L X+10.0000  Y+0.0000  Z+5.0000  FMAX\r\n"), std::string::npos) << t;
   // A move with M3 keeps the move; M03 follows on its own line.
   EXPECT_NE(t.find("3 L Z-1.0000  F200.000 \r\n4 M03\r\n"), std::string::npos) << t;
   // A rapid with a new feed stays a rapid; the feed goes with the next feed move.
@@ -54,12 +57,43 @@ TEST(ConversationalWriter, SkeletonsMovesAndMCodes) {
 
 TEST(ConversationalWriter, ThePoleNamesItsPlanesTwoAxes) {
   // A third word would put the pole, and the arc, into the XY plane.
-  const ConvertResult r = Conv(Program({"G0 X10. Y0 Z0", "G18 G1 Y5. F100.", "G2 X20. Z0 I5. K0", "G1 Y9.",
+  const ConvertResult r = Converted(Program({"G0 X10. Y0 Z0", "G18 G1 Y5. F100.", "G2 X20. Z0 I5. K0", "G1 Y9.",
                                         "G2 X30. Z0 I5. K0", "M30"}),
                                kDocGCode, kOutConversational);
   EXPECT_NE(r.text.find(" CC X+15.0000  Z+0.0000 \r\n"), std::string::npos) << r.text;
   EXPECT_NE(r.text.find(" CC X+25.0000  Z+0.0000 \r\n"), std::string::npos) << r.text;
   EXPECT_EQ(r.text.find("CC X+25.0000  Y"), std::string::npos) << r.text;
+}
+
+TEST(ConversationalWriter, ArcsInEveryPlaneReadBackInTheirPlane) {
+  // The C block names both of its plane's axes, so the arc reads back in the
+  // pole's plane, not in X/Y.
+  const std::string program = ArcsInEveryPlane();
+  const ConvertResult r = Converted(program, kDocGCode, kOutConversational);
+  EXPECT_NE(r.text.find(" CC X+30.0000  Z-11.0000 \r\n"), std::string::npos) << r.text;
+  EXPECT_TRUE(SamePath(ToolPath(ReadIso(program, interp::rf::Conversion)), ToolPath(ReadConversational(r.text)), 1e-4))
+      << r.text;
+  const ConvertResult xz = Converted(Program({"G18 G0 X50. Y0 Z0", "G2 X60. Z0. I5. K0."}), kDocGCode,
+                                     kOutConversational);
+  EXPECT_NE(xz.text.find(" C X+60.0000  Z+0.0000  DR-\r\n"), std::string::npos) << xz.text;
+}
+
+TEST(ConversationalWriter, AHelixMarkIsALineOfItsOwn) {
+  // Glued to the C block, the mark's words would be read as the arc's.
+  const ConvertResult r = Converted(Program({"G0 X0 Y0 Z0", "N18 G2 X10. Y0. Z-5. I5. J0.", "M30"}), kDocGCode,
+                                    kOutConversational);
+  const std::vector<std::string> lines = Lines(r.text);
+  size_t arc = 0;
+  while (arc < lines.size() && lines[arc].find(" C X") == std::string::npos) ++arc;
+  ASSERT_LT(arc + 1, lines.size()) << r.text;
+  EXPECT_EQ(lines[arc].substr(lines[arc].find(' ')), " C X+10.0000  Y+0.0000  Z-5.0000  DR-") << r.text;
+  EXPECT_EQ(lines[arc + 1].substr(lines[arc + 1].find(' ')),
+            " ;( Not converted: N18 G2 X10. Y0. Z-5. I5. J0. ***********)")
+      << r.text;
+  const interp::RecordStream back = ReadConversational(r.text);
+  bool clockwise = false;
+  for (const auto& rec : back.Records()) clockwise = clockwise || (rec.gCodes & interp::gc::G2);
+  EXPECT_TRUE(clockwise) << r.text;
 }
 
 // How often a line occurs in a text.
@@ -77,11 +111,11 @@ TEST(ConvertRecords, DatumShiftAndCyclesKeepNoMFunctionOfTheBlockBefore) {
       "4 CYCL DEF 7.0 DATUM SHIFT\r\n5 CYCL DEF 7.1 X+100\r\n6 L Z+100 R0 FMAX M30\r\n7 LBL 1\r\n"
       "8 CYCL DEF 200 DRILLING\r\n9 Q200=2\r\n10 Q201=-15\r\n11 Q206=150\r\n12 Q202=5\r\n13 Q203=+0\r\n"
       "14 Q204=50\r\n15 L X+10 Y+10 R0 FMAX M99\r\n16 LBL 0\r\n17 END PGM 1 MM\r\n";
-  const ConvertResult apt = Conv(conv, kDocConversational, kOutAptCl);
+  const ConvertResult apt = Converted(conv, kDocConversational, kOutAptCl);
   EXPECT_EQ(Count(apt.text, "CALSUB/ 1 "), 1) << apt.text;
   EXPECT_EQ(Count(apt.text, "END"), 1) << apt.text;
   EXPECT_EQ(apt.text.find("CALSUB/ \r\n"), std::string::npos) << apt.text;
-  const ConvertResult g = Conv(conv, kDocConversational, kOutGCodeRelative);
+  const ConvertResult g = Converted(conv, kDocConversational, kOutGCodeRelative);
   size_t m30 = 0, m98 = 0;
   for (const std::string& l : Lines(g.text)) {
     m30 += l.find("M30") != std::string::npos;
@@ -94,14 +128,19 @@ TEST(ConvertRecords, DatumShiftAndCyclesKeepNoMFunctionOfTheBlockBefore) {
 TEST(ConvertRecords, ACallOfAComputedProgramIsMarkedNotConverted) {
   const std::string program = Program({"O1000", "#1=2000", "G0 X1. Y1. Z1.", "M98 P#1", "M98 P[#1+1]", "G4 P#2",
                                        "M98 P3000", "M30"});
-  const ConvertResult apt = Conv(program, kDocGCode, kOutAptCl);
-  EXPECT_EQ(Count(apt.text, "CALSUB/ (( Not converted: M98 P#1 ***********)"), 1) << apt.text;
-  EXPECT_EQ(Count(apt.text, "CALSUB/ (( Not converted: M98 P[#1+1] ***********)"), 1) << apt.text;
-  EXPECT_EQ(Count(apt.text, "DELAY/ (( Not converted: G4 P#2 ***********)"), 1) << apt.text;
+  const ConvertResult apt = Converted(program, kDocGCode, kOutAptCl);
+  // Each mark is a comment line of its own, never words of a statement.
+  EXPECT_EQ(Count(apt.text, "$$(( Not converted: M98 P#1 ***********)"), 1) << apt.text;
+  EXPECT_EQ(Count(apt.text, "$$(( Not converted: M98 P[#1+1] ***********)"), 1) << apt.text;
+  EXPECT_EQ(Count(apt.text, "$$(( Not converted: G4 P#2 ***********)"), 1) << apt.text;
+  EXPECT_EQ(apt.text.find("CALSUB/ $$"), std::string::npos) << apt.text;
+  EXPECT_EQ(apt.text.find("CALSUB/ \r\n"), std::string::npos) << apt.text;
   EXPECT_EQ(Count(apt.text, "CALSUB/ 3000 "), 1) << apt.text;
   EXPECT_EQ(apt.text.find("CALSUB/ 0"), std::string::npos) << apt.text;
-  const ConvertResult conv = Conv(program, kDocGCode, kOutConversational);
-  EXPECT_NE(conv.text.find(" CALL LBL (( Not converted: M98 P#1 ***********)\r\n"), std::string::npos) << conv.text;
+  const ConvertResult conv = Converted(program, kDocGCode, kOutConversational);
+  EXPECT_NE(conv.text.find(" ;(( Not converted: M98 P#1 ***********)\r\n"), std::string::npos) << conv.text;
+  EXPECT_EQ(conv.text.find("CALL LBL ;"), std::string::npos) << conv.text;
+  EXPECT_EQ(conv.text.find("CALL LBL \r\n"), std::string::npos) << conv.text;
   EXPECT_NE(conv.text.find(" ;( Not converted: G4 P#2 ***********)\r\n"), std::string::npos) << conv.text;
   EXPECT_NE(conv.text.find(" CALL LBL 3000 \r\n"), std::string::npos) << conv.text;
   EXPECT_EQ(conv.text.find("CALL LBL 0"), std::string::npos) << conv.text;
@@ -116,7 +155,7 @@ TEST(ConversationalWriter, NumberedLines) {
 }
 
 TEST(ConversationalWriter, ToolCallTakesTheSpeedOfItsOwnTool) {
-  const ConvertResult r = Conv(Program({"T5 M6", "S1200 M3", "T6 M6", "G1 X1."}), kDocGCode, kOutConversational);
+  const ConvertResult r = Converted(Program({"T5 M6", "S1200 M3", "T6 M6", "G1 X1."}), kDocGCode, kOutConversational);
   EXPECT_NE(r.text.find("TOOL CALL 5 Z S1200\r\n"), std::string::npos) << r.text;
   EXPECT_NE(r.text.find("TOOL CALL 6 Z\r\n"), std::string::npos) << r.text;
 }
@@ -133,9 +172,9 @@ std::string Milling() {
 
 TEST(ConvertRoundTrip, GCodeToConversationalAndApt) {
   const std::vector<Move> want = ToolPath(ReadIso(Milling(), interp::rf::Conversion));
-  const ConvertResult conv = Conv(Milling(), kDocGCode, kOutConversational);
+  const ConvertResult conv = Converted(Milling(), kDocGCode, kOutConversational);
   EXPECT_TRUE(SamePath(want, ToolPath(ReadConversational(conv.text)), 1e-4)) << conv.text;
-  const ConvertResult apt = Conv(Milling(), kDocGCode, kOutAptCl);
+  const ConvertResult apt = Converted(Milling(), kDocGCode, kOutAptCl);
   EXPECT_TRUE(SamePath(want, ToolPath(ReadApt(apt.text)), 1e-4)) << apt.text;
 }
 
@@ -154,7 +193,7 @@ TEST(ConvertRoundTrip, AptAndConversationalToGCode) {
   const Source sources[] = {{apt, kDocAptCl, ReadApt(apt)}, {conv, kDocConversational, ReadConversational(conv)}};
   for (const Source& src : sources) {
     for (int type : {0, 1, 2}) {
-      const ConvertResult g = Conv(src.text, src.docType, type);
+      const ConvertResult g = Converted(src.text, src.docType, type);
       const int flags =
           interp::rf::Conversion | (type == 0 ? interp::rf::IjkRelative : type == 1 ? interp::rf::IjkAbsolute : 0);
       EXPECT_TRUE(SamePath(ToolPath(src.records), ToolPath(ReadIso(g.text, flags)), 1e-4))

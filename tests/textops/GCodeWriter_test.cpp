@@ -179,6 +179,19 @@ TEST(GCodeWriter, EchoSkipsTheFirstLineAndEmptyLines) {
             "  (INPUT BLOCK: G2 X2. I0.5 J0 )\r\nG2 X2.0000 I0.5000 J0.0000 \r\n");
 }
 
+TEST(GCodeWriter, EchoedParenthesesCannotEndTheComment) {
+  // A ")" of the source would end the echo's comment and make the rest live
+  // words: parentheses are echoed as brackets.
+  ConvertSettings s;
+  s.echo = true;
+  const ConvertResult r = ConvertText(Program({"O1", "N4 G2 X40. Y0. I15. J0. (MID) F200."}), kDocGCode,
+                                      kOutGCodeRelative, s);
+  EXPECT_EQ(Lines(r.text).at(2), "  (INPUT BLOCK: N4 G2 X40. Y0. I15. J0. [MID] F200. )") << r.text;
+  const ConvertResult apt = ConvertText("PARTNO X\r\nPPRINT (A)\r\nSELCTL/ 1 \r\nFINI\r\n", kDocAptCl,
+                                        kOutGCodeRelative, s);
+  EXPECT_NE(apt.text.find("  (INPUT BLOCK: PPRINT [A] )\r\n"), std::string::npos) << apt.text;
+}
+
 TEST(GCodeWriter, NoVacantNumbers) {
   // A feed that was never given and centre words the reader left vacant write no number.
   const ConvertResult r = ConvertText(Program({"G0 X0 Y0", "G2 X10. Y0 R5.", "G3 X0 Y0 R-5."}), kDocGCode, kOutGCodeRelative);

@@ -2,12 +2,14 @@
 // The tool path of a record stream, for comparing a program with its
 // conversion: every move (rapid, feed, clockwise, counter-clockwise) with its
 // end point, and for arcs the centre in the arc's plane. Records that do not
-// move and moves of zero length are left out; a full circle stays.
+// move and moves of zero length are left out; a full circle stays. The holes
+// of drilling cycles are a list of their own (Holes).
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -20,6 +22,7 @@
 #include "interp/MacroVariables.h"
 #include "interp/RecordStream.h"
 #include "interp/TextLineSource.h"
+#include "textops/Converter.h"
 
 namespace pathtest {
 
@@ -31,17 +34,52 @@ struct Move {
   int block = 0;
 };
 
+// Whether a record is a hole of a drilling cycle: a move from a cycle block
+// (G81-G89) on until G80 or a block with its own G0-G3. `on` carries the
+// cycle's state from record to record.
+inline bool HoleRecord(const interp::neutralformatRec& r, bool moves, bool& on) {
+  using namespace interp;
+  if (r.gCodes & gc::G80) on = false;
+  if (r.gCodes & gc::G81_89) on = true;
+  else if (r.gCodes & (gc::G0 | gc::G1 | gc::G2 | gc::G3)) on = false;
+  return on && moves;
+}
+
+using Hole = std::array<double, 3>;  // X, Y and the cycle's bottom
+
+inline std::vector<Hole> Holes(const interp::RecordStream& records) {
+  using namespace interp;
+  std::vector<Hole> holes;
+  bool on = false;
+  double motion = kVacant;
+  for (const neutralformatRec& r : records.Records()) {
+    const bool moves = IsMotionRecord(r, motion);
+    if (r.gCodes & gc::G0) motion = 0;
+    else if (r.gCodes & gc::G1) motion = 1;
+    else if (r.gCodes & gc::G2) motion = 2;
+    else if (r.gCodes & gc::G3) motion = 3;
+    if (HoleRecord(r, moves, on)) holes.push_back({r.X, r.Y, r.cycleZ});
+  }
+  return holes;
+}
+
 inline std::vector<Move> ToolPath(const interp::RecordStream& records) {
   using namespace interp;
   std::vector<Move> path;
   double motion = kVacant;
   int plane = 17;
   double at[3] = {0, 0, 0};
+  bool cycle = false;
   for (const neutralformatRec& r : records.Records()) {
     if (r.gCodes & gc::G17) plane = 17;
     if (r.gCodes & gc::G18) plane = 18;
     if (r.gCodes & gc::G19) plane = 19;
     const bool moves = IsMotionRecord(r, motion);
+    if (HoleRecord(r, moves, cycle)) {
+      if (r.gCodes & gc::G0) motion = 0;
+      else if (r.gCodes & gc::G1) motion = 1;
+      continue;
+    }
     if (r.gCodes & gc::G0) motion = 0;
     else if (r.gCodes & gc::G1) motion = 1;
     else if (r.gCodes & gc::G2) motion = 2;
@@ -126,6 +164,26 @@ inline interp::RecordStream ReadConversational(const std::string& text) {
   int outFlags = 0;
   interp::ReadHeidenhainProgram(in, out, outFlags);
   return out;
+}
+
+// The text converted to an output type, the source named "a.nc".
+inline textops::ConvertResult Converted(const std::string& text, int docType, int outputType) {
+  interp::TextLineSource source(text);
+  textops::ConvertSettings s;
+  s.outputType = outputType;
+  s.sourceName = "a.nc";
+  return textops::Convert(docType, source, s);
+}
+
+// An output read back by the reader of its type; G-code as a control that
+// takes a missing I, J or K for 0 reads it.
+inline interp::RecordStream ReadBack(const std::string& text, int outputType) {
+  if (outputType == textops::kOutAptCl) return ReadApt(text);
+  if (outputType == textops::kOutConversational) return ReadConversational(text);
+  return ReadIso(text, interp::rf::Conversion | interp::rf::IjkNotModal |
+                           (outputType == textops::kOutGCodeRelative   ? interp::rf::IjkRelative
+                            : outputType == textops::kOutGCodeAbsolute ? interp::rf::IjkAbsolute
+                                                                        : 0));
 }
 
 // Lines joined with CR LF, each ended.
