@@ -284,7 +284,7 @@ TEST_F(ConvertCommand, AptClDxfAndConversationalOutputOpenWindowsOfTheirTypes)
     f->regData->SetWarnInhibit(1);
     for (const auto& [type, docType, start] :
          {std::tuple{3, 2, std::string("PARTNO Converted from: ")}, std::tuple{4, 1, std::string("0\r\nSECTION\r\n")},
-          std::tuple{5, 3, std::string("0 BEGIN PGM X \r\n1  ; Converted from: ")}}) {
+          std::tuple{5, 3, std::string("0 BEGIN PGM part\r\n1  ; Converted from: ")}}) {
         f->MakeCurrent(f->DocWindows()[0]->Window());
         TMDIChild* output = nullptr;
         ASSERT_TRUE(Run(*f, [&](TConvert& d) {
