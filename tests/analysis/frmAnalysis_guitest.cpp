@@ -374,3 +374,17 @@ TEST_F(AnalysisDialog, TwoAxisPageTakesTheProgramsUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A negative dwell adds nothing: the time page names the block, and so does
+// the memo; the total is the feed move alone.
+TEST_F(AnalysisDialog, NegativeDwellIsAFaultyBlock) {
+  auto dlg = Open("G0 X0 Y0 Z5.\r\nG1 X10. F100.\r\nG4 X-25.\r\nM30\r\n");
+  EXPECT_EQ(Text(*dlg, "lblTimeError"), "Negative dwell in block 3");
+  EXPECT_EQ(Text(*dlg, "lblTotalTimeOut"), "    0.100 (6.0 sec)");
+  EXPECT_EQ(Text(*dlg, "lblCycTimeOut"), "      0.0");
+  EXPECT_TRUE(Child<QPlainTextEdit>(*dlg, "memoMiscList")->toPlainText().contains("Negative dwell in block 3"));
+}
+
+}  // namespace
