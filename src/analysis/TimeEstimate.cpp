@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "analysis/ArcCenters.h"
 #include "analysis/NumberText.h"
@@ -173,7 +174,7 @@ class Estimator {
   // then runs the cycle, whatever motion code was in force before it (an arc
   // too). A turning program's cycles come as the reader's own moves.
   bool Drilling() const { return cycle_ != 0 && !in_.lathe; }
-  bool ArcRadiusTooSmall(const neutralformatRec& rec, const double s[2], const double e[2]) const;
+  std::optional<Fault> RadiusFault(const neutralformatRec& rec, const double s[2], const double e[2]) const;
   void FeedError(const neutralformatRec& rec) {
     r_.errors |= te::BadFeed;
     r_.errorBlock = rec.blockNo;
@@ -405,9 +406,9 @@ void Estimator::Arc(const neutralformatRec& rec) {
   // A centre on the start or the end point (no centre words) gives the arc
   // no direction, and an R too small for the chord gives it no centre: a
   // faulty block, no length, no time and no extent.
-  const bool tooSmall = ArcRadiusTooSmall(rec, s, e);
-  if (tooSmall || a1 == kNoDirection || a2 == kNoDirection) {
-    Faulty(rec, tooSmall ? Fault::ArcRadiusTooSmall : Fault::ArcWithoutCentre);
+  const std::optional<Fault> radiusFault = RadiusFault(rec, s, e);
+  if (radiusFault || a1 == kNoDirection || a2 == kNoDirection) {
+    Faulty(rec, radiusFault.value_or(Fault::ArcWithoutCentre));
     std::copy(target_, target_ + 3, pos_);
     return;
   }
@@ -453,13 +454,16 @@ void Estimator::Arc(const neutralformatRec& rec) {
   std::copy(target_, target_ + 3, pos_);
 }
 
-// An arc given by its radius whose chord is longer than the diameter has no
-// centre: the reader could not place one (it leaves the origin there).
-bool Estimator::ArcRadiusTooSmall(const neutralformatRec& rec, const double s[2], const double e[2]) const {
-  if (words_.kind == ProgramKind::Conversational || !(rec.letters & interp::lt::Bit('R')) || IsVacant(rec.R) ||
-      rec.R == 0)
-    return false;
-  return std::hypot(e[0] - s[0], e[1] - s[1]) - 2 * std::fabs(rec.R) > 1e-7;
+// An arc given by a radius of 0, or by one whose diameter is shorter than the
+// chord, has no centre: the reader could not place one (it leaves the origin
+// there).
+std::optional<Fault> Estimator::RadiusFault(const neutralformatRec& rec, const double s[2],
+                                            const double e[2]) const {
+  if (words_.kind == ProgramKind::Conversational || !(rec.letters & interp::lt::Bit('R')) || IsVacant(rec.R))
+    return std::nullopt;
+  if (rec.R == 0) return Fault::ArcWithoutCentre;
+  if (std::hypot(e[0] - s[0], e[1] - s[1]) - 2 * std::fabs(rec.R) > 1e-7) return Fault::ArcRadiusTooSmall;
+  return std::nullopt;
 }
 
 void Estimator::ArcExtremes(const double c[2], double r, double sweep, const double s[2], const double e[2],

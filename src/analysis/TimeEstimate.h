@@ -66,7 +66,7 @@ struct EstimateInput {
 
 // Why a block adds nothing to the estimate.
 enum class Fault {
-  ArcWithoutCentre,   // the arc's centre lies on its start or end point
+  ArcWithoutCentre,   // the arc's centre lies on its start or end point, or its radius is 0
   ArcRadiusTooSmall,  // an R arc whose radius is less than half its chord
   NegativeDwell,
   NegativeRepeat,     // a canned cycle repeated a negative number of times

@@ -296,6 +296,8 @@ TEST(TimeEstimate, FaultyBlocksAddNothing) {
        {{3, Fault::ArcRadiusTooSmall}}, 10},
       {"RadiusTooSmallFromX10", "G0 X10. Y0 Z0\r\nG2 X20. Y0. R1. F100.\r\nG1 X25.\r\n", false,
        {{2, Fault::ArcRadiusTooSmall}}, 5},
+      {"RadiusZero", "G0 X5. Y5. Z0\r\nG2 X10. Y0 R0 F100.\r\nG1 X20.\r\n", false,
+       {{2, Fault::ArcWithoutCentre}}, 10},
   };
   for (const Case& c : cases) {
     const Estimated e = Estimate(c.program, {{0, "", "T1", "", 0}}, c.lathe, c.lathe ? 0x430 : 0x10000);
