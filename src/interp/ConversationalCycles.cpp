@@ -196,7 +196,7 @@ bool ConversationalReader::ExpandCycleCall(double c, const double pos[3]) {
   r.status = 0;
   if (Known(clearance) && clearance != pos[2]) {  // feed-in to the clearance height
     r.Z = clearance;
-    r.gCodes |= gc::G1;
+    r.gCodes = (r.gCodes & ~(gc::G0 | gc::G2 | gc::G3)) | gc::G1;  // a feed, whatever moved before
     r.letters |= lt::Bit('Z');
     r.status = 0x80000008;
     append();

@@ -117,7 +117,6 @@ class GCodeWriter : public ConvertWriterFrame {
   rb::KnownAxes known_;
   double lastF_ = kVacant, lastR_ = kVacant, lastQ_ = kVacant, lastL_ = kVacant, lastP_ = kVacant;
   double pendingH_ = kVacant;
-  double clearanceZ_ = 0;
   double progNo_ = kVacant;
   bool arcWritten_ = false;
   int lastCopied_ = -1;
@@ -233,10 +232,14 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     else if (g & gc::G3) motion_ = 3;
   }
   if (ConvIn() && move && (motion_ == 0 || motion_ == 1)) {
-    if ((rec.status & rb::Clearance) == rb::Clearance && rec.Z != clearanceZ_) {
+    // The feed to a cycle's clearance height goes out whenever the tool is
+    // not there as last written (a positioning between two holes may have
+    // left it), and it is a feed.
+    if ((rec.status & rb::Clearance) == rb::Clearance && rec.Z != last_[2]) {
       Word(block_, 'G', 1, 0);
       Word(block_, 'Z', rec.Z, d_);
-      clearanceZ_ = rec.Z;
+      last_[2] = rec.Z;
+      lastMotion_ = 1;
       move = false;
     } else if (index + 1 < records_.Count() && NextRecordCallsCycle(records_, index)) {
       move = false;
