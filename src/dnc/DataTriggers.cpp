@@ -37,15 +37,19 @@ bool DataTriggers::Remove(uint16_t handle) {
   return true;
 }
 
+bool DataTriggers::Trigger::Take(char c) {
+  recent.push_back(c);
+  if (recent.size() > text.size()) recent.erase(0, 1);
+  return Matches(recent, text, ignoreCase);
+}
+
 void DataTriggers::Feed(const uint8_t* data, size_t size, std::vector<uint16_t>& fired) {
   if (triggers_.empty()) return;
   for (size_t i = 0; i < size && !triggers_.empty(); ++i) {
     const char c = static_cast<char>(data[i]);
     for (size_t k = 0; k < triggers_.size();) {
       Trigger& t = triggers_[k];
-      t.recent.push_back(c);
-      if (t.recent.size() > t.text.size()) t.recent.erase(0, 1);
-      if (Matches(t.recent, t.text, t.ignoreCase)) {
+      if (t.Take(c)) {
         fired.push_back(t.handle);
         triggers_.erase(triggers_.begin() + static_cast<long>(k));
       } else {
@@ -53,6 +57,18 @@ void DataTriggers::Feed(const uint8_t* data, size_t size, std::vector<uint16_t>&
       }
     }
   }
+}
+
+bool DataTriggers::FeedOne(uint16_t handle, const uint8_t* data, size_t size) {
+  auto it = std::find_if(triggers_.begin(), triggers_.end(),
+                         [handle](const Trigger& t) { return t.handle == handle; });
+  if (it == triggers_.end()) return false;
+  for (size_t i = 0; i < size; ++i)
+    if (it->Take(static_cast<char>(data[i]))) {
+      triggers_.erase(it);
+      return true;
+    }
+  return false;
 }
 
 }  // namespace dnc

@@ -2,7 +2,7 @@
 // Data triggers of a serial port: short byte strings watched for in the
 // received stream, matched across reads (a trigger split over two reads
 // still matches), case-sensitive or not (ASCII letters), each firing once and
-// then gone. Only bytes received after a trigger was added can match it.
+// then gone. Only bytes fed after a trigger was added can match it.
 // Not thread-safe: the port guards it. Qt-free.
 
 #include <cstddef>
@@ -28,6 +28,10 @@ class DataTriggers {
   // Matches the received bytes; appends the handles that fired, in the order
   // their last byte arrived.
   void Feed(const uint8_t* data, size_t size, std::vector<uint16_t>& fired);
+  // Matches the bytes against the one trigger `handle` alone (bytes that came
+  // before later ones, such as those still unread when it was added); true
+  // when it fired, which removes it.
+  bool FeedOne(uint16_t handle, const uint8_t* data, size_t size);
 
  private:
   struct Trigger {
@@ -35,6 +39,8 @@ class DataTriggers {
     std::string text;
     bool ignoreCase;
     std::string recent;  // the last text.size() bytes since it was added
+    // Takes the next byte; true when the trigger's text has just arrived.
+    bool Take(char c);
   };
   std::vector<Trigger> triggers_;
   uint16_t next_ = 1;

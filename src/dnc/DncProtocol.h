@@ -37,7 +37,9 @@ class DncProtocol {
   uint16_t asciiCharDelay = 0;  // ms after each character
   uint8_t asciiEolChar = '\r';
   std::string fileMask = "*.*";  // the file to send, or to receive into
-  std::chrono::milliseconds statusInterval{1978};
+  // Counts reach the panel at this pace: its times and rate, which tick every
+  // second, show the count of that second.
+  std::chrono::milliseconds statusInterval{500};
   std::chrono::milliseconds asciiEofTimeout{9890};
   // Waits and retries of the Xmodem variants (their status interval is
   // statusInterval above).

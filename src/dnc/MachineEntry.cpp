@@ -7,8 +7,9 @@ std::string MEntry::Trigger(int n) const
     std::string out;
     if (n < 0 || n >= static_cast<int>(trig.size()))
         return out;
-    for (int i = 0; i < 4 && trig[n][i] != 0; ++i)
-        out += static_cast<char>(trig[n][i]);
+    for (int i = 0; i < 4; ++i)
+        if (trig[n][i] != 0)
+            out += static_cast<char>(trig[n][i]);
     return out;
 }
 

@@ -58,7 +58,8 @@ struct MEntry {
     int32_t LeaderBits() const;
     void SetLeaderBits(int32_t bits);
 
-    // Trigger n's characters (up to the first NUL).
+    // Trigger n's characters: those of its four places that are not empty
+    // (NUL), in order; an empty place inside it hides none of the later ones.
     std::string Trigger(int n) const;
     // Sets trigger n from `chars`: NULs are left out (the trigger stays
     // packed), at most four characters are kept.

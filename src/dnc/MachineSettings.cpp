@@ -147,10 +147,7 @@ void InsertTriggerCode(TriggerStage& stage, int place, int code)
 {
     if (place < 0 || place >= 40)
         return;
-    if (code <= 0 || code > 255)
-        ClearTriggerPlace(stage, place);
-    else
-        stage[place] = static_cast<unsigned char>(code);
+    stage[place] = code > 0 && code <= 255 ? static_cast<unsigned char>(code) : 0;
 }
 
 std::string UpperName(std::string_view name)

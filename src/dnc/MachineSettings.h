@@ -58,8 +58,9 @@ std::string InsertCharRow(int code);
 // Empties place `place` (0-39) and closes up its trigger: the codes left
 // keep their order at the front, empty places at the end.
 void ClearTriggerPlace(TriggerStage& stage, int place);
-// Puts `code` at `place`; 0 (no character chosen) clears it as
-// ClearTriggerPlace does, so no gap is left inside a trigger.
+// Puts `code` at `place`; 0 (no character chosen) empties the place alone:
+// the trigger's later characters keep their places (and still count, see
+// MEntry::Trigger).
 void InsertTriggerCode(TriggerStage& stage, int place, int code);
 
 // --- machine names -----------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 namespace dnc {
@@ -24,10 +25,15 @@ PortOpenError PortErrorFromErrno(int error, const std::string& device) {
       e.kind = PortOpenError::Kind::InUse;
       break;
     case EACCES:
-    case EPERM:
+    case EPERM: {
       e.kind = PortOpenError::Kind::Permission;
-      e.detail = DeviceGroup(device);
+      e.owner = DeviceOwner(device);
+      // Joining the group helps only where the group may read and write.
+      struct stat st {};
+      if (stat(device.c_str(), &st) == 0 && (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP))
+        e.detail = DeviceGroup(device);
       break;
+    }
     default:
       e.kind = PortOpenError::Kind::Other;
       e.detail = std::strerror(error);
@@ -67,10 +73,13 @@ std::string PortErrorMessage(const PortOpenError& e, const LangTextOr& langTextO
       return s;
     }
     case PortOpenError::Kind::Permission:
-      return "Permission denied for " + e.device + ": your user must be in the group " +
-             (e.detail.empty() ? std::string("dialout") : e.detail) +
-             " (sudo usermod -aG " + (e.detail.empty() ? std::string("dialout") : e.detail) +
-             " $USER, then log in again)";
+      if (!e.detail.empty())
+        return "Permission denied for " + e.device + ": your user must be in the group " + e.detail +
+               " (sudo usermod -aG " + e.detail + " $USER, then log in again)";
+      if (!e.owner.empty())
+        return "Permission denied for " + e.device + ": only its owner " + e.owner +
+               " may use it (its group may not read and write it)";
+      return "Permission denied for " + e.device;
     case PortOpenError::Kind::BadSetting:
       return e.detail + " is not supported by " + e.device;
     case PortOpenError::Kind::Other:
@@ -80,14 +89,30 @@ std::string PortErrorMessage(const PortOpenError& e, const LangTextOr& langTextO
   return {};
 }
 
+namespace {
+
+// The name in the group or user database entry of `id` ("" when unknown).
+template <class Entry, class Id, class Lookup>
+std::string EntryName(Id id, Lookup lookup, char* Entry::*name) {
+  Entry entry{};
+  Entry* found = nullptr;
+  char buffer[4096];
+  if (lookup(id, &entry, buffer, sizeof buffer, &found) != 0 || !found) return {};
+  return found->*name;
+}
+
+}  // namespace
+
 std::string DeviceGroup(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return {};
-  struct group g {};
-  struct group* found = nullptr;
-  char buffer[4096];
-  if (getgrgid_r(st.st_gid, &g, buffer, sizeof buffer, &found) != 0 || !found) return {};
-  return found->gr_name;
+  return EntryName<struct group>(st.st_gid, getgrgid_r, &group::gr_name);
+}
+
+std::string DeviceOwner(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return {};
+  return EntryName<struct passwd>(st.st_uid, getpwuid_r, &passwd::pw_name);
 }
 
 std::string ProgramOfPid(int pid) {

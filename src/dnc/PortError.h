@@ -20,8 +20,11 @@ struct PortOpenError {
   Kind kind = Kind::None;
   std::string device;
   // InUse: the holder, when known; BadSetting: the refused value ("Speed 0");
-  // Permission: the device's group; NoDevice, Other: the system's reason.
+  // Permission: the device's group when that group may read and write it,
+  // else ""; NoDevice, Other: the system's reason.
   std::string detail;
+  // Permission: the device's owner ("" when unknown).
+  std::string owner;
   int holderPid = 0;
 
   explicit operator bool() const { return kind != Kind::None; }
@@ -29,7 +32,8 @@ struct PortOpenError {
 
 // The error for an errno of open(2) (or of a later set-up call) on `device`:
 // ENOENT, ENXIO, ENODEV, EIO -> NoDevice; EBUSY -> InUse; EACCES, EPERM ->
-// Permission (with the device's group); anything else -> Other.
+// Permission (with the device's owner, and its group where joining that group
+// would give access); anything else -> Other.
 PortOpenError PortErrorFromErrno(int error, const std::string& device);
 
 // The UI text number of the error's class (1126-1129), 0 for None.
@@ -43,6 +47,8 @@ std::string PortErrorMessage(const PortOpenError& e, const LangTextOr& langTextO
 
 // The name of the group owning `path` ("" when unknown).
 std::string DeviceGroup(const std::string& path);
+// The name of the user owning `path` ("" when unknown).
+std::string DeviceOwner(const std::string& path);
 // The short program name of a process ("" when unknown).
 std::string ProgramOfPid(int pid);
 

@@ -27,6 +27,9 @@ class PortJobContext {
   virtual bool OutputDrained() = 0;
   // While set, DC1 and DC3 in the received data do not hold our output.
   virtual void SetTransparent(bool on) = 0;
+  // Drops what is queued and what the driver has not sent: nothing of it
+  // goes to the line.
+  virtual void DiscardOutput() = 0;
 };
 
 class PortJob {

@@ -192,8 +192,12 @@ std::optional<PortJob::Clock::time_point> SendLoopJob::Step(PortJobContext& port
   }
 }
 
-void SendLoopJob::Abort(PortJobContext& port, AbortReason) {
-  Finish(true, Sent(port));
+void SendLoopJob::Abort(PortJobContext& port, AbortReason why) {
+  // Stopped: the rest of the write in flight stays off the line, so the
+  // count is what went out.
+  const int64_t sent = Sent(port);
+  if (why == AbortReason::Cancel) port.DiscardOutput();
+  Finish(true, sent);
 }
 
 }  // namespace dnc

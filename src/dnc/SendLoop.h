@@ -72,7 +72,8 @@ class SendLoopEvents {
   // end-of-block bytes among the bytes queued so far.
   virtual void sendLoopProgress(int64_t sent, int64_t blocks) = 0;
   // Once: the whole file has left the port (stopped false), or the loop was
-  // stopped or lost its port (stopped true).
+  // stopped or lost its port (stopped true); `sent` is what left the port
+  // (a stop drops what was still queued).
   virtual void sendLoopFinished(bool stopped, int64_t sent) = 0;
 };
 

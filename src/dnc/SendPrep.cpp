@@ -192,14 +192,6 @@ bool ExpandIncludes(const std::string& text, const std::string& folder, std::str
     return true;
 }
 
-std::string EiaError(int line, unsigned char c)
-{
-    std::string shown = "code " + std::to_string(c);
-    if (c > 32 && c < 127)
-        shown = std::string("\"") + static_cast<char>(c) + "\" (" + shown + ")";
-    return "Line " + std::to_string(line) + ": the character " + shown + " has no EIA tape code";
-}
-
 } // namespace
 
 std::string ParseIncludeLine(std::string_view text, std::size_t position, std::size_t& start, std::size_t& end)
@@ -389,16 +381,11 @@ SendResult PrepareSendFile(SendRequest request, const MEntry& m)
             if (m.noSendComments && IsEmptyBlock(line.data(), line.size(), false)) {
                 r.skippedLines.push_back(lineNo);
             } else {
+                // A character without a tape code goes as 0xFF, all holes
+                // punched: the machine reads it as a deleted character.
                 if (eia)
-                    for (char& c : line) {
-                        const unsigned char code = table[static_cast<unsigned char>(c)];
-                        if (code == kNoEiaCode) {
-                            r.error = EiaError(r.sendStartLine + lineNo, static_cast<unsigned char>(c));
-                            out.Close();
-                            return r;
-                        }
-                        c = static_cast<char>(code);
-                    }
+                    for (char& c : line)
+                        c = static_cast<char>(table[static_cast<unsigned char>(c)]);
                 out.Append(line);
             }
             pos = lineEnd + (text[lineEnd] == '\r' && lineEnd + 1 < text.size() && text[lineEnd + 1] == '\n' ? 2 : 1);

@@ -3,7 +3,8 @@
 // serial line, one block per line, written into the send file. Applies what
 // the machine asks for: INCLUDE expansion, the start and end sequences
 // (triggers 8 and 9), the end of block, the send filters and the EIA tape
-// code; records which lines the comment filter dropped so the send can
+// code (a character without one goes as 0xFF, which the machine reads as a
+// deleted character); records which lines the comment filter dropped so the send can
 // follow the blocks in the document.
 #include "dnc/MachineEntry.h"
 

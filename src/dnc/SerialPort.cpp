@@ -61,6 +61,7 @@ class SerialPort::Context : public PortJobContext {
     return p_.DrainedLocked();
   }
   void SetTransparent(bool on) override { p_.SetTransparent(on); }
+  void DiscardOutput() override { p_.FlushOutBuffer(); }
 
  private:
   SerialPort& p_;
@@ -352,6 +353,11 @@ SerialPort::InputWait SerialPort::WaitInput(Clock::time_point deadline) {
   return InputWait::Data;
 }
 
+SerialPort::Clock::time_point SerialPort::LastReceived() const {
+  std::lock_guard<std::mutex> g(m_);
+  return lastRx_;
+}
+
 std::string SerialPort::LostReason() const {
   std::lock_guard<std::mutex> g(m_);
   return lostReason_;
@@ -384,9 +390,19 @@ bool SerialPort::DSR() const {
 
 // ---------------------------------------------------------------- triggers, lights
 
-uint16_t SerialPort::AddDataTrigger(std::string_view text, bool ignoreCase) {
-  std::lock_guard<std::mutex> g(m_);
-  return triggers_.Add(text, ignoreCase);
+uint16_t SerialPort::AddDataTrigger(std::string_view text, bool ignoreCase, bool unreadToo) {
+  uint16_t handle;
+  bool fired = false;
+  {
+    std::lock_guard<std::mutex> g(m_);
+    handle = triggers_.Add(text, ignoreCase);
+    if (handle && unreadToo && !in_.empty()) {
+      const std::vector<uint8_t> unread(in_.begin(), in_.end());
+      fired = triggers_.FeedOne(handle, unread.data(), unread.size());
+    }
+  }
+  if (fired) Post(Ev(PortEvent::Kind::TriggerData, handle));
+  return handle;
 }
 
 bool SerialPort::RemoveTrigger(uint16_t handle) {

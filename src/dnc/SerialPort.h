@@ -153,6 +153,9 @@ class SerialPort {
   // Why the device went away, naming it ("the device /dev/ttyUSB0 is gone:
   // Input/output error"; "" while it has not).
   std::string LostReason() const;
+  // Thread-safe. When the last bytes were read (the clock's start when none
+  // have been).
+  Clock::time_point LastReceived() const;
   // The bridge calls this when it delivered a DataAvailable event.
   void DataAvailableDelivered() { availPending_ = false; }
 
@@ -162,7 +165,10 @@ class SerialPort {
   bool DSR() const;
 
   // --- data triggers ---
-  uint16_t AddDataTrigger(std::string_view text, bool ignoreCase);
+  // A trigger watches the bytes read after it was added; with `unreadToo`
+  // also those already in the input buffer and not yet taken (a TriggerData
+  // event follows at once when they hold the text).
+  uint16_t AddDataTrigger(std::string_view text, bool ignoreCase, bool unreadToo = false);
   bool RemoveTrigger(uint16_t handle);
 
   // --- lights: Lights events while on ---

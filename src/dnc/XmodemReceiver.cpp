@@ -45,11 +45,14 @@ XmodemReceiver::Header XmodemReceiver::readHeader(Clock::time_point deadline, st
 
 void XmodemReceiver::beforeFinish(int code)
 {
-    // A transfer that ends early keeps the last block it acknowledged too.
+    // A transfer that ends early keeps the last block it acknowledged too,
+    // and its count says what was kept.
     if (code == 0 || fd_ < 0) return;
-    if (!held_.empty() && writeAll(held_.data(), held_.size())) held_.clear();
+    if (!held_.empty() && writeAll(held_.data(), held_.size())) written_ += static_cast<std::int64_t>(held_.size());
+    held_.clear();
     ::close(fd_);
     fd_ = -1;
+    setBytes(written_, false);
 }
 
 bool XmodemReceiver::writeAll(const std::uint8_t* data, std::size_t size)
@@ -94,12 +97,13 @@ int XmodemReceiver::run(const std::string& path)
     std::vector<std::uint8_t>& held = held_;
     held.clear();
     std::int64_t received = 0;
-    std::int64_t written = 0;
+    written_ = 0;
     std::uint8_t expected = 1;
     int errors = 0;
     bool lastTimedOut = false;
     for (;;) {
         std::uint8_t answer = xmodem::NAK;
+        bool fresh = false;  // a new block, held until its ACK has gone
         if (got == Header::Eot) {
             // A program never ends in SUB: what the last block ends with is padding.
             const auto end = std::find_if(held.rbegin(), held.rend(),
@@ -109,13 +113,13 @@ int XmodemReceiver::run(const std::string& path)
                 held.clear();  // not again at the finish
                 return finish(ecFileWrite, writeError_);
             }
-            written += static_cast<std::int64_t>(held.size());
+            written_ += static_cast<std::int64_t>(held.size());
             const int fd = fd_;
             fd_ = -1;
             if (::close(fd) != 0) return finish(ecFileWrite, std::strerror(errno));
             if (!sendByte(xmodem::ACK)) return finishWrite();
             channel_.drain(Clock::now() + settings_.charWait);
-            setBytes(written, false);
+            setBytes(written_, false);
             setStatus(psEndFile);
             return finish(0);
         }
@@ -137,15 +141,16 @@ int XmodemReceiver::run(const std::string& path)
                 if (quiet != Got::Byte) return finishRead(quiet);
             } else if (body[0] == expected) {
                 if (!writeAll(held.data(), held.size())) {
-                held.clear();  // not again at the finish
-                return finish(ecFileWrite, writeError_);
-            }
-                written += static_cast<std::int64_t>(held.size());
+                    held.clear();  // not again at the finish
+                    return finish(ecFileWrite, writeError_);
+                }
+                written_ += static_cast<std::int64_t>(held.size());
                 held.assign(body.begin() + 2, body.begin() + 2 + static_cast<std::ptrdiff_t>(blockSize));
                 ++expected;
                 received += static_cast<std::int64_t>(blockSize);
                 errors = 0;
                 answer = xmodem::ACK;
+                fresh = true;
             } else if (body[0] == static_cast<std::uint8_t>(expected - 1)) {
                 // Our ACK of that block got lost: acknowledge it again, keep one copy.
                 errors = 0;
@@ -157,8 +162,13 @@ int XmodemReceiver::run(const std::string& path)
         }
         if (errors >= std::max(1, settings_.blockRetry))
             return lastTimedOut ? finishRead(Got::Timeout) : finish(ecTooManyErrors);
-        if (!sendByte(answer)) return finishWrite();
-        if (answer == xmodem::ACK) setBytes(received, false);
+        if (!sendByte(answer)) {
+            // A new block whose ACK did not go out was never taken.
+            if (fresh) held.clear();
+            return finishWrite();
+        }
+        // The first block is told at once: the transfer is under way.
+        if (answer == xmodem::ACK) setBytes(received, fresh && expected == 2);
         got = readHeader(Clock::now() + settings_.blockWait, header, code);
         if (got == Header::Ended) return code;
     }

@@ -18,7 +18,8 @@ public:
     using XmodemSession::XmodemSession;
     // Receives into the file at `path` (created or emptied) and returns 0 or the
     // error code, after the finish event. A failed transfer leaves every block
-    // it acknowledged in the file (written and closed before the finish event).
+    // it acknowledged in the file, and only those (written and closed before the
+    // finish event, whose last status counts exactly those bytes).
     int run(const std::string& path) override;
 
 protected:
@@ -36,6 +37,7 @@ private:
     // The newest acknowledged block, written once the next one (or EOT) shows
     // whether it is the last.
     std::vector<std::uint8_t> held_;
+    std::int64_t written_ = 0;  // bytes in the file
 };
 
 }  // namespace dnc

@@ -171,7 +171,12 @@ int XmodemSession::finish(int code, const std::string& reason)
         errorMessage_ += ": " + reason;
     }
     if (events_) {
-        if (code != 0) events_->protocolError(code);
+        if (code != 0) {
+            // The count as it stands at an early end: it may have moved since
+            // the last status.
+            reportStatus();
+            events_->protocolError(code);
+        }
         events_->protocolFinish(code);
     }
     return code;

@@ -71,7 +71,8 @@ protected:
     void setBytes(std::int64_t bytes, bool reportNow);
 
     // Ends the transfer: cancel sequence to the other side where that helps,
-    // error and finish events. Returns the code.
+    // then (after an error) a status with the count at the end and the error
+    // event, and the finish event. Returns the code.
     int finish(int code, const std::string& reason = {});
     // Called first by finish(): a receiver puts away what it holds.
     virtual void beforeFinish(int) {}

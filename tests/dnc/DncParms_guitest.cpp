@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 
@@ -240,15 +241,15 @@ TEST_F(MachineSettings, TriggersAreEditedInTheInsertCharacterWindow)
         FrmInsertChar->cmdInsert->click();
         EXPECT_EQ(texts(d, "txtTrigStartDown"), (QStringList{"41", "43", "44", "0D"}));
 
-        // Insert with no row chosen closes the trigger up as Clear does.
+        // Insert with no row chosen empties its place; the later characters stay where they are.
         QTest::mouseClick(field(d, "txtTrigStartDown2"), Qt::LeftButton);
         FrmInsertChar->listChar->setCurrentRow(-1);
         FrmInsertChar->cmdInsert->click();
-        EXPECT_EQ(texts(d, "txtTrigStartDown"), (QStringList{"41", "44", "0D", ""}));
+        EXPECT_EQ(texts(d, "txtTrigStartDown"), (QStringList{"41", "", "44", "0D"}));
 
         // A Send-page format button leaves the Receive page alone.
         d.optCtrlDn->click();
-        EXPECT_EQ(texts(d, "txtTrigStartDown"), (QStringList{"A", "D", "Ctrl-M", ""}));
+        EXPECT_EQ(texts(d, "txtTrigStartDown"), (QStringList{"A", "", "D", "Ctrl-M"}));
         EXPECT_TRUE(d.optHexUp->isChecked());
         EXPECT_EQ(texts(d, "txtTrigStartUp"), (QStringList{"0D", "", "", ""}));
 
@@ -260,7 +261,7 @@ TEST_F(MachineSettings, TriggersAreEditedInTheInsertCharacterWindow)
     EXPECT_EQ(f->machines[0].Trigger(0), "AD\r");
     EXPECT_EQ(f->triggerFormat, 2);
     platform::IniFile ini(iniPath);
-    EXPECT_EQ(ini.ReadString("M0", "Trig0", ""), "65,68,13,0");
+    EXPECT_EQ(ini.ReadString("M0", "Trig0", ""), "65,68,13,0") << "stored closed up";
     EXPECT_EQ(ini.ReadString("LastDFmt", "Fmt", ""), "2");
 }
 
@@ -281,10 +282,12 @@ TEST_F(MachineSettings, InsertCharacterWindowOpensBesideTheDialog)
             EXPECT_EQ(d.lblDescUp->text(),
                       "Character(s) sent TO CNC control to acknowledge that upload has finished.");
             EXPECT_EQ(FrmInsertChar->y(), d.y());
-            if (left == 10) // the place on the left lies on no monitor
-                EXPECT_EQ(FrmInsertChar->x(), d.x() + d.width() + 5);
-            else
+            if (left == 10) { // the place on the left lies on no monitor; the right one is pulled on to the screen
+                EXPECT_LE(FrmInsertChar->x(), d.x() + d.width() + 5);
+                EXPECT_TRUE(d.screen()->availableGeometry().contains(FrmInsertChar->frameGeometry()));
+            } else {
                 EXPECT_EQ(FrmInsertChar->x(), d.x() - FrmInsertChar->width() - 5);
+            }
             FrmInsertChar->cmdClose->click();
             EXPECT_EQ(FrmInsertChar, nullptr);
         });

@@ -55,7 +55,7 @@ TEST(MachineSettings, InsertCharacterRows)
     EXPECT_EQ(InsertCharRow(200), "C8 200 \xc8");
 }
 
-TEST(MachineSettings, ClearingAndInsertingCloseUpTheTrigger)
+TEST(MachineSettings, ClearingClosesUpTheTriggerAndInsertingNothingEmptiesOnePlace)
 {
     TriggerStage stage{};
     const unsigned char abcd[] = {'A', 'B', 'C', 'D'};
@@ -64,17 +64,25 @@ TEST(MachineSettings, ClearingAndInsertingCloseUpTheTrigger)
     EXPECT_EQ(std::string(stage.begin() + 4, stage.begin() + 8), std::string("ACD\0", 4));
     ClearTriggerPlace(stage, 7); // the empty end place: nothing changes
     EXPECT_EQ(std::string(stage.begin() + 4, stage.begin() + 8), std::string("ACD\0", 4));
-    InsertTriggerCode(stage, 4, 0); // no character chosen: closed up as well
-    EXPECT_EQ(std::string(stage.begin() + 4, stage.begin() + 8), std::string("CD\0\0", 4));
-    InsertTriggerCode(stage, 6, 13);
-    EXPECT_EQ(std::string(stage.begin() + 4, stage.begin() + 8), std::string("CD\r\0", 4));
+    InsertTriggerCode(stage, 4, 0); // no character chosen: that place alone is emptied
+    EXPECT_EQ(std::string(stage.begin() + 4, stage.begin() + 8), std::string("\0CD\0", 4));
+    InsertTriggerCode(stage, 7, 13);
+    EXPECT_EQ(std::string(stage.begin() + 4, stage.begin() + 8), std::string("\0CD\r", 4));
     EXPECT_EQ(stage[0], 0);
     EXPECT_EQ(stage[8], 0);
 
+    // The empty place hides none of the characters after it; stored, the
+    // trigger is closed up.
     MEntry e;
     StoreStage(stage, e);
     EXPECT_EQ(e.Trigger(1), "CD\r");
-    EXPECT_EQ(StageOf(e), stage);
+    TriggerStage packed{};
+    packed[4] = 'C', packed[5] = 'D', packed[6] = '\r';
+    EXPECT_EQ(StageOf(e), packed);
+    // An entry with an empty place inside a trigger (a dnc.ini written by
+    // hand) uses every character.
+    e.trig[2] = {'A', 0, 'B', 0};
+    EXPECT_EQ(e.Trigger(2), "AB");
 }
 
 TEST(MachineSettings, MachineNames)

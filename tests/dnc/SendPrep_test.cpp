@@ -93,14 +93,13 @@ TEST_F(SendPrep, EiaTapeCode)
                       "\x80\x80");
     EXPECT_EQ(r.sendEobChar, 0x80);
 
-    // A character without an EIA code stops the preparation, naming it.
-    r = Prepare("G0 X1\r\nG1 x2\r\n");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "Line 2: the character \"x\" (code 120) has no EIA tape code");
-    r = Prepare("G0 X1 (A)\r\n");
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("code 40"), std::string::npos);
-    // ... unless a filter takes it away first.
+    // A character without an EIA code (lower case, "(", ")", ",", codes above
+    // 127) goes as 0xFF; the rest of its line is sent as ever.
+    r = Prepare("G0 X1\r\nG1 x2 (a, b)\xc8\r\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(Sent(), "\x67\x20\x10\x37\x01\x80"
+                      "\x67\x01\x10\xff\x02\x10\xff\xff\xff\x10\xff\xff\xff\x80"s);
+    // The filters that drop comments and high codes take them away first.
     machine.noSendComments = true;
     machine.noSendGT127 = true;
     r = Prepare("G0 X1 (a, b)\xc8\r\n");

@@ -18,6 +18,7 @@
 #include <climits>
 #include <random>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -374,6 +375,31 @@ TEST(PortErrors, ErrnoTableAndMessages) {
   EXPECT_EQ(perm.detail, DeviceGroup("/dev/tty"));
   EXPECT_EQ(PortErrorMessage(perm), "Permission denied for /dev/tty: your user must be in the group " + perm.detail +
                                         " (sudo usermod -aG " + perm.detail + " $USER, then log in again)");
+  // The group is named only where joining it gives access; else only the owner may use the device.
+  char folder[] = "/tmp/tessik-perm-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string device = std::string(folder) + "/ttyP";
+  std::ofstream(device).put('x');
+  const std::string owner = DeviceOwner(device), group = DeviceGroup(device);
+  ASSERT_FALSE(owner.empty());
+  struct Access {
+    mode_t mode;
+    std::string message;
+  } access[] = {
+      {0660, "Permission denied for " + device + ": your user must be in the group " + group + " (sudo usermod -aG " +
+                 group + " $USER, then log in again)"},
+      {0600, "Permission denied for " + device + ": only its owner " + owner +
+                 " may use it (its group may not read and write it)"},
+      {0640, "Permission denied for " + device + ": only its owner " + owner +
+                 " may use it (its group may not read and write it)"},
+  };
+  for (const Access& a : access) {
+    ASSERT_EQ(chmod(device.c_str(), a.mode), 0);
+    EXPECT_EQ(PortErrorMessage(PortErrorFromErrno(EACCES, device)), a.message) << std::oct << a.mode;
+  }
+  unlink(device.c_str());
+  rmdir(folder);
+  EXPECT_EQ(PortErrorMessage(PortErrorFromErrno(EPERM, "/no/such/device")), "Permission denied for /no/such/device");
   EXPECT_EQ(PortErrorMessage(PortErrorFromErrno(EINVAL, "/dev/x")),
             "Unknown error opening port: /dev/x (Invalid argument)");
   // A language file's text replaces the class's English text.

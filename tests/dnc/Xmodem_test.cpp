@@ -368,6 +368,70 @@ TEST(Xmodem, LostPortEndsTheTransferAtOnce)
     }
 }
 
+// The line fails right as the receiver acknowledges a block: that block was
+// never taken and is not kept, and the last count is what the file holds.
+TEST(Xmodem, ABlockWhoseAckFailedIsNotKept)
+{
+    struct AckFails : FdChannel {
+        using FdChannel::FdChannel;
+        bool write(const std::uint8_t* data, std::size_t size, Clock::time_point deadline) override
+        {
+            if (size == 1 && data[0] == xm::ACK && acksLeft-- == 0)
+                return false;
+            return FdChannel::write(data, size, deadline);
+        }
+        int acksLeft = 0;
+    };
+    for (int acks : {0, 1, 2}) {
+        SCOPED_TRACE(acks);
+        PtyPair pty;
+        AckFails channel(pty.ours);
+        channel.acksLeft = acks;
+        PeerEnd peer(pty.theirs);
+        TempDir dir;
+        Recorder events;
+        XmodemReceiver receiver(channel, XmodemType::Crc, Patient(), &events);
+        auto result = std::async(std::launch::async, [&] { return receiver.run(dir.file("in")); });
+        EXPECT_EQ(peer.readByte(kPatience), 'C');
+        const Bytes blocks[] = {Bytes(128, 'a'), Bytes(128, 'b'), Bytes(128, 'c')};
+        Bytes kept;
+        for (int n = 0; n <= acks; ++n) {
+            peer.write(Frame(static_cast<std::uint8_t>(n + 1), blocks[n], 128, true));
+            if (n < acks) {
+                EXPECT_EQ(peer.readByte(kPatience), xm::ACK);
+                kept.insert(kept.end(), blocks[n].begin(), blocks[n].end());
+            }
+        }
+        ASSERT_EQ(result.wait_for(kPatience), std::future_status::ready);
+        EXPECT_NE(result.get(), 0);
+        EXPECT_EQ(ReadFile(dir.file("in")), kept);
+        const auto statuses = events.snapshot();
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.back().bytes, static_cast<std::int64_t>(kept.size()));
+    }
+}
+
+// The first block is counted at once, however long the status interval: the
+// transfer shows that it is under way.
+TEST(Xmodem, TheFirstBlockIsCountedAtOnce)
+{
+    Bench t;
+    XmodemSettings settings = Patient();
+    settings.statusInterval = kNever;
+    XmodemReceiver receiver(t.channel, XmodemType::Crc, settings, &t.events);
+    auto result = std::async(std::launch::async, [&] { return receiver.run(t.dir.file("in")); });
+    EXPECT_EQ(t.peer.readByte(kPatience), 'C');
+    t.peer.write(Frame(1, Bytes(128, 'a'), 128, true));
+    EXPECT_EQ(t.peer.readByte(kPatience), xm::ACK);
+    EXPECT_TRUE(testwait::Until([&] {
+        const auto statuses = t.events.snapshot();
+        return !statuses.empty() && statuses.back().status == psOK && statuses.back().bytes == 128;
+    }));
+    t.peer.write(Bytes{xm::EOT});
+    EXPECT_EQ(t.peer.readByte(kPatience), xm::ACK);
+    EXPECT_EQ(result.get(), 0);
+}
+
 // Cancel from another thread ends a long wait at once and tells the peer.
 TEST(Xmodem, CancelEndsAWaitAtOnce)
 {
