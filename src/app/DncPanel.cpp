@@ -1,5 +1,6 @@
 #include "app/DncPanel.h"
 
+#include "app/StatusLineLabel.h"
 #include "dnc/SerialPort.h"
 #include "dnc/qt/LineLamps.h"
 
@@ -14,9 +15,9 @@
 
 namespace {
 
-QLabel* label(QWidget* parent, const char* name, const char* text, bool bold = false)
+QLabel* label(QWidget* parent, const char* name, const char* text, bool bold = false, bool status = false)
 {
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    QLabel* l = status ? new StatusLineLabel(QString::fromUtf8(text), parent) : new QLabel(QString::fromUtf8(text), parent);
     l->setObjectName(QString::fromLatin1(name));
     if (bold) {
         QFont f = l->font();
@@ -49,18 +50,20 @@ DncPanel::DncPanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("PanelDNC"));
     setFrameShape(QFrame::StyledPanel);
-    setFixedHeight(108);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setVerticalSpacing(2);
 
     lblDNCStatusDesc = label(this, "lblDNCStatusDesc", "Status:");
-    lblDNCStatus = label(this, "lblDNCStatus", "No information", true);
+    // A long status takes a second line (its end, a count or a file name,
+    // stays in view); a long status or operation text never pushes the
+    // buttons and lamps together.
+    lblDNCStatus = label(this, "lblDNCStatus", "No information", true, true);
     lblDNCOper = label(this, "lblDNCOper", "", true);
-    // A long status or operation text is cut at the panel's width rather than
-    // pushing the buttons and lamps together.
+    // The panel's rows with the status's second line.
+    setFixedHeight(108 + lblDNCStatus->fontMetrics().lineSpacing());
     for (QLabel* l : {lblDNCStatus, lblDNCOper})
-        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     lblDNCSentCharsDesc = label(this, "lblDNCSentCharsDesc", "Characters Sent:");
     lblDNCSentChars = label(this, "lblDNCSentChars", "");
     lblDNCTotCharsDesc = label(this, "lblDNCTotCharsDesc", "Total Characters:");
@@ -99,8 +102,9 @@ DncPanel::DncPanel(QWidget* parent) : QFrame(parent)
     lgtRX = panLights->Lamp(1);
     lgtDSR = panLights->Lamp(2);
 
-    grid->addWidget(lblDNCStatusDesc, 0, 0);
-    grid->addWidget(lblDNCStatus, 0, 1, 1, 5);
+    grid->addWidget(lblDNCStatusDesc, 0, 0, Qt::AlignTop);
+    // The status has the whole width, above the buttons too.
+    grid->addWidget(lblDNCStatus, 0, 1, 1, 6);
     grid->addWidget(lblDNCOper, 1, 0, 1, 6);
     grid->addWidget(lblDNCSentCharsDesc, 2, 0);
     grid->addWidget(lblDNCSentChars, 2, 1);
@@ -113,8 +117,8 @@ DncPanel::DncPanel(QWidget* parent) : QFrame(parent)
     grid->addWidget(lblDNCTEstFinishDesc, 3, 4);
     grid->addWidget(lblDNCTEstFinish, 3, 5);
     grid->addWidget(DNCProgress, 4, 0, 1, 6);
-    // The buttons in two rows beside the figures: Start, Stop, Auto Save and
-    // Track above, the lamps and Close below.
+    // The buttons in two rows beside the figures, below the status: Start,
+    // Stop, Auto Save and Track above, the lamps and Close below.
     auto* transfer = new QHBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(cmdStart), static_cast<QWidget*>(cmdStop),
                        static_cast<QWidget*>(cmdDNCSaveAs), static_cast<QWidget*>(optBtnTrack)})
@@ -130,7 +134,7 @@ DncPanel::DncPanel(QWidget* parent) : QFrame(parent)
     buttons->addLayout(transfer);
     buttons->addLayout(lampsClose);
     buttons->addStretch(1);
-    grid->addLayout(buttons, 0, 6, 5, 1);
+    grid->addLayout(buttons, 1, 6, 4, 1);
     grid->setColumnStretch(5, 1);
 
     Timer2 = timer(this, "Timer2", 250);

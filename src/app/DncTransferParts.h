@@ -9,6 +9,9 @@
 
 #include <QPointer>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
 
 class DocWindow;
@@ -30,6 +33,10 @@ QString Lang(const dnc::StatusText& t);
 QString MachineName(const dnc::MEntry& m);
 std::string BaseName(const std::string& path);
 TMDIChild* ChildOf(DocWindow* w);
+// The question whether to store received data, and its closing once the
+// receive has stored them itself (the question is moot then).
+inline constexpr const char* kStoreQuestion = "Received data have not been stored. Store them?";
+void WithdrawStoreQuestion();
 
 } // namespace dnctransfer
 
@@ -44,6 +51,9 @@ struct TMainForm::DncTransferParts {
     TMainForm& frame;
     Stage stage = Stage::Idle;
     int run = 0;                   // the own loop's run; reports of older runs are dropped
+    // What the own loop's run had sent when it ended (-1 while it runs), for
+    // Stop, which drops that run's queued reports.
+    std::shared_ptr<std::atomic<int64_t>> loopSentAtEnd = std::make_shared<std::atomic<int64_t>>(-1);
     bool ownLoop = false;          // the data went by the own loop (else the protocol)
     bool protocolRunning = false;  // a protocol transfer's events are awaited
     bool softwareFlowWasOn = false;
@@ -56,4 +66,5 @@ struct TMainForm::DncTransferParts {
     std::string readyResponse;     // the receive's ready response, dropped with what came before it
     int64_t lastBytes = 0;         // the protocol's last byte count
     bool lossTold = false;         // the status line has told that the device went away
+    std::chrono::steady_clock::time_point startedAt; // Start of the transfer, for the machine's silence
 };

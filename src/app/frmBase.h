@@ -347,6 +347,10 @@ public:
     void cmdDNCSaveAsClick();
     // The clock of the transfer times (a test's fake clock; the system's while unset).
     std::function<std::chrono::system_clock::time_point()> dncClock;
+    // An Xmodem transfer whose machine has sent nothing for this long says so
+    // on the panel (its own waits go on).
+    std::chrono::milliseconds dncSilenceNotice{10000};
+    void ShowMachineSilence();
     char dncDirection = 0;
     bool dncStartedOnce = false, dncCancel = false, dncWaitTrigger = false, dncStopRequest = false;
     bool dncSendLoopActive = false, dncTrackBlocks = false, dncEndOfData = false, dncReceivePending = false;
@@ -534,6 +538,7 @@ private:
     void SendCompletion();
     void FinishSend();
     void EndOfTransfer();
+    void OfferTracking();
     void ExitWhenDrained();
     void ReceiveTriggerArrived();
     void ReceiveStep();

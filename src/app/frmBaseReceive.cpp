@@ -51,7 +51,6 @@ void TMainForm::ReceiveMachineItemClick(int machine)
     p.cmdStop->setEnabled(false);
     p.cmdDNCSaveAs->setEnabled(true);
     p.lblDNCSentCharsDesc->setText(Lang(1005, "Characters Received:"));
-    p.lblDNCTotChars->clear();
     p.lblDNCTEstFinishDesc->hide();
     p.lblDNCTEstFinish->hide();
     p.optBtnTrack->hide();
@@ -82,6 +81,7 @@ void TMainForm::StartReceive()
     PanelDNC->Timer3->start();
     PanelDNC->DNCProgress->setValue(0);
     t.protocolRunning = false;
+    t.startedAt = std::chrono::steady_clock::now();
     t.lastStatus = 0;
     t.lastBytes = 0;
     if (sendTempFile.empty()) {
@@ -147,7 +147,9 @@ void TMainForm::ReceiveStep()
         if (m.protocol == 0) {
             const std::string end = m.Trigger(dnc::kReceiveStopCommand);
             if (!end.empty()) {
-                dncEndTrigger = port.AddDataTrigger(end, false);
+                // A quick machine's end of data may already be in, behind the
+                // ready response and read with it: it counts as well.
+                dncEndTrigger = port.AddDataTrigger(end, false, true);
                 dncEndOfData = false;
             }
         }
@@ -192,6 +194,7 @@ TMainForm::ReceiveStored TMainForm::ReceiveFinished()
     w->Document().SetText(text);
     w->Document().SetModified(true);
     w->View().SetCaret(0, 0);
+    WithdrawStoreQuestion();
     // The text is in a window: the receive file can go.
     ::unlink(sendTempFile.c_str());
     if (autoSaveFile.empty() || !SaveDocument(*w, autoSaveFile, true))
@@ -304,8 +307,7 @@ bool TMainForm::OfferPendingReceive()
         dncReceivePending = false;
         return true;
     }
-    switch (platform::prompter().ask(msgCaption, "Received data have not been stored. Store them?",
-                                     platform::Buttons::YesNoCancel)) {
+    switch (platform::prompter().ask(msgCaption, kStoreQuestion, platform::Buttons::YesNoCancel)) {
     case platform::Answer::Yes:
         StorePendingReceive();
         return true;

@@ -39,9 +39,10 @@ using namespace dnctransfer;
 // dropped). Queued calls to the panel go with it when the frame goes.
 class FrameSendLoopJob : public dnc::SendLoopEvents, public dnc::SendLoopJob {
 public:
-    FrameSendLoopJob(TMainForm& frame, QObject* context, int run, int fd, int64_t size, uint8_t eob,
-                     dnc::SendPacing pacing)
-        : dnc::SendLoopJob(fd, size, eob, pacing, this), frame_(&frame), context_(context), run_(run)
+    FrameSendLoopJob(TMainForm& frame, QObject* context, int run, std::shared_ptr<std::atomic<int64_t>> sentAtEnd,
+                     int fd, int64_t size, uint8_t eob, dnc::SendPacing pacing)
+        : dnc::SendLoopJob(fd, size, eob, pacing, this), frame_(&frame), context_(context), run_(run),
+          sentAtEnd_(std::move(sentAtEnd))
     {
     }
     void sendLoopProgress(int64_t sent, int64_t blocks) override
@@ -52,6 +53,7 @@ public:
     }
     void sendLoopFinished(bool stopped, int64_t sent) override
     {
+        sentAtEnd_->store(sent);
         QMetaObject::invokeMethod(
             context_, [f = frame_, r = run_, stopped, sent] { f->SendLoopFinished(r, stopped, sent); },
             Qt::QueuedConnection);
@@ -61,6 +63,7 @@ private:
     TMainForm* frame_;
     QObject* context_;
     int run_;
+    std::shared_ptr<std::atomic<int64_t>> sentAtEnd_;
 };
 
 // ------------------------------------------------------------------ panel set-up
@@ -133,6 +136,7 @@ bool TMainForm::StartSend()
     PanelDNC->DNCProgress->setValue(0);
     t.ownLoop = false;
     t.protocolRunning = false;
+    t.startedAt = std::chrono::steady_clock::now();
     t.lastStatus = 0;
     dncWaitTrigger = false;
     dncEndOfData = false;
@@ -272,7 +276,8 @@ void TMainForm::SendLoop()
         p.optBtnTrack->setEnabled(false);
     }
     const int run = ++t.run;
-    auto job = std::make_unique<FrameSendLoopJob>(*this, PanelDNC, run, fd, size, sendEobChar,
+    t.loopSentAtEnd = std::make_shared<std::atomic<int64_t>>(-1);
+    auto job = std::make_unique<FrameSendLoopJob>(*this, PanelDNC, run, t.loopSentAtEnd, fd, size, sendEobChar,
                                                   dnc::SendPacing::For(m.delay, m.cDelay, m.dripFeed));
     if (!DncPort().ComPort1.StartJob(std::move(job)))
         SendLoopFinished(run, true, 0);
@@ -333,8 +338,7 @@ void TMainForm::SendLoopFinished(int run, bool stopped, int64_t sent)
     p.Timer2->stop();
     dncSentChars = sent;
     UpdateTransferTimes(dncTotalChars, -1);
-    if (p.optBtnTrack->isVisible())
-        p.optBtnTrack->setEnabled(true);
+    OfferTracking();
     if (stopped) {
         // The port went away under the loop.
         SendFailed(Lang(1032, "Send stopped"));

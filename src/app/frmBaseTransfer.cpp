@@ -20,15 +20,21 @@
 #include "syntaxedit/EditDocument.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDateTime>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <functional>
 
 
 namespace dnctransfer {
@@ -50,7 +56,44 @@ TMDIChild* ChildOf(DocWindow* w)
     return c ? &c->Child() : nullptr;
 }
 
+void WithdrawStoreQuestion()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == kStoreQuestion)
+            box->reject();
+}
+
 } // namespace dnctransfer
+
+namespace {
+
+// A menu tells no hint of a disabled item: this shows the hint of the
+// disabled item under the mouse as the status bar shows the others'.
+class DisabledItemHints : public QObject {
+public:
+    DisabledItemHints(QMenu* menu, std::function<void(const QString&)> show)
+        : QObject(menu), menu_(menu), show_(std::move(show))
+    {
+        menu->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseMove) {
+            QAction* a = menu_->actionAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+            if (a && !a->isEnabled() && a != shown_)
+                show_(a->statusTip());
+            shown_ = a;
+        }
+        return false;
+    }
+
+private:
+    QMenu* menu_;
+    std::function<void(const QString&)> show_;
+    QAction* shown_ = nullptr;
+};
+
+} // namespace
 
 using namespace dnctransfer;
 
@@ -75,8 +118,10 @@ void TMainForm::InstallDncPanel()
         dncTrackBlocks = down;
     });
     connect(PanelDNC->Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
-    connect(PanelDNC->Timer3, &QTimer::timeout, this,
-            [this] { UpdateTransferTimes(dncTotalChars, dncSentChars); });
+    connect(PanelDNC->Timer3, &QTimer::timeout, this, [this] {
+        UpdateTransferTimes(dncTotalChars, dncSentChars);
+        ShowMachineSilence();
+    });
     connect(PanelDNC->Timer4, &QTimer::timeout, this, [this] {
         if (PanelDNC->cmdStart->isEnabled())
             PanelDNC->SetStartUnderline(!PanelDNC->cmdStart->font().underline());
@@ -93,6 +138,10 @@ void TMainForm::InstallDncPanel()
         item->setEnabled(false); // until machines fill it
     }
     connect(mnuDNC, &QMenu::aboutToShow, this, &TMainForm::mnuDNCClick);
+    new DisabledItemHints(mnuDNC, [this](const QString& hint) {
+        if (statusPanels[0])
+            statusPanels[0]->setText(hint);
+    });
     // "DNC Help..." belongs in the Help menu after "Help...".
     if (QAction* help = Action("mnuDNCHelp"); help && mnuHelp) {
         mnuDNC->removeAction(help);
@@ -124,7 +173,11 @@ void TMainForm::ConnectDncPortEvents()
             [this](int status, qint64 bytes, qint64 total) { DNCProtocolProtocolStatus(status, bytes, total); });
     connect(events, &SerialBridge::protocolFailed, this, &TMainForm::DNCProtocolProtocolError);
     connect(events, &SerialBridge::protocolFinished, this, &TMainForm::DNCProtocolProtocolFinish);
-    connect(events, &SerialBridge::lights, this, [this](int bits) { PanelDNC->SetLights(unsigned(bits)); });
+    connect(events, &SerialBridge::lights, this, [this](int bits) {
+        // A light event queued before the line stopped being watched tells nothing now.
+        if (DncPort().ComPort1.Monitoring())
+            PanelDNC->SetLights(unsigned(bits));
+    });
     connect(events, &SerialBridge::deviceLost, this, &TMainForm::DncDeviceLost);
     connect(events, &SerialBridge::dataAvailable, this, [this](int) {
         if (dncTransfer_->stage == DncTransferParts::Stage::ReceiveFirst)
@@ -156,14 +209,27 @@ void TMainForm::SetDncMonitoring(bool on)
 
 bool TMainForm::OpenTransferPort(int machine)
 {
-    SetDncMonitoring(true);
-    PanelDNC->lblDNCStatus->clear();
+    DncPanel& p = *PanelDNC;
+    // Nothing of the previous transfer stays beside this one (or beside the
+    // reason why its port did not open).
+    p.lblDNCStatus->clear();
+    p.lblDNCOper->clear();
+    p.lblDNCTotChars->clear();
+    p.lblDNCSentChars->clear();
+    p.lblDNCTElapsed->clear();
+    p.lblDNCcps->clear();
+    p.lblDNCTEstFinish->clear();
+    p.DNCProgress->setValue(0);
     dncCancel = false;
     dncReceivePending = false;
     curMachine = machine;
     ConnectDncPortEvents();
-    if (!OpenDNCPort())
+    if (!OpenDNCPort()) {
+        SetDncMonitoring(false);
+        p.lblDNCOper->setText(MachineName(machines[static_cast<size_t>(machine)]));
         return false;
+    }
+    SetDncMonitoring(true);
     SetDNCProtocol();
     return true;
 }
@@ -284,6 +350,10 @@ void TMainForm::cmdCloseDNCClick()
             c->UpdateGutterPictures();
         }
     autoSaveFile.clear();
+    // The status bar's word about the transfer goes with the panel.
+    if (statusPanels[0] && !dncStatusText.empty() && statusPanels[0]->text() == platform::fromUtf8(dncStatusText))
+        statusPanels[0]->clear();
+    dncStatusText.clear();
     p.hide();
     if (DocWindow* w = ActiveDocWindow())
         w->View().update();
@@ -372,6 +442,9 @@ void TMainForm::StopTransfer(bool keepReceived)
         // The own loop: nothing after the write in flight goes out.
         ++t.run;
         port.ComPort1.CancelJob();
+        // Its count is what went to the line; its queued reports are dropped.
+        if (const int64_t sent = t.loopSentAtEnd->load(); sent >= 0)
+            dncSentChars = sent;
         dncSendLoopActive = false;
         dncStopRequest = false;
     } else {
@@ -395,14 +468,24 @@ void TMainForm::StopTransfer(bool keepReceived)
     SetDncStatus(dncDirection == 'd' ? Lang(1021, "Send cancelled") : Lang(1022, "Receive cancelled"));
     p.DNCProgress->setValue(0);
     StopTracking();
+    OfferTracking();
     if (dncReceivePending && keepReceived)
         KeepReceived(Lang(1023, "File copied to editor"));
+}
+
+// Track, which an untracked own-loop send disables, is offered again for the
+// next send once a send has ended, however it ended.
+void TMainForm::OfferTracking()
+{
+    if (PanelDNC->optBtnTrack->isVisible())
+        PanelDNC->optBtnTrack->setEnabled(true);
 }
 
 // The panel's buttons once a transfer has ended.
 void TMainForm::EndOfTransfer()
 {
     DncPanel& p = *PanelDNC;
+    OfferTracking();
     // Received data waiting for Stop: no new receive over them.
     p.cmdStart->setEnabled(!dncReceivePending);
     if (dncReceivePending) {
@@ -541,6 +624,25 @@ void TMainForm::DNCProtocolProtocolStatus(int status, int64_t bytes, int64_t tot
     } else if (status == dnc::psProtocolHandshake) {
         SetDncStatus(Lang(1014, "Waiting for machine tool"));
     }
+    ShowMachineSilence();
+}
+
+void TMainForm::ShowMachineSilence()
+{
+    DncTransferParts& t = *dncTransfer_;
+    dnc::DncPortControl& control = DncPort();
+    if (!t.protocolRunning || control.DNCProtocol.protocolType == dnc::DncProtocol::ptAscii)
+        return;
+    const auto silent =
+        std::chrono::steady_clock::now() - std::max(t.startedAt, control.ComPort1.LastReceived());
+    if (silent < dncSilenceNotice)
+        return;
+    const QString stop = dncDirection == 'd' ? QStringLiteral("Stop cancels the send")
+                         : t.lastBytes > 0   ? QStringLiteral("Stop keeps what was received")
+                                             : QStringLiteral("Stop cancels the receive");
+    SetDncStatus(QStringLiteral("No answer from the machine for %1 s - %2")
+                     .arg(std::chrono::duration_cast<std::chrono::seconds>(silent).count())
+                     .arg(stop));
 }
 
 void TMainForm::DNCProtocolProtocolFinish(int code)
@@ -635,8 +737,13 @@ bool TMainForm::DncCloseQuery()
     dncDropReceived_ = false;
     if (!PanelDNC || !ReceiveHoldsData())
         return true;
-    switch (platform::prompter().ask(msgCaption, "Received data have not been stored. Store them?",
-                                     platform::Buttons::YesNoCancel)) {
+    const platform::Answer answer =
+        platform::prompter().ask(msgCaption, kStoreQuestion, platform::Buttons::YesNoCancel);
+    // The receive may have ended and stored them while the question was open
+    // (and closed it): the program stays, showing them.
+    if (!ReceiveHoldsData())
+        return false;
+    switch (answer) {
     case platform::Answer::Yes:
         // Into a window; the program stays so that they can be saved.
         if (dncReceivePending)

@@ -8,12 +8,18 @@
 #include "support/PeerProcess.h"
 
 #include "app/DncPanel.h"
+#include "app/StatusLineLabel.h"
 #include "dnc/DncPortControl.h"
 #include "platform/AtomicFile.h"
+#include "platform/qt/QtPrompter.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolTip>
 
 #include <cstdio>
 #include <unistd.h>
@@ -84,6 +90,29 @@ TEST_F(DncFailures, ReceiveBrokenOffByTheLineKeepsEveryByte)
         EXPECT_EQ(text.substr(0, head.size()), head) << text;
         EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
         EXPECT_EQ(text.find("Line error"), std::string::npos);
+        // At the frame's first width on a 1366x768 screen the panel shows the
+        // whole status on two lines; in a narrower frame the end stays in
+        // view and the tooltip has the whole.
+        auto* label = dynamic_cast<StatusLineLabel*>(f->PanelDNC->lblDNCStatus);
+        ASSERT_NE(label, nullptr);
+        for (int width : {756, 560}) {
+            SCOPED_TRACE(width);
+            f->resize(width, f->height());
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QStringList lines = label->ShownLines();
+            ASSERT_EQ(lines.size(), 2);
+            const std::string shown = lines.join(' ').toStdString();
+            if (width == 756)
+                EXPECT_EQ(shown, text);
+            EXPECT_EQ(shown.substr(0, 15), "Receive stopped") << shown;
+            ASSERT_GE(shown.size(), tail.size()) << shown;
+            EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail) << shown;
+            QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(label, &tip);
+            if (shown != text)
+                EXPECT_EQ(QToolTip::text().toStdString(), text);
+            QToolTip::hideText();
+        }
         ASSERT_EQ(f->DocWindows().size(), windows + 1);
         DocWindow* w = f->ActiveDocWindow();
         EXPECT_TRUE(w->IsUntitled());
@@ -166,6 +195,43 @@ TEST_F(DncFailures, ClosingTheFrameWithAPendingReceiveStoresOnYes)
     EXPECT_TRUE(f->close());
     for (const auto& shown : prompts.shown())
         EXPECT_NE(shown.text, "Received data have not been stored. Store them?");
+}
+
+// The receive ends and stores its data while the question about them is
+// open (the frame's close): the question closes by itself, and the program
+// stays with the data in a window.
+TEST_F(DncFailures, TheStoreQuestionClosesOnceTheReceiveStoredTheData)
+{
+    SocatPair pair(",ignoreeof");
+    ASSERT_TRUE(pair.Ready());
+    PeerEnd peer(pair.B());
+    dnc::MEntry m = machine("Mill");
+    m.SetTrigger(dnc::kReceiveStopCommand, "\x14");
+    TMainForm* f = onPort({m}, pair.A(), 1500ms);
+    receiveFrom(f);
+    f->PanelDNC->cmdStart->click();
+    const std::string part = program(2000);
+    peer.Write(part);
+    ASSERT_TRUE(waitFor([&] { return shownCount(f) == static_cast<int64_t>(part.size()); }));
+    const size_t windows = f->DocWindows().size();
+    platform::QtPrompter onScreen(f);
+    platform::ScopedPrompter use(onScreen);
+    bool seen = false, closedItself = false;
+    testwait::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        ASSERT_NE(box, nullptr);
+        seen = box->text() == "Received data have not been stored. Store them?";
+        peer.Write("M30\r\n\x14"); // the end of data: the receive ends and stores
+        closedItself = waitFor([&] { return !box->isVisible(); });
+        if (!closedItself)
+            box->reject();
+    });
+    EXPECT_FALSE(f->close());
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(closedItself);
+    EXPECT_TRUE(f->isVisible());
+    ASSERT_EQ(f->DocWindows().size(), windows + 1);
+    EXPECT_EQ(f->ActiveDocWindow()->Document().Text(), part + "M30\r\n\x14\r\n");
+    EXPECT_EQ(status(f), "End-of-data received - File stored in editor");
 }
 
 // An Xmodem receiver that takes every block and ends without acknowledging

@@ -7,13 +7,16 @@
 #include "app/DncPanel.h"
 #include "dnc/DncPortControl.h"
 #include "dnc/qt/LineLamps.h"
+#include "dnc/qt/SerialBridge.h"
 #include "platform/AtomicFile.h"
 #include "platform/LangText.h"
 
 #include <QDateTime>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -96,6 +99,45 @@ TEST_F(DncPanelTells, UnableToRestartNamesTheDeviceAndTheReason)
     EXPECT_TRUE(f->PanelDNC->cmdStart->isEnabled());
 }
 
+// Each set-up starts from an empty panel: a receive after a send shows no
+// count, total or times of the send; a port that does not open leaves only
+// the machine's name and the reason, and the lamps grey.
+TEST_F(DncPanelTells, EachSetUpStartsFromAnEmptyPanel)
+{
+    SocatPair pair(",ignoreeof");
+    ASSERT_TRUE(pair.Ready());
+    PeerEnd peer(pair.B());
+    TMainForm* f = onPort({machine("Mill")}, pair.A());
+    ASSERT_TRUE(f->OpenFileInWindow(write("p.nc", program(40)), false));
+    DncPanel& p = *f->PanelDNC;
+    sendTo(f);
+    p.cmdStart->click();
+    ASSERT_TRUE(waitFor([&] { return status(f) == "Send complete" && p.cmdStart->isEnabled(); }))
+        << status(f).toStdString();
+    ASSERT_FALSE(p.lblDNCSentChars->text().isEmpty());
+    ASSERT_FALSE(p.lblDNCTotChars->text().isEmpty());
+    p.cmdCloseDNC->click();
+
+    receiveFrom(f);
+    EXPECT_EQ(p.lblDNCOper->text(), "Receive 'Untitled' from Mill");
+    for (QLabel* figure : {p.lblDNCSentChars, p.lblDNCTotChars, p.lblDNCTElapsed, p.lblDNCcps})
+        EXPECT_EQ(figure->text(), "") << figure->objectName().toStdString();
+    p.cmdCloseDNC->click();
+
+    sendTo(f);
+    ASSERT_FALSE(p.lblDNCTotChars->text().isEmpty());
+    p.cmdCloseDNC->click();
+    pair.Kill();
+    ::unlink(pair.A().c_str()); // whether socat took its link along or not
+    receiveFrom(f);
+    EXPECT_EQ(status(f).toStdString(), "Port does not exist: " + pair.A() + " (No such file or directory)");
+    EXPECT_EQ(p.lblDNCOper->text(), "Mill");
+    for (QLabel* figure : {p.lblDNCSentChars, p.lblDNCTotChars, p.lblDNCTElapsed, p.lblDNCcps})
+        EXPECT_EQ(figure->text(), "") << figure->objectName().toStdString();
+    for (QLabel* lamp : {p.lgtTX, p.lgtRX, p.lgtDSR})
+        EXPECT_EQ(lampColour(lamp), QColor(0xc8, 0xc8, 0xc8)) << lamp->objectName().toStdString();
+}
+
 // Machine names are kept in Windows-1252: the submenus and the panel show
 // their letters.
 TEST_F(DncPanelTells, MachineNamesShowTheirLetters)
@@ -166,6 +208,19 @@ TEST_F(DncPanelTells, LampsHintsAndTheMenuWhileThePanelIsOpen)
         EXPECT_EQ(a->statusTip(), "Not available while the DNC panel is open: close the panel first") << item;
         EXPECT_EQ(a->toolTip(), a->statusTip()) << item;
     }
+    // The mouse on a disabled item: the status bar says why, as it gives
+    // the hint of an enabled one.
+    f->mnuDNC->popup(f->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f->mnuDNC));
+    for (const char* item : {"mnuDNCUp", "mnuDNCDown"}) {
+        f->statusPanels[0]->clear();
+        QTest::mouseMove(f->mnuDNC, f->mnuDNC->actionGeometry(f->Action(item)).center());
+        EXPECT_TRUE(waitFor([&] {
+            return f->statusPanels[0]->text() == "Not available while the DNC panel is open: close the panel first";
+        })) << item << ": " << f->statusPanels[0]->text().toStdString();
+    }
+    f->mnuDNC->hide();
+    settle(); // the status bar's text from before the menu is back
 
     // Watched during the receive: RX lights while data come.
     f->PanelDNC->cmdStart->click();
@@ -179,9 +234,16 @@ TEST_F(DncPanelTells, LampsHintsAndTheMenuWhileThePanelIsOpen)
     ASSERT_TRUE(waitFor([&] { return f->dncReceivePending; }));
     for (QLabel* lamp : {p.lgtTX, p.lgtRX, p.lgtDSR})
         EXPECT_EQ(lampColour(lamp), QColor(0xc8, 0xc8, 0xc8)) << lamp->objectName().toStdString();
+    // A light event queued before the end changes nothing when it comes late.
+    emit f->PortEvents()->lights(dnc::kLightTx | dnc::kLightRx | dnc::kLightDsr);
+    for (QLabel* lamp : {p.lgtTX, p.lgtRX, p.lgtDSR})
+        EXPECT_EQ(lampColour(lamp), QColor(0xc8, 0xc8, 0xc8)) << lamp->objectName().toStdString();
     p.cmdStop->click();
 
+    // The status bar's word about the transfer goes with the panel.
+    EXPECT_EQ(f->statusPanels[0]->text(), "Click Stop to cancel transfer");
     p.cmdCloseDNC->click();
+    EXPECT_EQ(f->statusPanels[0]->text(), "");
     emit f->mnuDNC->aboutToShow();
     EXPECT_TRUE(f->Action("mnuDNCUp")->isEnabled());
     EXPECT_EQ(f->Action("mnuDNCUp")->statusTip(), ownTip);

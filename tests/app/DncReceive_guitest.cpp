@@ -9,6 +9,7 @@
 #include "app/DncPanel.h"
 #include "dnc/DncPortControl.h"
 #include "dnc/MachineList.h"
+#include "dnc/XmodemBlock.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
@@ -39,6 +40,16 @@ protected:
         return s;
     }
     static std::string text(DocWindow* w) { return w->Document().Text(); }
+    // An ASCII machine with the receive's start command, ready response and
+    // end of data.
+    static dnc::MEntry receiveTriggers(const char* name, const char* start, const char* ready, const char* end)
+    {
+        dnc::MEntry m = machine(name);
+        m.SetTrigger(dnc::kReceiveStartCommand, start);
+        m.SetTrigger(dnc::kReceiveReadyResponse, ready);
+        m.SetTrigger(dnc::kReceiveStopCommand, end);
+        return m;
+    }
 };
 
 } // namespace
@@ -47,11 +58,7 @@ TEST_F(DncReceive, AsciiReceiveWithTriggersIntoANewWindow)
 {
     SocatPair pair(",ignoreeof");
     ASSERT_TRUE(pair.Ready());
-    dnc::MEntry m = machine("Mill");
-    m.SetTrigger(dnc::kReceiveStartCommand, "%R");
-    m.SetTrigger(dnc::kReceiveReadyResponse, "GO");
-    m.SetTrigger(dnc::kReceiveStopCommand, "%E");
-    TMainForm* f = shown({m}, pair.A());
+    TMainForm* f = shown({receiveTriggers("Mill", "%R", "GO", "%E")}, pair.A());
     emit f->mnuDNC->aboutToShow();
     ASSERT_TRUE(f->Action("mnuDNCUp")->isEnabled());
     receiveFrom(f);
@@ -85,6 +92,51 @@ TEST_F(DncReceive, AsciiReceiveWithTriggersIntoANewWindow)
     EXPECT_EQ(text(w), prog + "%E\r\n");
     EXPECT_TRUE(f->PanelDNC->cmdStart->isEnabled());
     EXPECT_FALSE(f->PanelDNC->cmdStop->isEnabled());
+}
+
+// A quick machine answers the start command DC2 with its ready response, the
+// program and its end of data DC4 in one write, or in two whose split lies
+// anywhere: the program is stored and DC4 goes back each time.
+TEST_F(DncReceive, AQuickMachinesEndOfDataCountsWhereverItArrives)
+{
+    SocatPair pair(",ignoreeof");
+    ASSERT_TRUE(pair.Ready());
+    TMainForm* f = onPort({receiveTriggers("Quick", "\x12", "RDY", "\x14")}, pair.A(), std::chrono::milliseconds(1000));
+    receiveFrom(f);
+    PeerEnd peer(pair.B());
+    const std::string prog = "N1 G0\r\nM30\r\n";
+    const std::string answer = "RDY" + prog + "\x14";
+    // 0: all in one write; else the first write ends before answer[split].
+    for (size_t split = 0; split < answer.size(); ++split) {
+        SCOPED_TRACE("split before byte " + std::to_string(split));
+        const size_t windows = f->DocWindows().size();
+        f->PanelDNC->cmdStart->click();
+        std::string back;
+        ASSERT_TRUE(waitFor([&] {
+            back += peer.Read(1);
+            return back == "\x12";
+        })) << back;
+        if (split == 0) {
+            peer.Write(answer);
+        } else {
+            peer.Write(answer.substr(0, split));
+            dnc::SerialPort& port = f->DncPort().ComPort1;
+            if (split < 3) // the ready response is not complete: the port holds the bytes
+                ASSERT_TRUE(testwait::Until([&] { return port.InBuffUsed() == split; }));
+            else // the frame has taken the ready response before the rest comes
+                ASSERT_TRUE(waitFor([&] { return status(f) != "Waiting for machine tool"; }));
+            peer.Write(answer.substr(split));
+        }
+        ASSERT_TRUE(waitFor([&] {
+            back += peer.Read(1);
+            return back.size() >= 2;
+        }));
+        EXPECT_EQ(back, "\x12\x14");
+        ASSERT_TRUE(waitFor([&] { return status(f) == "End-of-data received - File stored in editor"; }))
+            << status(f).toStdString();
+        ASSERT_EQ(f->DocWindows().size(), windows + 1);
+        EXPECT_EQ(text(f->ActiveDocWindow()), prog + "\x14\r\n");
+    }
 }
 
 TEST_F(DncReceive, WithoutEndOfDataStopStoresTheData)
@@ -186,6 +238,53 @@ TEST_F(DncReceive, AFailedAutoSaveKeepsTheProgramInAnUntitledWindow)
     EXPECT_EQ(prompts.shown().back().icon, platform::Icon::Error) << "the failed save is reported";
     EXPECT_NE(::access(receiveFile.c_str(), F_OK), 0) << "the receive file goes once the text is in a window";
     EXPECT_NE(::access(target.c_str(), F_OK), 0);
+}
+
+// An Xmodem machine that falls silent keeps its transfer waiting: the panel
+// says for how long, and what Stop does then. A receive that had a block
+// keeps it, and its count says so.
+TEST_F(DncReceive, AQuietXmodemMachineIsToldOnThePanel)
+{
+    SocatPair pair(",ignoreeof");
+    ASSERT_TRUE(pair.Ready());
+    dnc::MEntry m = machine("Xm");
+    m.protocol = 2;
+    TMainForm* f = shown({m}, pair.A());
+    f->dncSilenceNotice = std::chrono::milliseconds(1000);
+    const std::string quietFor = "No answer from the machine for ";
+    PeerEnd peer(pair.B());
+
+    // A send waiting for its receiver.
+    ASSERT_TRUE(f->OpenFileInWindow(write("prog.nc", program(5)), false));
+    sendTo(f);
+    f->PanelDNC->cmdStart->click();
+    EXPECT_TRUE(waitFor([&] { return status(f) == "Waiting for machine tool"; })) << status(f).toStdString();
+    ASSERT_TRUE(waitFor([&] { return status(f).startsWith(QString::fromStdString(quietFor)); }))
+        << status(f).toStdString();
+    EXPECT_TRUE(status(f).endsWith(" s - Stop cancels the send")) << status(f).toStdString();
+    f->PanelDNC->cmdStop->click();
+    EXPECT_EQ(status(f), "Send cancelled");
+    f->PanelDNC->cmdCloseDNC->click();
+    peer.ReadUntilQuiet();
+
+    // A receive whose sender stops after its first block.
+    receiveFrom(f);
+    f->PanelDNC->cmdStart->click();
+    ASSERT_TRUE(waitFor([&] { return peer.Read(1).find('C') != std::string::npos; }));
+    std::string block;
+    while (block.size() < 128)
+        block += "G1 X12\r\n";
+    std::vector<std::uint8_t> frame;
+    dnc::xmodem::FrameBlock(frame, 1, reinterpret_cast<const std::uint8_t*>(block.data()), block.size(), 128, true);
+    peer.Write(frame.data(), frame.size());
+    ASSERT_TRUE(waitFor([&] { return peer.Read(1).find('\x06') != std::string::npos; }));
+    ASSERT_TRUE(waitFor([&] { return status(f).startsWith(QString::fromStdString(quietFor)); }))
+        << status(f).toStdString();
+    EXPECT_TRUE(status(f).endsWith(" s - Stop keeps what was received")) << status(f).toStdString();
+    f->PanelDNC->cmdStop->click();
+    EXPECT_EQ(status(f), "File copied to editor - 128 characters received, stored in a new window");
+    EXPECT_EQ(f->PanelDNC->lblDNCSentChars->text(), "128");
+    EXPECT_EQ(text(f->ActiveDocWindow()), block);
 }
 
 TEST_F(DncReceive, XmodemFromSxWithoutPaddingAndCancel)

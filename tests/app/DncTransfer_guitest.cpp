@@ -211,6 +211,56 @@ TEST_F(DncTransfer, FullSendWithTriggersLeaderAndTrailer)
     }
 }
 
+// An EIA machine gets a program with a comment and lower-case letters: those
+// characters go as 0xFF, the rest in its tape codes, each block ended by 0x80.
+TEST_F(DncTransfer, EiaSendCarriesCharactersWithoutTapeCodeAs0xFF)
+{
+    ASSERT_TRUE(pair.Ready());
+    dnc::MEntry m = machine("Eia");
+    m.charCode = 1;
+    TMainForm* f = shown({m});
+    ASSERT_TRUE(f->OpenFileInWindow(write("prog.nc", "%\r\nN10 G1 X-1.5 (face it)\r\ng0 x1\r\n"), false));
+    sendTo(f);
+    ASSERT_TRUE(f->PanelDNC->cmdStart->isEnabled()) << status(f).toStdString();
+    PeerEnd peer(pair.B());
+    f->PanelDNC->cmdStart->click();
+    const std::string expected = "\x0b\x80"
+                                 "\x45\x01\x20\x10\x67\x01\x10\x37\x40\x01\x6b\x15\x10"
+                                 "\xff\xff\xff\xff\xff\x10\xff\xff\xff\x80"
+                                 "\xff\x20\x10\xff\x01\x80";
+    std::string got;
+    ASSERT_TRUE(waitFor([&] {
+        got += peer.Read(1);
+        return got.size() >= expected.size();
+    })) << status(f).toStdString();
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(waitFor([&] { return status(f) == "Send complete"; })) << status(f).toStdString();
+}
+
+// At the panel's own pace (the frame's default status interval and timers),
+// the first second of a protocol send already shows a count and a rate.
+TEST_F(DncTransfer, TheFirstSecondOfASendShowsItsCountAndRate)
+{
+    ASSERT_TRUE(pair.Ready());
+    dnc::MEntry m = machine("Slow");
+    m.handshake = 0;
+    m.cDelay = 2;
+    TMainForm* f = shown({m});
+    ASSERT_TRUE(f->OpenFileInWindow(write("prog.nc", program(400)), false));
+    sendTo(f);
+    PeerEnd peer(pair.B());
+    DncPanel& p = *f->PanelDNC;
+    p.cmdStart->click();
+    ASSERT_TRUE(waitFor([&] {
+        peer.Read(0);
+        const QString elapsed = p.lblDNCTElapsed->text();
+        return !elapsed.isEmpty() && elapsed != "00:00:00";
+    }));
+    EXPECT_GT(p.lblDNCSentChars->text().toLongLong(), 0) << p.lblDNCTElapsed->text().toStdString();
+    EXPECT_GT(p.lblDNCcps->text().toLongLong(), 0) << p.lblDNCTElapsed->text().toStdString();
+    p.cmdStop->click();
+}
+
 TEST_F(DncTransfer, XoffHoldsTheOwnLoopAndNothingIsLost)
 {
     ASSERT_TRUE(pair.Ready());
@@ -279,6 +329,9 @@ TEST_F(DncTransfer, StopMidSendSendsNothingMore)
     EXPECT_EQ(peer.Read(200), "");
     runEventsFor(100);
     EXPECT_EQ(status(f), "Send cancelled");
+    EXPECT_EQ(f->PanelDNC->lblDNCSentChars->text().toStdString(), std::to_string(got.size()))
+        << "the count is what went to the line";
+    EXPECT_TRUE(f->PanelDNC->optBtnTrack->isEnabled()) << "Track is offered again for the next send";
 
     // Close after a Stop hides the panel and deletes the send file.
     const std::string sendFile = f->sendTempFile;
