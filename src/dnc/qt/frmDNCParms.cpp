@@ -374,6 +374,10 @@ QWidget* TDNCParmsForm::BuildTriggerPage(bool send)
         imgs[i] = new QLabel(triggers);
         imgs[i]->setObjectName(QString::fromLatin1(imgNames[send ? 0 : 1][i]));
         imgs[i]->setPixmap(style()->standardIcon(icons[i]).pixmap(32, 32));
+        // Hidden at rest, without giving up their room: nothing around them moves.
+        QSizePolicy keep = imgs[i]->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        imgs[i]->setSizePolicy(keep);
         imgs[i]->hide();
         pictures->addWidget(imgs[i]);
     }

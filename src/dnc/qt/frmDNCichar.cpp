@@ -5,6 +5,7 @@
 #include "dnc/qt/frmDNCParms.h"
 #include "platform/LangText.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowPlacement.h"
 #include "settings/RegData.h"
 
 #include <QCloseEvent>
@@ -65,7 +66,8 @@ void TFrmInsertChar::showEvent(QShowEvent* e)
     const RegData* settings = dialog_.Host().regData();
     if (settings && settings->IsOffScreen(top, left))
         left = dialog_.x() + dialog_.width() + 5;
-    move(left, top);
+    // Wholly on the screen, however close to its edge the dialog is.
+    platform::placeWindow(*this, QPoint(left, top), &dialog_);
     QDialog::showEvent(e);
 }
 
@@ -108,11 +110,15 @@ void TFrmInsertChar::cmdCloseClick()
     close();
 }
 
+// Esc: the window closes as by Close.
 void TFrmInsertChar::reject()
 {
     close();
 }
 
+// Close, Esc, the window's close button and the dialog's page change all
+// end here: the window goes and is freed (it is not handed to
+// QDialog::closeEvent, whose reject() would come back to close()).
 void TFrmInsertChar::closeEvent(QCloseEvent* e)
 {
     // The trigger field loses the focus, so its description goes (the dialog
@@ -125,5 +131,5 @@ void TFrmInsertChar::closeEvent(QCloseEvent* e)
         dialog_.txtTrigStartDown1Exit(dialog_.curTrigEdit);
     if (FrmInsertChar == this)
         FrmInsertChar = nullptr;
-    QDialog::closeEvent(e);
+    e->accept();
 }
