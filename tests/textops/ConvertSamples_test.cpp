@@ -115,6 +115,27 @@ TEST(ConvertSamples, EveryOutputReadsBackToTheSourcesPath) {
     const std::vector<Move> want = ToolPath(records);
     const std::vector<Hole> holes = Holes(records);
     const auto programmed = ProgrammedValues(records);
+    // DXF: the feed moves as ezdxf reads them, the holes as points. Tool
+    // axis vectors draw lines of their own (a test of the DXF writer shows
+    // them), and a turning program's R arcs need its lathe settings.
+    bool toolAxis = false;
+    for (const interp::neutralformatRec& r : records.Records()) toolAxis = toolAxis || !interp::IsVacant(r.U);
+    if (!toolAxis && !sample.lathe) {
+      SCOPED_TRACE(sample.path + " to DXF");
+      ConvertSettings s;
+      s.outputType = kOutDxf;
+      const ConvertResult r = Convert(sample.docType, source, s);
+      int status = -1;
+      const std::vector<DxfEntity> seen = DxfEntities(RunPythonOn("dxf_entities.py", r.text, status));
+      ASSERT_EQ(status, 0) << "ezdxf (python3-ezdxf) could not read the output";
+      EXPECT_TRUE(DxfShowsFeeds(want, seen, 1e-3)) << r.text;
+      std::vector<Hole> points;
+      for (const DxfEntity& e : seen)
+        if (e.kind == "POINT") points.push_back({e.v.at(0), e.v.at(1), 0});
+      EXPECT_EQ(points.size(), holes.size()) << r.text;
+      for (size_t i = 0; i < std::min(points.size(), holes.size()); ++i)
+        for (int k = 0; k < 2; ++k) EXPECT_NEAR(points[i][k], holes[i][k], 1e-3) << "hole " << i;
+    }
     for (int type : {kOutGCodeRelative, kOutGCodeAbsolute, kOutGCodeRadius, kOutAptCl, kOutConversational}) {
       if (!NeedsConversion(sample.docType, type)) continue;
       SCOPED_TRACE(sample.path + " to output type " + std::to_string(type));

@@ -72,10 +72,6 @@ TEST(DxfWriter, FiveAxisAptDrawsPathAndToolAxisLines) {
   EXPECT_NE(r.text.find("999\r\nUVW (Tool axis)\r\n"), std::string::npos);
 }
 
-bool Near3(const double* a, const double* b) {
-  return std::fabs(a[0] - b[0]) <= 1e-4 && std::fabs(a[1] - b[1]) <= 1e-4 && std::fabs(a[2] - b[2]) <= 1e-4;
-}
-
 TEST(DxfWriter, AnIndependentReaderSeesThePath) {
   const std::string program = Program({"G21 G90 G17", "G0 X0 Y0 Z0", "G1 X10. F100.", "G2 X20. Y10. I0 J10.",
                                        "G3 X10. Y20. I-10. J0", "G18 G1 X10. Y20. Z5.", "G2 X20. Z15. I0 K10.",
@@ -90,53 +86,20 @@ TEST(DxfWriter, AnIndependentReaderSeesThePath) {
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen[0], "VERSION AC1009");
 
-  // The program's feed moves and holes, from the G-code reader.
-  std::vector<Move> feeds;
-  for (const Move& m : ToolPath(ReadIso(program, interp::rf::Conversion)))
-    if (m.kind != 0) feeds.push_back(m);
-  std::vector<std::array<double, 3>> starts;  // the start of each feed move
-  {
-    double at[3] = {0, 0, 0};
-    for (const Move& m : ToolPath(ReadIso(program, interp::rf::Conversion))) {
-      if (m.kind != 0) starts.push_back({at[0], at[1], at[2]});
-      at[0] = m.end[0], at[1] = m.end[1], at[2] = m.end[2];
-    }
+  // The program's feed moves, from the G-code reader, and its holes.
+  const std::vector<DxfEntity> entities = DxfEntities(seen);
+  EXPECT_TRUE(DxfShowsFeeds(ToolPath(ReadIso(program, interp::rf::Conversion)), entities, 1e-4)) << r.text;
+  size_t lines = 0, arcs = 0, points = 0;
+  for (const DxfEntity& e : entities) {
+    lines += e.kind == "LINE";
+    arcs += e.kind == "ARC";
+    if (e.kind != "POINT") continue;
+    ++points;
+    EXPECT_EQ(e.layer, "CYCLE");
+    const double hole = points == 1 ? 50.0 : 60.0;
+    EXPECT_NEAR(e.v.at(0), hole, 1e-4);
+    EXPECT_NEAR(e.v.at(1), 50.0, 1e-4);
   }
-  size_t lines = 0, arcs = 0, points = 0, next = 0;
-  for (size_t i = 1; i < seen.size(); ++i) {
-    std::istringstream in(seen[i]);
-    std::string kind, layer;
-    in >> kind >> layer;
-    std::vector<double> v;
-    for (double d; in >> d;) v.push_back(d);
-    if (kind == "POINT") {
-      ++points;
-      EXPECT_EQ(layer, "CYCLE");
-      const double hole = points == 1 ? 50.0 : 60.0;
-      EXPECT_NEAR(v.at(0), hole, 1e-4);
-      EXPECT_NEAR(v.at(1), 50.0, 1e-4);
-      continue;
-    }
-    ASSERT_LT(next, feeds.size()) << seen[i];
-    const Move& m = feeds[next];
-    const double* from = starts[next].data();
-    ++next;
-    if (kind == "LINE") {
-      ++lines;
-      EXPECT_LT(m.kind, 2) << seen[i];
-      EXPECT_TRUE(Near3(v.data(), from) && Near3(v.data() + 3, m.end)) << seen[i] << " for " << Describe(m);
-    } else if (kind == "ARC") {
-      ++arcs;
-      EXPECT_GE(m.kind, 2) << seen[i];
-      // ezdxf's start is the counter-clockwise start about the extrusion:
-      // either end of the program's arc.
-      const double* s = v.data() + 4;
-      const double* e = v.data() + 7;
-      EXPECT_TRUE((Near3(s, from) && Near3(e, m.end)) || (Near3(s, m.end) && Near3(e, from)))
-          << seen[i] << " for " << Describe(m);
-    }
-  }
-  EXPECT_EQ(next, feeds.size());
   EXPECT_EQ(lines, 3u);
   EXPECT_EQ(arcs, 6u);
   EXPECT_EQ(points, 2u);

@@ -29,6 +29,7 @@ namespace pathtest {
 struct Move {
   int kind = 0;  // 0 rapid, 1 feed, 2 clockwise, 3 counter-clockwise
   double end[3] = {0, 0, 0};
+  double from[3] = {0, 0, 0};  // where the move starts (a hole counts as a position)
   double centre[3] = {0, 0, 0};
   int plane = 17;
   int block = 0;
@@ -68,7 +69,8 @@ inline std::vector<Move> ToolPath(const interp::RecordStream& records) {
   std::vector<Move> path;
   double motion = kVacant;
   int plane = 17;
-  double at[3] = {0, 0, 0};
+  double at[3] = {0, 0, 0};   // the end of the last move
+  double pos[3] = {0, 0, 0};  // the same, or the last hole when one came after it
   bool cycle = false;
   for (const neutralformatRec& r : records.Records()) {
     if (r.gCodes & gc::G17) plane = 17;
@@ -78,6 +80,7 @@ inline std::vector<Move> ToolPath(const interp::RecordStream& records) {
     if (HoleRecord(r, moves, cycle)) {
       if (r.gCodes & gc::G0) motion = 0;
       else if (r.gCodes & gc::G1) motion = 1;
+      pos[0] = r.X, pos[1] = r.Y, pos[2] = r.Z;
       continue;
     }
     if (r.gCodes & gc::G0) motion = 0;
@@ -93,7 +96,9 @@ inline std::vector<Move> ToolPath(const interp::RecordStream& records) {
     m.plane = plane;
     m.block = r.blockNo;
     const bool still = std::fabs(at[0] - r.X) < 1e-9 && std::fabs(at[1] - r.Y) < 1e-9 && std::fabs(at[2] - r.Z) < 1e-9;
+    std::copy(pos, pos + 3, m.from);
     at[0] = r.X, at[1] = r.Y, at[2] = r.Z;
+    pos[0] = r.X, pos[1] = r.Y, pos[2] = r.Z;
     if (m.kind < 2 && still) continue;
     path.push_back(m);
   }
@@ -212,6 +217,62 @@ inline std::string ArcsInEveryPlane() {
                   "G18 G1 X30. Y5. Z-1.", "G2 X40. Z-11. I0 K-10.", "G3 X50. Z-1. R10.", "/G2 X60. Z-1. I5. K0",
                   "G2 X50. Z-1. I-5. K0", "G19 G1 X80. Y0 Z0", "G2 Y10. Z10. J10. K0", "G3 Y0 Z0 R10.",
                   "G2 Y0 Z0 J5. K0", "/G3 Y10. Z10. R-10.", "G17 G1 X0 Y0", "M30", "%"});
+}
+
+// One entity as dxf_entities.py prints it: kind, layer and its numbers.
+struct DxfEntity {
+  std::string kind, layer;
+  std::vector<double> v;
+};
+
+inline std::vector<DxfEntity> DxfEntities(const std::vector<std::string>& seen) {
+  std::vector<DxfEntity> out;
+  for (size_t i = 1; i < seen.size(); ++i) {
+    std::istringstream in(seen[i]);
+    DxfEntity e;
+    in >> e.kind >> e.layer;
+    for (double d; in >> d;) e.v.push_back(d);
+    out.push_back(e);
+  }
+  return out;
+}
+
+// The LINE and ARC entities, in order, against the feed moves of a path: a
+// LINE from the move's start to its end, an ARC between the two either way
+// round in the arc's plane (ezdxf's start is the counter-clockwise one about
+// the extrusion; a helix is drawn as its arc in the plane). POINT entities
+// are not looked at here.
+inline ::testing::AssertionResult DxfShowsFeeds(const std::vector<Move>& path, const std::vector<DxfEntity>& seen,
+                                                double tol) {
+  auto near = [tol](const double* a, const double* b, int skip) {
+    for (int k = 0; k < 3; ++k)
+      if (k != skip && std::fabs(a[k] - b[k]) > tol) return false;
+    return true;
+  };
+  std::vector<Move> feeds;
+  for (const Move& m : path)
+    if (m.kind != 0) feeds.push_back(m);
+  size_t next = 0;
+  for (const DxfEntity& e : seen) {
+    if (e.kind != "LINE" && e.kind != "ARC") continue;
+    if (next >= feeds.size()) return ::testing::AssertionFailure() << "a " << e.kind << " beyond the path's feeds";
+    const Move& m = feeds[next];
+    const double* from = m.from;
+    ++next;
+    const bool line = e.kind == "LINE";
+    bool same = line ? m.kind < 2 && e.v.size() == 6 && near(e.v.data(), from, -1) && near(e.v.data() + 3, m.end, -1)
+                     : m.kind >= 2 && e.v.size() == 10;
+    if (!line && same) {
+      const double* s = e.v.data() + 4;
+      const double* f = e.v.data() + 7;
+      const int normal = m.plane == 17 ? 2 : m.plane == 18 ? 1 : 0;
+      same = (near(s, from, normal) && near(f, m.end, normal)) || (near(s, m.end, normal) && near(f, from, normal));
+    }
+    if (!same) return ::testing::AssertionFailure() << "feed " << next - 1 << ": " << e.kind << " for " << Describe(m);
+  }
+  if (next != feeds.size())
+    return ::testing::AssertionFailure() << feeds.size() << " feeds, " << next << " lines and arcs";
+  return ::testing::AssertionSuccess();
 }
 
 // Runs /usr/bin/python3 with a script of this folder on a temporary file
