@@ -30,7 +30,7 @@ class AptWriter : public ConvertWriterFrame {
   // One PARTNO: the program number of the first record when it has one (the
   // source named on a comment line after it), else the source name.
   void Header() override {
-    const double number = records_.Count() ? LeadingProgramNumber(records_[0]) : kVacant;
+    const double number = LeadingProgramNumber(records_, input_);
     if (IsVacant(number)) {
       Put("PARTNO ");
       Put(set_.markers.convertedFrom);
@@ -57,11 +57,6 @@ class AptWriter : public ConvertWriterFrame {
   void Field(std::string& to, double v, int decimals) {
     to += ", ";
     AppendFixed(to, v, decimals);
-  }
-  // The program number an O word of the record names, vacant when none.
-  double LeadingProgramNumber(const neutralformatRec& rec) const {
-    if (!rb::Has(rec, 'O')) return kVacant;
-    return input_ == InputKind::GCode ? rec.seqNo : rec.progNo;
   }
   // A mark is a comment line of its own: glued to a statement it would be
   // read as that statement's words.
@@ -171,9 +166,9 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   }
   if (m & mc::M99) text += "ENDSUB\r\n";
   if (rb::Has(rec, 'O')) {
-    const double number = LeadingProgramNumber(rec);
+    const double number = ProgramNumber(rec, input_);
     if (!IsVacant(number) && number != lastProgram_) {
-      text += !IsVacant(lastProgram_) || index > 0 ? "DEFSUB/ " : "PARTNO ";
+      text += "DEFSUB/ ";
       AppendFixed(text, number, 0);
       text += " \r\n";
       lastProgram_ = number;

@@ -34,6 +34,7 @@ class ConversationalWriter : public ConvertWriterFrame {
   // the part).
   void Header() override {
     name_ = ProgramName();
+    lastProgram_ = LeadingProgramNumber(records_, input_);
     Lines("BEGIN PGM " + name_ + "\r\n");
     Lines(" ; " + set_.markers.convertedFrom + HeaderName() + "\r\n");
   }
@@ -229,9 +230,9 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
   }
   if (m & mc::M99) text += "LBL 0\r\n";
   if (rb::Has(rec, 'O')) {
-    const double number = input_ == InputKind::GCode ? rec.seqNo : rec.progNo;
-    // The first record's number named the program (Header).
-    if (!IsVacant(number) && number != lastProgram_ && index > 0) {
+    const double number = ProgramNumber(rec, input_);
+    // The program's own number named it (Header).
+    if (!IsVacant(number) && number != lastProgram_) {
       text += "LBL ";
       AppendFixed(text, number, 0);
       text += " \r\n";
@@ -320,14 +321,11 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
 
 std::string ConversationalWriter::ProgramName() const {
   std::string name;
-  if (records_.Count() && rb::Has(records_[0], 'O')) {
-    const neutralformatRec& first = records_[0];
-    const double number = input_ == InputKind::GCode ? first.seqNo : first.progNo;
-    if (!IsVacant(number)) {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.15g", number);
-      name = buf;
-    }
+  const double number = LeadingProgramNumber(records_, input_);
+  if (!IsVacant(number)) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", number);
+    name = buf;
   }
   if (name.empty()) {
     // The file name without its folder and extension; what a program name

@@ -10,6 +10,21 @@ namespace textops {
 
 int RecordLine(const interp::neutralformatRec& rec) { return rec.blockNo > 0 ? rec.blockNo - 1 : 0; }
 
+double ProgramNumber(const interp::neutralformatRec& rec, InputKind input) {
+  if (!(rec.letters & interp::lt::Bit('O'))) return interp::kVacant;
+  return input == InputKind::GCode ? rec.seqNo : rec.progNo;
+}
+
+double LeadingProgramNumber(const interp::RecordStream& records, InputKind input) {
+  double motion = 1;
+  for (size_t i = 0; i < records.Count(); ++i) {
+    const double number = ProgramNumber(records[i], input);
+    if (!interp::IsVacant(number)) return number;
+    if (interp::IsMotionRecord(records[i], motion)) return interp::kVacant;
+  }
+  return interp::kVacant;
+}
+
 ConvertWriterFrame::ConvertWriterFrame(const interp::RecordStream& records,
                                        const interp::LineSource& source,
                                        const ConvertSettings& settings)

@@ -73,4 +73,12 @@ class ConvertWriterFrame {
 // is negative.
 int RecordLine(const interp::neutralformatRec& rec);
 
+// The number an O word of the record names (the N/O value from G-code, the
+// program number from the other inputs); vacant when it has none.
+double ProgramNumber(const interp::neutralformatRec& rec, InputKind input);
+
+// The number of the program the records begin: the first O word before any
+// move (a "%" or comment line may come first); vacant when a move comes first.
+double LeadingProgramNumber(const interp::RecordStream& records, InputKind input);
+
 }  // namespace textops

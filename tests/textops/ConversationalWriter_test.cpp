@@ -125,6 +125,20 @@ TEST(ConvertRecords, DatumShiftAndCyclesKeepNoMFunctionOfTheBlockBefore) {
   EXPECT_EQ(m98, 1u) << g.text;
 }
 
+TEST(ConvertRecords, TheProgramsOwnNumberNamesItAfterAPercentLine) {
+  // The O word of the main program is not on the first record ("%" is):
+  // it still names the program, never a subprogram of it.
+  const std::string program = Program({"%", "O1001 (POCKET)", "G0 X0. Y0. Z1.", "M30", "O2000", "G1 X1.", "M99", "%"});
+  const ConvertResult apt = Converted(program, kDocGCode, kOutAptCl);
+  EXPECT_EQ(Lines(apt.text).at(0), "PARTNO 1001 ") << apt.text;
+  EXPECT_EQ(Count(apt.text, "DEFSUB/ 1001 "), 0) << apt.text;
+  EXPECT_EQ(Count(apt.text, "DEFSUB/ 2000 "), 1) << apt.text;
+  const ConvertResult conv = Converted(program, kDocGCode, kOutConversational);
+  EXPECT_EQ(Lines(conv.text).at(0), "0 BEGIN PGM 1001") << conv.text;
+  EXPECT_EQ(conv.text.find("LBL 1001"), std::string::npos) << conv.text;
+  EXPECT_NE(conv.text.find(" LBL 2000 \r\n"), std::string::npos) << conv.text;
+}
+
 TEST(ConvertRecords, ACallOfAComputedProgramIsMarkedNotConverted) {
   const std::string program = Program({"O1000", "#1=2000", "G0 X1. Y1. Z1.", "M98 P#1", "M98 P[#1+1]", "G4 P#2",
                                        "M98 P3000", "M30"});
