@@ -99,6 +99,11 @@ bool IsoReader::ExpandCorner(int line) {
   const bool chamfer = (xu && (Has(L, 'K') || Has(L, 'C'))) || (zw && (Has(L, 'I') || Has(L, 'C')));
   const bool radius = (xu || zw) && Has(L, 'R');
   if (!chamfer && !radius) return false;
+  // The corner is read from the block's first characters only.
+  if (LineAt(line).size() > blockText_.size())
+    Message("The corner block is longer than " + std::to_string(kLatheCornerChars) + " characters: only its first " +
+                std::to_string(kLatheCornerChars) + " were read",
+            line);
   LatheCornerInput in;
   in.blockText = blockText_;
   in.block = &rec_;

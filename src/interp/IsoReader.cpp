@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "interp/CheckedInt.h"
+#include "interp/LatheCorner.h"
 #include "ncwords/ArcCenterMode.h"
 #include "interp/PeckGrooveThread.h"
 #include "interp/RotateRecords.h"
@@ -330,8 +331,12 @@ bool IsoReader::ReadBlock(int line) {
   std::string cut;  // the block without its IF..THEN part, for a pass that reads it again
   for (int pass = 0;; ++pass) {
     ResetBlockFields(line);
-    blockText_ = text.substr(0, 80);
+    blockText_ = text.substr(0, kLatheCornerChars);
     if (pass > 0 || !ahead_ || !ahead_->Take(line, w_)) TokenizeLine(w_, text, set_.words);
+    if (w_.cut && pass == 0)
+      Message("The block holds more than " + std::to_string(parseBlockEx::kMaxWords) +
+                  " words: the words after the " + std::to_string(parseBlockEx::kMaxWords) + "th were not read",
+              line);
     if (w_.hasSlash) {
       rec_.letters |= lt::BlockSkip;
       outFlags_ |= 0x1;

@@ -4,6 +4,7 @@
 // plane: a straight move short of the corner, then the chamfer line, or the
 // quarter arc and a zero-length G01 record.
 
+#include <cstddef>
 #include <deque>
 #include <string>
 
@@ -14,9 +15,12 @@
 
 namespace interp {
 
+// A corner block is read as far as this many characters.
+inline constexpr std::size_t kLatheCornerChars = 80;
+
 struct LatheCornerInput {
   int mode = 0;               // 1 chamfer, 2 radius
-  std::string_view blockText; // the line, cut to 80 characters
+  std::string_view blockText; // the line, cut to kLatheCornerChars characters
   const neutralformatRec* block = nullptr;  // the record the reader built for the block
   bool incremental = false;
   int impliedDecimals = 0;

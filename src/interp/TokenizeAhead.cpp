@@ -33,6 +33,7 @@ void TokenizeAhead::Pack(Slot& s, const parseBlockEx& w) {
   l.writtenSlots = w.writtenSlots;
   l.hasN = w.hasN;
   l.hasSlash = w.hasSlash;
+  l.cut = w.cut;
   const int last = std::clamp(w.writtenSlots, 0, parseBlockEx::kSlots - 1);
   for (int k = 0; k <= last; ++k) {
     const std::string& t = w.text[static_cast<size_t>(k)];
@@ -64,6 +65,7 @@ void TokenizeAhead::Unpack(const Slot& s, const Line& l, parseBlockEx& w) {
   w.blockLength = l.blockLength;
   w.hasN = l.hasN;
   w.hasSlash = l.hasSlash;
+  w.cut = l.cut;
 }
 
 void TokenizeAhead::Work() {

@@ -53,7 +53,7 @@ class TokenizeAhead {
   struct Line {
     uint32_t firstWord, words;
     int32_t count, blockLength, writtenSlots;
-    bool hasN, hasSlash;
+    bool hasN, hasSlash, cut;
   };
   struct Slot {
     std::mutex m;

@@ -100,7 +100,10 @@ class BlockScanner {
 };
 
 int BlockScanner::NewWord(int i, int32_t letter, uint32_t flags, int textBegin, int textEnd) {
-  if (t_.count >= parseBlockEx::kMaxWords) return -1;
+  if (t_.count >= parseBlockEx::kMaxWords) {
+    t_.cut = true;
+    return -1;
+  }
   int slot = ++t_.count;
   t_.writtenSlots = std::max(t_.writtenSlots, slot);
   t_.pos[slot] = i - start_;
@@ -354,6 +357,7 @@ void TokenizeBlock(parseBlockEx& table, std::string_view source, int start,
   table.blockLength = 0;
   table.hasN = false;
   table.hasSlash = false;
+  table.cut = false;
 
   if (start < 0 || static_cast<std::size_t>(start) >= source.size()) return;
   int end = start;

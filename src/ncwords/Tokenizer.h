@@ -95,6 +95,8 @@ struct parseBlockEx {
   bool hasSlash = false;  // slash word: the block skip, at the head of the block
                           // ("/N10 X1", "N10 /X1"); elsewhere '/' is a number
                           // character ("X1/", "G1 X10/2")
+  bool cut = false;       // the block holds more words than the table: the
+                          // rest of it was not read
 
   parseBlockEx() { letter.fill(kLetterBlank); }
 

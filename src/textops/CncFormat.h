@@ -10,6 +10,7 @@
 // asks; a stopped result has stopped set and an empty text.
 #include <array>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/Progress.h"
@@ -20,6 +21,7 @@ struct FormatResult {
   std::string text;
   int removed = 0;       // lines dropped (RemoveComments, RemoveBlankLines) or bytes removed
   bool stopped = false;
+  std::vector<int> pastLimit;  // 0-based lines carried past a limit of the reader (FormatWords)
 };
 
 enum class EobMode {

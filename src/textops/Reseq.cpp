@@ -12,6 +12,7 @@
 #include "interp/CallTable.h"
 #include "interp/WordTable.h"
 #include "ncwords/WordTests.h"
+#include "textops/ReaderLimits.h"
 #include "textops/SeqnoRefs.h"
 #include "textops/TextLines.h"
 
@@ -469,6 +470,8 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
       } else if (o.checkReferences) {
         edits[i] = LineEdit{at, removed, static_cast<int>(ins.size())};
       }
+      if (gcode && PushedPastReaderLimit(line, std::string_view(out).substr(newStart[i]), words, w))
+        result.pastLimit.push_back(i);
       AppendLineEnd(out, lines.ends[i]);
     }
     if (o.checkReferences) changedBefore[i + 1] = changedBefore[i] + (changed ? 1 : 0);

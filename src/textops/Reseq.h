@@ -56,6 +56,7 @@ struct ReseqResult {
   bool stopped = false;       // the progress sink asked to stop; text is empty
   int references = 0;         // reference words found
   std::vector<int> unkept;    // 0-based lines of references the run could not keep right
+  std::vector<int> pastLimit; // 0-based lines the new number carried past a limit of the reader
 };
 
 // The existing sequence number of a line (without its line end): position

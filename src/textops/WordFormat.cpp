@@ -8,6 +8,7 @@
 
 #include "ncwords/Tokenizer.h"
 #include "ncwords/WordTests.h"
+#include "textops/ReaderLimits.h"
 #include "textops/TextLines.h"
 
 namespace textops {
@@ -330,9 +331,14 @@ FormatResult FormatWords(std::string_view text, const NcWordContext& context, st
   GCodeFormatter gcode(context, letters, o);
   LineCursor lines(text);
   TextLine line;
+  parseBlockEx scratch;
   for (unsigned count = 1; lines.Next(line); ++count) {
     if (context.kind == ProgramKind::GCode) {
+      const size_t lineStart = out.size();
       gcode.Line(text, lines.OffsetOf(line), line, out);
+      std::string_view written = std::string_view(out).substr(lineStart);
+      written = written.substr(0, written.find_first_of("\r\n"));
+      if (PushedPastReaderLimit(line.text, written, context, scratch)) r.pastLimit.push_back(static_cast<int>(count - 1));
     } else {
       if (IsCommentOnlyLine(line.text, ProgramKind::Conversational, std::string_view()))
         out.append(line.text);

@@ -259,6 +259,23 @@ TEST_F(FormatCommands, WordFormatTryAndStart)
     EXPECT_EQ(prompts.shown().size(), 1u);
 }
 
+// Numbers written longer that carry a block past what the reader reads of it
+// are told after Start.
+TEST_F(FormatCommands, WordFormatTellsTheBlocksCarriedPastTheReadersLimits)
+{
+    std::string line = "G1";
+    for (int i = 0; i < 20; ++i)
+        line += " X1";
+    Open("G1 X1\r\n" + line + "\r\nM30\r\n");
+    WithWordFormat([&](TWordFormat& d) {
+        d.letterButtons['X' - 'A']->click();
+        d.cmdOK->click();
+    });
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_NE(prompts.last().text.find("longer than the program reader reads them"), std::string::npos);
+    EXPECT_NE(prompts.last().text.find("Block 2"), std::string::npos) << prompts.last().text;
+}
+
 TEST_F(FormatCommands, WordFormatTryRefusesWhatIsNoNumberAndSaysSo)
 {
     Open("G1 X1.234\r\nX2\r\n");

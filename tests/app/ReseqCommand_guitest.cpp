@@ -279,6 +279,21 @@ TEST_F(ReseqCommand, CycleWordsItCannotFollowAskFirst)
     EXPECT_EQ(child->text1Doc->Text(), text);
 }
 
+// A new number that carries a lathe corner block past the 80 characters the
+// reader reads of it is told after the run.
+TEST_F(ReseqCommand, TellsTheBlocksCarriedPastTheReadersLimits)
+{
+    TMDIChild* child = Open("G0 X0 Z0\r\n" + std::string(62, ' ') + "G1 R1. X12345.678\r\nM30\r\n");
+    TReseq* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    w->txtStartBlockNum->setText("1");
+    w->cmdReseq->click();
+    EXPECT_EQ(Split(child->text1Doc->Text())[1], "N0020" + std::string(62, ' ') + "G1 R1. X12345.678");
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_NE(prompts.last().text.find("80 characters of a lathe corner block"), std::string::npos);
+    EXPECT_NE(prompts.last().text.find("Block 2"), std::string::npos) << prompts.last().text;
+}
+
 TEST_F(ReseqCommand, ReferencesItCannotKeepAskFirst)
 {
     const std::string text = "G1\r\nN100 X1\r\nGOTO 100\r\n";

@@ -217,3 +217,22 @@ TEST(IsoReaderPrompts, QuestionsGoThroughTheProgramsPrompter) {
   EXPECT_EQ(scripted.last().caption, "Zolt Tessik");
   EXPECT_EQ(scripted.last().text, "Possible infinite loop dectected. Continue?");
 }
+
+// A block is read as far as the reader's limits (a lathe corner block's 80th
+// character, any block's 79th word), and its message says when it was cut.
+TEST(IsoReaderLimits, ACutBlockSaysSo) {
+  ReadOptions lathe;
+  lathe.flags = rf::Lathe;
+  const std::string corner = std::string(70, ' ') + "G1 R1. X12345.678";
+  ReadResult r = Read(Program({"G0 X0 Z0", corner.c_str()}), lathe);
+  EXPECT_EQ(r.msgs, (std::vector<std::string>{
+                        "Block 2: The corner block is longer than 80 characters: only its first 80 were read"}));
+  r = Read(Program({"G0 X0 Z0", "G1 R1. X12.5"}), lathe);
+  EXPECT_TRUE(r.msgs.empty());
+
+  std::string words = "G1";
+  for (int i = 0; i < 85; ++i) words += " M" + std::to_string(i % 9 + 10);
+  r = Read(Program({words.c_str(), "G1 X1"}));
+  EXPECT_EQ(r.msgs, (std::vector<std::string>{
+                        "Block 1: The block holds more than 79 words: the words after the 79th were not read"}));
+}

@@ -554,3 +554,14 @@ TEST(Resequence, GeneratedProgramsReadTheSame) {
   EXPECT_GT(withReferences, 50);
   std::printf("%d readings compared, %d runs with references kept, %d with some not kept\n", compared, withReferences, unkept);
 }
+
+// A new number that carries a block past what the reader reads of it (80
+// characters of a lathe corner block, 79 words) is told.
+TEST(Resequence, TellsTheBlocksCarriedPastTheReadersLimits) {
+  const std::string corner = std::string(62, ' ') + "G1 R1. X12345.678";  // 79 characters
+  std::string words = "G1";
+  for (int i = 0; i < 78; ++i) words += "M8";  // 79 words in 158 characters
+  std::string longer = std::string(90, ' ') + "G1 X1";
+  const ReseqResult r = Reseq({"G0 X0", corner, words, longer, "M30"}, Defaults());
+  EXPECT_EQ(r.pastLimit, (std::vector<int>{1, 2}));
+}

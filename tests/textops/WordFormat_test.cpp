@@ -288,3 +288,14 @@ TEST(WordFormat, FormattingTwiceChangesNothing) {
     }
   }
 }
+
+// Numbers written longer that carry a block past what the reader reads of it
+// (80 characters of a lathe corner block, 79 words) are told.
+TEST(WordFormat, TellsTheBlocksCarriedPastTheReadersLimits) {
+  std::string line = "G1";
+  for (int i = 0; i < 20; ++i) line += " X1";
+  NcWordContext c;
+  const FormatResult r = FormatWords("G1 X1\r\n" + line + "\r\nM30\r\n", c, "X", {});
+  EXPECT_EQ(r.pastLimit, (std::vector<int>{1}));
+  EXPECT_TRUE(FormatWords("G1 X1\r\n", c, "X", {}).pastLimit.empty());
+}

@@ -1,5 +1,6 @@
 #include "textops/qt/frmReseq.h"
 
+#include "textops/ReaderLimits.h"
 #include "textops/ReseqSettings.h"
 
 #include "editor/DocumentHost.h"
@@ -98,6 +99,9 @@ bool ResequenceProgram(TMDIChild& child, const textops::ReseqOptions& options, R
     }
     if (newText != text)
         child.text1Doc->SetText(newText);
+    if (!result.pastLimit.empty())
+        platform::prompter().message({host.MsgCaption(), textops::PastReaderLimitMessage(result.pastLimit),
+                                      platform::Icon::Warning});
     return true;
 }
 

@@ -1,11 +1,13 @@
 #include "textops/qt/frmWordFormat.h"
 
+#include "textops/ReaderLimits.h"
 #include "textops/qt/TextToolRun.h"
 
 #include "editor/DocumentCommands.h"
 #include "editor/DocumentHost.h"
 #include "editor/frmChild.h"
 #include "platform/LangText.h"
+#include "platform/Prompter.h"
 #include "platform/qt/NumberField.h"
 #include "settings/RegData.h"
 #include "syntaxedit/EditDocument.h"
@@ -274,6 +276,9 @@ void TWordFormat::cmdOKClick()
         reg.SetFormatInfo(7, o.digitsAfter, child);
         reg.SetFormatInfo(8, o.decimalsAssumed, child);
         reg.SetFormatInfo(9, o.noDecimalOnZero ? 1 : 0, child);
+        if (!result.pastLimit.empty())
+            platform::prompter().message({host_.MsgCaption(), textops::PastReaderLimitMessage(result.pastLimit),
+                                          platform::Icon::Warning});
     }
     view.SetTopLine(top);
     view.ResumeRepaint();
