@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/EditorLines.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -236,13 +238,6 @@ TEST(AbsIncWorker, GeneratedLinesKeepTheirCountAndValues)
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     const char* const ends[] = {"\r\n", "\r\n", "\n", "\r"};
     const char* const words[] = {"G1", "X1.5", "Y-2.25", "Z.125", "F100.", "M8", "(CUT)", "  ", "%", "N10", "X7"};
-    auto lineCount = [](const std::string& t) {
-        int n = 1;
-        for (std::size_t i = 0; i < t.size(); ++i)
-            if (t[i] == '\n' || (t[i] == '\r' && (i + 1 == t.size() || t[i + 1] != '\n')))
-                ++n;
-        return n;
-    };
     for (int round = 0; round < 3000; ++round) {
         std::string text;
         const int lines = 1 + pick(6);
@@ -257,10 +252,10 @@ TEST(AbsIncWorker, GeneratedLinesKeepTheirCountAndValues)
         r.insertAtStart = pick(2);
         r.insertAtEnd = pick(2);
         const std::string inc = Convert(text, r).text;
-        ASSERT_EQ(lineCount(inc), lineCount(text) + r.insertAtStart + r.insertAtEnd) << text;
+        ASSERT_EQ(EditorLineCount(inc), EditorLineCount(text) + r.insertAtStart + r.insertAtEnd) << text;
         r.insertAtStart = r.insertAtEnd = false;
         r.incrementalToAbsolute = true;
         const std::string back = Convert(inc, r).text;
-        ASSERT_EQ(lineCount(back), lineCount(inc)) << inc;
+        ASSERT_EQ(EditorLineCount(back), EditorLineCount(inc)) << inc;
     }
 }

@@ -2,6 +2,9 @@
 // lines, special bytes and upper case.
 #include <gtest/gtest.h>
 
+#include "support/EditorLines.h"
+
+#include <random>
 #include <string>
 
 #include "textops/CncFormat.h"
@@ -174,4 +177,38 @@ TEST(CncFormat, EmptiedLinesKeepTheirOwnEnds) {
   const FormatResult special = RemoveSpecialBytes("X1\r\x01\nX2\x02", control);
   EXPECT_EQ(special.text, "X1\r\r\nX2");
   EXPECT_EQ(special.removed, 2);
+}
+
+// Generated texts of short lines with control bytes, blanks and every kind of
+// line end: removing special characters keeps every line (counted as the
+// editor counts them) and removes only the chosen bytes.
+TEST(RemoveSpecialBytes, GeneratedTextsKeepTheirLines) {
+  std::mt19937 rng(59);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const std::string bytes = std::string("X1 \t\x01\x02\x7f\xe9\xac", 10) + std::string(1, '\0');
+  for (int round = 0; round < 5000; ++round) {
+    std::string text;
+    const int lines = 1 + pick(6);
+    for (int l = 0; l < lines; ++l) {
+      const int n = pick(4);
+      for (int i = 0; i < n; ++i) text += bytes[static_cast<size_t>(pick(static_cast<int>(bytes.size())))];
+      const int end = pick(4);
+      text += end == 0 ? "\r" : end == 1 ? "\n" : "\r\n";
+    }
+    SpecialBytes b;
+    b.nulls = pick(2);
+    b.control = pick(2);
+    b.above127 = pick(2);
+    b.tabs = pick(2);
+    const FormatResult r = RemoveSpecialBytes(text, b);
+    ASSERT_EQ(EditorLineCount(r.text), EditorLineCount(text)) << round;
+    const auto set = b.Set();
+    std::string kept;
+    for (char c : r.text)
+      if (c != '\r' && c != '\n') kept += c;
+    int removed = 0;
+    for (char c : text) removed += set[static_cast<unsigned char>(c)] ? 1 : 0;
+    EXPECT_EQ(r.removed, removed) << round;
+    for (char c : kept) EXPECT_FALSE(set[static_cast<unsigned char>(c)]) << round;
+  }
 }
