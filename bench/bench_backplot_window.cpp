@@ -1,13 +1,14 @@
 // The backplotter as a user meets it on a huge program: the editor's frame
 // opens the program, Analysis > Backplot is clicked, and the bench reports
-// - the time from the click to the first picture on screen,
+// - the time from the click to the first picture on screen, and the
+//   processor time the process used on the way (user + system, all threads),
 // - the process's memory then (resident and peak),
 // - the time each view command takes until its picture is on screen: zoom
 //   in and out, rotate about X, Y and Z, pan, the four standard views and a
 //   fit; then the replay steps from the start (rewind, next block twice,
 //   previous block), which a small program (-n 1000) shows for comparison.
 //
-//   bench_backplot_window [FILE | -p KIND] [-n LINES] [-r ROUNDS] [-j HELPERS]
+//   bench_backplot_window [FILE | -p KIND] [-n LINES] [-r ROUNDS] [-j HELPERS] [--busy N]
 //
 // KIND is a generated program of LINES blocks (default 1,000,000; see
 // bench/BigProgram.h): "plain" (short straight moves), "cam" (a CAM system's
@@ -21,9 +22,12 @@
 // Each view command is timed ROUNDS times (default 5, the commands in turn):
 // the median and the fastest wall time, and the median CPU time of the
 // process (user + system, all threads: the software renderer's too).
+// --busy N runs N busy loops (see BusyLoops.h) beside the measured process
+// from before the program opens until the bench ends.
 // Run under xvfb-run -a -s "-screen 0 1600x1000x24"; the settings live in a
 // folder of their own, so the user's stay untouched.
 #include "BenchUsage.h"
+#include "BusyLoops.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,14 +76,21 @@ double Median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     if (bench::AnswerHelp(argc, argv,
-                          "usage: bench_backplot_window [FILE | -p plain|cam|tinyarcs] [-n LINES] [-r ROUNDS] [-j HELPERS]"))
+                          "usage: bench_backplot_window [FILE | -p plain|cam|tinyarcs] [-n LINES] [-r ROUNDS] [-j HELPERS] [--busy N]\n"
+                          "Opens the program in the editor, clicks Analysis > Backplot and prints the wall time,\n"
+                          "the processor time (user + system, all threads) and the resident and peak memory\n"
+                          "to the first picture, then the view commands' times. Run under xvfb-run.\n"
+                          "--busy N: N busy loops (child processes that spin) run beside the measured process."))
         return 0;
     std::string file, kind;
     long lines = 1000000;
     int rounds = 5;
     int helpers = -1;
+    int busy = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (bench::BusyArgument(argc, argv, i, busy))
+            continue;
         if (a == "-n" && i + 1 < argc)
             lines = std::atol(argv[++i]);
         else if (a == "-r" && i + 1 < argc)
@@ -114,6 +125,9 @@ int main(int argc, char** argv)
         }
         return worst;
     }
+    const bench::BusyLoops loops(busy);  // before the process starts threads
+    if (busy > 0)
+        std::printf("busy loops beside the run: %d\n", loops.Count());
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
@@ -136,6 +150,7 @@ int main(int argc, char** argv)
     }
 
     QElapsedTimer t;
+    const double openCpu = ProcessCpuSeconds();
     t.start();
     platform::setProgramCommandLine(platform::CommandLine({"tessik10_5", file}));
     TMainForm frame;
@@ -148,7 +163,8 @@ int main(int argc, char** argv)
     }
     auto* child = qobject_cast<TMDIChild*>(frame.mdiArea()->currentSubWindow()->widget());
     std::printf("program: %s, %d lines\n", file.c_str(), child->text1Doc->LineCount());
-    std::printf("open in the editor          %8.0f ms   resident %ld MB\n", double(t.elapsed()), ResidentMb());
+    std::printf("open in the editor          %8.0f ms   cpu %.0f ms, resident %ld MB\n", double(t.elapsed()),
+                1e3 * (ProcessCpuSeconds() - openCpu), ResidentMb());
 
     QAction* backplot = frame.findChild<QAction*>(QStringLiteral("mnuABPlot"));
     if (!backplot || !backplot->isEnabled()) {
@@ -156,6 +172,7 @@ int main(int argc, char** argv)
         return 1;
     }
     long frames = 0;
+    const double clickCpu = ProcessCpuSeconds();
     t.restart();
     // The click builds the plot and shows the window; the picture is on
     // screen when the view has swapped its first frame.
@@ -172,8 +189,9 @@ int main(int argc, char** argv)
         return 1;
     }
     TBPlot& plot = *TBPlot::BPlot;
-    std::printf("click to picture            %8.0f ms   resident %ld MB, peak %ld MB, %zu points\n",
-                double(t.elapsed()), ResidentMb(), PeakMb(), plot.data.points.size());
+    std::printf("click to picture            %8.0f ms   cpu %.0f ms, resident %ld MB, peak %ld MB, %zu points\n",
+                double(t.elapsed()), 1e3 * (ProcessCpuSeconds() - clickCpu), ResidentMb(), PeakMb(),
+                plot.data.points.size());
 
     // What the window still does after its first picture (more frames, work
     // left in the event queue) is over before a user's first command.

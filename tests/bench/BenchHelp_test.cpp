@@ -2,30 +2,16 @@
 // nothing: the help is never taken for a file name or a count.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include "support/RunCommand.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
-
-Outcome Start(const std::string& command) {
-  Outcome r;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-  const int w = pclose(p);
-  r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-  return r;
-}
+using testsupport::CommandOutcome;
+using testsupport::RunCommand;
 
 TEST(BenchHelp, EveryBenchAnswersHelpWithItsUsage) {
   std::vector<std::filesystem::path> benches;
@@ -39,7 +25,7 @@ TEST(BenchHelp, EveryBenchAnswersHelpWithItsUsage) {
     // A bench that took the switch for an argument would run for minutes or
     // fail to read a file called "--help": the time-out ends it.
     for (const char* ask : {"--help", "-h", "-n 5 --help"}) {
-      const Outcome r = Start("timeout 60 '" + bench.string() + "' " + ask + " </dev/null 2>&1");
+      const CommandOutcome r = RunCommand("timeout 60 '" + bench.string() + "' " + ask + " </dev/null 2>&1");
       EXPECT_EQ(r.status, 0) << name << " " << ask << "\n" << r.out;
       EXPECT_EQ(r.out.rfind("usage: " + name, 0), 0u) << name << " " << ask << "\n" << r.out;
     }

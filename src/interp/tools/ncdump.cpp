@@ -6,6 +6,10 @@
 //
 // --threads: helper threads that tokenize a G-code program ahead of the read
 // (default: as many as suit the program and the processors).
+// --count: prints only the number of records and of block messages. The
+// G-code reader then hands its records on in runs as it writes them and the
+// count lets each run go, so the program's records are never held at once
+// (a lathe read, whose cycle passes rewrite the stream, still keeps them).
 //
 // Exit status 0 when the reader returned 0, else 1.
 
@@ -18,6 +22,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "interp/AptReader.h"
@@ -114,6 +119,14 @@ class DropBehind : public platform::ProgressSink {
   const ProgramFile& file_;
 };
 
+// Takes the records a G-code read hands on and lets them go: the stream
+// counts them.
+class LetGo : public interp::RecordConsumer {
+ public:
+  void Take(std::span<const interp::neutralformatRec>, size_t) override {}
+  void Dropped() override {}
+};
+
 int Usage() {
   std::fprintf(stderr, "usage: ncdump [--kind 0|2|3] [--flags N] [--threads N] [--count] FILE\n");
   return 2;
@@ -162,6 +175,7 @@ int main(int argc, char** argv) {
   source.SetBorrowedText(text);
   interp::MessageList messages;
   interp::RecordStream out;
+  LetGo letGo;
   int outFlags = 0;
   int rc = 0;
   if (kind == 2) {
@@ -190,6 +204,7 @@ int main(int argc, char** argv) {
     DropBehind dropBehind(program);
     input.settings.progress = &dropBehind;
     input.settings.tokenizerThreads = threads;
+    if (countOnly) out.HandOnTo(&letGo);
     rc = interp::ReadISOProgram(input, out, outFlags);
   }
 
