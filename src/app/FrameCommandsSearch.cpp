@@ -23,10 +23,9 @@ bool ShiftHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftM
 
 void FrameCommands::mnuSFindClick()
 {
-    TMDIChild* c = ActiveChild();
-    if (!c || c->text1Doc->LineCount() < 2)
-        return;
-    SearchBtnClick();
+    // Any document can be searched, also a program on one line.
+    if (ActiveChild())
+        SearchBtnClick();
 }
 
 void FrameCommands::SearchBtnClick()

@@ -30,9 +30,13 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -446,13 +450,37 @@ TEST_F(FrameCommandsTest, TheFindWindowLivesFromTheStartAndF3FindsNext)
     EXPECT_EQ(child->text1View->CaretLine(), 1);
     QApplication::sendEvent(child->text1View, &f3);
     EXPECT_EQ(child->text1View->CaretLine(), 2);
-    // Find... needs two lines; the toolbar's search button only a window.
-    child->text1Doc->SetText("X5");
+    findReplace->hide();
+}
+
+TEST_F(FrameCommandsTest, FindOpensOnAProgramOfOneLineFromTheMenuTheKeyAndTheButton)
+{
+    // Without a document window nothing opens.
+    findReplace->hide();
     Item("mnuSFind")->trigger();
     EXPECT_FALSE(findReplace->isVisible());
-    commands_->SearchBtnClick();
-    EXPECT_TRUE(findReplace->isVisible());
+    frame_.show();
+    QApplication::setActiveWindow(&frame_);
+
+    TMDIChild* child = Open("G0 X5");
+    const std::vector<std::pair<const char*, std::function<void()>>> triggers = {
+        {"Search > Find", [&] { Item("mnuSFind")->trigger(); }},
+        {"Ctrl+F", [&] { QTest::keyClick(child->text1View, Qt::Key_F, Qt::ControlModifier); }},
+        {"the toolbar's Search", [&] { commands_->SearchBtnClick(); }},
+    };
+    for (const auto& [name, trigger] : triggers) {
+        findReplace->hide();
+        trigger();
+        EXPECT_TRUE(findReplace->isVisible()) << name;
+    }
+    // And it finds there.
+    findReplace->txtFind->setText("X5");
+    child->text1View->SetCaret(0, 0);
+    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    QApplication::sendEvent(child->text1View, &f3);
+    EXPECT_EQ(child->text1View->SelectedText(), "X5");
     findReplace->hide();
+    frame_.hide();
 }
 
 TEST_F(FrameCommandsTest, CalculatorsShareTheFramesDialogPosition)
