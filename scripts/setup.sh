@@ -7,7 +7,7 @@ PACKAGES=(
   cmake g++ make pkg-config ninja-build ccache
   libgtest-dev libgmock-dev
   qt6-base-dev libqt6opengl6-dev qt6-serialport-dev libqscintilla2-qt6-dev
-  libosmesa6-dev libglu1-mesa-dev libgl-dev
+  libosmesa6-dev libglu1-mesa-dev libgl-dev libxcb1-dev
   xvfb xauth openbox xdotool socat lrzsz poppler-utils unrtf
   python3-ezdxf
   locales

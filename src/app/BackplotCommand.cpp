@@ -20,6 +20,7 @@
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
 #include "platform/TraceCodes.h"
+#include "platform/qt/WindowGroup.h"
 #include "platform/qt/WindowPlacement.h"
 #include "settings/RegData.h"
 #include "syntaxedit/EditDocument.h"
@@ -72,7 +73,13 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
       return true;
     };
   };
-  auto* plot = new TBPlot(sourceFor(child, postConfig != nullptr), store, &frame);
+  // A tool window: it stays above the frame when the editor is clicked (the
+  // plot follows the caret there), keeps its maximise button, and minimises
+  // alone.
+  const Qt::WindowFlags flags = frame.backplotOnly ? Qt::WindowFlags(Qt::Window)
+                                                   : Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                         Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+  auto* plot = new TBPlot(sourceFor(child, postConfig != nullptr), store, &frame, flags);
   if (postConfig) {
     plot->FromPost = true;
     plot->PostConfig = *postConfig;
@@ -153,12 +160,6 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
   };
   plot->PlotCaption = child->IsUntitled() ? LangTextOr(132, "Untitled") : child->fileName;
   plot->setWindowTitle(QString::fromStdString(plot->PlotCaption));
-  if (!frame.backplotOnly) {
-    // A tool window of the frame: it stays above it when the editor is clicked
-    // (the plot follows the caret there), and keeps its maximise button.
-    plot->setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-  }
   plot->ApplyPlacement(reg.GetPlotPos());
   // Wholly on the frame's screen; a first opening centred over the frame.
   const backplot::PlacementKind placed = backplot::DecodePlotPos(reg.GetPlotPos()).kind;
@@ -168,6 +169,7 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
     platform::centreOver(*plot, frame);
   RegData* settings = &reg;
   plot->storePlacement = [settings](const std::array<int32_t, 4>& pos) { settings->SetPlotPos(pos); };
+  if (!frame.backplotOnly) platform::keepAboveProgramWindows(*plot);
   plot->FormShow();
   if (plot->BuildCancelled) {
     // The user stopped the reader at its loop question: no window.

@@ -45,8 +45,8 @@ QString Lang(int n, const char* english) { return QString::fromStdString(LangTex
 
 }  // namespace
 
-TBPlot::TBPlot(DocumentSource source, BackplotStore store, QWidget* parent)
-    : QMainWindow(parent, Qt::Window), source_(std::move(source)), store_(std::move(store)) {
+TBPlot::TBPlot(DocumentSource source, BackplotStore store, QWidget* parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags | Qt::Window), source_(std::move(source)), store_(std::move(store)) {
   SetTraceCode(11004);
   setObjectName(QStringLiteral("BPlot"));
   setAttribute(Qt::WA_DeleteOnClose);

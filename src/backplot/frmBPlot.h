@@ -59,7 +59,10 @@ class TBPlot : public QMainWindow {
   // reads); false when there is none.
   using DocumentSource = std::function<bool(backplot::PlotDocument& doc, interp::TextLineSource& lines)>;
 
-  TBPlot(DocumentSource source, backplot::BackplotStore store, QWidget* parent = nullptr);
+  // `flags` are the window's from the start: a window given new flags once
+  // its OpenGL view exists would make its parent draw through OpenGL too.
+  TBPlot(DocumentSource source, backplot::BackplotStore store, QWidget* parent = nullptr,
+         Qt::WindowFlags flags = Qt::Window);
   // Stores the toolbar layout and the placement (unless an accepted close
   // already did), clears the plotted-line highlight and BPlot. The stores
   // handed in (registry, EBO ini, storePlacement) must outlive the window:

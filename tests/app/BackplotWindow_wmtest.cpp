@@ -1,0 +1,157 @@
+// The backplotter beside the frame under a real window manager: the frame
+// keeps drawing what other windows uncover once the plot has been open, and
+// minimising the plot leaves the frame on screen.
+#include "FrameFixture.h"
+#include "WindowManagerDisplay.h"
+
+#include "app/frmBase.h"
+#include "backplot/frmBPlot.h"
+#include "syntaxedit/EditView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace {
+
+const char* const kProgram = "%\r\nO1001\r\nN1 G90 G17 G40\r\nN2 T1 M6\r\nN3 G54 G0 X0. Y0. S3000 M3\r\n"
+                             "N4 G43 H1 Z1.\r\nN5 G1 Z-.1 F10.\r\nN6 X1.5 F20.\r\nN7 G3 X2.5 Y1. R1.\r\n"
+                             "N8 G1 Y2.\r\nN9 X0.\r\nN10 Y0.\r\nN11 G0 Z1.\r\nN12 M30\r\n%\r\n";
+
+// Whether the X server shows window w (mapped, and its ancestors too).
+bool Viewable(const QWidget& w)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return false;
+    xcb_connection_t* c = x11->connection();
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(w.winId())), nullptr);
+    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    return viewable;
+}
+
+class BackplotWindow : public FrameFixture {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        ASSERT_TRUE(WindowManagerReady()) << "needs Xvfb and openbox";
+    }
+    void TearDown() override
+    {
+        if (TBPlot::BPlot)
+            delete TBPlot::BPlot;
+        FrameFixture::TearDown();
+    }
+    TMainForm* Shown()
+    {
+        TMainForm* f = frame({write("POCKET.NC", kProgram)});
+        f->FormShow();
+        f->show();
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f, 30000));
+        // A steady caret: the screen and a fresh paint show it alike.
+        for (EditView* v : f->findChildren<EditView*>())
+            v->SendScintilla(EditView::SCI_SETCARETPERIOD, 0UL, 0L);
+        return f;
+    }
+    // Analysis > Backplot through its menu item; the plot once it shows.
+    static TBPlot* OpenPlot(TMainForm& f)
+    {
+        QAction* item = f.findChild<QAction*>(QStringLiteral("mnuABPlot"));
+        EXPECT_NE(item, nullptr);
+        if (!item)
+            return nullptr;
+        item->trigger();
+        EXPECT_TRUE(waitFor([] { return TBPlot::BPlot && TBPlot::BPlot->isVisible(); }));
+        TBPlot* plot = TBPlot::BPlot;
+        if (plot)
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(plot, 30000));
+        return plot;
+    }
+    // What the X server shows of the frame, and a fresh paint of it.
+    static QImage OnScreen(TMainForm& f)
+    {
+        return f.screen()->grabWindow(f.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    static QImage Painted(TMainForm& f) { return f.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+// A window over the whole frame, in one colour, shown and then taken away.
+void CoverAndUncover(TMainForm& f)
+{
+    QWidget cover(nullptr, Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+    cover.setAttribute(Qt::WA_NoSystemBackground, false);
+    cover.setAutoFillBackground(true);
+    QPalette p = cover.palette();
+    p.setColor(QPalette::Window, Qt::magenta);
+    cover.setPalette(p);
+    cover.setGeometry(QRect(f.mapToGlobal(QPoint(0, 0)), f.size()));
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover, 30000));
+    ASSERT_TRUE(testwait::UntilEvents([&] {
+        return f.screen()->grabWindow(f.winId()).toImage().pixelColor(f.width() / 2, f.height() / 2) ==
+               QColor(Qt::magenta);
+    })) << "the cover never showed over the frame";
+    cover.hide();
+}
+
+TEST_F(BackplotWindow, TheFrameRedrawsWhatIsUncoveredAfterThePlotHasBeenOpen)
+{
+    TMainForm* f = Shown();
+    QPointer<TBPlot> plot = OpenPlot(*f);
+    ASSERT_NE(plot, nullptr);
+    // The plot closes again, as the user closes it.
+    plot->close();
+    ASSERT_TRUE(waitFor([&] { return !plot; }));
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 30000));
+
+    CoverAndUncover(*f);
+    EXPECT_TRUE(waitFor([&] { return OnScreen(*f) == Painted(*f); }))
+        << "the uncovered frame is not drawn again";
+
+    // With the plot open beside it as well.
+    plot = OpenPlot(*f);
+    ASSERT_NE(plot, nullptr);
+    plot->move(f->frameGeometry().right() + 20, f->y());
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 30000));
+    CoverAndUncover(*f);
+    EXPECT_TRUE(waitFor([&] { return OnScreen(*f) == Painted(*f); }))
+        << "the uncovered frame is not drawn again while the plot is open";
+}
+
+TEST_F(BackplotWindow, MinimisingThePlotLeavesTheFrameAndTheMenuBringsItBack)
+{
+    TMainForm* f = Shown();
+    QPointer<TBPlot> plot = OpenPlot(*f);
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(Viewable(*plot));
+
+    plot->showMinimized();
+    ASSERT_TRUE(waitFor([&] { return plot->isMinimized() && !Viewable(*plot); }));
+    // The window manager minimises a window's owners before the window itself:
+    // the frame's state is settled by the time the plot is seen minimised.
+    EXPECT_TRUE(Viewable(*f));
+    EXPECT_FALSE(f->isMinimized());
+
+    // Analysis > Backplot brings the minimised plot back; no second one.
+    f->findChild<QAction*>(QStringLiteral("mnuABPlot"))->trigger();
+    EXPECT_TRUE(waitFor([&] { return plot && !plot->isMinimized() && Viewable(*plot); }));
+    EXPECT_EQ(TBPlot::BPlot, plot.data());
+    EXPECT_TRUE(Viewable(*f));
+}
+
+} // namespace
