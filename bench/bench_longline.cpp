@@ -1,20 +1,22 @@
 // Long lines in a document window with NC colouring.
 //
-//   bench_longline [FILE...] [-k KEYS] [-c on|off|both] [-o OUT]
+//   bench_longline [FILE...] [-k KEYS] [-i SECONDS] [-c on|off|both] [-o OUT]
 //     Opens each FILE the way File > Open does (default: generated files in
-//     the temp folder: a program holding one 1 MB line of address words, one
-//     of 100,000 repeated letters, and a program of normal lines of the same
-//     size as the first, for comparison), shows it and paints it, then types
-//     KEYS keys (default 40) into its longest line, half at its start and half
-//     in its middle, painting after each; then KEYS keys into the next line
-//     with the longest one on screen; then presses End and Home in turn KEYS
-//     times on the longest line (the window jumps between its ends). Prints
-//     the open time and the cost of each (best, median, worst), in wall and
-//     processor time of the GUI thread, and the bytes the colouring styled per
-//     key; then the same with colouring off (-c on or off: only with or
-//     without), which is what the editor component's own layout of the line
-//     costs. -o writes the report to OUT as well. Run offscreen or under
-//     xvfb-run.
+//     the temp folder: programs holding one line of address words of 1 MB and
+//     of 10 MB, one of 100,000 repeated letters, and a program of normal lines
+//     of the size of the first, for comparison), shows it and paints it, then
+//     types KEYS keys (default 40, 8 on a line over 2 MB) into its longest
+//     line, half at its start and half in its middle, painting after each;
+//     then KEYS keys into the next line with the longest one on screen; then
+//     presses End and Home in turn KEYS times on the longest line (the window
+//     jumps between its ends). Last the window sits idle with the caret
+//     blinking in the long line for SECONDS (default 3). Prints the open time
+//     and the cost of each (best, median, worst), in wall and processor time of
+//     the GUI thread, the bytes the colouring styled per key, and the
+//     processor share, paints and restyled bytes of the idle time; then the
+//     same with colouring off (-c on or off: only with or without), which is
+//     what the editor component's own layout of the line costs. -o writes the
+//     report to OUT as well. Run offscreen or under xvfb-run.
 #include "BenchUsage.h"
 #include "BenchClock.h"
 #include "BenchHost.h"
@@ -22,6 +24,8 @@
 #include "syntaxedit/EditView.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 
@@ -125,7 +129,23 @@ int LongestLine(EditDocument& doc)
     return best;
 }
 
-void BenchFile(const std::string& path, int keys, const std::string& registry, bool colouring)
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void BenchFile(const std::string& path, int keysAsked, double idleSeconds, const std::string& registry,
+               bool colouring)
 {
     BenchHost host(registry);
     QElapsedTimer wall;
@@ -146,6 +166,7 @@ void BenchFile(const std::string& path, int keys, const std::string& registry, b
     EditDocument& doc = *child.text1Doc;
     const int line = LongestLine(doc);
     const long length = doc.LineEnd(line) - doc.LineStart(line);
+    const int keys = keysAsked > 0 ? keysAsked : length > 2000000 ? 8 : 40;
     if (colouring)
         Say("%s: %.2f MB, %d lines, longest line %d: %ld bytes (%s, scheme %s)\n", path.c_str(),
             static_cast<double>(doc.Length()) / 1e6, doc.LineCount(), line + 1, length, ok ? "read" : "NOT READ",
@@ -196,10 +217,44 @@ void BenchFile(const std::string& path, int keys, const std::string& registry, b
     };
     timeKeys("key press on the next line, the long line on screen",
              [&](int) { Key(view, Qt::Key_X, QStringLiteral("X")); });
+    // End and Home in turn: each jumps the window to the other end of the line.
     view->SetCaret(line, 0);
     view->grab();
-    timeKeys("End and Home in turn on the long line",
-             [&](int k) { Key(view, k % 2 ? Qt::Key_Home : Qt::Key_End); });
+    std::vector<double> endWall, endCpu, homeWall, homeCpu;
+    for (int k = 0; k < keys; ++k) {
+        wall.restart();
+        cpu = ThreadCpuSeconds();
+        Key(view, k % 2 ? Qt::Key_Home : Qt::Key_End);
+        view->grab();
+        (k % 2 ? homeWall : endWall).push_back(Ms(wall));
+        (k % 2 ? homeCpu : endCpu).push_back((ThreadCpuSeconds() - cpu) * 1e3);
+    }
+    for (int k = 0; k < 2; ++k) {
+        const Stats ws = Summary(k ? homeWall : endWall), cs = Summary(k ? homeCpu : endCpu);
+        Say("  %s on the long line (%zu): best %.2f ms, median %.2f ms, worst %.2f ms wall; best %.2f ms, median "
+            "%.2f ms processor\n",
+            k ? "Home" : "End", (k ? homeWall : endWall).size(), ws.best, ws.median, ws.worst, cs.best, cs.median);
+    }
+
+    // Idle in the middle of the long line with the keyboard focus: the caret blinks.
+    view->SetCaret(line, static_cast<int>(length / 2));
+    child.activateWindow();
+    QApplication::setActiveWindow(&child);
+    view->setFocus();
+    view->grab();
+    QApplication::processEvents();
+    PaintCounter counter(view->viewport());
+    const long writesBefore = view->StyleWrites();
+    QEventLoop idle;
+    QTimer::singleShot(static_cast<int>(idleSeconds * 1000), &idle, &QEventLoop::quit);
+    wall.restart();
+    cpu = ThreadCpuSeconds();
+    idle.exec();
+    const double idleCpu = ThreadCpuSeconds() - cpu;
+    Say("  idle, caret blinking in the line's middle (%.1f s): %.1f %% of a processor, %d paints, %ld bytes "
+        "restyled\n",
+        Ms(wall) / 1e3, 100.0 * idleCpu / std::max(1e-9, Ms(wall) / 1e3), counter.paints,
+        view->StyleWrites() - writesBefore);
     doc.SetModified(false);
 }
 
@@ -208,18 +263,21 @@ void BenchFile(const std::string& path, int keys, const std::string& registry, b
 int main(int argc, char** argv)
 {
     if (bench::AnswerHelp(argc, argv,
-                          "usage: bench_longline [FILE...] [-k KEYS] [-c on|off|both] [-o OUT]"))
+                          "usage: bench_longline [FILE...] [-k KEYS] [-i SECONDS] [-c on|off|both] [-o OUT]"))
         return 0;
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     std::vector<std::string> files;
     std::string out;
-    int keys = 40;
+    int keys = 0; // by line length
+    double idleSeconds = 3;
     std::string colouring = "both";
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "-k") && i + 1 < argc)
             keys = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "-i") && i + 1 < argc)
+            idleSeconds = std::max(0.1, std::atof(argv[++i]));
         else if (!std::strcmp(argv[i], "-c") && i + 1 < argc)
             colouring = argv[++i];
         else if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
@@ -231,10 +289,12 @@ int main(int argc, char** argv)
     fs::create_directories(dir);
     if (files.empty()) {
         const std::string longLine = LongWordLine(1000000);
-        files = {(dir / "LONGLINE.NC").string(), (dir / "LETTERS.NC").string(), (dir / "NORMAL.NC").string()};
+        files = {(dir / "LONGLINE.NC").string(), (dir / "LONGLINE10.NC").string(), (dir / "LETTERS.NC").string(),
+                 (dir / "NORMAL.NC").string()};
         WriteFile(files[0], longLine);
-        WriteFile(files[1], "%\r\nO1000\r\nN10 G1 X1.\r\nN20 " + std::string(100000, 'A') + "\r\nM30\r\n%\r\n");
-        WriteFile(files[2], NormalLines(longLine.size()));
+        WriteFile(files[1], LongWordLine(10000000));
+        WriteFile(files[2], "%\r\nO1000\r\nN10 G1 X1.\r\nN20 " + std::string(100000, 'A') + "\r\nM30\r\n%\r\n");
+        WriteFile(files[3], NormalLines(longLine.size()));
     }
     for (const std::string& f : files) {
         if (!fs::is_regular_file(f)) {
@@ -243,9 +303,9 @@ int main(int argc, char** argv)
             return 1;
         }
         if (colouring != "off")
-            BenchFile(f, keys, (dir / "registry").string(), true);
+            BenchFile(f, keys, idleSeconds, (dir / "registry").string(), true);
         if (colouring != "on")
-            BenchFile(f, keys, (dir / "registry").string(), false);
+            BenchFile(f, keys, idleSeconds, (dir / "registry").string(), false);
     }
     fs::remove_all(dir);
     if (!out.empty()) {

@@ -654,6 +654,7 @@ long EditView::StyleLines(int from, int to, bool shownOnly)
             return;
         Send(SCI_STARTSTYLING, runStart, 0xFF);
         SendScintilla(SCI_SETSTYLINGEX, static_cast<unsigned long>(run.size()), run.data());
+        styleWrites_ += static_cast<long>(run.size());
         run.clear();
     };
     auto put = [&](long position, const uint8_t* tokens, size_t count, size_t zeros) {
@@ -709,6 +710,7 @@ long EditView::StyleLines(int from, int to, bool shownOnly)
         }
         Send(SCI_STARTSTYLING, ls, 0xFF);
         SendScintilla(SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.data());
+        styleWrites_ += static_cast<long>(styles.size());
         runStart = next;
     }
     flush();

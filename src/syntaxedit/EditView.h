@@ -135,6 +135,9 @@ public:
     QString TokenAt(long position) const; // token name of the styled text there
     // Bytes styled by the last styling request (bench and tests).
     long LastStyledBytes() const { return lastStyledBytes_; }
+    // Bytes whose styles the view has written since it was made, coloured or
+    // not (bench and tests).
+    long StyleWrites() const { return styleWrites_; }
 
 signals:
     void GutterClicked(int bar, int line, Qt::KeyboardModifiers modifiers);
@@ -180,6 +183,7 @@ private:
     int repaintSuspended_ = 0;
     int lineNumberDigits_ = 0;
     long lastStyledBytes_ = 0;
+    long styleWrites_ = 0;
     std::vector<double> charWidths_; // drawn width of each byte; empty: measure again
     static constexpr uint32_t SchemeColorNone = 2147483647u;
 };
