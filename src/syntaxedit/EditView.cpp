@@ -81,6 +81,11 @@ EditView::EditView(QWidget* parent) : QsciScintillaBase(parent)
     Send(SCI_SETPOSITIONCACHE, 4096);
 
     connect(this, &SB::SCN_STYLENEEDED, this, &EditView::OnStyleNeeded);
+    // Text left uncoloured that an edit moves is coloured again when shown.
+    connect(this, &SB::SCN_MODIFIED, this, [this](int, int type) {
+        if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+            ReturnColourGap();
+    });
     connect(this, &SB::SCN_MARGINCLICK, this, [this](int position, int modifiers, int margin) {
         const int line = static_cast<int>(Send(SCI_LINEFROMPOSITION, position));
         Qt::KeyboardModifiers mods;
@@ -106,6 +111,7 @@ EditView::~EditView()
     // Let go of the shared document before the widget's Scintilla goes away.
     if (document_)
         disconnect(document_, nullptr, this, nullptr);
+    ReturnColourGap();
     Send(SCI_SETDOCPOINTER, 0, 0);
 }
 
@@ -113,6 +119,7 @@ void EditView::SetDocument(EditDocument* document)
 {
     if (document_)
         disconnect(document_, nullptr, this, nullptr);
+    ReturnColourGap(); // the document leaves knowing what is uncoloured
     document_ = document ? document : ownDocument_;
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document_->DocPointer());
     AttachDocument();
@@ -587,6 +594,7 @@ void EditView::ClearHighlights()
 
 void EditView::ColouriseAll()
 {
+    ReturnColourGap();
     fullStyle_ = true;
     Send(SCI_COLOURISE, 0, -1);
     fullStyle_ = false;
@@ -607,14 +615,15 @@ QString EditView::TokenAt(long position) const
 
 void EditView::OnStyleNeeded(int position)
 {
+    // Styling goes on from the first byte left uncoloured.
+    ReturnColourGap();
     const long endStyled = Send(SCI_GETENDSTYLED);
     const int startLine = static_cast<int>(Send(SCI_LINEFROMPOSITION, endStyled));
     const int endLine = static_cast<int>(Send(SCI_LINEFROMPOSITION, position));
     int from = startLine, to = endLine;
     if (!fullStyle_) {
         // Only what is on screen (and a little below) is styled. The text
-        // between the styled end and the window stays a gap: Scintilla asks
-        // again when it scrolls into view.
+        // between the styled end and the window stays a gap.
         const int first = TopLine();
         const int last = first + VisibleLineCount() + 8;
         from = std::max(startLine, first);
@@ -627,10 +636,36 @@ void EditView::OnStyleNeeded(int position)
         }
     }
     const long gap = StyleLines(from, to, !fullStyle_);
-    if (from > startLine)
-        Send(SCI_STARTSTYLING, Send(SCI_POSITIONFROMLINE, startLine), 0xFF);
-    else if (gap >= 0)
+    const long gapStart = from > startLine ? Send(SCI_POSITIONFROMLINE, startLine) : gap;
+    if (gapStart < 0 || fullStyle_)
+        return;
+    // The component goes on from the end of the window; the gap is kept here
+    // and handed back when the window moves or the text changes, so that
+    // paints of the same window (the caret's blink) restyle nothing.
+    colourGap_ = gapStart;
+    gapWindow_ = Window();
+}
+
+std::array<long, 4> EditView::Window() const
+{
+    return {Send(SCI_GETFIRSTVISIBLELINE), Send(SCI_LINESONSCREEN), Send(SCI_GETXOFFSET), viewport()->width()};
+}
+
+void EditView::ReturnColourGap()
+{
+    if (colourGap_ < 0)
+        return;
+    const long gap = colourGap_;
+    colourGap_ = -1;
+    if (gap < Send(SCI_GETENDSTYLED))
         Send(SCI_STARTSTYLING, gap, 0xFF);
+}
+
+void EditView::paintEvent(QPaintEvent* event)
+{
+    if (colourGap_ >= 0 && Window() != gapWindow_)
+        ReturnColourGap();
+    QsciScintillaBase::paintEvent(event);
 }
 
 long EditView::StyleLines(int from, int to, bool shownOnly)

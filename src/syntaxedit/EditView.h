@@ -10,6 +10,7 @@
 #include <Qsci/qsciscintillabase.h>
 #include <QImage>
 #include <QPointer>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -145,6 +146,8 @@ signals:
     void ModifiedChanged(bool modified);
 
 protected:
+    // A window moved or resized since text was left uncoloured asks for it.
+    void paintEvent(QPaintEvent* event) override;
     // The clipboard and drag and drop carry text in the Windows-1252 code page
     // (the document holds its bytes).
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
@@ -156,6 +159,11 @@ private:
     void ApplyStyles();
     void ApplyLineNumberWidth();
     void OnStyleNeeded(int position);
+    // Hands the text left uncoloured back to the component's styling, which
+    // asks for it when it is shown.
+    void ReturnColourGap();
+    // What the view shows: top line, rows, left edge and width.
+    std::array<long, 4> Window() const;
     // Styles lines [from, to]; with shownOnly, of a line longer than a styler
     // piece only the pieces on screen. Gives the first byte left unstyled, or -1.
     long StyleLines(int from, int to, bool shownOnly);
@@ -184,6 +192,11 @@ private:
     int lineNumberDigits_ = 0;
     long lastStyledBytes_ = 0;
     long styleWrites_ = 0;
+    // Where the text left uncoloured by the last styling starts (-1: none).
+    // The component is told that the text up to the window's end is styled,
+    // so that a paint of what is on screen (the caret's blink) asks nothing.
+    long colourGap_ = -1;
+    std::array<long, 4> gapWindow_{}; // the window it was left for
     std::vector<double> charWidths_; // drawn width of each byte; empty: measure again
     static constexpr uint32_t SchemeColorNone = 2147483647u;
 };

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QMouseEvent>
 #include <QTest>
+#include "support/QtWait.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,6 +140,78 @@ TEST(EditView, LongLineStylesOnlyItsPiecesOnScreen)
     EXPECT_EQ(doc.Line(1), longLine);
 }
 
+// Counts the paints of a widget.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The caret's blink repaints the window and restyles nothing, also with
+// text left uncoloured above the window or beside it in a long line; what
+// then comes into view is coloured.
+TEST(EditView, CaretBlinkRestylesNothing)
+{
+    std::string manyLines;
+    for (int i = 0; i < 20000; ++i)
+        manyLines += "N" + std::to_string(i) + " X1.0 (C)\r\n";
+    std::string longLine = "N1 X1\r\n";
+    for (int i = 0; longLine.size() < 300000; ++i)
+        longLine += "N" + std::to_string(i) + " X-1." + std::to_string(i % 1000) + " (C) ";
+    longLine += "\r\nX2\r\n";
+    struct Case {
+        const char* name;
+        const std::string& text;
+        int line, column;  // the caret
+        int shownLine;     // then brought into view, and where it shows
+        long shownColumn;
+    };
+    const Case cases[] = {
+        {"below a gap of 15,000 lines", manyLines, 15000, 3, 7000, 0},
+        {"in the middle of a 300 KB line", longLine, 1, 150000, 1, 299000},
+    };
+    for (const Case& c : cases) {
+        EditDocument doc;
+        Prepare(doc);
+        doc.BeginBulkLoad();
+        doc.AppendText(c.text);
+        doc.EndBulkLoad();
+        EditView view;
+        ShowAndPaint(view, doc);
+        view.SetCaret(c.line, c.column);
+        QApplication::setActiveWindow(&view);
+        view.setFocus();
+        view.grab();
+        ASSERT_TRUE(testwait::UntilEvents([&] { return view.hasFocus(); })) << c.name;
+        const long position = doc.Position(c.line, c.column);
+        const QString token = view.TokenAt(position);
+
+        PaintCount count(view.viewport());
+        const long writes = view.StyleWrites();
+        view.SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, 5UL, 0L);
+        ASSERT_TRUE(testwait::UntilEvents([&] { return count.paints >= 8; })) << c.name << ": the caret never blinked";
+        EXPECT_EQ(view.StyleWrites(), writes) << c.name;
+        EXPECT_EQ(view.TokenAt(position), token) << c.name;
+
+        // The text left uncoloured is coloured as it comes into view.
+        const long shown = doc.Position(c.shownLine, static_cast<int>(c.shownColumn));
+        view.SetCaret(c.shownLine, static_cast<int>(c.shownColumn));
+        view.grab();
+        std::vector<uint8_t> alone;
+        const std::string line = doc.Line(c.shownLine);
+        doc.Styler().StyleLine(line, alone);
+        EXPECT_EQ(view.TokenAt(shown), doc.Styler().Tokens()[alone[static_cast<size_t>(c.shownColumn)]]) << c.name;
+        EXPECT_NE(view.TokenAt(shown), "default") << c.name;
+    }
+}
+
 TEST(EditView, CaretSelectionAndFindFromTheCaret)
 {
     EditDocument doc;
@@ -260,3 +333,4 @@ TEST(EditView, PlainAccessibilityInterfaceKeepsEditsCheap)
 }
 
 } // namespace
+
