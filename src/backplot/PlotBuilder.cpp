@@ -275,7 +275,8 @@ void PlotBuilder::Record(const neutralformatRec& rec, size_t index) {
     p.Flags |= pf::FeedChanged;
     s_.prevF = p.Feed = rec.F;
   }
-  if (rec.S != s_.prevS) {
+  // A spindle limit (G50 S) is no speed: the speed shown stays.
+  if (rec.S != s_.prevS && !(rec.cycleCodes & cc::SpeedLimit)) {
     p.Flags |= pf::SpeedChanged;
     s_.prevS = p.Speed = rec.S;
   }

@@ -133,6 +133,10 @@ void AptReader::Emit() {
   }
   out_.Append(rec_);
   pending_ = false;
+  if (rec_.cycleCodes & cc::SpeedLimit) {
+    rec_.S = speed_;
+    rec_.cycleCodes &= ~cc::SpeedLimit;
+  }
   if (static_cast<long long>(out_.Count()) >= in_.maxRecords) {
     result_.status = AptReadStatus::RecordLimit;
     result_.line = line_;
@@ -195,7 +199,7 @@ void AptReader::SelCtl() {
 void AptReader::Delay() {
   double v;
   if (NumberAfter(0, v) == 1) {
-    rec_.P = 1000 * v;
+    rec_.P = v;  // seconds, as the record holds every dwell
     Letters("GP");
     rec_.gCodes |= gc::G4;
   } else {
@@ -334,19 +338,36 @@ void AptReader::OpSkip() {
   }
 }
 
+// SPINDL/ [speed,] [CLW | CCLW | OFF]; "MAXRPM, n" names the spindle's speed
+// limit, never a speed: a statement that gives only the limit makes a record
+// of its own that carries it with the limit mark.
 void AptReader::Spindl() {
-  Letters("M");
-  rec_.mCodes |= 0x8;  // M3
+  bool other = false;
+  double limit = kVacant;
   for (int k = 1; k <= N(); ++k) {
     double v;
+    if (fields_[k] == "MAXRPM") {
+      if (k + 1 <= N() && ParseWholeNumber(fields_[k + 1], v)) limit = v, ++k;
+      continue;
+    }
+    if (!other) {
+      other = true;
+      Letters("M");
+      rec_.mCodes |= 0x8;  // M3
+    }
     if (ParseWholeNumber(fields_[k], v)) {
-      rec_.S = v;
+      rec_.S = speed_ = v;
     } else if (fields_[k] == "OFF") {
       rec_.mCodes = (rec_.mCodes & ~0x18u) | 0x20;  // M5
     } else if (fields_[k] == "CCLW") {
       rec_.mCodes = (rec_.mCodes & ~0x28u) | 0x10;  // M4
     }
     if (!IsVacant(rec_.S)) Letters("S");
+  }
+  if (!other && !IsVacant(limit)) {
+    rec_.S = limit;
+    rec_.cycleCodes |= cc::SpeedLimit;
+    Letters("S");
   }
   if (N() >= 1) pending_ = true;
 }

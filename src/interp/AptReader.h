@@ -131,6 +131,7 @@ class AptReader {
   int line_ = 0;
 
   bool pending_ = false;
+  double speed_ = kVacant;  // the last spindle speed, carried again after a speed limit
   bool continued_ = false;
   bool blockSkip_ = false;
   bool feedMark_ = false;

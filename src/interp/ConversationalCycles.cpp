@@ -134,7 +134,7 @@ void ConversationalReader::CyclDef(double value, size_t j) {
     double v;
     if (j + 4 < words_.size() && ParseFloatDot(words_[j + 4], v)) {
       rec_.gCodes |= gc::G4;
-      rec_.P = v * 1000;
+      rec_.P = v;  // seconds, as the record holds every dwell
       write_ = true;
     }
   }

@@ -232,6 +232,7 @@ int IsoReader::ReadKorvHeader() {
 }
 
 void IsoReader::ResetBlockFields(int line) {
+  if (rec_.cycleCodes & cc::SpeedLimit) rec_.S = speed_;
   rec_.errors = 0;
   rec_.letters = 0;
   rec_.mCodes = 0;
@@ -249,6 +250,7 @@ void IsoReader::ResetBlockFields(int line) {
   if (own == selLast_) rec_.cycleCodes |= cc::SelLast;
   dwell_ = false;
   g50_ = false;
+  pWord_ = false;
   macroCallInBlock_ = false;
   ifThenBlock_ = false;
   assignNumber_ = 0;
@@ -362,6 +364,7 @@ bool IsoReader::ReadBlock(int line) {
   }
 
   DecodeWords(line);
+  DwellAndSpeedLimit();
   if (result_ == -2) {
     out_.Clear();
     lineIndex_ = lineCount_;

@@ -91,6 +91,7 @@ class IsoReader {
   void DecodeG(double v);
   void DecodeM(double v);
   double LastPWord() const;
+  void DwellAndSpeedLimit();
 
   // Block resolution.
   bool ResolveBlock(int& line);
@@ -189,10 +190,14 @@ class IsoReader {
   // Block flags.
   bool dwell_ = false;
   bool g50_ = false;
+  bool pWord_ = false;  // the block's P value came from a P word
   bool macroCallInBlock_ = false;
   bool ifThenBlock_ = false;
   double assignNumber_ = 0;
   bool zIsAxis_ = true;
+  // The last spindle speed: a spindle limit (G50 S) holds only for its own
+  // record; the records after it carry the speed again.
+  double speed_ = kVacant;
 
   // Block resolution state.
   double curX_ = 0, curY_ = 0, curZ_ = 0;

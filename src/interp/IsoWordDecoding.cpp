@@ -193,8 +193,11 @@ void IsoReader::DecodeWords(int line) {
     if ((flags_ & rf::SkipSlash) && (f & kWordSlash)) break;
     if (L == kLetterPassed) continue;
 
-    if (ad != 0 && In(L, kScaledLetters) && !(f & (kWordPoint | kWordOther | kWordHashAfter)))
-      v /= axisScale;
+    const bool scaled = ad != 0 && In(L, kScaledLetters) && !(f & (kWordPoint | kWordOther | kWordHashAfter));
+    if (scaled) v /= axisScale;
+    // A dwell time without a point is in milliseconds, whatever the decimals
+    // assumed for positions.
+    auto dwellSeconds = [&] { return (f & kWordPoint) ? v : (scaled ? v * axisScale : v) / 1000.0; };
     if (f & kWordComment) rec_.status |= st::Comment;
     const bool ignored = toolLetter != 0 && L == toolLetter && toolNumber == -1 && (f & kWordOther);
     if (f & kWordVariable) assignNumber_ = v;
@@ -269,19 +272,20 @@ void IsoReader::DecodeWords(int line) {
     if (L == 'D' && (rec_.cycleCodes & (cc::G71 | cc::G72)) &&
         !(f & (kWordPoint | kWordOther | kWordHashAfter)))
       v /= ad != 0 ? axisScale : 1e4;
-    if (L == 'S') {
-      rec_.S = v;
-      if (g50_) rec_.cycleCodes |= cc::SpeedLimit;
-    }
+    if (L == 'S') rec_.S = v;
     if (L == 'O') rec_.seqNo = rec_.progNo = v;
     if (L == 'N') rec_.seqNo = v;
     // A conversion does not evaluate: a P written with a variable or an
     // expression has no value it could name (the letter stays).
-    if (L == 'P') rec_.P = conversion && MacroEvaluator::HasAddressExpression(w_, j) ? kVacant : v;
+    if (L == 'P') {
+      rec_.P = conversion && MacroEvaluator::HasAddressExpression(w_, j) ? kVacant : v;
+      pWord_ = true;
+    }
     if (L == 'Q') rec_.Q = v;
     if (L == 'U') {
-      if (Lathe() && dwell_) {
-        rec_.P = (f & kWordPoint) ? v : v / 1000.0;
+      // A dwell block moves no axis: its U is the time in seconds, as X.
+      if (dwell_) {
+        rec_.P = dwellSeconds();
         rec_.letters = (rec_.letters & ~lt::Bit('U')) | lt::Bit('P');
         dwell_ = false;
       } else {
@@ -311,14 +315,16 @@ void IsoReader::DecodeWords(int line) {
     }
     if (L == 'Z' && (drilling_ || cAxisDrilling_)) rec_.cycleZ = v;
     axisSet = drilling_ || cAxisDrilling_ ? &kDrillingAxes : &kAxes;
-    if ((flags_ & rf::Diameter) && (L == 'X' || (L == 'I' && (flags_ & rf::IjkAbsolute))))
+    // A dwell's X is a time, never a diameter.
+    const bool dwellTime = dwell_ && L == 'X';
+    if ((flags_ & rf::Diameter) && !dwellTime && (L == 'X' || (L == 'I' && (flags_ & rf::IjkAbsolute))))
       v *= 0.5;
 
     if (!In(L, *axisSet)) continue;
     bool axisWord = true;
     if (dwell_) {
       if (L == 'X') {
-        rec_.P = (f & kWordPoint) ? v : v / 1000.0;
+        rec_.P = dwellSeconds();
         rec_.letters = (rec_.letters & ~lt::Bit('X')) | lt::Bit('P');
         axisWord = false;
       }
@@ -360,6 +366,18 @@ void IsoReader::DecodeWords(int line) {
     // Only a number written without a point counts, not a macro value.
     if (v != 0 && !(f & kWordPoint) && !evaluated) rec_.errors |= er::NoDecimalPoint;
   }
+}
+
+// The record holds every dwell in seconds: a P word of a G4 block or of a
+// drilling cycle's block is written in milliseconds (X and U of a G4 block
+// were taken in seconds above). An S word with G50 (on a lathe also with G92)
+// is the spindle's speed limit; any other S is the speed, which the records
+// after a limit carry again.
+void IsoReader::DwellAndSpeedLimit() {
+  if (pWord_ && !IsVacant(rec_.P) && (rec_.gCodes & (gc::G4 | gc::G81_89))) rec_.P /= 1000.0;
+  if (!(rec_.letters & lt::Bit('S'))) return;
+  if (g50_ || (Lathe() && (rec_.gCodes & gc::G92))) rec_.cycleCodes |= cc::SpeedLimit;
+  else speed_ = rec_.S;
 }
 
 }  // namespace interp

@@ -176,7 +176,7 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   }
   if ((g & gc::G4) && !IsVacant(rec.P)) {
     text += "DELAY/ ";
-    AppendFixed(text, rec.P * 0.001, 3);
+    AppendFixed(text, rec.P, 3);
     text += " \r\n";
   } else if ((g & gc::G4) && rb::Has(rec, 'P')) {
     text += Mark("(( ", line);
@@ -231,7 +231,11 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     text += " \r\n";
     lastF_ = rec.F;
   }
-  if (rb::Has(rec, 'S') && !IsVacant(rec.S)) {
+  if (rb::Has(rec, 'S') && !IsVacant(rec.S) && (rec.cycleCodes & interp::cc::SpeedLimit)) {
+    text += "SPINDL/ MAXRPM, ";
+    AppendFixed(text, rec.S, 0);
+    text += "\r\n";
+  } else if (rb::Has(rec, 'S') && !IsVacant(rec.S)) {
     Spindle(text, rec.S, m);
     lastS_ = rec.S;
   }
@@ -288,7 +292,8 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   if (m & rb::M8) text += "COOLNT/ ON\r\n";
   if (m & rb::M9) text += "COOLNT/ OFF\r\n";
   if (m & rb::M13) text += "SPINDL/ ON\r\nCOOLNT/ ON\r\n";
-  if ((m & (rb::M3 | rb::M4)) && !rb::Has(rec, 'S')) Spindle(text, lastS_, m);
+  if ((m & (rb::M3 | rb::M4)) && (!rb::Has(rec, 'S') || (rec.cycleCodes & interp::cc::SpeedLimit)))
+    Spindle(text, lastS_, m);
   if (m & rb::M5) text += "SPINDL/ OFF\r\n";
   if (m & mc::M0) text = "STOP\r\n";
   if (m & mc::M1) text = "OPSTOP\r\n";

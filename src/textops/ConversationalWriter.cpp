@@ -241,7 +241,7 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
   }
   if ((g & gc::G4) && !IsVacant(rec.P)) {
     text += "CYCL DEF 9.0 DWELL TIME\r\nCYCL DEF 9.1 DWELL ";
-    AppendFixed(text, rec.P * 0.001, 3);
+    AppendFixed(text, rec.P, 3);
     text += " \r\n";
   } else if ((g & gc::G4) && rb::Has(rec, 'P')) {
     text += Mark("( ", set_.markers.notConverted, line);
@@ -379,7 +379,7 @@ double FindToolSpeed(const interp::RecordStream& records, size_t index) {
   for (size_t j = index + 1; j < records.Count(); ++j) {
     const neutralformatRec& r = records[j];
     if (r.mCodes & rb::M6) return -1;
-    if (rb::Has(r, 'S')) return r.S;
+    if (rb::Has(r, 'S') && !(r.cycleCodes & interp::cc::SpeedLimit)) return r.S;
   }
   return -1;
 }

@@ -22,6 +22,7 @@ namespace lt = interp::lt;
 namespace {
 
 bool Differs(double a, double b) { return a != b; }
+double Milliseconds(double seconds) { return IsVacant(seconds) ? kVacant : seconds * 1000.0; }
 
 // G and M codes whose words the writer writes itself; a rewritten arc block
 // drops them from the source words it keeps.
@@ -265,12 +266,15 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     };
     cycleWord('Q', rec.Q, lastQ_, d_);
     cycleWord('L', rec.repeatMark, lastL_, 0);
-    cycleWord('P', rec.P, lastP_, d_);
+    // A drilling cycle's dwell is in seconds in the record; P is written in
+    // milliseconds. A turning cycle's P is no dwell.
+    if (rb::TurningCycle(rec)) cycleWord('P', rec.P, lastP_, d_);
+    else cycleWord('P', Milliseconds(rec.P), lastP_, 0);
     if (rb::TurningCycle(rec)) EndCycle();
   }
   if ((g & gc::G4) && !IsVacant(rec.P)) {
     block_ += "G4 ";
-    Word(block_, 'P', rec.P, 0);
+    Word(block_, 'P', Milliseconds(rec.P), 0);
   }
   if (g & gc::G40) block_ += "G40 ";
   if (g & (gc::G41 | gc::G42)) {
@@ -309,6 +313,7 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   for (const auto& mcode : kMCodes)
     if (m & mcode.bit) block_ += mcode.text;
   if (rb::Has(rec, 'S') && !IsVacant(rec.S)) {
+    if (rec.cycleCodes & interp::cc::SpeedLimit) block_ += "G50 ";
     block_ += 'S';
     AppendFixed(block_, rec.S, 0);
   }

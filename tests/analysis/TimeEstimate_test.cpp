@@ -87,11 +87,29 @@ TEST(TimeEstimate, ArcSweepsByDirection) {
 
 TEST(TimeEstimate, DwellAndOffsets) {
   const Estimated e = Estimate(
-      "T1 M6\r\nG0 X0 Y0 Z0\r\nG43 H1 Z1\r\nG41 D1 X1\r\nG43 H1 Z2\r\nG43 H2 Z3\r\nG4 P2.0\r\n",
+      "T1 M6\r\nG0 X0 Y0 Z0\r\nG43 H1 Z1\r\nG41 D1 X1\r\nG43 H1 Z2\r\nG43 H2 Z3\r\nG4 P2000\r\n",
       {{0, "", "T1", "", 0}});
   EXPECT_NEAR(e.result.cycleTime, 2.0 / 60, 1e-12);
   EXPECT_EQ(e.tools[0].Offsets, "H1,D1,H2");
   EXPECT_NEAR(e.tools[0].Minutes, 2.0 / 60, 1e-12);
+}
+
+// P gives a dwell in milliseconds, X and U in seconds (on a lathe X is no
+// diameter there); the estimate takes the record's seconds.
+TEST(TimeEstimate, DwellsAreTimedInSeconds) {
+  const int lathe = 0x20 | 0x10 | 0x400 | 0x800;  // lathe, U W incremental, G18, diameter
+  const struct {
+    const char* dwell;
+    bool lathe;
+    double seconds;
+  } cases[] = {{"G4 P1500", false, 1.5}, {"G4 X1.5", false, 1.5}, {"G04 X1500", false, 1.5},
+               {"G4 P1500", true, 1.5},  {"G4 X1.5", true, 1.5},  {"G4 U1.5", true, 1.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dwell);
+    const Estimated e = Estimate(std::string("G0 X0 Y0 Z0\r\n") + c.dwell + "\r\n", {}, c.lathe,
+                                 c.lathe ? lathe : 0x10000);
+    EXPECT_NEAR(c.lathe ? e.result.linearTime : e.result.cycleTime, c.seconds / 60, 1e-12);
+  }
 }
 
 TEST(TimeEstimate, TotalTexts) {
