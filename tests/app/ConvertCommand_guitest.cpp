@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -296,6 +297,38 @@ TEST_F(ConvertCommand, AptClDxfAndConversationalOutputOpenWindowsOfTheirTypes)
         EXPECT_EQ(output->docType, docType);
         EXPECT_EQ(output->text1Doc->Text().rfind(start, 0), 0u) << output->text1Doc->Text();
     }
+}
+
+// The output is unsaved work: its window is marked modified and asks before
+// it closes, as a new document with text does.
+TEST_F(ConvertCommand, TheOutputWindowAsksBeforeItClosesUnsaved)
+{
+    TMainForm* f = Open("part.nc", kProgram);
+    f->regData->SetWarnInhibit(1);
+    TMDIChild* output = nullptr;
+    ASSERT_TRUE(Run(*f, [&](TConvert& d) {
+        Process(d);
+        output = d.outputWindow();
+    }));
+    ASSERT_NE(output, nullptr);
+    EXPECT_TRUE(output->text1Doc->Modified());
+    EXPECT_NE(output->Caption().find(" *"), std::string::npos) << output->Caption();
+    QPointer<QWidget> sub = output->parentWidget();
+    ASSERT_NE(sub, nullptr);
+    const size_t windows = f->DocWindows().size();
+    const size_t before = prompts.shown().size();
+    prompts.answer(platform::Answer::Cancel);
+    sub->close();
+    settle();
+    ASSERT_EQ(prompts.shown().size(), before + 1);
+    EXPECT_NE(prompts.last().text.find("File has been changed. Do you want to save it?"), std::string::npos)
+        << prompts.last().text;
+    EXPECT_EQ(f->DocWindows().size(), windows);
+    prompts.answer(platform::Answer::No);
+    sub->close();
+    settle();
+    EXPECT_EQ(prompts.shown().size(), before + 2);
+    EXPECT_EQ(f->DocWindows().size(), windows - 1);
 }
 
 } // namespace

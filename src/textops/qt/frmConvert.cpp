@@ -312,6 +312,8 @@ void TConvert::cmdProcessClick()
             doc.SetUndoCollection(false);
             doc.SetText(result.text);
             doc.SetUndoCollection(undo);
+            // The conversion is unsaved work: closing the window asks first.
+            doc.SetModified(true);
             output_->text1View->SetCaret(0, 0);
         }
         if (hooks_.endProgress)
