@@ -2,9 +2,13 @@
 // Global > Conversions... does, and times the read, the writer and the fill
 // of an editor document.
 //
-//   bench_convert FILE --type N -o OUT   converts FILE (its kind detected as
-//       the dialog's document type is) to output type N (the dialog's list,
-//       0 first) with the default options; exit 0 when OUT was written
+//   bench_convert FILE --type N -o OUT [--lathe | --mill] [--radius]
+//       converts FILE (its kind detected as the dialog's document type is)
+//       to output type N (the dialog's list, 0 first) with the default
+//       options; exit 0 when OUT was written. A G-code program that names X
+//       and Z and no Y is read as a turning program with X as a diameter, as
+//       the dialog does by default; --lathe and --mill decide it, --radius
+//       reads X as a radius.
 //   bench_convert                        1,000,000-line generated programs in
 //       the three G-code arc styles, each to every output type
 //   bench_convert --generate STYLE N     prints a generated program (STYLE 0
@@ -35,23 +39,27 @@ double Ms(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: bench_convert [FILE --type N -o OUT] [--generate STYLE N]\n");
+    std::fprintf(stderr, "usage: bench_convert [FILE --type N -o OUT [--lathe | --mill] [--radius]] [--generate STYLE N]\n");
     return 2;
 }
 
 // One conversion, timed by step; the document fill only with a document.
 bool Run(const std::string& text, int docType, int type, const std::string& name, EditDocument* doc,
-         std::string* output)
+         std::string* output, int turning = kTurningAuto, bool diameter = true)
 {
     ConvertSettings s;
     s.outputType = type;
+    s.turning = turning;
+    s.diameterProgramming = diameter;
     s.sourceName = name;
     QElapsedTimer t, all;
     all.start();
     t.start();
     interp::TextLineSource source(text);
     interp::RecordStream records;
-    ReadForConversion(docType, source, s, records);
+    bool turningRead = false;
+    ReadForConversion(docType, source, s, records, &turningRead);
+    TakeReadMode(s, turningRead);
     const double read = Ms(t);
     t.restart();
     const double cpu0 = 1e3 * ThreadCpuSeconds();
@@ -84,6 +92,8 @@ int main(int argc, char** argv)
     const char* file = nullptr;
     const char* out = nullptr;
     int type = -1;
+    int turning = kTurningAuto;
+    bool diameter = true;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--generate") && i + 2 < argc) {
             const std::string s = bench::MillingProgram(std::atol(argv[i + 2]), std::atoi(argv[i + 1]));
@@ -94,6 +104,12 @@ int main(int argc, char** argv)
             type = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
             out = argv[++i];
+        else if (!std::strcmp(argv[i], "--lathe"))
+            turning = kTurningYes;
+        else if (!std::strcmp(argv[i], "--mill"))
+            turning = kTurningNo;
+        else if (!std::strcmp(argv[i], "--radius"))
+            diameter = false;
         else if (argv[i][0] == '-')
             return Usage();
         else
@@ -114,7 +130,7 @@ int main(int argc, char** argv)
             return 1;
         }
         std::string output;
-        if (!Run(text, docType, type, file, nullptr, &output))
+        if (!Run(text, docType, type, file, nullptr, &output, turning, diameter))
             return 1;
         FILE* f = std::fopen(out, "wb");
         if (!f) {

@@ -27,6 +27,17 @@
 #include "syntaxedit/EditView.h"
 #include "syntaxedit/ViewHelpers.h"
 
+backplot::BackplotStore BackplotStoreFor(RegData& reg, const TMDIChild* doc) {
+  backplot::BackplotStore store;
+  store.registry = &reg.GetRegistry();
+  store.keyPath = reg.GetKeyPath() + "\\Backplot";
+  if (auto section = reg.Ebo().SectionFor(doc)) {
+    store.ebo = &reg.Ebo().Ini();
+    store.section = *section;
+  }
+  return store;
+}
+
 TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const std::string* postConfig) {
   SetTraceCode(10103);
   if (!child || !child->text1Doc || (lineTest && child->text1Doc->LineCount() < 2)) return nullptr;
@@ -37,17 +48,7 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
     return nullptr;
   }
   RegData& reg = child->host().regData();
-  // The registry key, and the EBO section of the document when one applies.
-  auto storeFor = [&reg](const TMDIChild* doc) {
-    backplot::BackplotStore store;
-    store.registry = &reg.GetRegistry();
-    store.keyPath = reg.GetKeyPath() + "\\Backplot";
-    if (auto section = reg.Ebo().SectionFor(doc)) {
-      store.ebo = &reg.Ebo().Ini();
-      store.section = *section;
-    }
-    return store;
-  };
+  auto storeFor = [&reg](const TMDIChild* doc) { return BackplotStoreFor(reg, doc); };
   const backplot::BackplotStore store = storeFor(child);
   QPointer<TMDIChild> doc(child);
   // The reader's questions (loop and limit questions, alarms) go to the user.

@@ -4,9 +4,16 @@
 
 #include <string>
 
+#include "backplot/BackplotSettings.h"
+
+class RegData;
 class TBPlot;
 class TMainForm;
 class TMDIChild;
+
+// The backplotter's settings of a document: the registry key, and the
+// document's option set (EBO section) when one applies.
+backplot::BackplotStore BackplotStoreFor(RegData& reg, const TMDIChild* doc);
 
 // Nothing happens (none returned) without a document window, when its
 // document has fewer than 2 lines (unless lineTest is off, as for the

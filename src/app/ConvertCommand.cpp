@@ -1,9 +1,13 @@
 #include "app/ConvertCommand.h"
 
+#include "app/BackplotCommand.h"
 #include "app/ChildDocWindow.h"
 #include "app/FrameProgress.h"
 #include "app/frmBase.h"
+#include "editor/DocumentHost.h"
 #include "editor/frmChild.h"
+#include "interp/IsoReader.h"
+#include "settings/RegData.h"
 #include "platform/TraceCodes.h"
 #include "syntaxedit/EditDocument.h"
 #include "textops/qt/frmConvert.h"
@@ -38,6 +42,13 @@ void mnuGConvertClick(TMainForm& frame)
     hooks.progress = &frame.progressSink();
     hooks.endProgress = [&frame] { frame.SetProgress(-1); };
     hooks.msgCaption = frame.msgCaption;
+    // A turning program is read as the backplotter reads this document: a
+    // lathe when its option set says so or the program names no Y, X as a
+    // diameter when its start conditions say so.
+    backplot::BackplotSettings plot;
+    backplot::LoadBackplotSettings(plot, BackplotStoreFor(active->host().regData(), active));
+    hooks.forceLathe = plot.forceLatheMode;
+    hooks.diameterProgramming = (plot.startCond & (interp::rf::Diameter >> 8)) != 0;
     TConvert convert(active, std::move(hooks), &frame);
     convert.exec();
 }

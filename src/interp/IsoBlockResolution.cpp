@@ -174,6 +174,12 @@ void IsoReader::ResolveArcCentre() {
     else if (plane_ == 19) rec_.J = c1, rec_.K = c2;
     else rec_.I = c1, rec_.J = c2;
     OutOfPlaneCentre();
+    // A conversion gives such an arc no centre at all (not the origin the
+    // search leaves): the writers mark the block as not converted.
+    if (OnePass() && (!found || r == 0 || fullCircle)) {
+      rec_.I = rec_.J = rec_.K = kVacant;
+      rec_.errors |= er::NotConverted;
+    }
     return;
   }
   bool relative;

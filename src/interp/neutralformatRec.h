@@ -117,7 +117,8 @@ inline constexpr uint32_t Comment = 0x4, LengthOffset = 0x8, RadiusOffset = 0x10
                           PeckZ = 0x8000;
 }
 namespace er {  // errors
-inline constexpr uint32_t FullCircleByRadius = 0x8, ZeroRadius = 0x20, NoDecimalPoint = 0x40;
+inline constexpr uint32_t FullCircleByRadius = 0x8, ZeroRadius = 0x20, NoDecimalPoint = 0x40,
+                          NotConverted = 0x200;  // a conversion's read could not resolve the block
 }
 namespace lt {  // letters
 inline constexpr uint32_t BlockSkip = 0x4000000;

@@ -71,7 +71,7 @@ class AptWriter : public ConvertWriterFrame {
   const InputKind input_;
   const int d_;
   double motion_ = 1;
-  int plane_ = 17;
+  int plane_ = set_.turningRead ? 18 : 17;  // a turning program starts in G18
   bool incremental_ = false;
   bool blockSkip_ = false;
   bool inCycle_ = false;
@@ -284,7 +284,7 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
         Field(text, r, d_);
         text += "\r\n";
         gotoPoint();
-      } else {
+      } else if (!(rec.errors & rb::NotConverted)) {  // that one is marked below
         text += Mark("(( ", line);
       }
     }

@@ -70,7 +70,7 @@ class ConversationalWriter : public ConvertWriterFrame {
   const int d_;
   int block_ = 0;
   double motion_ = 1;
-  int plane_ = 17;
+  int plane_ = set_.turningRead ? 18 : 17;  // a turning program starts in G18
   bool incremental_ = false;
   int comp_ = -1;  // none yet
   bool compChanged_ = false;
@@ -294,7 +294,7 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
     // A hole of a drilling cycle is reached at rapid, whatever motion was modal.
     const bool hole = rb::CyclePositioning(rec, inCycle_);
     if (hole || motion_ == 0 || motion_ == 1) Linear(text, line, hole || motion_ == 0);
-    else Arc(text, rec, line);
+    else if (!(rec.errors & rb::NotConverted)) Arc(text, rec, line);  // marked below
   }
   // M functions go on lines of their own after the move.
   static constexpr struct { uint32_t bit; const char* text; } kM[] = {

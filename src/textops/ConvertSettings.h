@@ -26,6 +26,9 @@ enum ConvertOutputType {
   kOutConversational = 5,
 };
 
+// Whether a G-code program is read as a turning program.
+enum TurningMode { kTurningNo = 0, kTurningYes = 1, kTurningAuto = 2 };
+
 // The kind of program the records were read from.
 enum class InputKind { GCode = 1, AptCl = 2, Conversational = 3 };
 
@@ -49,6 +52,17 @@ struct ConvertSettings {
   bool ijkNotModalIn = false;     // G-code input: a missing I, J or K is zero
   int assumedDecimals = 4;        // G-code axis words without a decimal point
   NcWordContext sourceWords;      // the source window's word settings
+  // Turning programs (G-code input), as the document's lathe settings say:
+  // read with U and W incremental, G18 from the start and, with
+  // diameterProgramming, X as a diameter. kTurningAuto takes a program whose
+  // blocks name X and Z and never Y for a turning program.
+  int turning = kTurningNo;
+  bool diameterProgramming = true;
+  // Set by the conversion driver from its read, for the writers: the records
+  // come from a turning program (G18 from the start), read with X as a
+  // diameter (the G-code output writes X back as one).
+  bool turningRead = false;
+  bool diameterRead = false;
 
   // Writing.
   int outputType = kOutGCodeRelative;
@@ -75,6 +89,11 @@ struct ConvertResult {
   // with R words), -1 when none; its text for the one message of the run.
   int radiusErrorLine = -1;
   std::string radiusErrorBlock;
+  // Blocks the read could not resolve (an arc whose radius is too small for
+  // its chord, and the like): marked "Not converted" in the output.
+  int notConverted = 0;
+  // The program was read as a turning program.
+  bool turningRead = false;
 };
 
 }  // namespace textops

@@ -5,6 +5,7 @@
 #include "ncwords/NcNumber.h"
 #include "platform/LargeMemory.h"
 #include "platform/Progress.h"
+#include "textops/RecordBits.h"
 
 namespace textops {
 
@@ -80,6 +81,7 @@ ConvertResult ConvertWriterFrame::Run() {
       }
       if (last > lastEchoed_) lastEchoed_ = last;
     }
+    if (rec.errors & rb::NotConverted) ++result_.notConverted;
     Record(i, rec, line);
     if ((i & 0x3FF) == 0x3FF && !steps.Step(i + 1)) {
       result_.stopped = true;

@@ -38,8 +38,12 @@ bool NeedsConversion(int docType, int outputType) {
   return outputType >= kOutGCodeRelative && outputType <= kOutConversational;
 }
 
-int IsoConversionFlags(const ConvertSettings& settings) {
+int IsoConversionFlags(const ConvertSettings& settings, bool turning) {
   int flags = interp::rf::Conversion;
+  if (turning) {
+    flags |= interp::rf::UvwIncremental | interp::rf::Lathe | interp::rf::StartG18;
+    if (settings.diameterProgramming) flags |= interp::rf::Diameter;
+  }
   switch (settings.arcMode) {
     case kArcRelative: flags |= interp::rf::IjkRelative; break;
     case kArcAbsolute: flags |= interp::rf::IjkAbsolute; break;
@@ -50,23 +54,43 @@ int IsoConversionFlags(const ConvertSettings& settings) {
   return flags;
 }
 
+bool LooksLikeTurning(const interp::RecordStream& records) {
+  uint32_t named = 0;
+  for (const interp::neutralformatRec& r : records.Records()) named |= r.letters;
+  using interp::lt::Bit;
+  return (named & Bit('Y')) == 0 && (named & Bit('X')) != 0 && (named & Bit('Z')) != 0;
+}
+
 bool ReadForConversion(int docType, const interp::LineSource& source, const ConvertSettings& settings,
-                       interp::RecordStream& records) {
+                       interp::RecordStream& records, bool* turningRead) {
   SourceView view(source);
   platform::ProgressPart watch(settings.progress, 0, 100);
   int outFlags = 0;
   records.Clear();
+  if (turningRead) *turningRead = false;
   if (docType == kDocGCode) {
-    interp::MacroVariables variables;
-    interp::IsoReadInput in;
-    in.source = &view;
-    in.variables = &variables;
-    in.flags = IsoConversionFlags(settings);
-    in.axisDecimals = settings.assumedDecimals;
-    in.feedDecimals = 0;
-    in.settings.words = settings.sourceWords;
-    in.settings.progress = watch.sink();
-    interp::ReadISOProgram(in, records, outFlags);
+    auto read = [&](bool turning) {
+      interp::MacroVariables variables;
+      interp::IsoReadInput in;
+      in.source = &view;
+      in.variables = &variables;
+      in.flags = IsoConversionFlags(settings, turning);
+      in.axisDecimals = settings.assumedDecimals;
+      in.feedDecimals = 0;
+      in.settings.words = settings.sourceWords;
+      in.settings.progress = watch.sink();
+      records.Clear();
+      interp::ReadISOProgram(in, records, outFlags);
+    };
+    // Left to the program, it is read as a milling program first, as the
+    // backplotter does, and again as a turning one when it names no Y.
+    bool turning = settings.turning == kTurningYes;
+    read(turning);
+    if (settings.turning == kTurningAuto && !watch.stopped() && LooksLikeTurning(records)) {
+      turning = true;
+      read(true);
+    }
+    if (turningRead) *turningRead = turning;
     return !watch.stopped();
   }
   if (docType == kDocAptCl) {
@@ -86,6 +110,11 @@ bool ReadForConversion(int docType, const interp::LineSource& source, const Conv
     return !watch.stopped();
   }
   return true;
+}
+
+void TakeReadMode(ConvertSettings& settings, bool turningRead) {
+  settings.turningRead = turningRead;
+  settings.diameterRead = turningRead && settings.diameterProgramming;
 }
 
 ConvertResult WriteConversion(int docType, const interp::RecordStream& records,
@@ -110,13 +139,16 @@ ConvertResult Convert(int docType, const interp::LineSource& source, const Conve
   ConvertSettings s = settings;
   s.progress = reading.sink();
   interp::RecordStream records;
-  if (!ReadForConversion(docType, source, s, records)) {
+  bool turning = false;
+  if (!ReadForConversion(docType, source, s, records, &turning)) {
     ConvertResult stopped;
     stopped.stopped = true;
     return stopped;
   }
   s.progress = writing.sink();
+  TakeReadMode(s, turning);
   ConvertResult r = WriteConversion(docType, records, source, s);
+  r.turningRead = turning;
   if (writing.stopped()) r.stopped = true;
   return r;
 }

@@ -14,14 +14,25 @@ namespace textops {
 // to APT CL and conversational to conversational have nothing to do).
 bool NeedsConversion(int docType, int outputType);
 
-// The reader flag word the conversion passes to the G-code reader.
-int IsoConversionFlags(const ConvertSettings& settings);
+// The reader flag word the conversion passes to the G-code reader; a turning
+// read adds the lathe's flags.
+int IsoConversionFlags(const ConvertSettings& settings, bool turning = false);
+
+// Whether the records of a G-code program read as a milling program are
+// those of a turning program: X and Z named, Y never.
+bool LooksLikeTurning(const interp::RecordStream& records);
 
 // Reads the document into records: every line once, in order, no call or
 // jump followed, the end codes read past. False when the progress sink
 // asked to stop.
+// A G-code program is read as a turning program when the settings say so
+// (turningRead answers whether it was, when given).
 bool ReadForConversion(int docType, const interp::LineSource& source, const ConvertSettings& settings,
-                       interp::RecordStream& records);
+                       interp::RecordStream& records, bool* turningRead = nullptr);
+
+// What the writers take from the read: a turning read starts in G18 and,
+// with diameter programming, writes X as a diameter.
+void TakeReadMode(ConvertSettings& settings, bool turningRead);
 
 // Writes the records in the output type; the input kind is the document
 // type's. Output types not available give a result that is not converted.

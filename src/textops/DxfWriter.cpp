@@ -80,7 +80,7 @@ class DxfWriter : public ConvertWriterFrame {
   void Arc(const neutralformatRec& rec, int line);
 
   double motion_ = kVacant;
-  int plane_ = 17;
+  int plane_ = set_.turningRead ? 18 : 17;  // a turning program starts in G18
   bool inCycle_ = false;
   bool first_ = true;
   double cur_[6] = {0, 0, 0, 0, 0, 0};

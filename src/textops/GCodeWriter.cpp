@@ -78,6 +78,8 @@ class GCodeWriter : public ConvertWriterFrame {
   bool AxisChanged(int axis) const {
     return known_.Known(axis) && !IsVacant(cur_[axis]) && Differs(cur_[axis], last_[axis]);
   }
+  // X of a program read with X as a diameter is written as a diameter again.
+  double Scale(int axis) const { return axis == 0 && set_.diameterRead ? 2.0 : 1.0; }
   double AxisValue(int axis) const {
     return outInc_ || inInc_ ? cur_[axis] - prev_[axis] : cur_[axis];
   }
@@ -105,7 +107,7 @@ class GCodeWriter : public ConvertWriterFrame {
 
   double motion_ = 1;
   double lastMotion_ = kVacant;
-  int plane_ = 17;
+  int plane_ = set_.turningRead ? 18 : 17;  // a turning program starts in G18
   bool inInc_ = false, outInc_ = false;
   bool inCycle_ = false;
   double cycleCode_ = kVacant, lastCycleCode_ = kVacant;
@@ -409,6 +411,13 @@ void GCodeWriter::LinearMove(const neutralformatRec& rec) {
 }
 
 void GCodeWriter::Arc(const neutralformatRec& rec, int line) {
+  // A block the read could not resolve gets its mark (EndBlock, Record)
+  // and no words: the next move names every axis that differs from what
+  // was written last.
+  if (rec.errors & rb::NotConverted) {
+    arcWritten_ = true;
+    return;
+  }
   // The in-plane axes, and the centre letters by plane.
   const int a = plane_ == 19 ? 1 : 0;
   const int b = plane_ == 17 ? 1 : 2;
@@ -419,7 +428,7 @@ void GCodeWriter::Arc(const neutralformatRec& rec, int line) {
   }
   IncrementalRule(rec);
   for (int k = 0; k < 3; ++k)
-    if (AxisChanged(k)) Word(block_, static_cast<char>('X' + k), AxisValue(k), d_);
+    if (AxisChanged(k)) Word(block_, static_cast<char>('X' + k), AxisValue(k) * Scale(k), d_);
 
   const int type = set_.outputType;
   if (type == kOutGCodeRelative || type == kOutGCodeAbsolute || full) {
@@ -429,7 +438,9 @@ void GCodeWriter::Arc(const neutralformatRec& rec, int line) {
     for (int k = 0; k < 3; ++k) {
       const bool inPlane = (k == 0 && plane_ != 19) || (k == 1 && plane_ != 18) || (k == 2 && plane_ != 17);
       if (!inPlane) continue;
-      const double v = relative ? cur_[3 + k] - prev_[k] : cur_[3 + k];
+      // A relative I is a radius also where X is a diameter; a centre's X is
+      // written as X is.
+      const double v = relative ? cur_[3 + k] - prev_[k] : cur_[3 + k] * Scale(k);
       // A full circle in R style names its whole centre: the R arcs before
       // it leave the reader's modal centre words unknown.
       if (v != last_[3 + k] || set_.ijkNotModalOut || (full && type == kOutGCodeRadius)) {
@@ -528,6 +539,9 @@ void GCodeWriter::KeptSourceWords(std::string_view line, std::string& to, std::s
       case 'R': case 'F': case 'S': case 'T':
         drop = true;
         break;
+      // A turning program's U and W move X and Z by so much: the arc's
+      // end point is written instead.
+      case 'U': case 'W': drop = set_.turningRead || (written & lt::Bit(L)) != 0; break;
       case 'G': drop = number && WriterGCode(v); break;
       case 'M': drop = number && WriterMCode(v); break;
       default: drop = (written & lt::Bit(L)) != 0; break;
@@ -541,7 +555,15 @@ void GCodeWriter::KeptSourceWords(std::string_view line, std::string& to, std::s
 
 void GCodeWriter::EndBlock(const neutralformatRec& rec, int line) {
   if (GCodeIn()) {
-    if (arcWritten_) {
+    if (arcWritten_ && (rec.errors & rb::NotConverted)) {
+      // The block stays as it was written, with the mark before it.
+      arcWritten_ = false;
+      if (line > lastCopied_) {
+        CopyLinesTo(line - 1);
+        PutLine("( " + set_.markers.notConverted + std::string(SourceLine(line)) + " ***********)");
+      }
+      CopyLinesTo(line);
+    } else if (arcWritten_) {
       arcWritten_ = false;
       // A line is replaced once; records after the first from the same line
       // (corner roundings) leave it as it is.

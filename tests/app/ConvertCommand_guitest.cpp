@@ -331,4 +331,43 @@ TEST_F(ConvertCommand, TheOutputWindowAsksBeforeItClosesUnsaved)
     EXPECT_EQ(f->DocWindows().size(), windows - 1);
 }
 
+// A turning program is read as the backplotter reads the document: no Y
+// makes it a lathe program, the start conditions say whether X is a
+// diameter. Arcs the read cannot resolve are counted in a message.
+TEST_F(ConvertCommand, TurningProgramsAreReadWithTheDocumentsLatheSettings)
+{
+    const std::string lathe = "G18 G21\r\nG0 X24. Z-20.\r\nG2 X34. Z-25. R5. F.1\r\nG2 X40. Z-40. R1.\r\nM30\r\n";
+    TMainForm* f = Open("lathe.nc", lathe);
+    f->regData->SetWarnInhibit(1);
+    auto convert = [&](int type) {
+        f->MakeCurrent(f->DocWindows()[0]->Window());
+        TMDIChild* output = nullptr;
+        EXPECT_TRUE(Run(*f, [&](TConvert& d) {
+            d.comboOutputFormat->setCurrentIndex(type);
+            Process(d);
+            output = d.outputWindow();
+        }));
+        return output ? output->text1Doc->Text() : std::string();
+    };
+    size_t before = prompts.shown().size();
+    std::string text = convert(1);
+    EXPECT_NE(text.find("\r\nG2 X34.0000 Z-25.0000 I34.0000 K-20.0000 F0.100 \r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n( Not converted: G2 X40. Z-40. R1. ***********)\r\nG2 X40. Z-40. R1.\r\n"),
+              std::string::npos)
+        << text;
+    ASSERT_EQ(prompts.shown().size(), before + 1);
+    EXPECT_EQ(prompts.last().text, "1 block could not be converted; each is marked \"Not converted\" in the output.");
+
+    // Start conditions without diameter programming: X is a radius, and the
+    // first arc's radius no longer reaches its end point either.
+    f->regData->GetRegistry().WriteDword(f->regData->GetKeyPath() + "\\Backplot", "StartCond", 0);
+    before = prompts.shown().size();
+    text = convert(1);
+    EXPECT_NE(text.find("\r\n( Not converted: G2 X34. Z-25. R5. F.1 ***********)\r\nG2 X34. Z-25. R5. F.1\r\n"),
+              std::string::npos)
+        << text;
+    ASSERT_EQ(prompts.shown().size(), before + 1);
+    EXPECT_EQ(prompts.last().text, "2 blocks could not be converted; each is marked \"Not converted\" in the output.");
+}
+
 } // namespace

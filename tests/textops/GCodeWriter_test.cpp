@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include "ConvertText.h"
 #include "ToolPath.h"
 #include "platform/Progress.h"
 #include "textops/Converter.h"
@@ -15,13 +16,6 @@ using namespace pathtest;
 using namespace textops;
 
 namespace {
-
-ConvertResult ConvertText(const std::string& text, int docType, int outputType, ConvertSettings s = {}) {
-  interp::TextLineSource source(text);
-  s.outputType = outputType;
-  if (s.sourceName.empty()) s.sourceName = "a.nc";
-  return Convert(docType, source, s);
-}
 
 // The output without its header line.
 std::vector<std::string> Body(const ConvertResult& r) {

@@ -288,6 +288,8 @@ void TConvert::cmdProcessClick()
     s.ijkNotModalIn = ijkNotModalIn;
     s.ijkNotModalOut = ijkNotModalOut;
     s.sourceWords = source_->WordContext();
+    s.turning = hooks_.forceLathe ? kTurningYes : kTurningAuto;
+    s.diameterProgramming = hooks_.diameterProgramming;
     s.sourceName = SourceName();
     s.markers = markers_;
     s.progress = hooks_.progress;
@@ -322,6 +324,15 @@ void TConvert::cmdProcessClick()
     if (output_ && result.radiusErrorLine >= 0)
         platform::prompter().info(hooks_.msgCaption, "Error 3476\n" + platform::cp1252ToUtf8(markers_.inputBlockPlain) +
                                                          platform::cp1252ToUtf8(result.radiusErrorBlock));
+    if (output_ && result.notConverted > 0) {
+        std::string mark = platform::cp1252ToUtf8(markers_.notConverted);
+        while (!mark.empty() && (mark.back() == ' ' || mark.back() == ':'))
+            mark.pop_back();
+        platform::prompter().info(hooks_.msgCaption, std::to_string(result.notConverted) +
+                                                         (result.notConverted == 1 ? " block" : " blocks") +
+                                                         " could not be converted; each is marked \"" + mark +
+                                                         "\" in the output.");
+    }
     accept();
 }
 

@@ -32,6 +32,10 @@ struct ConvertFrameHooks {
     platform::ProgressSink* progress = nullptr;
     std::function<void()> endProgress;
     std::string msgCaption;
+    // The document's lathe settings: every G-code program read as a turning
+    // program (else one that names X and Z and no Y), X read as a diameter.
+    bool forceLathe = false;
+    bool diameterProgramming = true;
 };
 
 class TConvert : public QDialog {
