@@ -560,7 +560,7 @@ void GCodeWriter::EndBlock(const neutralformatRec& rec, int line) {
       arcWritten_ = false;
       if (line > lastCopied_) {
         CopyLinesTo(line - 1);
-        PutLine("( " + set_.markers.notConverted + std::string(SourceLine(line)) + " ***********)");
+        PutLine(Mark("( ", line));
       }
       CopyLinesTo(line);
     } else if (arcWritten_) {
