@@ -1,6 +1,6 @@
 // Every shipped sample program and every program of the test data, converted
-// to each output type the converter offers for it and read back with that
-// type's reader: the same moves, end points and arc centres, the same holes
+// to each output type the converter offers for it (turning programs read with
+// the lathe's settings) and read back with that type's reader: the same moves, end points and arc centres, the same holes
 // at the same bottoms, and no axis sent to a value the source never had.
 #include <gtest/gtest.h>
 
@@ -109,9 +109,16 @@ TEST(ConvertSamples, EveryOutputReadsBackToTheSourcesPath) {
     const std::string text = ReadFile(sample.path);
     ASSERT_FALSE(text.empty()) << sample.path;
     interp::TextLineSource source(text);
+    // As the dialog reads a document by default: a program that names X and
+    // Z and no Y is a turning program, X a diameter.
     ConvertSettings read;
+    read.turning = kTurningAuto;
     interp::RecordStream records;
-    ASSERT_TRUE(ReadForConversion(sample.docType, source, read, records));
+    bool turning = false;
+    ASSERT_TRUE(ReadForConversion(sample.docType, source, read, records, &turning));
+    EXPECT_EQ(turning, sample.lathe) << sample.path;
+    const int latheFlags =
+        turning ? interp::rf::Lathe | interp::rf::UvwIncremental | interp::rf::StartG18 | interp::rf::Diameter : 0;
     const std::vector<Move> want = ToolPath(records);
     const std::vector<Hole> holes = Holes(records);
     const auto programmed = ProgrammedValues(records);
@@ -139,12 +146,15 @@ TEST(ConvertSamples, EveryOutputReadsBackToTheSourcesPath) {
     for (int type : {kOutGCodeRelative, kOutGCodeAbsolute, kOutGCodeRadius, kOutAptCl, kOutConversational}) {
       if (!NeedsConversion(sample.docType, type)) continue;
       SCOPED_TRACE(sample.path + " to output type " + std::to_string(type));
-      ConvertSettings s;
+      ConvertSettings s = read;
       s.outputType = type;
       s.sourceName = sample.path;
       const ConvertResult r = Convert(sample.docType, source, s);
       ASSERT_TRUE(r.converted);
-      const interp::RecordStream back = ReadBack(r.text, type);
+      EXPECT_EQ(r.notConverted, 0);
+      // G-code output of a turning program is read back with the same lathe
+      // settings; APT CL and conversational output hold the positions.
+      const interp::RecordStream back = ReadBack(r.text, type, latheFlags);
       std::vector<Move> got = ToolPath(back);
       std::vector<Move> expected = want;
       if (type == kOutAptCl) {
@@ -152,10 +162,7 @@ TEST(ConvertSamples, EveryOutputReadsBackToTheSourcesPath) {
         std::erase_if(expected, [from](const Move& m) { return m.block < from; });
       }
       if (type == kOutConversational) got = WithoutHolePositioning(got, expected, holes);
-      // A turning program's R arcs only resolve when read with its lathe
-      // settings (diameter X), which these conversions are not given.
-      const bool compared = !(sample.lathe && type == kOutGCodeRadius);
-      if (compared) EXPECT_TRUE(SamePath(expected, got, 1e-3)) << r.text;
+      EXPECT_TRUE(SamePath(expected, got, 1e-3)) << r.text;
       if (type != kOutConversational) {
         const std::vector<Hole> gotHoles = Holes(back);
         EXPECT_EQ(gotHoles.size(), holes.size()) << r.text;

@@ -4,11 +4,6 @@
 // the read cannot resolve marked instead of drawn about the origin.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "ConvertText.h"
 #include "ToolPath.h"
 #include "textops/Converter.h"
 
@@ -29,25 +24,18 @@ int CountOf(const std::string& text, const std::string& part) {
   return n;
 }
 
-std::string FileText(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The dwell of every block in each output's own unit: milliseconds after P
 // in G-code, seconds in DELAY/, DWELL and a cycle's DWELL and Q211.
 TEST(ConvertDwell, EachLanguageWritesItsOwnUnit) {
   const std::string gcode =
       Program({"G0 X0 Y0 Z5.", "G4 P1500", "G4 X2.5", "G4 U0.75", "G82 X5. Y5. Z-2. R1. P500 F100.", "G80", "M30"});
-  const ConvertResult apt = ConvertText(gcode, kDocGCode, kOutAptCl);
+  const ConvertResult apt = Converted(gcode, kDocGCode, kOutAptCl);
   EXPECT_TRUE(HasLine(apt, "DELAY/ 1.500 ")) << apt.text;
   EXPECT_TRUE(HasLine(apt, "DELAY/ 2.500 ")) << apt.text;
   EXPECT_TRUE(HasLine(apt, "DELAY/ 0.750 ")) << apt.text;
   EXPECT_NE(apt.text.find(", DWELL, 0.5000"), std::string::npos) << apt.text;
 
-  const ConvertResult conv = ConvertText(gcode, kDocGCode, kOutConversational);
+  const ConvertResult conv = Converted(gcode, kDocGCode, kOutConversational);
   EXPECT_EQ(CountOf(conv.text, "CYCL DEF 9.1 DWELL 1.500 \r\n"), 1) << conv.text;
   EXPECT_EQ(CountOf(conv.text, "CYCL DEF 9.1 DWELL 2.500 \r\n"), 1) << conv.text;
   EXPECT_EQ(CountOf(conv.text, "CYCL DEF 9.1 DWELL 0.750 \r\n"), 1) << conv.text;
@@ -55,7 +43,7 @@ TEST(ConvertDwell, EachLanguageWritesItsOwnUnit) {
 
   // APT CL and conversational dwells to G-code: milliseconds.
   const ConvertResult fromApt =
-      ConvertText("PARTNO T\r\nGOTO/0,0,5\r\nDELAY/1.5\r\nFINI\r\n", kDocAptCl, kOutGCodeRelative);
+      Converted("PARTNO T\r\nGOTO/0,0,5\r\nDELAY/1.5\r\nFINI\r\n", kDocAptCl, kOutGCodeRelative);
   EXPECT_TRUE(HasLine(fromApt, "G4 P1500 ")) << fromApt.text;
   const std::string heidenhain =
       "0 BEGIN PGM D MM\r\n1 TOOL CALL 1 Z S1000\r\n2 L X+0 Y+0 Z+50 R0 FMAX\r\n3 CYCL DEF 9.0 DWELL TIME\r\n"
@@ -63,7 +51,7 @@ TEST(ConvertDwell, EachLanguageWritesItsOwnUnit) {
       "   Q201=-15 ;DEPTH\r\n   Q206=150 ;FEED RATE FOR PLNGNG\r\n   Q202=5 ;PLUNGING DEPTH\r\n"
       "   Q210=0 ;DWELL TIME AT TOP\r\n   Q203=+0 ;SURFACE COORDINATE\r\n   Q204=50 ;2ND SET-UP CLEARANCE\r\n"
       "   Q211=0.5 ;DWELL TIME AT DEPTH\r\n6 L X+10 Y+10 R0 FMAX M99\r\n7 END PGM D MM\r\n";
-  const ConvertResult fromConv = ConvertText(heidenhain, kDocConversational, kOutGCodeRelative);
+  const ConvertResult fromConv = Converted(heidenhain, kDocConversational, kOutGCodeRelative);
   EXPECT_EQ(CountOf(fromConv.text, " G4 P1500 \r\n"), 1) << fromConv.text;
   bool cycleDwell = false;
   for (const std::string& l : Lines(fromConv.text))
@@ -80,58 +68,18 @@ TEST(ConvertSpeedLimit, TheLimitIsNeverWrittenAsTheSpeed) {
                "N6 G1 Z-20. F.25", "N7 M30"});
   ConvertSettings s;
   s.turning = kTurningYes;
-  const ConvertResult apt = ConvertText(lathe, kDocGCode, kOutAptCl, s);
+  const ConvertResult apt = Converted(lathe, kDocGCode, kOutAptCl, s);
   EXPECT_TRUE(HasLine(apt, "SPINDL/ MAXRPM, 2500")) << apt.text;
   EXPECT_TRUE(HasLine(apt, "SPINDL/ 180, CLW")) << apt.text;
   EXPECT_EQ(CountOf(apt.text, "SPINDL/ 2500"), 0) << apt.text;
-  const ConvertResult conv = ConvertText(lathe, kDocGCode, kOutConversational, s);
+  const ConvertResult conv = Converted(lathe, kDocGCode, kOutConversational, s);
   EXPECT_NE(conv.text.find("TOOL CALL 101 Y S180\r\n"), std::string::npos) << conv.text;
   EXPECT_EQ(CountOf(conv.text, "2500"), 0) << conv.text;
 
   // Read back, and to G-code again: the limit stays a limit.
-  const ConvertResult back = ConvertText(apt.text, kDocAptCl, kOutGCodeRelative);
+  const ConvertResult back = Converted(apt.text, kDocAptCl, kOutGCodeRelative);
   EXPECT_TRUE(HasLine(back, "G50 S2500")) << back.text;
   EXPECT_TRUE(HasLine(back, "M3 S180")) << back.text;
-}
-
-// Turning programs, the shipped sample and the test data: read with the
-// lathe's rules and X as a diameter, converted to G-code (X written as a
-// diameter again), APT CL and conversational text, and read back to the same
-// moves.
-TEST(ConvertTurning, LatheProgramsReadBackToTheSameMoves) {
-  const std::filesystem::path bin(TESSIK_BIN_DIR), data(TESSIK_TEST_DATA);
-  const std::filesystem::path files[] = {bin / "../share/tessik/Samples/CNC Programs/lathe_g71.nc",
-                                         data / "interp/lathe_cycles.nc", data / "interp/lathe_words.nc"};
-  for (const auto& file : files) {
-    const std::string program = FileText(file);
-    ASSERT_FALSE(program.empty()) << file;
-    ConvertSettings s;
-    s.turning = kTurningAuto;  // no Y: a turning program
-    const int latheFlags = interp::rf::Lathe | interp::rf::UvwIncremental | interp::rf::StartG18;
-    const std::vector<Move> want =
-        ToolPath(ReadIso(program, IsoConversionFlags(s, true)));
-    ASSERT_GT(want.size(), 3u);
-    for (int type : {kOutGCodeRelative, kOutGCodeAbsolute, kOutGCodeRadius, kOutAptCl, kOutConversational}) {
-      SCOPED_TRACE(file.filename().string() + " to type " + std::to_string(type));
-      const ConvertResult r = ConvertText(program, kDocGCode, type, s);
-      ASSERT_TRUE(r.converted);
-      EXPECT_TRUE(r.turningRead);
-      EXPECT_EQ(r.notConverted, 0);
-      std::vector<Move> got;
-      if (type <= kOutGCodeRadius) {
-        const int arcs = type == kOutGCodeRelative   ? interp::rf::IjkRelative
-                         : type == kOutGCodeAbsolute ? interp::rf::IjkAbsolute
-                                                     : 0;
-        got = ToolPath(ReadIso(r.text, interp::rf::Conversion | interp::rf::IjkNotModal | latheFlags |
-                                           interp::rf::Diameter | arcs));
-      } else if (type == kOutAptCl) {
-        got = ToolPath(ReadApt(r.text));
-      } else {
-        got = ToolPath(ReadConversational(r.text));
-      }
-      EXPECT_TRUE(SamePath(want, got, 1e-3)) << r.text;
-    }
-  }
 }
 
 // The arc of the sample in each G-code style: X as the program wrote it (a
@@ -148,19 +96,19 @@ TEST(ConvertTurning, ArcsKeepTheProgramsDiameter) {
                {kOutGCodeRadius, "G2 X34.0000 Z-25.0000 R5.0000 F0.100 "}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
-    const ConvertResult r = ConvertText(program, kDocGCode, c.type, s);
+    const ConvertResult r = Converted(program, kDocGCode, c.type, s);
     EXPECT_TRUE(HasLine(r, c.line)) << r.text;
   }
   // Read as a radius program, X is written as the radius it was.
   s.diameterProgramming = false;
-  const ConvertResult radius = ConvertText(Program({"G18 G21", "G0 X12. Z-20.", "G2 X17. Z-25. R5. F.1", "M30"}),
+  const ConvertResult radius = Converted(Program({"G18 G21", "G0 X12. Z-20.", "G2 X17. Z-25. R5. F.1", "M30"}),
                                            kDocGCode, kOutGCodeAbsolute, s);
   EXPECT_TRUE(HasLine(radius, "G2 X17.0000 Z-25.0000 I17.0000 K-20.0000 F0.100 ")) << radius.text;
   // U and W move by so much: the end point is written in their place.
   ConvertSettings turningSettings;
   turningSettings.turning = kTurningYes;
   const ConvertResult inc =
-      ConvertText(Program({"G18", "G0 X24. Z-20.", "G2 U10. W-5. R5. F.1", "M30"}), kDocGCode, kOutGCodeRadius,
+      Converted(Program({"G18", "G0 X24. Z-20.", "G2 U10. W-5. R5. F.1", "M30"}), kDocGCode, kOutGCodeRadius,
                   turningSettings);
   EXPECT_TRUE(HasLine(inc, "G2 X34.0000 Z-25.0000 R5.0000 F0.100 ")) << inc.text;
 }
@@ -169,7 +117,7 @@ TEST(ConvertTurning, ArcsKeepTheProgramsDiameter) {
 TEST(ConvertTurning, AProgramWithYIsNoTurningProgram) {
   ConvertSettings s;
   s.turning = kTurningAuto;
-  const ConvertResult r = ConvertText(Program({"G0 X10. Y0 Z5.", "G18 G2 X30. Z5. R10. F100.", "M30"}), kDocGCode,
+  const ConvertResult r = Converted(Program({"G0 X10. Y0 Z5.", "G18 G2 X30. Z5. R10. F100.", "M30"}), kDocGCode,
                                       kOutGCodeRadius, s);
   EXPECT_FALSE(r.turningRead);
   EXPECT_EQ(CountOf(r.text, "G2 X30.0000 "), 1) << r.text;
@@ -185,7 +133,7 @@ TEST(ConvertUnresolvedArc, MarkedAndCountedInEveryOutput) {
   const char* marks[] = {"G2 X20. Y5. R1.", "G2 X40. Y5. R0", "G3 X40. Y5. R5."};
   for (int type : {kOutGCodeRelative, kOutGCodeAbsolute, kOutGCodeRadius, kOutAptCl, kOutDxf, kOutConversational}) {
     SCOPED_TRACE(type);
-    const ConvertResult r = ConvertText(program, kDocGCode, type);
+    const ConvertResult r = Converted(program, kDocGCode, type);
     EXPECT_EQ(r.notConverted, 3);
     EXPECT_EQ(r.radiusErrorLine, -1);
     for (const char* m : marks) {

@@ -6,7 +6,6 @@
 #include <set>
 #include <tuple>
 
-#include "ConvertText.h"
 #include "ToolPath.h"
 #include "platform/Progress.h"
 #include "textops/Converter.h"
@@ -63,7 +62,7 @@ TEST_P(GCodeRoundTrip, SamePathAndEveryOtherLineKept) {
   const std::vector<std::string> in = Lines(program);
   for (int type : {0, 1, 2}) {
     SCOPED_TRACE("output type " + std::to_string(type));
-    const ConvertResult r = ConvertText(program, kDocGCode, type);
+    const ConvertResult r = Converted(program, kDocGCode, type);
     ASSERT_TRUE(r.converted);
     const std::vector<std::string> out = Body(r);
     ASSERT_EQ(out.size(), in.size()) << r.text;
@@ -112,7 +111,7 @@ TEST(GCodeWriter, ARewrittenArcKeepsItsCommentsAndWords) {
       {"G 02 X40. I5. J0", "G2 X40.0000 I5.0000 J0.0000 "},
   };
   for (const auto& c : cases) {
-    const ConvertResult r = ConvertText(Program({"G0 X30. Y0", c.arc}), kDocGCode, kOutGCodeRelative);
+    const ConvertResult r = Converted(Program({"G0 X30. Y0", c.arc}), kDocGCode, kOutGCodeRelative);
     ASSERT_EQ(Body(r).size(), 2u) << r.text;
     EXPECT_EQ(Body(r)[1], c.out) << c.arc;
   }
@@ -121,7 +120,7 @@ TEST(GCodeWriter, ARewrittenArcKeepsItsCommentsAndWords) {
 TEST(GCodeWriter, RadiusStyleGolden) {
   ConvertSettings s;
   s.assumedDecimals = 0;
-  const ConvertResult r = ConvertText(Program({"G0 X0 Y10 Z0", "G2 X10 Y0 I0 J-10"}), kDocGCode, kOutGCodeRadius, s);
+  const ConvertResult r = Converted(Program({"G0 X0 Y10 Z0", "G2 X10 Y0 I0 J-10"}), kDocGCode, kOutGCodeRadius, s);
   EXPECT_EQ(r.text, "( Converted from: a.nc )\r\nG0 X0 Y10 Z0\r\nG2 X10.0000 Y0.0000 R10.0000 \r\n");
   EXPECT_EQ(r.docType, kDocGCode);
 }
@@ -129,44 +128,44 @@ TEST(GCodeWriter, RadiusStyleGolden) {
 TEST(GCodeWriter, TheHeaderIsOneClosedComment) {
   ConvertSettings s;
   s.sourceName = "/tmp/part (copy)\n2).nc";
-  const ConvertResult r = ConvertText(Program({"G0 X1.", "G1 X2."}), kDocGCode, kOutGCodeRelative, s);
+  const ConvertResult r = Converted(Program({"G0 X1.", "G1 X2."}), kDocGCode, kOutGCodeRelative, s);
   EXPECT_EQ(Lines(r.text).at(0), "( Converted from: /tmp/part [copy]?2].nc )");
   for (int type : {kOutAptCl, kOutConversational, kOutDxf}) {
-    const ConvertResult other = ConvertText(Program({"G0 X1.", "G1 X2."}), kDocGCode, type, s);
+    const ConvertResult other = Converted(Program({"G0 X1.", "G1 X2."}), kDocGCode, type, s);
     EXPECT_NE(other.text.find("Converted from: /tmp/part (copy)?2).nc\r\n"), std::string::npos) << other.text;
   }
 }
 
 TEST(GCodeWriter, RadiusSignsAndFullCircles) {
   // A 270 degree counter-clockwise arc: negative R; the same arc in G18: positive.
-  const ConvertResult xy = ConvertText(Program({"G17 G0 X10. Y0", "G3 X0 Y-10. I-10. J0"}), kDocGCode, kOutGCodeRadius);
+  const ConvertResult xy = Converted(Program({"G17 G0 X10. Y0", "G3 X0 Y-10. I-10. J0"}), kDocGCode, kOutGCodeRadius);
   EXPECT_EQ(LineWith(xy, "G3"), "G3 X0.0000 Y-10.0000 R-10.0000 ");
-  const ConvertResult xz = ConvertText(Program({"G18 G0 X10. Z0", "G3 X0 Z-10. I-10. K0"}), kDocGCode, kOutGCodeRadius);
+  const ConvertResult xz = Converted(Program({"G18 G0 X10. Z0", "G3 X0 Z-10. I-10. K0"}), kDocGCode, kOutGCodeRadius);
   EXPECT_EQ(LineWith(xz, "G3"), "G3 X0.0000 Z-10.0000 R10.0000 ");
   // A full circle keeps relative I, J in R style, and absolute ones in type 1.
   const std::string circle = Program({"G0 X12. Y5.", "G2 X12. Y5. I-10. J0"});
-  EXPECT_EQ(LineWith(ConvertText(circle, kDocGCode, kOutGCodeRadius), "G2"), "G2 I-10.0000 J0.0000 ");
-  EXPECT_EQ(LineWith(ConvertText(circle, kDocGCode, kOutGCodeAbsolute), "G2"), "G2 I2.0000 J5.0000 ");
+  EXPECT_EQ(LineWith(Converted(circle, kDocGCode, kOutGCodeRadius), "G2"), "G2 I-10.0000 J0.0000 ");
+  EXPECT_EQ(LineWith(Converted(circle, kDocGCode, kOutGCodeAbsolute), "G2"), "G2 I2.0000 J5.0000 ");
 }
 
 TEST(GCodeWriter, EveryArcNamesItsCentreUnlessTheControlKeepsItModal) {
   // Most controls read a missing I or J as 0: by default every arc carries
   // both of its plane's centre words.
   const std::string program = Program({"G0 X0 Y0", "G2 X10. Y0 I5. J0", "G2 X20. Y0 I5. J0"});
-  const ConvertResult every = ConvertText(program, kDocGCode, kOutGCodeRelative);
+  const ConvertResult every = Converted(program, kDocGCode, kOutGCodeRelative);
   EXPECT_EQ(Body(every)[2], "X20.0000 I5.0000 J0.0000 ");
-  const ConvertResult absolute = ConvertText(program, kDocGCode, kOutGCodeAbsolute);
+  const ConvertResult absolute = Converted(program, kDocGCode, kOutGCodeAbsolute);
   EXPECT_EQ(Body(absolute)[2], "X20.0000 I15.0000 J0.0000 ");
   ConvertSettings s;
   s.ijkNotModalOut = false;
-  const ConvertResult modal = ConvertText(program, kDocGCode, kOutGCodeRelative, s);
+  const ConvertResult modal = Converted(program, kDocGCode, kOutGCodeRelative, s);
   EXPECT_EQ(Body(modal)[2], "X20.0000 ");
 }
 
 TEST(GCodeWriter, EchoSkipsTheFirstLineAndEmptyLines) {
   ConvertSettings s;
   s.echo = true;
-  const ConvertResult r = ConvertText(Program({"O1", "", "G1 X1. F10.", "G2 X2. I0.5 J0"}), kDocGCode,
+  const ConvertResult r = Converted(Program({"O1", "", "G1 X1. F10.", "G2 X2. I0.5 J0"}), kDocGCode,
                                       kOutGCodeRelative, s);
   EXPECT_EQ(r.text,
             "( Converted from: a.nc )\r\nO1\r\n\r\n  (INPUT BLOCK: G1 X1. F10. )\r\nG1 X1. F10.\r\n"
@@ -178,24 +177,24 @@ TEST(GCodeWriter, EchoedParenthesesCannotEndTheComment) {
   // words: parentheses are echoed as brackets.
   ConvertSettings s;
   s.echo = true;
-  const ConvertResult r = ConvertText(Program({"O1", "N4 G2 X40. Y0. I15. J0. (MID) F200."}), kDocGCode,
+  const ConvertResult r = Converted(Program({"O1", "N4 G2 X40. Y0. I15. J0. (MID) F200."}), kDocGCode,
                                       kOutGCodeRelative, s);
   EXPECT_EQ(Lines(r.text).at(2), "  (INPUT BLOCK: N4 G2 X40. Y0. I15. J0. [MID] F200. )") << r.text;
-  const ConvertResult apt = ConvertText("PARTNO X\r\nPPRINT (A)\r\nSELCTL/ 1 \r\nFINI\r\n", kDocAptCl,
+  const ConvertResult apt = Converted("PARTNO X\r\nPPRINT (A)\r\nSELCTL/ 1 \r\nFINI\r\n", kDocAptCl,
                                         kOutGCodeRelative, s);
   EXPECT_NE(apt.text.find("  (INPUT BLOCK: PPRINT [A] )\r\n"), std::string::npos) << apt.text;
 }
 
 TEST(GCodeWriter, NoVacantNumbers) {
   // A feed that was never given and centre words the reader left vacant write no number.
-  const ConvertResult r = ConvertText(Program({"G0 X0 Y0", "G2 X10. Y0 R5.", "G3 X0 Y0 R-5."}), kDocGCode, kOutGCodeRelative);
+  const ConvertResult r = Converted(Program({"G0 X0 Y0", "G2 X10. Y0 R5.", "G3 X0 Y0 R-5."}), kDocGCode, kOutGCodeRelative);
   EXPECT_EQ(r.text.find("17976931348623157"), std::string::npos) << r.text;
 }
 
 TEST(GCodeWriter, AptToolOffsetAndHome) {
   const std::string apt = "PARTNO TEST\r\nLOADTL/5,OSETNO,5\r\nRAPID\r\nGOTO/10,20,100\r\nGOTO/10,20,50\r\n"
                           "GOHOME/0,0,200\r\nFINI\r\n";
-  const ConvertResult r = ConvertText(apt, kDocAptCl, kOutGCodeRelative);
+  const ConvertResult r = Converted(apt, kDocAptCl, kOutGCodeRelative);
   ASSERT_TRUE(r.converted);
   EXPECT_EQ(LineWith(r, "M6"), "T5 M6 ");
   EXPECT_EQ(LineWith(r, "G43"), "G0 G43 X10.0000 Y20.0000 Z100.0000 H5 ");
@@ -205,7 +204,7 @@ TEST(GCodeWriter, AptToolOffsetAndHome) {
 TEST(GCodeWriter, ConversationalIncrementalWords) {
   const std::string conv = "0 BEGIN PGM 1 MM\r\n1 L X+0 Y+0 Z+0 R0 FMAX\r\n2 L IX+10 R0 F200\r\n"
                            "3 L IX+10 R0\r\n4 L X+5 Y+5 R0\r\n5 END PGM 1 MM\r\n";
-  const ConvertResult r = ConvertText(conv, kDocConversational, kOutGCodeRelative);
+  const ConvertResult r = Converted(conv, kDocConversational, kOutGCodeRelative);
   ASSERT_TRUE(r.converted);
   const std::string text = r.text;
   EXPECT_EQ(LineWith(r, "X10.0000"), "N2 G1 G91 X10.0000 G40 F200.000 ");
@@ -229,7 +228,7 @@ TEST(GCodeWriter, EveryCycleAfterACancelNamesItsDepthAndPeck) {
   for (const auto& [name, text, type] : {std::tuple{"conversational", conv, kDocConversational},
                                          std::tuple{"APT CL", apt, kDocAptCl}}) {
     SCOPED_TRACE(name);
-    const ConvertResult r = ConvertText(text, type, kOutGCodeRelative);
+    const ConvertResult r = Converted(text, type, kOutGCodeRelative);
     ASSERT_TRUE(r.converted);
     int cycles = 0;
     for (const std::string& l : Lines(r.text)) {
@@ -248,7 +247,7 @@ TEST(GCodeWriter, ConversationalDatumShiftIsMarkedNotConverted) {
   const std::string conv = "0 BEGIN PGM 1 MM\r\n1 L X+10 Y+10 Z+50 R0 FMAX\r\n2 CALL LBL 1\r\n"
                            "3 CYCL DEF 7.0 DATUM SHIFT\r\n4 CYCL DEF 7.1 X+100\r\n5 CYCL DEF 7.2 IY+50\r\n"
                            "6 L X+0 Y+0 R0 FMAX\r\n7 END PGM 1 MM\r\n";
-  const ConvertResult r = ConvertText(conv, kDocConversational, kOutGCodeRelative);
+  const ConvertResult r = Converted(conv, kDocConversational, kOutGCodeRelative);
   ASSERT_TRUE(r.converted);
   const std::vector<std::string> lines = Lines(r.text);
   const std::vector<std::string> want = {"N2 M98 P1 ", "( Not converted: 3 CYCL DEF 7.0 DATUM SHIFT ***********)",
@@ -294,7 +293,7 @@ TEST(Converter, ProgressRunsOverReadAndWriteAndStops) {
   ConvertSettings s;
   StopAt never(1000);
   s.progress = &never;
-  const ConvertResult whole = ConvertText(big, kDocGCode, kOutGCodeRadius, s);
+  const ConvertResult whole = Converted(big, kDocGCode, kOutGCodeRadius, s);
   EXPECT_TRUE(whole.converted);
   ASSERT_GE(never.seen.size(), 4u);
   EXPECT_EQ(never.seen.front(), 0);
@@ -303,7 +302,7 @@ TEST(Converter, ProgressRunsOverReadAndWriteAndStops) {
   for (int stopAt : {10, 60}) {
     StopAt stop(stopAt);
     s.progress = &stop;
-    const ConvertResult r = ConvertText(big, kDocGCode, kOutGCodeRadius, s);
+    const ConvertResult r = Converted(big, kDocGCode, kOutGCodeRadius, s);
     EXPECT_TRUE(r.stopped) << stopAt;
     EXPECT_FALSE(r.converted);
     EXPECT_TRUE(r.text.empty());

@@ -171,21 +171,22 @@ inline interp::RecordStream ReadConversational(const std::string& text) {
   return out;
 }
 
-// The text converted to an output type, the source named "a.nc".
-inline textops::ConvertResult Converted(const std::string& text, int docType, int outputType) {
+// The text converted to an output type; the source is named "a.nc" unless
+// the settings name it.
+inline textops::ConvertResult Converted(const std::string& text, int docType, int outputType,
+                                       textops::ConvertSettings s = {}) {
   interp::TextLineSource source(text);
-  textops::ConvertSettings s;
   s.outputType = outputType;
-  s.sourceName = "a.nc";
+  if (s.sourceName.empty()) s.sourceName = "a.nc";
   return textops::Convert(docType, source, s);
 }
 
 // An output read back by the reader of its type; G-code as a control that
 // takes a missing I, J or K for 0 reads it.
-inline interp::RecordStream ReadBack(const std::string& text, int outputType) {
+inline interp::RecordStream ReadBack(const std::string& text, int outputType, int isoFlags = 0) {
   if (outputType == textops::kOutAptCl) return ReadApt(text);
   if (outputType == textops::kOutConversational) return ReadConversational(text);
-  return ReadIso(text, interp::rf::Conversion | interp::rf::IjkNotModal |
+  return ReadIso(text, isoFlags | interp::rf::Conversion | interp::rf::IjkNotModal |
                            (outputType == textops::kOutGCodeRelative   ? interp::rf::IjkRelative
                             : outputType == textops::kOutGCodeAbsolute ? interp::rf::IjkAbsolute
                                                                         : 0));
