@@ -360,7 +360,9 @@ TEST_F(ConvertCommand, TurningProgramsAreReadWithTheDocumentsLatheSettings)
 
     // Start conditions without diameter programming: X is a radius, and the
     // first arc's radius no longer reaches its end point either.
-    f->regData->GetRegistry().WriteDword(f->regData->GetKeyPath() + "\\Backplot", "StartCond", 0);
+    const std::string plotKey = f->regData->GetKeyPath() + "\\Backplot";
+    ASSERT_TRUE(f->regData->GetRegistry().CreateKey(plotKey));
+    ASSERT_TRUE(f->regData->GetRegistry().WriteDword(plotKey, "StartCond", 0));
     before = prompts.shown().size();
     text = convert(1);
     EXPECT_NE(text.find("\r\n( Not converted: G2 X34. Z-25. R5. F.1 ***********)\r\nG2 X34. Z-25. R5. F.1\r\n"),

@@ -179,7 +179,7 @@ TEST(AptReader, ToolOffsetsAndFixtures) {
   EXPECT_EQ(r.recs[5].fixture, 301);
   EXPECT_EQ(r.recs[6].fixture, 301);
   EXPECT_EQ(r.recs[6].gCodes, 0x10000u | 0x20000u);
-  EXPECT_EQ(r.recs[7].P, 1500);
+  EXPECT_DOUBLE_EQ(r.recs[7].P, 1.5);  // DELAY/ in seconds, as the record holds every dwell
 }
 
 TEST(AptReader, BlockSkipAndEnd) {

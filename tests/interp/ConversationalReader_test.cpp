@@ -281,7 +281,7 @@ TEST(ConversationalCycles, ModalCallAndOlderForms) {
   EXPECT_EQ(shift.recs[0].letters, L("X") | kIY);
   EXPECT_EQ(shift.recs[2].letters, L("XY"));  // the values stay, the IY mark is used up
   EXPECT_EQ(shift.recs[4].gCodes & 0x10u, 0x10u);
-  EXPECT_EQ(shift.recs[4].P, 1500);
+  EXPECT_DOUBLE_EQ(shift.recs[4].P, 1.5);  // DWELL in seconds, as the record holds every dwell
 }
 
 TEST(ConversationalArcs, PolarWordsCircleAndRadius) {
