@@ -36,7 +36,6 @@ void ChildDocWindow::SetFileExt(const std::string& ext) { child_.extension = ext
 bool ChildDocWindow::LoadedWithNuls() const { return child_.loadedWithNuls; }
 platform::FileIdentity ChildDocWindow::DiskFile() const { return child_.diskFile; }
 void ChildDocWindow::SetDiskFile(const platform::FileIdentity& file) { child_.diskFile = file; }
-std::string ChildDocWindow::FileLineEnd() const { return child_.fileLineEnd.empty() ? "\r\n" : child_.fileLineEnd; }
 bool ChildDocWindow::OpenedAsBinary() const { return child_.openedAsBinary; }
 void ChildDocWindow::SetOpenedAsBinary(bool binary) { child_.openedAsBinary = binary; }
 void ChildDocWindow::ApplyFileSettings()

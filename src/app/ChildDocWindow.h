@@ -28,7 +28,6 @@ public:
     bool LoadedWithNuls() const override;
     platform::FileIdentity DiskFile() const override;
     void SetDiskFile(const platform::FileIdentity& file) override;
-    std::string FileLineEnd() const override;
     bool OpenedAsBinary() const override;
     void SetOpenedAsBinary(bool binary) override;
     void ApplyFileSettings() override;

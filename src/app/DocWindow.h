@@ -43,9 +43,6 @@ public:
     // The file as read or last saved; a save to it checks that it is still so.
     virtual platform::FileIdentity DiskFile() const = 0;
     virtual void SetDiskFile(const platform::FileIdentity& file) = 0;
-    // The line end a save writes for each of the document's CR LF: the file's
-    // own when all its lines ended in LF alone (or CR alone), else CR LF.
-    virtual std::string FileLineEnd() const = 0;
     // Opened as text although it did not look like a program: a save asks.
     virtual bool OpenedAsBinary() const = 0;
     virtual void SetOpenedAsBinary(bool binary) = 0;

@@ -44,14 +44,18 @@ bool ClipboardHasText()
 
 void SetHint(QObject* control, const QString& hint)
 {
+    // "short|long": the tip and the status-bar text; a hint without "|" is both.
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    const QString tip = bar < 0 ? hint : hint.left(bar);
+    const QString status = bar < 0 ? hint : hint.mid(bar + 1);
     if (auto* m = qobject_cast<QMenu*>(control))
         control = m->menuAction();
     if (auto* a = qobject_cast<QAction*>(control)) {
-        a->setStatusTip(hint);
-        a->setToolTip(hint);
+        a->setStatusTip(status);
+        a->setToolTip(tip.isEmpty() ? status : tip);
     } else if (auto* w = qobject_cast<QWidget*>(control)) {
-        w->setToolTip(hint);
-        w->setStatusTip(hint);
+        w->setToolTip(tip.isEmpty() ? status : tip);
+        w->setStatusTip(status);
     }
 }
 

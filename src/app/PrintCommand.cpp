@@ -68,9 +68,8 @@ void TMainForm::PrintDirect(DocWindow* w)
     auto* window = dynamic_cast<ChildDocWindow*>(w);
     RegData* settings = frameCommands ? frameCommands->Settings() : regData.get();
     auto finish = [this](int status) {
-        exitStatus = status;
         close();
-        RequestTerminate();
+        RequestTerminate(status);
     };
     const std::vector<std::string> names = platform::printers().Names();
     const int index = settings ? StoredPrinter(*settings, names) : -1;

@@ -13,6 +13,7 @@
 #include "platform/qt/SingleInstance.h"
 
 #include <clocale>
+#include <csignal>
 #include <exception>
 #include <unistd.h>
 
@@ -63,6 +64,12 @@ int run(TessikApplication& app)
     qtPrompter.setOwner(&frame);
     frame.show();
     frame.FormShow();
+    // An end asked for during start-up (a switch message, a start-up mode
+    // without its file): the event loop never took the request.
+    if (frame.terminateRequested()) {
+        app.setExceptionHandler(nullptr);
+        return frame.exitStatus;
+    }
     int rc = app.exec();
     (void)rc;
     app.setExceptionHandler(nullptr);
@@ -72,6 +79,10 @@ int run(TessikApplication& app)
 
 int RunProgram(int argc, char** argv)
 {
+    // A write past the file-size limit then fails with EFBIG, and the save
+    // reports it, instead of the signal ending the program with every
+    // window's text.
+    ::signal(SIGXFSZ, SIG_IGN);
     SetCompatibilityGlFormat();
 
     TessikApplication app(argc, argv);

@@ -142,8 +142,11 @@ SaveEngine::Outcome SaveEngine::Save(const Request& req)
     }
     if (req.expected) {
         const platform::FileIdentity now = platform::FileIdentity::Of(target);
-        // A file that is gone is written anew; one that is there must be the one read.
-        if (now.exists && now != *req.expected) {
+        if (!now.exists) {
+            out.status = Status::GoneFromDisk;
+            return out;
+        }
+        if (now != *req.expected) {
             out.status = Status::ChangedOnDisk;
             return out;
         }
@@ -166,7 +169,11 @@ SaveEngine::Outcome SaveEngine::Save(const Request& req)
         restored = RestoreNuls(req.bytes, req.nulSubstitute, &out.nulsRestored);
         bytes = restored;
     }
-    if (req.lineEnd != "\r\n") {
+    if (req.lineEnds) {
+        ended = req.lineEnds->Apply(bytes);
+        bytes = ended;
+        std::string().swap(restored);
+    } else if (req.lineEnd != "\r\n") {
         ended = WithLineEnds(bytes, req.lineEnd);
         bytes = ended;
         std::string().swap(restored);

@@ -8,15 +8,16 @@
 //   1. write permission: an existing target must be writable for this user
 //      and not marked read-only (no write permission for anyone);
 //   2. outside changes (when the file as read or last saved is given): the
-//      target must still be that file, unchanged;
+//      target must still be that file, unchanged, and still be there;
 //   3. free space: the target's file system must hold the text + 100 bytes;
 //   4. folder test: a uniquely named "vxk" file can be created in the folder;
 //   5. backup (when asked): the current file is copied to its ".bak" name;
 //   6. the bytes, with the NUL substitute turned back into NUL bytes when the
-//      document was loaded with NUL bytes and each CR LF written as the
-//      file's own line end, replace the target (AtomicFile::Write: a symbolic
+//      document was loaded with NUL bytes and each CR LF written as its
+//      line's own line end, replace the target (AtomicFile::Write: a symbolic
 //      link is followed, so the link stays and its target is replaced).
 #include "platform/FileIdentity.h"
+#include "platform/LineEndMap.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,7 @@ public:
         WriteFailed,       // the new content could not be written; old file intact
         NotWritable,       // step 1 failed; error holds the system's reason
         ChangedOnDisk,     // step 2 failed: another program changed or replaced the file
+        GoneFromDisk,      // step 2 failed: the file was deleted or moved away
     };
 
     struct Request {
@@ -42,6 +44,8 @@ public:
         unsigned char nulSubstitute = 172;
         bool backup = false;           // setting AutoBackUpSw
         std::string lineEnd = "\r\n";  // what each CR LF of the document is written as
+        // The line end of each line (wins over lineEnd when given).
+        const LineEndMap* lineEnds = nullptr;
         // The file as read or last saved; unset: whatever is there is replaced.
         std::optional<platform::FileIdentity> expected;
     };

@@ -770,8 +770,9 @@ void TMainForm::ShowException(const std::string& message)
     platform::prompter().message(req);
 }
 
-void TMainForm::RequestTerminate()
+void TMainForm::RequestTerminate(int status)
 {
+    exitStatus = status;
     terminateRequested_ = true;
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class DncPanel;
@@ -372,8 +373,10 @@ public:
     // The application error box: message, trace line; empty caption, error icon.
     void ShowException(const std::string& message);
     void IgnoreException(const std::string&) {}
-    // Posts the quit request: start-up finishes, the frame shows once, then the program ends.
-    void RequestTerminate();
+    // Posts the quit request: start-up finishes, then the program ends with
+    // `status` (a request made before the event loop runs is seen when the
+    // frame's first show returns).
+    void RequestTerminate(int status = 1);
     bool terminateRequested() const { return terminateRequested_; }
     // The shutdown ran (the frame saved its state and let its windows go).
     bool isClosed() const { return closed_; }
@@ -478,12 +481,19 @@ private:
     void RebuildWindowList();
     void RebuildMruMenu();
     void UntitledNaming(DocWindow& w);
+    // The first window when no file could be put in it: untitled, of the
+    // kind File > New makes (a CNC program; plain text with "-t").
+    void UntitledFirstWindow(DocWindow& w);
     void RestorePlacement();
     void OpenCommandLineFiles();
     bool LoadFirstWindow(DocWindow& first, const std::string& name);
     bool OpenCompareFile(const std::string& name);
     void HideForViewMode();
     void HideForRestrictedMode();
+    // The toolbar buttons that view and restricted mode hide, hidden again
+    // (a restored toolbar layout may have shown them).
+    void HideModeButtons();
+    bool HiddenByMode(std::string_view button) const;
     // First show in DNC mode: the machine list (converted from the old
     // registry key once) and the DNC menus built from it.
     void ShowDncMachines();

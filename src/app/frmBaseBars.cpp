@@ -306,8 +306,16 @@ bool TMainForm::SaveBarLayout(int bar)
 {
     SetTraceCode(10110);
     std::vector<bool> visible;
-    for (QAction* a : barItems_[bar])
-        visible.push_back(a->isVisible());
+    // A button that view or restricted mode hides keeps the state stored
+    // for the normal start.
+    const auto stored = BarLayout::Read(regData->GetRegistry(), regData->GetKeyPath(), bar);
+    for (size_t i = 0; i < barItems_[bar].size(); ++i) {
+        QAction* a = barItems_[bar][i];
+        bool shown = a->isVisible();
+        if (HiddenByMode(a->objectName().toLatin1().constData()))
+            shown = !(stored.keyExists && i < 32 && (stored.hide & (1u << i)));
+        visible.push_back(shown);
+    }
     bool ok = BarLayout::Write(regData->GetRegistry(), regData->GetKeyPath(), bar, BarPlacementOf(bar),
                                BarLayout::HideBits(bar, visible));
     SetTraceCode(10169);
@@ -340,6 +348,7 @@ void TMainForm::LoadBarLayout(int bar)
             if (BarLayout::Stored(bar, static_cast<int>(i)))
                 barItems_[bar][i]->setVisible(!(stored.hide & (1u << i)));
     ApplyBarPlacement(bar, *placement);
+    HideModeButtons();
     bars[1]->setVisible(true);
     bars[2]->setVisible(!(sw & 4) && (sw & 32) && !viewMode);
     setUpdatesEnabled(true);

@@ -72,6 +72,15 @@ void TMainForm::UntitledNaming(DocWindow& w)
     w.SetFileName("^~^" + std::to_string(DocWindows().size()));
 }
 
+void TMainForm::UntitledFirstWindow(DocWindow& w)
+{
+    UntitledNaming(w);
+    if (!textMode) {
+        w.SetDocType(0);
+        ListFiletypes->setCurrentIndex(0);
+    }
+}
+
 void TMainForm::mnuFNewClick()
 {
     SetTraceCode(10003);
@@ -300,18 +309,21 @@ bool TMainForm::SaveDocument(DocWindow& w, const std::string& fileName, bool cle
     req.restoreNuls = w.LoadedWithNuls();
     req.nulSubstitute = regData->GetNullSubstitute();
     req.backup = regData->GetAutoBackUpSw();
-    req.lineEnd = w.FileLineEnd();
+    req.lineEnds = &doc.FileLineEnds();
     // Whatever the watch setting says: a file another program wrote since it
     // was read or saved here is replaced only when the user says so.
     if (ownFile && w.DiskFile().exists)
         req.expected = w.DiskFile();
     SaveEngine::Outcome out = SaveEngine::Save(req);
-    if (out.status == SaveEngine::Status::ChangedOnDisk) {
-        if (platform::prompter().message(
-                {msgCaption,
-                 fileName + "\n\nAnother program has changed or replaced this file since it was opened or last "
-                            "saved. Replace it with the text in the editor?",
-                 platform::Icon::Warning, platform::Buttons::YesNo, 1}) != platform::Answer::Yes)
+    if (out.status == SaveEngine::Status::ChangedOnDisk || out.status == SaveEngine::Status::GoneFromDisk) {
+        const std::string question =
+            out.status == SaveEngine::Status::GoneFromDisk
+                ? "This file has been deleted or moved away since it was opened or last saved. Save the text in "
+                  "the editor under this name again?"
+                : "Another program has changed or replaced this file since it was opened or last saved. Replace "
+                  "it with the text in the editor?";
+        if (platform::prompter().message({msgCaption, fileName + "\n\n" + question, platform::Icon::Warning,
+                                          platform::Buttons::YesNo, 1}) != platform::Answer::Yes)
             return false;
         req.expected.reset();
         out = SaveEngine::Save(req);
@@ -323,12 +335,14 @@ bool TMainForm::SaveDocument(DocWindow& w, const std::string& fileName, bool cle
         platform::prompter().error(msgCaption, "Unable to save " + fileName + "\n" + out.error);
         return false;
     case SaveEngine::Status::ChangedOnDisk:
+    case SaveEngine::Status::GoneFromDisk:
         return false; // asked above
     case SaveEngine::Status::NoSpace:
-        platform::prompter().info(msgCaption, LangTextOr(81, "Not enough space to save file"));
+        platform::prompter().error(msgCaption, LangTextOr(81, "Not enough space to save file"));
         return false;
     case SaveEngine::Status::FolderNotWritable:
-        platform::prompter().error("Send To", out.error);
+        platform::prompter().error(msgCaption, "Unable to save " + fileName + "\nA file cannot be made in its folder "
+                                                   + FolderPart(fileName) + ": " + out.error);
         return false;
     case SaveEngine::Status::BackupFailed:
         platform::prompter().error(msgCaption, "Unable to make the backup file " + SaveEngine::BackupName(fileName) +
@@ -343,6 +357,7 @@ bool TMainForm::SaveDocument(DocWindow& w, const std::string& fileName, bool cle
         if (!req.restoreNuls)
             doc.EmptyUndoBuffer();
         doc.SetModified(false);
+        doc.SetFileLineEnds(*req.lineEnds);
         // The window's file is now the one just written.
         w.SetDiskFile(out.written);
         w.SetOpenedAsBinary(false);

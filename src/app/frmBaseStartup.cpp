@@ -32,7 +32,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,11 +147,9 @@ bool TMainForm::LoadFirstWindow(DocWindow& first, const std::string& name)
     // has nothing to do without the file ends with status 1.
     const bool needsFile = editCompareMode || printMode || backplotOnly;
     auto fail = [&] {
-        UntitledNaming(first);
-        if (needsFile) {
-            exitStatus = 1;
-            RequestTerminate();
-        }
+        UntitledFirstWindow(first);
+        if (needsFile)
+            RequestTerminate(1);
         return false;
     };
     if (!PathExists(name)) {
@@ -207,14 +207,8 @@ void TMainForm::OpenCommandLineFiles()
     if (!editCompareFile.empty() && LockFileForEdit(editCompareFile))
         editCompareFile.clear();
 
-    if (first.empty()) {
-        UntitledNaming(*firstWindow);
-        // The kind File > New makes: a CNC program (plain text with "-t").
-        if (!textMode) {
-            firstWindow->SetDocType(0);
-            ListFiletypes->setCurrentIndex(0);
-        }
-    }
+    if (first.empty())
+        UntitledFirstWindow(*firstWindow);
 
     const bool sendNow = HasCmdSwitch("-d");
     if (!first.empty() && (backplotOnly || compareMode || editCompareMode || twoWindowsMode || printMode || sendNow)) {
@@ -242,7 +236,8 @@ void TMainForm::OpenCommandLineFiles()
         std::string second = fullName(GetCmdFileArg(1));
         if (!PathExists(second)) {
             platform::prompter().warning(msgCaption, LangTextOr(53, "File not found: ") + second);
-            RequestTerminate();
+            RequestTerminate(1);
+            return;
         } else {
             OpenFileInWindow(second, true);
             if (editCompareMode)
@@ -287,11 +282,17 @@ void TMainForm::OpenCommandLineFiles()
             if (!PathExists(name)) {
                 platform::prompter().warning(msgCaption, LangTextOr(53, "File not found: ") + name);
                 if (firstWindow->Caption().empty())
-                    UntitledNaming(*firstWindow);
+                    UntitledFirstWindow(*firstWindow);
                 continue;
             }
             bool readOnly = ReadOnlyDecision(name);
-            OpenFileInWindow(name, readOnly);
+            // A folder, a FIFO or an unreadable file: said by the open, and
+            // neither a window nor a recent-files entry is made for it.
+            if (!OpenFileInWindow(name, readOnly)) {
+                if (firstWindow->Caption().empty())
+                    UntitledFirstWindow(*firstWindow);
+                continue;
+            }
             AddToMRU(name);
             opened = true;
             if (i == 0 && regData->GetStartDir().empty() && !FolderPart(name).empty())
@@ -305,22 +306,22 @@ void TMainForm::OpenCommandLineFiles()
             normalFiles = static_cast<int>(args.size());
     }
 
-    if (viewMode) {
-        if (first.empty()) {
+    if (viewMode || restrictedMode) {
+        // A viewer without its file has nothing to show: it ends with status 1.
+        if (viewMode && first.empty()) {
             platform::prompter().error(msgCaption, LangTextOr(84, "No filename provided"));
-            RequestTerminate();
-        } else if (firstWindow->IsUntitled()) {
-            QTimer::singleShot(0, this, &QWidget::close);
+            RequestTerminate(1);
             return;
         }
-        HideForViewMode();
-    }
-    if (restrictedMode) {
         if (firstWindow->IsUntitled()) {
-            QTimer::singleShot(0, this, &QWidget::close);
+            firstWindow->Document().SetModified(false);
+            RequestTerminate(1);
             return;
         }
-        HideForRestrictedMode();
+        if (viewMode)
+            HideForViewMode();
+        else
+            HideForRestrictedMode();
     }
     mnuAnalysis->menuAction()->setVisible(Action("mnuACompare")->isVisible() || Action("mnuAGeneral")->isVisible() ||
                                           Action("mnuABPlot")->isVisible());
@@ -330,28 +331,63 @@ void TMainForm::OpenCommandLineFiles()
         firstWindow->Window()->showMaximized();
 }
 
+namespace {
+// The toolbar buttons each mode hides.
+constexpr std::string_view kViewModeButtons[] = {"ButtonNew",      "ButtonOpen",           "ButtonSave",
+                                            "ButtonSaveAs",   "ButtonCut",            "ButtonCopy",
+                                            "ButtonPaste",    "ButtonUndo",           "buttonFindMark",
+                                            "ButtonWindowsCascade", "ButtonWindowsTileHorizontal",
+                                            "ButtonWindowsTileVertical"};
+constexpr std::string_view kRestrictedModeButtons[] = {"ButtonNew", "ButtonOpen", "ButtonSaveAs"};
+
+// Every item of a menu and of its submenus: hidden with the menu, so that
+// their keys do not reach what the menu no longer offers.
+void hideItemsOf(QMenu* menu)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->menu())
+            hideItemsOf(a->menu());
+        a->setVisible(false);
+    }
+}
+} // namespace
+
+void TMainForm::HideModeButtons()
+{
+    for (QAction* a : barItems_[1])
+        if (HiddenByMode(a->objectName().toLatin1().constData()))
+            a->setVisible(false);
+}
+
+bool TMainForm::HiddenByMode(std::string_view button) const
+{
+    auto among = [button](const auto& names) {
+        return std::find(std::begin(names), std::end(names), button) != std::end(names);
+    };
+    return (viewMode && among(kViewModeButtons)) || (restrictedMode && among(kRestrictedModeButtons));
+}
+
 void TMainForm::HideForViewMode()
 {
     for (const char* n : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFExtractSubs", "mnuFMergeSubs", "mnuFSave",
                           "mnuFSaveAs", "mnuFInsert", "mnuACompare", "mnuAVarToggle", "mnuFSearchInFiles"})
         Action(n)->setVisible(false);
-    for (QMenu* m : {mnuEdit, mnuGlobal, mnuWindow, mnuCalcs})
+    for (QMenu* m : {mnuEdit, mnuGlobal, mnuWindow, mnuCalcs}) {
+        hideItemsOf(m);
         m->menuAction()->setVisible(false);
+    }
     Action("mnuACompare")->setVisible(viewCompare);
     Action("mnuABPlot")->setVisible(viewCompareBackplot);
-    for (const char* n : {"ButtonNew", "ButtonOpen", "ButtonSave", "ButtonSaveAs", "ButtonCut", "ButtonCopy",
-                          "ButtonPaste", "ButtonUndo", "buttonFindMark", "ButtonWindowsCascade",
-                          "ButtonWindowsTileHorizontal", "ButtonWindowsTileVertical"})
-        Action(n)->setVisible(false);
+    HideModeButtons();
     BuildSendToMenu(false);
 }
 
 void TMainForm::HideForRestrictedMode()
 {
     for (const char* n : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFExtractSubs", "mnuFMergeSubs",
-                          "mnuFSearchInFiles", "mnuFSaveAs", "mnuFInsert", "mnuACompare", "mnuAVarToggle",
-                          "ButtonNew", "ButtonOpen", "ButtonSaveAs"})
+                          "mnuFSearchInFiles", "mnuFSaveAs", "mnuFInsert", "mnuACompare", "mnuAVarToggle"})
         Action(n)->setVisible(false);
+    HideModeButtons();
     BuildSendToMenu(false);
 }
 

@@ -5,6 +5,7 @@
 #include "editor/DocumentHost.h"
 #include "editor/DocumentSchemes.h"
 #include "editor/EditorSettings.h"
+#include "editor/SaveLeftovers.h"
 #include "ncwords/ProgramKind.h"
 #include "platform/Cp1252.h"
 #include "platform/LangText.h"
@@ -204,9 +205,11 @@ void TMDIChild::ShowLoadFailure()
                                   platform::Buttons::Ok, 0});
 }
 
-bool TMDIChild::LoadFile(const std::string& name, bool readOnlyFlag)
+bool TMDIChild::LoadFile(const std::string& name, bool readOnlyFlag, bool reload)
 {
     RegData& reg = host_.regData();
+    if (!reload)
+        OfferSaveLeftovers(host_.msgCaption(), name);
     readOnly = readOnlyFlag;
     host_.SetApplicationTitle(ApplicationTitle());
     const bool hasNulls = FileHasNulls(name);
@@ -217,14 +220,15 @@ bool TMDIChild::LoadFile(const std::string& name, bool readOnlyFlag)
     const bool holdNuls = hasNulls && !reg.GetRemoveNullsSw() && FileHoldsByte(name, substitute);
     // Taken before the read: a change while reading counts as a change.
     const platform::FileIdentity identity = platform::FileIdentity::Of(name);
-    int lineEnds = kNoLineEnd;
-    if (LoadFileIntoDocument(*text1View, name, false, !hasNulls || holdNuls, NulsFrom(reg), &lineEnds) != kLoadOk) {
+    LineEndMap lineEnds;
+    if (LoadFileIntoDocument(*text1View, name, false, !hasNulls || holdNuls, NulsFrom(reg), &lineEnds, reload) !=
+        kLoadOk) {
         ShowLoadFailure();
         return false;
     }
     fileName = name;
     diskFile = identity;
-    fileLineEnd = lineEnds == kLfEnds ? "\n" : lineEnds == kCrEnds ? "\r" : "";
+    text1Doc->SetFileLineEnds(lineEnds);
     loadedWithNuls = hasNulls && !holdNuls;
     text1View->ShowNulAs(substitute);
     lastWriteTime = reg.GetFileChangeSw() ? FileWriteTimeOf(name) : 0;
@@ -245,7 +249,8 @@ bool TMDIChild::LoadFile(const std::string& name, bool readOnlyFlag)
                      platform::cp1252ToUtf8(std::string(1, static_cast<char>(reg.GetNullSubstitute())));
         platform::prompter().message({host_.msgCaption(), notice, platform::Icon::None, platform::Buttons::Ok, 0});
     }
-    text1Doc->EmptyUndoBuffer();
+    if (!reload)
+        text1Doc->EmptyUndoBuffer();
     text1Doc->SetReadOnly(readOnlyFlag || host_.viewMode());
     host_.DocumentStateChanged(*this);
     return true;
@@ -266,16 +271,20 @@ void TMDIChild::AskReload()
     if (compareState == 2)
         return; // asked again by the next watch, once the run has ended
     asking_ = true;
+    // Edits not saved yet go with a reload: the question says so.
+    const std::string question = text1Doc->Modified()
+                                     ? "File has been changed elsewhere. Reload it and discard your changes?"
+                                     : LangTextOr(938, "File has been changed elsewhere. Reload it?");
     const platform::Answer a = platform::prompter().message(
-        {host_.msgCaption(), fileName + "\n\n" + LangTextOr(938, "File has been changed elsewhere. Reload it?"),
-         platform::Icon::Warning, platform::Buttons::YesNo, 1});
+        {host_.msgCaption(), fileName + "\n\n" + question, platform::Icon::Warning, platform::Buttons::YesNo, 1});
     asking_ = false;
     if (a != platform::Answer::Yes)
         return;
     if (viewMode == 1)
         cmdCloseClick(); // the reload replaces the text the compare aligned
     text1Doc->SetReadOnly(false);
-    if (LoadFile(fileName, readOnly))
+    // One undo step: Undo brings the text before the reload back.
+    if (LoadFile(fileName, readOnly, true))
         text1Doc->SetModified(false); // only a successful load makes the document unchanged
     text1Doc->SetReadOnly(readOnly || host_.viewMode());
 }

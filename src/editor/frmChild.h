@@ -50,8 +50,10 @@ public:
 
     // ---- files
     // Reads the file into the document (NUL bytes become the substitute);
-    // false, after "Unable to read file", when it cannot be read.
-    bool LoadFile(const std::string& name, bool readOnlyFlag);
+    // false, after "Unable to read file", when it cannot be read. Leftovers of
+    // an interrupted save beside the file are offered first. reload: the text
+    // is replaced as one undo step.
+    bool LoadFile(const std::string& name, bool readOnlyFlag, bool reload = false);
     // Inserts the file at the caret (NUL bytes as the substitute).
     void InsertFile(const std::string& name);
     // Asks whether to reload the file changed elsewhere, and reloads on Yes.
@@ -274,9 +276,6 @@ public:
     // The file as loaded or last saved: a save that finds another file there
     // asks before replacing it.
     platform::FileIdentity diskFile;
-    // The line end of every line of the file when loaded ("\n" or "\r"), which
-    // a save writes again; empty for CR LF, mixed and new documents.
-    std::string fileLineEnd;
     // Opened after the question for files that do not look like programs: a
     // save asks again.
     bool openedAsBinary = false;

@@ -1,8 +1,11 @@
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -46,16 +49,26 @@ bool ReadAll(int fd, std::string& bytes) {
   }
 }
 
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr size_t kSuffixLength = 6;
+// Tags between a file's name and the random suffix of the files a save puts
+// beside it: the new text on its way (".tmp") and the earlier text kept
+// while a file is rewritten in place (".old", always whole).
+constexpr char kTempTag[] = ".tmp";
+constexpr char kEarlierTag[] = ".old";
+
 // Creates a new file "<path>.tmpXXXXXX" exclusively, with `mode` less the
 // process's umask (no process-wide setting is touched); its name goes to `name`.
+// The file is locked for as long as it is open, so that a look for leftovers
+// of interrupted saves passes over the files of a save still running.
 int CreateBeside(const std::string& path, mode_t mode, std::string& name) {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[6];
+    unsigned char random[kSuffixLength];
     if (::getentropy(random, sizeof random) != 0) return -1;
-    name = path + ".tmp";
+    name = path + kTempTag;
     for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) (void)::flock(fd, LOCK_EX | LOCK_NB);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -92,9 +105,10 @@ bool TakeOverAttributes(int fd, const std::string& from, const struct stat& st) 
 // attributes go to the new file first; when one of them cannot be given,
 // `lost` (when given) is set and no file is made, else they are given where
 // they can be. A new target gets `mode` less the umask. Returns the temporary
-// file's name, or "" after removing it.
+// file's name, or "" after removing it. With `keepOpen` the written file stays
+// open (and locked) and its descriptor goes there; the caller closes it.
 std::string WriteTemp(const std::string& path, std::string_view bytes, mode_t mode, bool flush, std::string* error,
-                      bool* lost = nullptr) {
+                      bool* lost = nullptr, int* keepOpen = nullptr) {
   struct stat st {};
   const bool existing = ::stat(path.c_str(), &st) == 0;
   std::string name;
@@ -119,6 +133,10 @@ std::string WriteTemp(const std::string& path, std::string_view bytes, mode_t mo
     SetError(error, "cannot flush " + name);
     ok = false;
   }
+  if (ok && keepOpen) {
+    *keepOpen = fd;
+    return name;
+  }
   if (::close(fd) != 0 && ok) {
     SetError(error, "cannot close " + name);
     ok = false;
@@ -138,10 +156,30 @@ void SyncFolder(const std::string& path) {
   }
 }
 
+// The name a whole copy of the earlier text takes: the temporary file's own
+// name with the earlier-text tag in place of the temporary one.
+std::string EarlierTextName(const std::string& temp) {
+  return temp.substr(0, temp.size() - kSuffixLength - (sizeof kTempTag - 1)) + kEarlierTag +
+         temp.substr(temp.size() - kSuffixLength);
+}
+
+// Renames `from` to `to` unless `to` exists.
+bool RenameNew(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link fails on an existing name too.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
 // Rewrites the file in place (it keeps its inode, so its other links, owner,
-// group, ACLs and attributes): its old content is first copied to a backup
-// file beside it and the room for the new content reserved; a write that
-// fails puts the old content back. The backup goes once the file is written.
+// group, ACLs and attributes): its old content is first copied to a file
+// beside it, flushed and only then given its earlier-text name (so a file
+// under that name is always whole), and the room for the new content is
+// reserved; a write that fails puts the old content back. The copy goes once
+// the file is written and flushed; a save that is killed before that leaves
+// it for the next open to offer (AtomicFile::Leftovers).
 bool WriteInPlace(const std::string& path, std::string_view bytes, std::string* error) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
@@ -155,12 +193,27 @@ bool WriteInPlace(const std::string& path, std::string_view bytes, std::string* 
     return false;
   }
   std::string backupError;
-  const std::string backup = WriteTemp(path, old, 0600, true, &backupError);
-  if (backup.empty()) {
+  int backupFd = -1;
+  const std::string temp = WriteTemp(path, old, 0600, true, &backupError, nullptr, &backupFd);
+  if (temp.empty()) {
     if (error) *error = backupError;
     ::close(fd);
     return false;
   }
+  const std::string backup = EarlierTextName(temp);
+  if (!RenameNew(temp, backup)) {
+    SetError(error, "cannot keep the earlier text of " + path + " beside it");
+    ::unlink(temp.c_str());
+    ::close(backupFd);
+    ::close(fd);
+    return false;
+  }
+  SyncFolder(path);
+  // Unlocked (closed) only once the file is whole again or the copy is gone.
+  struct CloseAtEnd {
+    int fd;
+    ~CloseAtEnd() { ::close(fd); }
+  } keepLocked{backupFd};
   // Reserve the blocks first: a full disk then stops the save before the file is touched.
   if (bytes.size() > old.size()) {
     const int rc = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size()));
@@ -215,17 +268,50 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, mode_t m
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) return WriteInPlace(path, bytes, error);
   bool lost = false;
-  const std::string temp = WriteTemp(path, bytes, mode, true, error, &lost);
+  int fd = -1;
+  const std::string temp = WriteTemp(path, bytes, mode, true, error, &lost, &fd);
   if (lost) return WriteInPlace(path, bytes, error);
   if (temp.empty()) return false;
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
+  const bool renamed = ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!renamed) {
     SetError(error, "cannot replace " + path);
     ::unlink(temp.c_str());
-    return false;
   }
+  ::close(fd);  // flushed already: what close could report was reported by fsync
+  if (!renamed) return false;
   // Make the rename itself durable.
   SyncFolder(path);
   return true;
+}
+
+std::vector<AtomicFile::Leftover> AtomicFile::Leftovers(const std::string& path) {
+  std::vector<Leftover> out;
+  const std::string dir = DirName(path);
+  const std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return out;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    const size_t tag = sizeof kTempTag - 1;
+    if (name.size() != base.size() + tag + kSuffixLength || name.substr(0, base.size()) != base) continue;
+    const std::string_view kind = name.substr(base.size(), tag);
+    if (kind != kTempTag && kind != kEarlierTag) continue;
+    if (name.substr(base.size() + tag).find_first_not_of(kLetters) != std::string_view::npos) continue;
+    const std::string full = (dir == "." && path.find('/') == std::string::npos ? std::string() : dir + "/") + std::string(name);
+    struct stat st {};
+    if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // A save still running holds a lock on its files.
+    const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    if (!busy) out.push_back({full, kind == kEarlierTag});
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end(), [](const Leftover& a, const Leftover& b) {
+    return a.earlierText != b.earlierText ? a.earlierText : a.path < b.path;
+  });
+  return out;
 }
 
 AtomicFileSet::~AtomicFileSet() {

@@ -34,6 +34,19 @@ class AtomicFile {
 
   // The folder part of a path ("." when it has none).
   static std::string DirName(const std::string& path);
+
+  // A file that an interrupted save (a crash, a kill) left beside its target.
+  struct Leftover {
+    std::string path;
+    // True: a whole copy of the text the target had before a save that was
+    // rewriting it in place (the target may be torn). False: what a save had
+    // written of its new text before it stopped (the target was not touched
+    // by that save; this file may be incomplete).
+    bool earlierText = false;
+  };
+  // The leftovers of interrupted saves beside `path`, earlier texts first,
+  // each kind in name order. Files of a save still running are not listed.
+  static std::vector<Leftover> Leftovers(const std::string& path);
 };
 
 // Many files written with one flush to disk: each is staged in a temporary

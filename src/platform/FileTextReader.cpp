@@ -141,7 +141,8 @@ int64_t FileSize(const std::string& path)
     return static_cast<int64_t>(st.st_size);
 }
 
-ReadOutcome ReadFileText(const std::string& path, NulHandling nuls, char substitute, TextSink& sink)
+ReadOutcome ReadFileText(const std::string& path, NulHandling nuls, char substitute, TextSink& sink,
+                         LineEndMap* lineEnds)
 {
     ReadOutcome outcome;
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -154,7 +155,7 @@ ReadOutcome ReadFileText(const std::string& path, NulHandling nuls, char substit
     }
     outcome.ok = true;
     const uint64_t length = static_cast<uint64_t>(st.st_size);
-    LineEndConverter converter(nuls, substitute);
+    LineEndConverter converter(nuls, substitute, lineEnds);
     // The byte after each block is read ahead, so a CR LF split between two
     // blocks is seen; it starts the next block.
     std::vector<char> buffer(kReadBlockSize);

@@ -8,6 +8,8 @@
 // bytes go out as they are. A file with CR LF ends only comes out unchanged.
 //
 // NUL bytes become the NUL substitute, or are dropped, or are kept.
+#include "platform/LineEndMap.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,7 +30,11 @@ enum LineEndKinds { kNoLineEnd = 0, kCrLfEnds = 1, kLfEnds = 2, kCrEnds = 3, kMi
 // Converts a stream of blocks (the block-by-block core of ReadFileText).
 class LineEndConverter {
 public:
-    LineEndConverter(NulHandling nuls, char substitute) : nuls_(nuls), substitute_(substitute) {}
+    // map (when given) gets each line end met, in order.
+    LineEndConverter(NulHandling nuls, char substitute, LineEndMap* map = nullptr)
+        : nuls_(nuls), substitute_(substitute), map_(map)
+    {
+    }
     // Converts `block`; `next` is the byte after it, or -1 at the end of the
     // file. The result is the block itself when nothing changes, else held in
     // `buffer`.
@@ -40,7 +46,13 @@ public:
 private:
     NulHandling nuls_;
     char substitute_;
-    void Met(int kind) { style_ = style_ == 0 || style_ == kind ? kind : kMixedEnds; }
+    LineEndMap* map_;
+    void Met(int kind)
+    {
+        style_ = style_ == 0 || style_ == kind ? kind : kMixedEnds;
+        if (map_)
+            map_->Append(kind == kLfEnds ? LineEndMap::Lf : kind == kCrEnds ? LineEndMap::Cr : LineEndMap::CrLf);
+    }
     int style_ = 0;
     bool metNul_ = false;
     // The previous block ended in the CR of a CR LF: passed on as it was, or
@@ -60,8 +72,10 @@ struct ReadOutcome {
 };
 
 // Reads the file in blocks of at most kReadBlockSize bytes into `sink`. A read
-// that fails or ends early stops there, with what was read kept.
-ReadOutcome ReadFileText(const std::string& path, NulHandling nuls, char substitute, TextSink& sink);
+// that fails or ends early stops there, with what was read kept. lineEnds
+// (when given) gets the file's line ends.
+ReadOutcome ReadFileText(const std::string& path, NulHandling nuls, char substitute, TextSink& sink,
+                         LineEndMap* lineEnds = nullptr);
 
 // Whether the file can be read as a program: "" when it can, else the
 // system's reason (a folder, a device, a missing or unreadable file).
@@ -73,8 +87,8 @@ bool LooksBinary(const std::string& path);
 
 // What saving from the editor does to a file that does not look like a program.
 inline constexpr const char* kNotAProgramSaveNote =
-    "This file does not look like a program. Saving it from the editor may change it: line ends of mixed kinds "
-    "are all written as CR LF.";
+    "This file does not look like a program. Saving it from the editor may change it: edited lines may get other "
+    "line ends.";
 
 // Whether to read the file as text: true unless it looks binary and the user
 // does not answer Yes to the question (the one File > Open asks).

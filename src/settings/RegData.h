@@ -250,6 +250,8 @@ class RegData {
   void SetStartDir(const std::string& v) { startDir_ = v; }
   // "DefaultSaveDir", or "StartDir" when it is empty.
   std::string GetDefaultSaveDir() const;
+  // True when the user named a default save folder.
+  bool DefaultSaveDirSet() const { return !defaultSaveDir_.empty(); }
   void SetDefaultSaveDir(const std::string& v) { defaultSaveDir_ = v; }
   // "MacroDir", or "StartDir" when it is empty.
   std::string GetMacroDir() const;

@@ -18,6 +18,10 @@ EditDocument::EditDocument(QObject* parent) : QObject(parent)
     Send(SB::SCI_SETCODEPAGE, 0); // 8-bit: one byte is one character
     Send(SB::SCI_SETEOLMODE, SB::SC_EOL_CRLF);
     Send(SB::SCI_SETLEXER, SB::SCLEX_CONTAINER);
+    connect(engine_, &SB::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int linesAdded, int, int, int, int, int) {
+                FollowLineEnds(position, type, length, linesAdded);
+            });
     connect(engine_, &SB::SCN_SAVEPOINTLEFT, this, [this] { EmitModifiedIfChanged(); });
     connect(engine_, &SB::SCN_SAVEPOINTREACHED, this, [this] {
         forcedModified_ = false;
@@ -227,6 +231,47 @@ void EditDocument::EmitModifiedIfChanged()
     if (now != lastModified_) {
         lastModified_ = now;
         emit ModifiedChanged(now);
+    }
+}
+
+// ---- the file's line ends
+
+size_t EditDocument::TextHash() const
+{
+    return std::hash<std::string_view>()(std::string_view(CharacterPointer(), static_cast<size_t>(Length())));
+}
+
+void EditDocument::SetFileLineEnds(const LineEndMap& map)
+{
+    fileLineEnds_ = followedLineEnds_ = map;
+    fileTextHash_ = map.Uniform() ? 0 : TextHash();
+    // Lines are followed through inserts only where their ends differ.
+    Send(SB::SCI_SETMODEVENTMASK, EditModEventMask() | (map.Uniform() ? 0 : SB::SC_MOD_INSERTTEXT));
+}
+
+const LineEndMap& EditDocument::FileLineEnds() const
+{
+    if (fileLineEnds_.Uniform() || TextHash() != fileTextHash_)
+        return followedLineEnds_;
+    return fileLineEnds_;
+}
+
+void EditDocument::FollowLineEnds(long position, int type, long length, int linesAdded)
+{
+    if (followedLineEnds_.Uniform() || length <= 0)
+        return;
+    const int line = LineFromPosition(position);
+    if ((type & SB::SC_MOD_INSERTTEXT) && linesAdded > 0) {
+        // Typed at the end of a line: the line keeps its end, the new lines
+        // come after it.
+        const long after = position + length;
+        const char next = after < Length() ? static_cast<char>(Send(SB::SCI_GETCHARAT, after)) : '\n';
+        const bool atEnd = (next == '\r' || next == '\n') && position != LineStart(line);
+        followedLineEnds_.InsertLines(static_cast<size_t>(line) + (atEnd ? 1 : 0), static_cast<size_t>(linesAdded));
+    } else if (type & SB::SC_MOD_BEFOREDELETE) {
+        // The lines joined keep the end of the last of them.
+        const int last = LineFromPosition(position + length);
+        followedLineEnds_.RemoveLines(static_cast<size_t>(line), static_cast<size_t>(last - line));
     }
 }
 

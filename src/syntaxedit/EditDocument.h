@@ -10,6 +10,7 @@
 // kept as stored (documents read from files hold CR LF). Line texts exclude the
 // line end. As in the view, a document always has at least one line, and text
 // ending with a line end has an empty last line.
+#include "platform/LineEndMap.h"
 #include "syntaxedit/ColorScheme.h"
 #include "syntaxedit/LineStyler.h"
 #include "syntaxedit/SyntaxScheme.h"
@@ -76,6 +77,13 @@ public:
     // Makes room for `bytes` of text in one step, so that appending a large
     // file does not move the text again and again.
     void Reserve(long bytes);
+
+    // ---- the line ends of the file the text came from. Lines keep theirs
+    // through edits; new lines take the file's most common one. A text back
+    // to what it was when the map was set is written with the map as it was.
+    void SetFileLineEnds(const LineEndMap& map);
+    // The map to write the text with now.
+    const LineEndMap& FileLineEnds() const;
 
     // ---- undo and flags
     void BeginUndoAction();
@@ -180,6 +188,8 @@ private:
     int MarkerFor(const QString& name, bool create);
     void Restyle();
     void EmitModifiedIfChanged();
+    void FollowLineEnds(long position, int type, long length, int linesAdded);
+    size_t TextHash() const;
 
     QsciScintillaBase* engine_;
     std::map<QString, QString> syntaxTexts_, colorTexts_;
@@ -190,4 +200,6 @@ private:
     bool forcedModified_ = false;
     bool lastModified_ = false;
     int bulkDepth_ = 0;
+    LineEndMap fileLineEnds_, followedLineEnds_;
+    size_t fileTextHash_ = 0;
 };

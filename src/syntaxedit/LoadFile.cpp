@@ -41,7 +41,7 @@ private:
 } // namespace
 
 int LoadFileIntoEditDocument(EditDocument& document, const std::string& path, long insertAt, bool keepNuls,
-                             const NulSettings& settings, int* lineEnds)
+                             const NulSettings& settings, LineEndMap* lineEnds, bool undoable)
 {
     const int64_t size = FileSize(path);
     if (size < 0)
@@ -53,7 +53,7 @@ int LoadFileIntoEditDocument(EditDocument& document, const std::string& path, lo
     document.SetReadOnly(false);
     // A whole document starts a new history; an inserted file is one step of
     // the document's history, so Undo takes it back out.
-    const bool whole = insertAt < 0;
+    const bool whole = insertAt < 0 && !undoable;
     auto begin = [&] { whole ? document.BeginBulkLoad() : document.BeginUndoAction(); };
     auto end = [&] { whole ? document.EndBulkLoad() : document.EndUndoAction(); };
     begin();
@@ -61,7 +61,10 @@ int LoadFileIntoEditDocument(EditDocument& document, const std::string& path, lo
     try {
         document.Reserve(static_cast<long>(document.Length() + size + size / 16));
         DocumentSink sink(document, insertAt);
-        outcome = ReadFileText(path, nuls, settings.substitute, sink);
+        LineEndMap ends;
+        outcome = ReadFileText(path, nuls, settings.substitute, sink, &ends);
+        if (lineEnds)
+            *lineEnds = ends;
         if (outcome.ok)
             sink.Start(); // an empty file empties the document too
     } catch (const std::bad_alloc&) {
@@ -73,20 +76,18 @@ int LoadFileIntoEditDocument(EditDocument& document, const std::string& path, lo
     }
     end();
     document.SetReadOnly(wasReadOnly);
-    if (lineEnds)
-        *lineEnds = outcome.style;
     return outcome.ok ? kLoadOk : kLoadFailed;
 }
 
 int LoadFileIntoDocument(EditView& view, const std::string& path, bool insert, bool keepNuls,
-                         const NulSettings& settings, int* lineEnds)
+                         const NulSettings& settings, LineEndMap* lineEnds, bool undoable)
 {
     if (FileSize(path) < 0)
         return kLoadFailed;
     view.SuspendRepaint();
     const int result =
         LoadFileIntoEditDocument(*view.Document(), path, insert ? view.CaretPosition() : -1, keepNuls, settings,
-                                 lineEnds);
+                                 lineEnds, undoable);
     if (result == kLoadOk)
         view.SetCaret(0, 0);
     view.ResumeRepaint();

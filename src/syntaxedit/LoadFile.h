@@ -4,6 +4,7 @@
 #include <string>
 
 class EditDocument;
+class LineEndMap;
 class EditView;
 
 // How NUL bytes of a file appear in a document.
@@ -19,13 +20,14 @@ enum { kLoadOk = 1, kLoadFailed = 2 };
 // or at the caret (insert true). keepNuls: NUL bytes stay as they are (callers
 // pass it when FileHasNulls found none). Otherwise they become the substitute,
 // or are left out when removeNulls is set. Afterwards the undo history is empty
-// and the caret is at line 0, column 0. Gives kLoadFailed, with the document
+// (unless undoable) and the caret is at line 0, column 0. Gives kLoadFailed, with the document
 // untouched, when the file cannot be opened. lineEnds (when given) gets the
-// line-end kinds the file held (LineEndKinds of platform/FileTextReader.h).
+// file's line ends. undoable: the text is replaced as one undo step of the
+// document's history instead of starting a new history.
 int LoadFileIntoDocument(EditView& view, const std::string& path, bool insert, bool keepNuls,
-                         const NulSettings& settings, int* lineEnds = nullptr);
+                         const NulSettings& settings, LineEndMap* lineEnds = nullptr, bool undoable = false);
 
 // The same for a document without a view: replaces its text (insertAt < 0) or
 // inserts at the byte position insertAt.
 int LoadFileIntoEditDocument(EditDocument& document, const std::string& path, long insertAt, bool keepNuls,
-                             const NulSettings& settings, int* lineEnds = nullptr);
+                             const NulSettings& settings, LineEndMap* lineEnds = nullptr, bool undoable = false);

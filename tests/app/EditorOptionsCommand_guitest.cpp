@@ -138,3 +138,34 @@ TEST_F(EditorOptionsFrame, CancelKeepsTheSettingsAndSwitchesHideTheCommand)
 }
 
 } // namespace
+
+namespace {
+
+// The folder boxes show the start folder for the folders not set; OK without
+// a change leaves them unset (extracted programs go on being proposed beside
+// their source), while a folder typed in is stored.
+TEST_F(EditorOptionsFrame, FolderBoxesShowingTheStartFolderStoreNothing)
+{
+    TMainForm* f = frame();
+    f->FormShow();
+    ASSERT_FALSE(f->regData->GetStartDir().empty());
+    ASSERT_FALSE(f->regData->MacroDirSet());
+    ASSERT_FALSE(f->regData->DefaultSaveDirSet());
+    RunDialog(*f, [&](TeditOptions& d) {
+        EXPECT_EQ(d.txtMacroDir->text().toStdString(), f->regData->GetStartDir());
+        EXPECT_EQ(d.txtDefaultSaveDir->text().toStdString(), f->regData->GetStartDir());
+        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    });
+    EXPECT_FALSE(f->regData->MacroDirSet());
+    EXPECT_FALSE(f->regData->DefaultSaveDirSet());
+
+    const std::string sub = path("");
+    RunDialog(*f, [&](TeditOptions& d) {
+        d.txtMacroDir->setText(QString::fromStdString(sub));
+        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(f->regData->GetMacroDir(), sub);
+    EXPECT_FALSE(f->regData->DefaultSaveDirSet());
+}
+
+} // namespace

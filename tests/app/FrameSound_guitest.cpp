@@ -96,8 +96,8 @@ TEST_F(FrameSound, OpenTypeBackspaceSaveCloseKeepsEveryByte)
         {"onlyLineEnds", "\r\n\r\n\r\n", ""},
         {"lf", "N10\nN20\n", ""},
         {"cr", "N10\rN20\r", ""},
-        {"mixed", "N10 G0 X1\nN20 G1 X2\rN30 G1 X3\n", "N10 G0 X1\r\nN20 G1 X2\r\nN30 G1 X3\r\n"},
-        {"lfCrCr", "A\n\r\rB", "A\r\n\r\n\r\nB"},
+        {"mixed", "N10 G0 X1\nN20 G1 X2\rN30 G1 X3\n", ""},
+        {"lfCrCr", "A\n\r\rB", ""},
     };
     TMainForm* f = activeFrame();
     f->regData->SetWarnInfo(0);

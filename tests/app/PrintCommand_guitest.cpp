@@ -228,6 +228,24 @@ TEST_F(PrintCommand, BreakBoxesAndPageListsChooseThePages)
     EXPECT_NE(prompts.last().text.find("nothing was printed"), std::string::npos);
 }
 
+// The page list is checked before the PDF file entry asks for its file name,
+// as the margin is: a list naming no page is refused without that question.
+TEST_F(PrintCommand, APageListNamingNoPageIsRefusedBeforeThePdfNameIsAsked)
+{
+    Open(Program(30));
+    WithDialog([&](TSelPrinter& d) {
+        Choose(d, "PDF file");
+        ASSERT_EQ(d.listPrinter->currentText(), QStringLiteral("PDF file"));
+        d.optPages->setChecked(true);
+        d.txtPages->setText(QStringLiteral("9-12"));
+        d.cmdOK->click();
+        EXPECT_TRUE(d.isVisible());
+    });
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.last().kind, platform::ShownPrompt::Kind::Message);
+    EXPECT_NE(prompts.last().text.find("names no page of the document"), std::string::npos) << prompts.last().text;
+}
+
 TEST_F(PrintCommand, SelectionLandscapeAndDateHeading)
 {
     TMDIChild& child = Open(Program(30));

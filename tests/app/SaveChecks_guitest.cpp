@@ -8,7 +8,9 @@
 #include "editor/frmChild.h"
 #include "platform/AtomicFile.h"
 #include "settings/RegData.h"
+#include "editor/SaveLeftovers.h"
 #include "settings/forms/frmEOptions.h"
+#include "support/InterruptedSave.h"
 #include "syntaxedit/EditView.h"
 
 #include <QAction>
@@ -198,9 +200,10 @@ TEST_F(SaveChecks, ASharedFileKeepsItsOwnerGroupModeAndLinks)
     EXPECT_EQ(after.st_mode & 07777, 0664u);
 }
 
-// A file whose lines all ended in LF (or all in CR) is saved with them after
-// an edit taken back and after new lines typed; a mixed file and a new
-// document get CR LF.
+// A file is saved with the line ends it had after an edit taken back, mixed
+// ones included; after new lines are typed the other lines keep theirs and
+// the new ones take the file's most common line end; a new document gets
+// CR LF.
 TEST_F(SaveChecks, LineEndsOfTheFileAreKept)
 {
     const struct {
@@ -212,7 +215,12 @@ TEST_F(SaveChecks, LineEndsOfTheFileAreKept)
         {"lf", "N10\nN20\n", "N10\nN20\n", "N10\nN15\nN20\n"},
         {"cr", "N10\rN20\r", "N10\rN20\r", "N10\rN15\rN20\r"},
         {"crlf", "N10\r\nN20\r\n", "N10\r\nN20\r\n", "N10\r\nN15\r\nN20\r\n"},
-        {"mixed", "N10\nN20\r\n", "N10\r\nN20\r\n", "N10\r\nN15\r\nN20\r\n"},
+        // Mixed: each line keeps its own end, a new line takes the most
+        // common one (CR LF before LF on a tie).
+        {"mixed", "N10\nN20\r\n", "N10\nN20\r\n", "N10\nN15\r\nN20\r\n"},
+        {"mostlyCr", "N10\rN20\rN30\n", "N10\rN20\rN30\n", "N10\rN15\rN20\rN30\n"},
+        // LF CR CR reads as three line ends and is written back as it was.
+        {"lfCrCr", "N10\n\r\rN20\n", "N10\n\r\rN20\n", "N10\nN15\n\r\rN20\n"},
         {"lfNoFinalEnd", "N10\nN20", "N10\nN20", "N10\nN15\nN20"},
     };
     TMainForm* f = activeFrame();
@@ -250,7 +258,7 @@ TEST_F(SaveChecks, ABinaryFileOpenedAsTextAsksBeforeItIsSaved)
     std::string binary;
     for (int i = 0; i < 2000; ++i)
         binary += static_cast<char>(i % 32 == 10 ? 'A' : i % 31 + 1);
-    binary += "\n\r\n"; // mixed line ends: a save writes CR LF
+    binary += "\n\r\n\r"; // mixed line ends
     const std::string p = write("prog.bin", binary);
     TMainForm* f = activeFrame();
     prompts.pickFiles({p}).answer(platform::Answer::Yes);
@@ -268,16 +276,158 @@ TEST_F(SaveChecks, ABinaryFileOpenedAsTextAsksBeforeItIsSaved)
     key(*w, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(messages(), before + 1);
     EXPECT_EQ(prompts.last().text, p + "\n\nThis file does not look like a program. Saving it from the editor may "
-                                       "change it: line ends of mixed kinds are all written as CR LF. Save it anyway?");
+                                       "change it: edited lines may get other line ends. Save it anyway?");
     EXPECT_EQ(bytesOf(p), binary);
     EXPECT_TRUE(w->Document().Modified());
 
     prompts.answer(platform::Answer::Yes);
     key(*w, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(bytesOf(p), w->Document().Text());
+    EXPECT_EQ(bytesOf(p), binary); // the text as read: every byte as it was
     w->Document().SetModified(true);
     key(*w, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(messages(), before + 2);
+}
+
+// After an edit, the question of the outside-change watch says that the
+// edits go, with No as its default; Yes reloads as one undo step: Ctrl+Z
+// brings the edited text back. An unmodified document is asked as before.
+TEST_F(SaveChecks, ReloadingAModifiedDocumentSaysTheEditsGoAndCanBeUndone)
+{
+    const std::string p = write("watched.nc", "N10\r\n");
+    TMainForm* f = activeFrame();
+    f->regData->SetFileChangeSw(true);
+    DocWindow* w = openThroughMenu(*f, p);
+    w->SetLastWriteTime(static_cast<int64_t>(f->GetFileWriteTime(p)));
+    f->FileChangedOutsideEditorTimer->setInterval(20);
+    f->FileChangedOutsideEditorTimer->start();
+    type(*w, "N5 ");
+    auto changeOutside = [&](const char* text, time_t when) {
+        write("watched.nc", text);
+        setModified(p, when);
+    };
+
+    changeOutside("N20\r\n", 1000000000);
+    prompts.answer(platform::Answer::No);
+    ASSERT_TRUE(waitFor([&] { return messages() == 1 && prompts.pending() == 0; }));
+    EXPECT_EQ(prompts.last().text, p + "\n\nFile has been changed elsewhere. Reload it and discard your changes?");
+    EXPECT_EQ(prompts.last().defaultButton, 1);
+    EXPECT_EQ(w->Document().Text(), "N5 N10\r\n");
+
+    changeOutside("N30\r\n", 1000000100);
+    prompts.answer(platform::Answer::Yes);
+    ASSERT_TRUE(waitFor([&] { return messages() == 2 && prompts.pending() == 0; }));
+    EXPECT_EQ(w->Document().Text(), "N30\r\n");
+    EXPECT_FALSE(w->Document().Modified());
+    key(*w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w->Document().Text(), "N5 N10\r\n");
+    EXPECT_TRUE(w->Document().Modified());
+    w->Document().Redo();
+
+    changeOutside("N40\r\n", 1000000200);
+    prompts.answer(platform::Answer::Yes);
+    ASSERT_TRUE(waitFor([&] { return messages() == 3 && prompts.pending() == 0; }));
+    EXPECT_EQ(prompts.last().text, p + "\n\nFile has been changed elsewhere. Reload it?");
+    EXPECT_EQ(w->Document().Text(), "N40\r\n");
+}
+
+// A file deleted while it is open is not made again by Ctrl+S without a
+// question: No leaves it gone, Yes writes it.
+TEST_F(SaveChecks, AFileDeletedWhileOpenIsSavedOnlyAfterAQuestion)
+{
+    const std::string p = write("deleted.nc", "N10\r\n");
+    TMainForm* f = activeFrame();
+    DocWindow* w = openThroughMenu(*f, p);
+    ASSERT_EQ(::unlink(p.c_str()), 0);
+    type(*w, "N5 ");
+    prompts.answer(platform::Answer::No);
+    key(*w, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(messages(), 1u);
+    EXPECT_EQ(prompts.last().text, p + "\n\nThis file has been deleted or moved away since it was opened or last "
+                                       "saved. Save the text in the editor under this name again?");
+    EXPECT_EQ(prompts.last().defaultButton, 1);
+    EXPECT_EQ(::access(p.c_str(), F_OK), -1);
+    EXPECT_TRUE(w->Document().Modified());
+    prompts.answer(platform::Answer::Yes);
+    key(*w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(bytesOf(p), "N5 N10\r\n");
+    EXPECT_FALSE(w->Document().Modified());
+}
+
+// A save into a folder where no file can be made names the file and the
+// reason under the program's caption; a full file system is an error.
+TEST_F(SaveChecks, ASaveThatCannotBeMadeSaysWhichFileAndWhy)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser may write into any folder";
+    const std::string folder = path("locked");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string p = folder + "/prog.nc";
+    write("locked/prog.nc", "N10\r\n");
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    TMainForm* f = activeFrame();
+    DocWindow* w = openThroughMenu(*f, p);
+    type(*w, "N5 ");
+    key(*w, Qt::Key_S, Qt::ControlModifier);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(prompts.last().caption, "Zolt Tessik");
+    EXPECT_EQ(prompts.last().icon, platform::Icon::Error);
+    EXPECT_EQ(prompts.last().text,
+              "Unable to save " + p + "\nA file cannot be made in its folder " + folder + ": Permission denied");
+    EXPECT_EQ(bytesOf(p), "N10\r\n");
+}
+
+// A file whose in-place save was killed halfway (a second hard link makes the
+// save rewrite it in place): the next open names the copy of its earlier text
+// and lets the user restore it, keep both or delete the copy; nothing is
+// left beside the file unmentioned. The file itself is whole (old or new
+// text) or the copy holds the old text.
+TEST_F(SaveChecks, TheNextOpenOffersTheEarlierTextOfAKilledSave)
+{
+    const std::string old = std::string(8 << 20, 'o') + "\r\n";
+    const std::string fresh = std::string(12 << 20, 'n') + "\r\n";
+    const struct {
+        const char* name;
+        int choice;
+        bool restored; // the file holds the old text afterwards
+        bool kept;     // the copy stays
+    } cases[] = {
+        {"restore", kRestoreEarlierText, true, false},
+        {"keepBoth", kKeepLeftover, false, true},
+        {"deleteCopy", kDeleteLeftover, false, false},
+        {"closed", 2, false, true},
+    };
+    TMainForm* f = activeFrame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string p = write(std::string(c.name) + ".nc", old);
+        ASSERT_EQ(::link(p.c_str(), (p + "-link").c_str()), 0);
+        ASSERT_TRUE(testsave::KillSaveAt(p, fresh, testsave::KillPoint::TargetWritten));
+        const auto left = platform::AtomicFile::Leftovers(p);
+        ASSERT_EQ(left.size(), 1u);
+        ASSERT_TRUE(left.front().earlierText);
+        EXPECT_EQ(bytesOf(left.front().path), old);
+        const std::string found = bytesOf(p);
+        EXPECT_TRUE(found == old || found == fresh || found.size() != old.size());
+
+        const size_t before = prompts.shown().size();
+        prompts.pickFiles({p}).pickTask(c.choice);
+        f->Action("mnuFOpen")->trigger();
+        ASSERT_EQ(prompts.shown().size(), before + 2);
+        const platform::ShownPrompt& asked = prompts.shown()[before + 1];
+        EXPECT_EQ(asked.kind, platform::ShownPrompt::Kind::Task);
+        EXPECT_EQ(asked.instruction, "A save of this file did not finish.");
+        EXPECT_NE(asked.text.find(left.front().path), std::string::npos) << asked.text;
+        EXPECT_EQ(asked.defaultButton, kKeepLeftover);
+        EXPECT_EQ(asked.buttonCaptions.size(), 3u);
+        DocWindow* w = f->ActiveDocWindow();
+        ASSERT_EQ(w->FileName(), p);
+        EXPECT_EQ(bytesOf(p), c.restored ? old : found);
+        EXPECT_EQ(w->Document().Text(), bytesOf(p));
+        EXPECT_EQ(bytesOf(p + "-link"), bytesOf(p)); // still one file
+        EXPECT_EQ(platform::AtomicFile::Leftovers(p).size(), c.kept ? 1u : 0u);
+        w->Window()->close();
+        settle();
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QToolBar>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <set>
 
 using platform::Answer;
@@ -248,7 +249,8 @@ TEST_F(Frame, OpeningAndSavingBackGivesTheSameBytes)
         {"0xAC without NUL", "(A \xAC B)\r\n\xAC\r\n", "(A \xAC B)\r\n\xAC\r\n"},
         {"LF", "A\nB\n", "A\nB\n"},
         {"CR", "A\rB\r", "A\rB\r"},
-        {"mixed", "A\nB\r\nC\n", "A\r\nB\r\nC\r\n"},
+        {"mixed", "A\nB\r\nC\n", "A\nB\r\nC\n"},
+        {"LF CR CR", "A\n\r\rB\n", "A\n\r\rB\n"},
     };
     TMainForm* f = started();
     f->regData->SetWarnInfo(2); // no notice on opening, the notice after a save with NULs
@@ -697,6 +699,85 @@ TEST_F(Frame, ViewModeWithoutAFileEndsAndWithAFileHidesTheEditing)
     EXPECT_TRUE(w->mruList().empty());
 }
 
+// A folder or a FIFO named as the file of a normal start is reported and
+// leaves the first window as a start without files does: "Untitled:1", a
+// CNC program, nothing in the recent files; so does a missing file.
+TEST_F(Frame, AFileThatCannotBeOpenedLeavesAnUntitledCncProgram)
+{
+    const std::string folder = path("dir.nc"), fifo = path("fifo.nc"), gone = path("gone.nc");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string file, message;
+    } cases[] = {
+        {folder, "Unable to read file " + folder + "\nIs a directory"},
+        {fifo, "Unable to read file " + fifo + "\nnot a regular file"},
+        {gone, "File not found: " + gone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TMainForm* f = started({c.file});
+        EXPECT_EQ(prompts.last().text, c.message);
+        EXPECT_EQ(captions(*f), std::vector<std::string>{"Untitled:1"});
+        ASSERT_EQ(f->DocWindows().size(), 1u);
+        EXPECT_TRUE(f->DocWindows()[0]->IsUntitled());
+        EXPECT_EQ(f->DocWindows()[0]->DocType(), 0);
+        EXPECT_EQ(f->ListFiletypes->currentText(), "CNC Program");
+        EXPECT_TRUE(f->mruList().empty());
+    }
+}
+
+// View mode keeps its toolbar buttons hidden after a toolbar layout stored by
+// a normal start is restored, their keys reach nothing, and its own close
+// stores the buttons as the normal start had them.
+TEST_F(Frame, ViewModeButtonsStayHiddenAndTheirKeysDoNothing)
+{
+    const std::string a = write("a.nc", "N10 G0 X1\r\n");
+    TMainForm* normal = activeFrame();
+    normal->FormPaint();
+    normal->close();
+    settle();
+
+    TMainForm* v = activeFrame({"-v", a});
+    v->FormPaint();
+    for (const char* b : {"ButtonNew", "ButtonOpen", "ButtonSave", "ButtonSaveAs", "ButtonCut", "ButtonCopy",
+                          "ButtonPaste", "ButtonUndo", "buttonFindMark", "ButtonWindowsCascade",
+                          "ButtonWindowsTileHorizontal", "ButtonWindowsTileVertical"})
+        EXPECT_FALSE(v->Action(b)->isVisible()) << b;
+    EXPECT_TRUE(v->Action("ButtonPrint")->isVisible());
+    DocWindow* w = v->ActiveDocWindow();
+    ASSERT_NE(w, nullptr);
+    w->View().SelectAll();
+    const size_t shown = prompts.shown().size();
+    for (Qt::Key k : {Qt::Key_N, Qt::Key_O, Qt::Key_X, Qt::Key_V, Qt::Key_Z, Qt::Key_S}) {
+        QTest::keyClick(&w->View(), k, Qt::ControlModifier);
+        settle();
+    }
+    EXPECT_EQ(v->DocWindows().size(), 1u);
+    EXPECT_EQ(prompts.shown().size(), shown);
+    EXPECT_EQ(w->Document().Text(), "N10 G0 X1\r\n");
+    EXPECT_FALSE(w->Document().Modified());
+    v->close();
+    settle();
+
+    TMainForm* again = activeFrame();
+    again->FormPaint();
+    EXPECT_TRUE(again->Action("ButtonNew")->isVisible());
+    EXPECT_TRUE(again->Action("ButtonCut")->isVisible());
+}
+
+// Hints written "short|long" show their parts: no tip or status text of a
+// menu item or button shows the separator.
+TEST_F(Frame, HintsShowNoSeparator)
+{
+    TMainForm* f = started();
+    for (QAction* a : f->findChildren<QAction*>()) {
+        EXPECT_FALSE(a->statusTip().contains(QLatin1Char('|'))) << a->objectName().toStdString();
+        EXPECT_FALSE(a->toolTip().contains(QLatin1Char('|'))) << a->objectName().toStdString();
+    }
+    EXPECT_EQ(f->Action("mnuEInsert")->statusTip(), "Insert comments");
+}
+
 TEST_F(Frame, RestrictedModeHidesTheFileCommands)
 {
     std::string a = write("a.nc", "A\r\n");
@@ -705,4 +786,13 @@ TEST_F(Frame, RestrictedModeHidesTheFileCommands)
     EXPECT_FALSE(f->Action("mnuFOpen")->isVisible());
     EXPECT_FALSE(f->Action("ButtonSaveAs")->isVisible());
     EXPECT_TRUE(f->Action("mnuFSave")->isVisible());
+    // Also after a stored toolbar layout is restored.
+    platform::Registry reg;
+    reg.CreateKey("\\Software\\tessik10\\BarsEx1");
+    reg.WriteString("\\Software\\tessik10\\BarsEx1", "1POS", "2,0,0,1,1");
+    reg.WriteDword("\\Software\\tessik10\\BarsEx1", "1HIDE", 1u << 3);
+    f->FormPaint();
+    EXPECT_FALSE(f->Action("ButtonNew")->isVisible());
+    EXPECT_FALSE(f->Action("ButtonOpen")->isVisible());
+    EXPECT_TRUE(f->Action("ButtonSave")->isVisible());
 }

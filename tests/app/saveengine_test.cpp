@@ -204,7 +204,8 @@ TEST_F(SaveEngineTest, EachCrLfIsWrittenAsTheFilesLineEnd)
 }
 
 // A file that may not be written is refused first; one that is no longer the
-// file read or last saved is reported; a file that is gone is written anew.
+// file read or last saved is reported, and so is a file that is gone (the
+// caller asks, then saves without the expected file).
 TEST_F(SaveEngineTest, AReadOnlyOrChangedFileIsNotReplaced)
 {
     const std::string p = path("p.nc");
@@ -235,6 +236,9 @@ TEST_F(SaveEngineTest, AReadOnlyOrChangedFileIsNotReplaced)
     EXPECT_NE(out.written, *r.expected);
 
     fs::remove(p);
+    EXPECT_EQ(SaveEngine::Save(r).status, SaveEngine::Status::GoneFromDisk);
+    EXPECT_FALSE(fs::exists(p));
+    r.expected.reset();
     EXPECT_TRUE(SaveEngine::Save(r).ok());
     EXPECT_EQ(get(p), "new");
 }

@@ -187,7 +187,7 @@ TEST_F(ChildTest, ReloadAfterAnOutsideChange)
     Write("r.nc", "NEW\n");
     prompter_.answer(Answer::No);
     child->AskReload();
-    EXPECT_EQ(prompter_.last().text, path + "\n\nFile has been changed elsewhere. Reload it?");
+    EXPECT_EQ(prompter_.last().text, path + "\n\nFile has been changed elsewhere. Reload it and discard your changes?");
     EXPECT_EQ(child->text1Doc->Line(0), "edit OLD");
     prompter_.answer(Answer::Yes);
     child->AskReload();

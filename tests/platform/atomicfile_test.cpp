@@ -3,6 +3,7 @@
 // write that fails halfway leaves the old file, whichever road it took.
 #include "ScratchFolder.h"
 #include "platform/AtomicFile.h"
+#include "support/InterruptedSave.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,53 @@ TEST_F(AtomicFileTest, AFullDiskLeavesTheOldFileInEitherRoad)
     EXPECT_EQ(get(inPlace), old);
     EXPECT_EQ(get(link), old);
     EXPECT_EQ(entries(), 3u);
+}
+
+// A save killed at any step leaves the file whole with its old or new text,
+// or a whole copy of its earlier text beside it; every other file the save
+// left is listed as a leftover, and none is listed while the save still runs.
+TEST_F(AtomicFileTest, AKilledSaveLeavesTheFileWholeOrItsEarlierTextBeside)
+{
+    using testsave::KillPoint;
+    const struct {
+        bool linked; // a second hard link: rewritten in place
+        KillPoint point;
+    } cases[] = {
+        {false, KillPoint::WritingTemporary},
+        {true, KillPoint::WritingTemporary},
+        {true, KillPoint::EarlierTextKept},
+        {true, KillPoint::TargetWritten},
+    };
+    const std::string old(24 << 20, 'o');
+    std::string fresh(32 << 20, 'n');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.linked ? "linked " : "") + testsave::KillPointName(c.point));
+        for (const auto& e : fs::directory_iterator(dir))
+            fs::remove(e.path());
+        const std::string p = path("big.nc");
+        put(p, old);
+        if (c.linked)
+            ASSERT_EQ(::link(p.c_str(), path("link.nc").c_str()), 0);
+        size_t listedWhileRunning = 99;
+        ASSERT_TRUE(testsave::KillSaveAt(p, fresh, c.point, [&] {
+            listedWhileRunning = platform::AtomicFile::Leftovers(p).size();
+        }));
+        EXPECT_EQ(listedWhileRunning, 0u);
+        const auto leftovers = platform::AtomicFile::Leftovers(p);
+        const std::string now = get(p);
+        bool earlierKept = false;
+        for (const auto& l : leftovers)
+            earlierKept = earlierKept || (l.earlierText && get(l.path) == old);
+        EXPECT_TRUE(now == old || now == fresh || earlierKept) << "a torn file without its earlier text";
+        if (c.point == KillPoint::WritingTemporary) {
+            EXPECT_EQ(now, old);
+        } else {
+            EXPECT_TRUE(earlierKept);
+        }
+        // Nothing beside the file but what the list names.
+        EXPECT_EQ(entries(), leftovers.size() + (c.linked ? 2u : 1u));
+        EXPECT_FALSE(leftovers.empty());
+    }
 }
 
 // A new file gets the mode asked for less the umask, and the umask is left

@@ -181,6 +181,9 @@ TsearchInFiles1::TsearchInFiles1(TMainForm& frame) : QDialog(&frame, Qt::Tool), 
         listFiles->setColumnWidth(i, widths[i]);
     listFiles->header()->setMinimumSectionSize(20);
     listFiles->header()->setSectionResizeMode(ColFolder, QHeaderView::Stretch);
+    // Dates and sizes are shown whole, whatever the locale's date format.
+    listFiles->header()->setSectionResizeMode(ColDate, QHeaderView::ResizeToContents);
+    listFiles->header()->setSectionResizeMode(ColSize, QHeaderView::ResizeToContents);
     listFiles->header()->setStretchLastSection(false);
     listFiles->headerItem()->setTextAlignment(ColSize, Qt::AlignRight | Qt::AlignVCenter);
     listFiles->header()->setSectionsClickable(true);

@@ -425,16 +425,6 @@ void TSelPrinter::cmdOKClick()
         return;
     QPrinter& printer = *devMode;
     printer.setPageOrientation(optLandscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (index == PdfFileIndex()) {
-        platform::FileRequest req;
-        req.title = "Print to PDF File";
-        req.filter = "PDF Files (*.pdf)|*.pdf";
-        req.defaultExt = "pdf";
-        const platform::FileResult chosen = platform::prompter().saveFile(req);
-        if (!chosen.accepted)
-            return;
-        printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(chosen.file())));
-    }
     printer.setDocName(txtHeading->text());
     SetTraceCode(13007);
     const print::Heading heading = JobHeading(platform::toUtf8(txtHeading->text()), cbDateTime->isChecked());
@@ -470,6 +460,17 @@ void TSelPrinter::cmdOKClick()
     if (pages.empty()) {
         Fail("The page list names no page of the document: nothing was printed.");
         return;
+    }
+    // Asked once the choices are known to print something.
+    if (index == PdfFileIndex()) {
+        platform::FileRequest req;
+        req.title = "Print to PDF File";
+        req.filter = "PDF Files (*.pdf)|*.pdf";
+        req.defaultExt = "pdf";
+        const platform::FileResult chosen = platform::prompter().saveFile(req);
+        if (!chosen.accepted)
+            return;
+        printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(chosen.file())));
     }
     QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0,
                              static_cast<int>(pages.size()), this);

@@ -244,6 +244,8 @@ void TeditOptions::FormShow()
     txtStartDir->setText(U(reg.GetStartDir()));
     txtDefaultSaveDir->setText(U(reg.GetDefaultSaveDir()));
     txtMacroDir->setText(U(reg.GetMacroDir()));
+    defaultSaveDirFallback_ = reg.DefaultSaveDirSet() ? QString() : txtDefaultSaveDir->text();
+    macroDirFallback_ = reg.MacroDirSet() ? QString() : txtMacroDir->text();
 
     if (rowLabels.empty())
         for (int i = 0; i < kExtensionRows; ++i)
@@ -407,8 +409,13 @@ void TeditOptions::cmdOKClick()
     RegData& reg = host_.regData();
     const SettingsWindow* w = host_.window();
     reg.SetStartDir(U(txtStartDir->text()));
-    reg.SetDefaultSaveDir(U(txtDefaultSaveDir->text()));
-    reg.SetMacroDir(U(txtMacroDir->text()));
+    // A box still showing the start folder in place of an unset folder
+    // leaves the folder unset.
+    auto folderOf = [](const QLineEdit* box, const QString& fallback) {
+        return !fallback.isEmpty() && box->text() == fallback ? std::string() : U(box->text());
+    };
+    reg.SetDefaultSaveDir(folderOf(txtDefaultSaveDir, defaultSaveDirFallback_));
+    reg.SetMacroDir(folderOf(txtMacroDir, macroDirFallback_));
 
     std::vector<ExtensionRow> rows;
     for (int r = 0; r < kExtensionRows; ++r) {

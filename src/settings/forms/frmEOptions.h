@@ -120,6 +120,10 @@ public:
     QLineEdit* txtCommentStarters = nullptr;
     QCheckBox* ckTabComments = nullptr;
     QLineEdit* txtMacroDir = nullptr;
+    // What the folder boxes showed of the start folder in place of a folder
+    // not set ("" when the setting had a folder of its own): kept so, OK
+    // stores nothing for them.
+    QString defaultSaveDirFallback_, macroDirFallback_;
     QPushButton* cmdBrowseMacroDir = nullptr;
     QCheckBox *cbNWordIsSub = nullptr, *cbHonorM98H = nullptr, *cbShowMacroDir = nullptr;
     QPushButton* cmdCNCPropDefaults = nullptr;
