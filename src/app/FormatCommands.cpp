@@ -4,6 +4,7 @@
 #include "app/FrameToolHost.h"
 #include "app/frmBase.h"
 #include "editor/frmChild.h"
+#include "platform/qt/WindowPlacement.h"
 #include "syntaxedit/EditDocument.h"
 #include "textops/qt/frmCNCFormat.h"
 #include "textops/qt/frmWordFormat.h"
@@ -24,7 +25,7 @@ void ShowCNCFormat(TMainForm& frame, TMDIChild& child)
     if (child.text1Doc->LineCount() < 2 || !IsNcProgram(child))
         return;
     CNCFormat = new TCNCFormat(FrameToolHost::Of(frame), &child);
-    CNCFormat->show();
+    platform::showActive(*CNCFormat);
 }
 
 void mnuGCNCFormatClick(TMainForm& frame)

@@ -5,6 +5,7 @@
 #include "app/frmBase.h"
 #include "editor/frmChild.h"
 #include "syntaxedit/EditDocument.h"
+#include "platform/qt/WindowPlacement.h"
 #include "textops/qt/frmReseq.h"
 
 void mnuGReseqClick(TMainForm& frame)
@@ -19,7 +20,7 @@ void mnuGReseqClick(TMainForm& frame)
     if (!child || child->text1Doc->LineCount() < 2 || (child->docType != 0 && child->docType != 3))
         return;
     Reseq = new TReseq(*host, child);
-    Reseq->show();
+    platform::showActive(*Reseq);
 }
 
 void InstallReseqCommand(TMainForm& frame)

@@ -10,6 +10,7 @@
 #include "platform/Prompter.h"
 #include "platform/TraceCodes.h"
 #include "platform/qt/DesktopOpen.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -110,6 +111,6 @@ void InstallHelpCommands(TMainForm& frame)
         if (CNCRef)
             return;
         CNCRef = new TCNCRef(frame);
-        CNCRef->show();
+        platform::showActive(*CNCRef);
     });
 }

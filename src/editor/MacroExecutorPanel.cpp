@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -235,7 +236,14 @@ void MacroExecutorPanel::btnNextBPClick()
     child_.text1View->viewport()->update();
     if (closePending_) {
         closePending_ = false;
-        QTimer::singleShot(0, &child_, [w = &child_] { w->close(); });
+        // The close asked for during the run: the document's window goes (its
+        // frame in the window area, tab and Window-menu entry with it).
+        QTimer::singleShot(0, &child_, [w = &child_] {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+                sub->close();
+            else
+                w->close();
+        });
     }
 }
 

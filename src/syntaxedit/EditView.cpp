@@ -814,9 +814,11 @@ std::pair<size_t, size_t> EditView::ShownBytes(std::string_view line)
 
 QByteArray EditView::fromMimeData(const QMimeData* source, bool& rectangular) const
 {
-    rectangular = false;
+    // The component reads the rectangular mark of a column copy (its own or
+    // another editor's) from the data; the text is ours to convert.
+    const QByteArray own = QsciScintillaBase::fromMimeData(source, rectangular);
     if (!source->hasText())
-        return QsciScintillaBase::fromMimeData(source, rectangular);
+        return own;
     const QByteArray utf8 = source->text().toUtf8();
     const std::string bytes = platform::utf8ToCp1252(std::string_view(utf8.constData(), utf8.size()));
     return QByteArray::fromStdString(bytes);
@@ -824,9 +826,10 @@ QByteArray EditView::fromMimeData(const QMimeData* source, bool& rectangular) co
 
 QMimeData* EditView::toMimeData(const QByteArray& text, bool rectangular) const
 {
-    auto* data = new QMimeData;
+    // The component marks a column copy as rectangular, so that it pastes
+    // back as a column; the text is ours to convert.
+    QMimeData* data = QsciScintillaBase::toMimeData(text, rectangular);
     const std::string utf8 = platform::cp1252ToUtf8(std::string_view(text.constData(), text.size()));
     data->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-    Q_UNUSED(rectangular);
     return data;
 }

@@ -52,15 +52,6 @@ protected:
         FrameFixture::SetUp();
         ASSERT_TRUE(WindowManagerReady()) << "needs Xvfb and openbox";
     }
-    TMainForm* Shown(std::vector<std::string> args)
-    {
-        TMainForm* f = frame(std::move(args));
-        f->FormShow();
-        f->show();
-        f->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(f, 30000));
-        return f;
-    }
     // The frame is the active window again and a widget of it has the keys.
     static bool Settled(TMainForm& f)
     {
@@ -96,7 +87,7 @@ TEST_P(FrameActivation, ConversionOutputIsTheCurrentWindowAndSaveAsSavesIt)
 {
     const Conversion c = GetParam();
     const std::string source = write("lathe.nc", kLathe);
-    TMainForm* f = Shown({source});
+    TMainForm* f = activatedFrame({source});
     TMDIChild* sourceChild = ChildOf(f->ActiveDocWindow());
     ASSERT_NE(sourceChild, nullptr);
     f->regData->SetWarnInhibit(0); // the disclaimer shows, as after installation

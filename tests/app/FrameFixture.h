@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -57,6 +58,17 @@ protected:
         f->FormShow();
         f->show();
         QApplication::setActiveWindow(f);
+        return f;
+    }
+    // A frame shown and activated through the window manager, as after
+    // start-up on a desktop (tests with a window manager).
+    TMainForm* activatedFrame(std::vector<std::string> args = {})
+    {
+        TMainForm* f = frame(std::move(args));
+        f->FormShow();
+        f->show();
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f, 30000));
         return f;
     }
     // The bytes of a file ("" when it cannot be read).

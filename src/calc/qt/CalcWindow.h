@@ -2,6 +2,8 @@
 // Base of the calculator tool windows: a modeless tool window that frees itself
 // when closed, opens at the shared dialog position and writes its position back
 // when it closes (Close button, Escape or the title bar).
+#include "platform/qt/WindowPlacement.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -19,8 +21,8 @@ public:
 
     // The user's decimal separator (one ASCII character; '.' otherwise).
     static char decimalSeparator();
-    // A field's number, read with the user's separator; false for empty or
-    // malformed text.
+    // A field's number, read with the user's separator or with '.'; false
+    // for empty or malformed text.
     static bool readNumber(const QString& text, double& value);
     // A result text of the engines ('.') shown with the user's separator.
     static QString shown(std::string text);
@@ -36,9 +38,7 @@ public:
     {
         if (!instance) {
             instance = new Window(host, owner);
-            instance->show();
-            instance->raise();
-            instance->activateWindow();
+            platform::showActive(*instance);
         }
         return instance;
     }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -207,6 +208,24 @@ void centreOver(QWidget& w, const QWidget& anchor)
             return QPoint(centre.x() - outer.width() / 2, centre.y() - outer.height() / 2);
         },
         &anchor);
+}
+
+void showActive(QWidget& w)
+{
+    w.show();
+    w.raise();
+    w.activateWindow();
+    if (w.focusWidget())
+        return;
+    for (QWidget* next = w.nextInFocusChain(); next && next != &w; next = next->nextInFocusChain()) {
+        if (next->window() == &w && next->isVisibleTo(&w) && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::ActiveWindowFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(next))
+                edit->selectAll(); // typing replaces it, as after Tab
+            return;
+        }
+    }
 }
 
 } // namespace platform
