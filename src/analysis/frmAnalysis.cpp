@@ -282,6 +282,7 @@ void TAnalysis::BuildForm() {
   connect(txtRapidUpm, &QLineEdit::textChanged, this, &TAnalysis::txtTCTimeChange);
   connect(txtTCTimeLathe, &QLineEdit::textChanged, this, &TAnalysis::txtTCTimeLatheChange);
   connect(txtRapidUpmLathe, &QLineEdit::textChanged, this, &TAnalysis::txtTCTimeLatheChange);
+  for (QLineEdit* e : {txtRapidUpm, txtTCTime, txtRapidUpmLathe, txtTCTimeLathe}) TakeDecimalPointKey(*e);
 
   // Tools.
   g = page(tabToolInfo, "tabToolInfo", "Tools", PageControl1);
@@ -469,8 +470,12 @@ void TAnalysis::ShowReport() {
     const GridRow& r = report_.rows[i];
     const int row = static_cast<int>(i) + 1;
     cell(row, 0, QString(QLatin1Char(r.letter)), false);
-    cell(row, 1, Q(r.minText), r.minRed);
-    cell(row, 2, Q(r.maxText), r.maxRed);
+    // The window's other figures show the user's separator.
+    std::string minText = r.minText, maxText = r.maxText;
+    FixDecimalSeparator(minText, LocaleDecimalPoint().toLatin1());
+    FixDecimalSeparator(maxText, LocaleDecimalPoint().toLatin1());
+    cell(row, 1, Q(minText), r.minRed);
+    cell(row, 2, Q(maxText), r.maxRed);
   }
   if (report_.outOfRange) {
     lblWarning->setText(Q(T(267, "This value appears out of range and should be checked")));

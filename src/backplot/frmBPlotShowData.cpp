@@ -21,6 +21,7 @@
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
 #include "platform/TraceCodes.h"
+#include "platform/qt/NumberField.h"
 
 using namespace backplot;
 
@@ -112,6 +113,7 @@ TBPlotShowData::TBPlotShowData(TBPlot* owner, bool narrow)
   const QString sep = QRegularExpression::escape(QLocale().decimalPoint());
   txtToolDia->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9%1]*").arg(sep)), txtToolDia));
+  TakeDecimalPointKey(*txtToolDia);
   cmdSetToolSize = new QPushButton(QStringLiteral("Set"), panTool);
   cmdSetToolSize->setObjectName(QStringLiteral("cmdSetToolSize"));
   cmdSetToolSize->setGeometry(206, 38, 70, 26);

@@ -1,6 +1,7 @@
 #include "editor/ComparePanel.h"
 
 #include "platform/LangText.h"
+#include "platform/qt/NumberField.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -55,10 +56,11 @@ ComparePanel::ComparePanel(QWidget* parent) : QWidget(parent)
     cbShowCompLineNumbers = Box(this, "cbShowCompLineNumbers", "Show line numbers");
     cbLockBars->setChecked(true);
     cbShowCompLineNumbers->setChecked(true);
-    txtToler = new QLineEdit(QStringLiteral("0.0"), this);
+    txtToler = new QLineEdit(QStringLiteral("0") + LocaleDecimalPoint() + QStringLiteral("0"), this);
     txtToler->setObjectName(QStringLiteral("txtToler"));
     txtToler->setMaximumWidth(80);
     txtToler->installEventFilter(this);
+    TakeDecimalPointKey(*txtToler);
 
     cmdCompare = Button(this, "cmdCompare", "Compare", "");
     cmdFindNext = Button(this, "cmdFindNext", "\u25BC", "Next difference");

@@ -1,6 +1,7 @@
 #include "calc/qt/CalcKeyFilter.h"
 
 #include "calc/qt/CalcWindow.h"
+#include "platform/qt/NumberField.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,8 +13,8 @@ void CalcKeyFilter::install(QLineEdit* field, Mode mode)
     install(field, [mode](QChar c) -> QChar {
         if (c.isDigit() && c.unicode() < 0x80)
             return c;
-        if (mode != Digits && c == QChar(CalcWindow::decimalSeparator()))
-            return c;
+        if (mode != Digits && NumberFieldChar(c) == QChar(CalcWindow::decimalSeparator()))
+            return NumberFieldChar(c);
         if (mode == Signed && c == QChar('-'))
             return c;
         return QChar();

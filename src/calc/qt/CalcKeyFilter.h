@@ -13,7 +13,7 @@ class CalcKeyFilter : public QObject {
     Q_OBJECT
 public:
     enum Mode {
-        Unsigned,  // digits and the decimal separator
+        Unsigned,  // digits and the decimal separator ('.' enters it too)
         Signed,    // digits, the separator and '-'
         Digits,    // digits only
     };

@@ -38,7 +38,9 @@ char CalcWindow::decimalSeparator()
 
 bool CalcWindow::readNumber(const QString& text, double& value)
 {
-    return calc::parseNumber(text.toStdString(), decimalSeparator(), value);
+    // Typed with the user's separator; pasted text may have '.' instead.
+    const std::string t = text.toStdString();
+    return calc::parseNumber(t, decimalSeparator(), value) || calc::parseNumber(t, '.', value);
 }
 
 QString CalcWindow::shown(std::string text)
