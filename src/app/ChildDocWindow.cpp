@@ -55,6 +55,7 @@ bool ChildDocWindow::IsReadOnly() const { return child_.readOnly; }
 int ChildDocWindow::DocType() const { return child_.docType; }
 void ChildDocWindow::SetDocType(int type) { child_.SetDocType(type); }
 int ChildDocWindow::ViewMode() const { return child_.viewMode; }
+bool ChildDocWindow::HoldsCompareFillers() const { return child_.viewMode == 1 && !child_.compareEditing; }
 int64_t ChildDocWindow::LastWriteTime() const { return static_cast<int64_t>(child_.lastWriteTime); }
 void ChildDocWindow::SetLastWriteTime(int64_t time) { child_.lastWriteTime = static_cast<uint64_t>(time); }
 

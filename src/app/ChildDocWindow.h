@@ -38,6 +38,7 @@ public:
     int DocType() const override;
     void SetDocType(int type) override;
     int ViewMode() const override;
+    bool HoldsCompareFillers() const override;
     int64_t LastWriteTime() const override;
     void SetLastWriteTime(int64_t time) override;
     bool CloseQuery() override;

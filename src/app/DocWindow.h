@@ -61,6 +61,10 @@ public:
     virtual void SetDocType(int type) = 0;
     // 0 edit, 1 compare.
     virtual int ViewMode() const = 0;
+    // A compare view whose document holds filler lines (view mode 1 with
+    // Editing up): its text is not the file's and is never saved. With
+    // Editing down the fillers are out and the document saves as any other.
+    virtual bool HoldsCompareFillers() const = 0;
 
     // The file's last-write time as stored at the last load or save (0 unknown).
     virtual int64_t LastWriteTime() const = 0;

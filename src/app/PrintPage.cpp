@@ -8,6 +8,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <vector>
 
 #include "app/frmBase.h"
 #include "editor/frmChild.h"
@@ -37,11 +38,32 @@ PrintSource MakePrintSource(TMDIChild& child, const RegData& settings, const std
     std::string nul = child.text1View ? child.text1View->NulRepresentation() : std::string();
     if (nul.empty())
         nul = "NUL";
-    s.lineAt = [doc, nul](int i) {
+    // A compare view prints the file's lines: its filler lines are not in it.
+    std::vector<bool> filler;
+    if (child.viewMode == 1 && !child.compareEditing)
+        for (const TMDIChild::CompFormatEntry& e : child.leftCompMarks)
+            if (e.kind == -2 && e.line >= 0 && e.line < doc->LineCount()) {
+                filler.resize(static_cast<size_t>(doc->LineCount()));
+                filler[static_cast<size_t>(e.line)] = true;
+            }
+    std::vector<int> fileLines;
+    for (int i = 0; i < static_cast<int>(filler.size()); ++i)
+        if (!filler[static_cast<size_t>(i)])
+            fileLines.push_back(i);
+    auto docLine = [doc, nul](int i) {
         std::string line = doc->Line(i);
         return line.find('\0') == std::string::npos ? line : print::ShowNuls(line, nul);
     };
-    s.lineCount = doc->LineCount();
+    if (filler.empty()) {
+        s.lineAt = docLine;
+        s.lineCount = doc->LineCount();
+    } else {
+        s.lineCount = static_cast<int>(fileLines.size());
+        s.lineAt = [docLine, fileLines = std::move(fileLines)](int i) {
+            return i >= 0 && i < static_cast<int>(fileLines.size()) ? docLine(fileLines[static_cast<size_t>(i)])
+                                                                      : std::string();
+        };
+    }
     s.scheme.windowText = settings.GetColorT(&child);
     s.scheme.windowBack = settings.GetColorB(&child);
     s.scheme.fontStyle = settings.GetFontStyle(&child);

@@ -1,5 +1,6 @@
 #include "app/frmAbout.h"
 
+#include "platform/Prompter.h"
 #include "platform/qt/DesktopOpen.h"
 
 #include <QEvent>
@@ -9,8 +10,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TAbout::TAbout(QWidget* owner, const std::string& link)
-    : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint), link_(link)
+TAbout::TAbout(QWidget* owner, const std::string& link, const std::string& msgCaption)
+    : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint), link_(link), msgCaption_(msgCaption)
 {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("About"));
@@ -68,8 +69,14 @@ TAbout::TAbout(QWidget* owner, const std::string& link)
 
 void TAbout::lblWebLinkClick()
 {
-    if (link_.empty() || !platform::openWithDesktop(link_))
+    if (link_.empty()) {
         lblWebLink->setCursor(Qt::ArrowCursor);
+        return;
+    }
+    if (!platform::openWithDesktop(link_)) {
+        lblWebLink->setCursor(Qt::ArrowCursor);
+        platform::prompter().warning(msgCaption_, "No program is set up to show the help:\n" + link_);
+    }
 }
 
 bool TAbout::eventFilter(QObject* watched, QEvent* e)

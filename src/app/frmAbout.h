@@ -13,14 +13,16 @@ class TAbout : public QDialog {
     Q_OBJECT
 public:
     // link: a web address ("https://host/...", its host is the caption) or a
-    // local file (the help index, captioned "Tessik help").
-    TAbout(QWidget* owner, const std::string& link);
+    // local file (the help index, captioned "Tessik help"). msgCaption: the
+    // caption of the box that says the link could not be opened.
+    TAbout(QWidget* owner, const std::string& link, const std::string& msgCaption);
     QLabel* lblWebLink = nullptr;
     QPushButton* cmdClose = nullptr;
     void lblWebLinkClick();
 
 private:
     std::string link_;
+    std::string msgCaption_;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

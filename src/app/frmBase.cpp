@@ -668,7 +668,7 @@ void TMainForm::mnuHAboutClick()
     SetTraceCode(10011);
     // The build's web address, else the program's own help index.
     const std::string web = TESSIK_WEB_ADDRESS;
-    TAbout about(this, web.empty() ? helpFile : web);
+    TAbout about(this, web.empty() ? helpFile : web, msgCaption);
     about.exec();
 }
 

@@ -288,7 +288,7 @@ bool TMainForm::SaveDocument(DocWindow& w, const std::string& fileName, bool cle
     // The last guard for every road to a save (keys, buttons, questions): a
     // compare view holds filler lines, and a read-only window's file may be
     // another user's.
-    if (w.ViewMode() == 1) {
+    if (w.HoldsCompareFillers()) {
         platform::prompter().error(msgCaption, "A window in compare view is not saved: close the compare first.");
         return false;
     }
@@ -508,10 +508,13 @@ void TMainForm::UpdateFileCommands()
                    w->Document().LineCount() > 3;
     enable("mnuFExtractSubs", extract);
     enable("mnuFMergeSubs", extract);
-    // A compare view holds filler lines: never saved.
+    // A compare view holds filler lines: never saved. With Editing down the
+    // document is saved under its own name (Save As would rename a window
+    // whose caption names both texts).
     if (w->ViewMode() == 1) {
         enable("mnuFSaveAs", false);
-        enable("mnuFSave", false);
+        if (w->HoldsCompareFillers())
+            enable("mnuFSave", false);
     }
     enable("mnuFInsert", Action("mnuFSaveAs")->isEnabled());
     enable("mnuFPrint", true);

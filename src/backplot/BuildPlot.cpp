@@ -74,8 +74,9 @@ class WalkAlong : public RecordConsumer {
       : builder_(builder), in_(in), progress_(progress) {}
   void Take(std::span<const neutralformatRec> records, size_t first) override {
     // A walk that starts while the program is read may yet count for
-    // nothing (an alarm, a stop): the last plot is kept until it ends.
-    if (!started_) builder_.Start(in_, !readOver);
+    // nothing (an alarm, a stop), and a build that can be stopped may be
+    // stopped to the end: the last plot is kept until it ends.
+    if (!started_) builder_.Start(in_, !readOver || progress_.sink() != nullptr);
     started_ = true;
     // A reader that keeps its records to the end hands them on at once:
     // the walk tells their progress.
@@ -136,7 +137,9 @@ int PlotReaderFlags(const PlotSettings& settings, const PlotMachine& machine, in
   return flags;
 }
 
-BuildResult BuildPlot(const PlotDocument* document, const PlotDocument* overplot, const PlotSettings& settings,
+namespace {
+
+BuildResult BuildOnce(const PlotDocument* document, const PlotDocument* overplot, const PlotSettings& settings,
                       PlotMachine& machine, const ReaderTexts& texts, PlotData& data) {
   PlotBuilder builder(settings, machine, texts, data);
   builder.Begin();
@@ -193,6 +196,32 @@ BuildResult BuildPlot(const PlotDocument* document, const PlotDocument* overplot
   data.messages.insert(data.messages.end(), document->macroMessages.begin(), document->macroMessages.end());
   data.showMessages = !data.messages.empty() && document->docType == 0;
   return BuildResult::Built;
+}
+
+}  // namespace
+
+BuildResult BuildPlot(const PlotDocument* document, const PlotDocument* overplot, const PlotSettings& settings,
+                      PlotMachine& machine, const ReaderTexts& texts, PlotData& data) {
+  if (!document || !document->progress) return BuildOnce(document, overplot, settings, machine, texts, data);
+  // A stopped build leaves the last plot as it was: its points and findings
+  // (kept by the walk) and its tools and messages (kept here).
+  PlotToolList tools = data.tools;
+  std::vector<std::string> messages = data.messages;
+  const bool showMessages = data.showMessages, blockSkipInfo = data.blockSkipInfo;
+  const int toolImageInsertLine = data.toolImageInsertLine, docType = data.docType;
+  const double aRange = data.aRange, bRange = data.bRange;
+  const BuildResult result = BuildOnce(document, overplot, settings, machine, texts, data);
+  if (result == BuildResult::Cancelled) {
+    data.tools = std::move(tools);
+    data.messages = std::move(messages);
+    data.showMessages = showMessages;
+    data.blockSkipInfo = blockSkipInfo;
+    data.toolImageInsertLine = toolImageInsertLine;
+    data.docType = docType;
+    data.aRange = aRange;
+    data.bRange = bRange;
+  }
+  return result;
 }
 
 }  // namespace backplot

@@ -51,7 +51,8 @@ enum class BuildResult {
   Built,       // the plot was built
   NoDocument,  // no document to plot; the previous plot stays
   Empty,       // the CNC program gave no record; the previous points stay
-  Cancelled,   // the user stopped the reader at its loop question, or the build: close the window
+  Cancelled,   // the user stopped the reader at its loop question, or the build; a build
+               // that reports its progress leaves the last plot as it was
 };
 
 // The flag word the G-code reader gets.

@@ -395,8 +395,9 @@ void TBPlot::butRefreshClick() {
   SetTraceCode(11035);
   // The helper program reports its own failures; the build reads what it left.
   if (FromPost && runPostConfig) runPostConfig(PostConfig);
-  if (!RebuildOrClose()) return;
-  staticInfo->setVisible(true);
+  BuildPlot();
+  // A stopped refresh leaves the last plot and its window as they were.
+  if (!BuildCancelled) staticInfo->setVisible(true);
   UpdateScene();
 }
 

@@ -40,7 +40,8 @@ CircleResult PointGeometry::circleThrough(const double pts[6])
 bool PointGeometry::canFindCentres(double x1, double y1, double x2, double y2, double radius)
 {
     const double pair[6] = {x1, y1, 0, x2, y2, 0};
-    return PointDistance(pair) <= 2 * radius;
+    const double chord = PointDistance(pair);
+    return chord > 0 && chord <= 2 * radius;
 }
 
 CentresResult PointGeometry::centres(double x1, double y1, double x2, double y2, double radius)
@@ -50,6 +51,10 @@ CentresResult PointGeometry::centres(double x1, double y1, double x2, double y2,
     double out[4] = {unset, unset, unset, unset};
     CentersFromChordAndRadius(in, out);
     CentresResult r;
+    // Two equal points lie on every circle of the radius through them: no
+    // two centres to give.
+    if (x1 == x2 && y1 == y2)
+        return r;
     r.found = out[0] != unset;
     if (r.found) {
         for (double& v : out)

@@ -32,7 +32,9 @@ public:
     // Only for points that canFitCircle admits; never gives a negative zero.
     static CircleResult circleThrough(const double pts[6]);
 
-    // The chord may be at most the diameter.
+    // The two points differ and the chord between them is at most the
+    // diameter; equal points give no centres (any centre on the circle of
+    // the radius around them would do).
     static bool canFindCentres(double x1, double y1, double x2, double y2, double radius);
     static CentresResult centres(double x1, double y1, double x2, double y2, double radius);
 };

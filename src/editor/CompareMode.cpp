@@ -11,6 +11,7 @@
 #include "editor/WordCompare.h"
 #include "ncwords/NcWordContext.h"
 #include "platform/TraceCodes.h"
+#include "platform/qt/NumberField.h"
 #include "settings/RegData.h"
 #include "syntaxedit/LoadFile.h"
 
@@ -427,10 +428,8 @@ void TMDIChild::cmdCompareClick()
         SetTraceCode(16024);
         window = 5;
         if (p.cbToleranceYN->isChecked()) {
-            bool ok = false;
-            tolerance = QLocale().toDouble(p.txtToler->text(), &ok);
-            if (!ok || tolerance < 0)
-                tolerance = 0.0;
+            const std::optional<double> given = FieldNumber(p.txtToler->text());
+            tolerance = given && *given >= 0 ? *given : 0.0;
         }
     } else {
         SetTraceCode(16025);
@@ -669,7 +668,9 @@ void TMDIChild::cmdAllowEditClick()
         text1View->SetSelectionColors(kEditingSelection, kWhite);
         text1View->ResumeRepaint();
         text2View->ResumeRepaint();
-        host_.EnableSaveButtons(!readOnly, !(host_.viewMode() || host_.restrictedMode()));
+        // The real text can be saved; Save As stays off in compare mode (it
+        // would rename a window whose caption names both texts).
+        host_.EnableSaveButtons(!readOnly, false);
     } else {
         compareEditing = false;
         text1Doc->SetReadOnly(true);

@@ -24,6 +24,22 @@ bool ContainsAny(std::string_view line, std::initializer_list<std::string_view> 
   return false;
 }
 
+// Whether `line` (upper case, blanks removed in front) starts with `word`
+// followed, after blanks, by one of `next`.
+bool StartsWithThen(std::string_view line, std::string_view word, std::string_view next) {
+  if (line.substr(0, word.size()) != word) return false;
+  std::size_t i = word.size();
+  while (i < line.size() && line[i] == ' ') ++i;
+  return i < line.size() && next.find(line[i]) != std::string_view::npos;
+}
+
+// A custom-macro statement: a variable set ("#1=...", "#[#2]=..."), a loop,
+// a condition or a jump. A program made of them alone is a G-code program.
+bool MacroStatement(std::string_view line) {
+  return StartsWithThen(line, "#", "0123456789[") || StartsWithThen(line, "WHILE", "[") ||
+         StartsWithThen(line, "IF", "[") || StartsWithThen(line, "GOTO", "0123456789#[");
+}
+
 void CountLine(std::string_view raw, KindCounts& k) {
   if (raw.empty()) return;
   if (raw.front() == '/') raw.remove_prefix(1);
@@ -38,7 +54,7 @@ void CountLine(std::string_view raw, KindCounts& k) {
   const unsigned char c0 = static_cast<unsigned char>(line[0]);
   const unsigned char c1 = static_cast<unsigned char>(line[1]);
   const bool startMark = ((c0 == 'N' || c0 == 'G') && IsDigitByte(c1)) || c0 == 'X' ||
-                         c0 == 'Y' || c0 == 'Z';
+                         c0 == 'Y' || c0 == 'Z' || MacroStatement(line);
   int base = 0;
   if (startMark) {
     base = 1;

@@ -75,6 +75,7 @@ protected:
             if (auto* w = qobject_cast<TDisclaim*>(QApplication::activeModalWidget())) {
                 disclaimer = true;
                 EXPECT_TRUE(w->lblInfo->text().startsWith("This CONVERT function aids"));
+                EXPECT_EQ(w->windowTitle(), "Zolt Tessik"); // the caption of the program's boxes
                 w->optNoShow->setChecked(noShow);
                 w->cmdClose->click();
             }

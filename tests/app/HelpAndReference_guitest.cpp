@@ -127,15 +127,21 @@ TEST_F(HelpAndReference, ViewModeUsesTheVNames)
 
 TEST_F(HelpAndReference, AboutClosesOnAClickAndOpensItsLink)
 {
-    TAbout about(f, "https://example.org/tessik");
+    TAbout about(f, "https://example.org/tessik", f->msgCaption);
     EXPECT_EQ(about.lblWebLink->text(), "example.org");
     about.show();
     QTest::mouseClick(about.lblWebLink, Qt::LeftButton);
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/tessik"});
     EXPECT_TRUE(about.isVisible());
+    EXPECT_TRUE(prompts.shown().empty());
+    // Without a program for it the click says so.
     openerWorks = false;
     QTest::mouseClick(about.lblWebLink, Qt::LeftButton);
     EXPECT_EQ(about.lblWebLink->cursor().shape(), Qt::ArrowCursor);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.last().caption, f->msgCaption);
+    EXPECT_EQ(prompts.last().text, "No program is set up to show the help:\nhttps://example.org/tessik");
+    EXPECT_EQ(prompts.last().icon, platform::Icon::Warning);
     QTest::mouseClick(about.findChild<QLabel*>("lblProduct"), Qt::LeftButton);
     EXPECT_FALSE(about.isVisible());
 

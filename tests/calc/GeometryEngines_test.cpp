@@ -315,6 +315,8 @@ TEST(PointGeometry, CentresOfRadius)
               "-12.00000 5.00000 12.00000 5.00000");
     EXPECT_TRUE(PointGeometry::canFindCentres(0, 0, 10, 0, 5));
     EXPECT_FALSE(PointGeometry::canFindCentres(0, 0, 10, 0, 4.9));
+    EXPECT_FALSE(PointGeometry::canFindCentres(3, 4, 3, 4, 5));
+    EXPECT_FALSE(PointGeometry::centres(3, 4, 3, 4, 5).found);
 }
 
 }  // namespace

@@ -144,6 +144,27 @@ TEST_F(CalcGeoFixture, SegmentsAndCircles)
     compute();
     EXPECT_EQ(w->lbl2RS1Y->text(), "12.00000");
     EXPECT_EQ(w->lbl2RS2Y->text(), "-12.00000");
+
+    // Two equal points have no two centres: refused as the 3 Points page
+    // refuses them.
+    QTest::mouseClick(w->cmdClear, Qt::LeftButton);
+    const char* same[4] = {"3", "4", "3", "4"};
+    for (int i = 0; i < 4; ++i)
+        type(w->txt2R[i], same[i]);
+    type(w->txt2RRadius, "5");
+    EXPECT_FALSE(w->cmdCompute->isEnabled());
+    EXPECT_TRUE(w->lbl2RS1X->text().isEmpty());
+}
+
+// A right triangle so thin that its angles show as 90 and 0 keeps them.
+TEST_F(CalcGeoFixture, AVeryThinRightTriangleKeepsItsAngles)
+{
+    w->txtSide0->setText("1E38"); // b
+    type(w->txtSide2, "1");       // a
+    compute();
+    EXPECT_EQ(w->txtAngle0->text(), "0.000");
+    EXPECT_EQ(w->txtAngle1->text(), "90.000");
+    EXPECT_FALSE(w->txtSide1->text().isEmpty());
 }
 
 TEST_F(CalcGeoFixture, PolygonMarksInputsAndFollowsSides)

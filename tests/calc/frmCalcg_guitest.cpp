@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
@@ -70,6 +71,24 @@ TEST_F(CalcgFixture, KeyboardSliderAndCopy)
     QTest::keyClicks(w, "+1");
     QTest::keyClick(w->butEQ, Qt::Key_Return);  // the focused "=" takes Enter
     EXPECT_EQ(w->lblC->text(), "1.666700");
+}
+
+// A result wider than the display shows whole, in the exponent form with as
+// many digits as fit, never cut on the left; the next key works on the full
+// value.
+TEST_F(CalcgFixture, AResultWiderThanTheDisplayShowsWhole)
+{
+    TCalcGeneral* w = TCalcGeneral::showTool(host, &frame);
+    QTest::keyClicks(w, "99999999999*99999999999=");
+    const QString shown = w->lblC->text();
+    EXPECT_LE(QFontMetrics(w->lblC->font()).horizontalAdvance(shown), w->lblC->contentsRect().width()) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QLatin1Char('e'))) << shown.toStdString();
+    bool ok = false;
+    const double value = shown.toDouble(&ok);
+    ASSERT_TRUE(ok) << shown.toStdString();
+    EXPECT_NEAR(value / 9.9999999998e21, 1.0, 1e-6);
+    QTest::keyClicks(w, "/99999999999=");
+    EXPECT_NEAR(w->lblC->text().toDouble() / 99999999999.0, 1.0, 1e-9) << w->lblC->text().toStdString();
 }
 
 TEST_F(CalcgFixture, CommaLocale)

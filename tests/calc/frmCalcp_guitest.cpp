@@ -1,10 +1,12 @@
 #include "calc/qt/CalcHost.h"
 #include "calc/qt/frmCalcp.h"
+#include "calc/qt/PaintBox.h"
 #include "calc/qt/ValueDrag.h"
 #include "platform/Registry.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -151,6 +153,17 @@ TEST_F(CalcProgFixture, FeedsSpeedsDrillTapping)
     EXPECT_EQ(w->lblS1->text(), "/  0.00314");
 
     w->tabMain->setCurrentIndex(TCalcProg::TabDrill);
+    // The page draws the drill point it computes.
+    ASSERT_NE(w->TransDrill, nullptr);
+    EXPECT_TRUE(w->TransDrill->isVisible());
+    {
+        const QImage sketch = w->TransDrill->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < sketch.height(); ++y)
+            for (int x = 0; x < sketch.width(); ++x)
+                dark += qGray(sketch.pixel(x, y)) < 100;
+        EXPECT_GT(dark, 200);
+    }
     type(w->txtDrillVar0, "0.5");
     EXPECT_EQ(w->txtDrillResult0->text(), "0.1502");
     type(w->txtDrillVar1, "0.25");
@@ -162,11 +175,22 @@ TEST_F(CalcProgFixture, FeedsSpeedsDrillTapping)
     type(w->txtTapVar0, "500");
     type(w->txtTapVar1, "20");
     EXPECT_EQ(w->txtTapResult->text(), "25.000");
+    EXPECT_EQ(w->TransTap->text(), "feed = spindle speed / threads per unit");
     QTest::mouseClick(w->cmdToggleTPIandPitch, Qt::LeftButton);
     EXPECT_TRUE(w->pitchEntry());
     EXPECT_EQ(w->cmdToggleTPIandPitch->text(), "Pitch");
+    // The formula names the thread as it is entered now.
+    EXPECT_TRUE(w->TransTap->isVisible());
+    EXPECT_EQ(w->TransTap->text(), "feed = spindle speed x pitch");
     type(w->txtTapVar1, "1.25");
     EXPECT_EQ(w->txtTapResult->text(), "625.000");
+    QTest::mouseClick(w->cmdToggleRPMandFeed, Qt::LeftButton);
+    EXPECT_TRUE(w->TransTapRPM->isVisible());
+    EXPECT_EQ(w->TransTapRPM->text(), "spindle speed = feed / pitch");
+    QTest::mouseClick(w->cmdToggleTPIandPitch, Qt::LeftButton);
+    EXPECT_EQ(w->TransTapRPM->text(), "spindle speed = feed x threads per unit");
+    QTest::mouseClick(w->cmdToggleTPIandPitch, Qt::LeftButton);
+    QTest::mouseClick(w->cmdToggleRPMandFeed, Qt::LeftButton);
     w->rbTapPitch->setChecked(true);
     EXPECT_FALSE(w->cmdToggleRPMandFeed->isEnabled());
     EXPECT_FALSE(w->pitchEntry());

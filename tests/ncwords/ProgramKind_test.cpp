@@ -45,7 +45,16 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"PercentAndNumbersCountForGCode", {"%", "1234", "HELLO WORLD"}, ProgramKind::GCode},
         KindCase{"Prose", {"This is a letter.", "Kind regards", "", "Someone"}, ProgramKind::Text},
         KindCase{"ShortLinesCountNothing", {"X", "N", "/"}, ProgramKind::Text},
-        KindCase{"NoLines", {}, ProgramKind::Text}),
+        KindCase{"NoLines", {}, ProgramKind::Text},
+        KindCase{"MacroStatementsOnly",
+                 {"#1=0", "#[#1+100]=5", "#2 = #1 * 2", "GOTO 20", "IF [#1 GT 5] GOTO #2", "WHILE [#1 LT 10] DO1",
+                  "#1=#1+1", "END1", "", ""},
+                 ProgramKind::GCode},
+        // Hash-mark comments and a text that merely starts with the words
+        // stay text.
+        KindCase{"HashCommentsAndWordsStayText",
+                 {"# settings of the shop", "#include <x>", "if the tool breaks", "goto the office"},
+                 ProgramKind::Text}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(DetectKind, OnlyTheFirst300LinesCount) {

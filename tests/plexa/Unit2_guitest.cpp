@@ -25,6 +25,7 @@
 #include <functional>
 
 #include "platform/Registry.h"
+#include "platform/qt/DesktopOpen.h"
 #include "platform/ScriptedPrompter.h"
 #include "plexa/engine/MacroEngine.h"
 #include "plexa/qt/MacroSession.h"
@@ -422,6 +423,48 @@ TEST_F(Window, DottedNamesPicturesCommaLocaleAndHelp) {
   f->cmdHelp->click();
   ASSERT_EQ(prompts.shown().size(), 1u);
   EXPECT_NE(prompts.last().text.find("plexa3.html"), std::string::npos);
+}
+
+// Another folder chosen with "..." takes the loaded macro away: caption,
+// grid, description and Process go back to "no macro"; the chooser's title
+// says what it chooses.
+TEST_F(Window, AnotherFolderUnloadsTheMacro) {
+  auto f = Make();
+  f->show();
+  emit f->comboMacroList->activated(2);  // "Lines"
+  ASSERT_EQ(f->windowTitle(), "Plexa:   Two lines");
+  ASSERT_TRUE(f->cmdProcess->isEnabled());
+  ASSERT_TRUE(f->varEditor->isVisible());
+  const fs::path other = root / "other";
+  Write(other / "x.macro", "X\r\nSTARTMACRO\r\nM30\r\nENDMACRO\r\n");
+  prompts.pickFolder(other.string());
+  f->cmdBrowseDir->click();
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.last().folder.title, "Choose the Macro Folder");
+  EXPECT_EQ(f->macroDir, other.string());
+  EXPECT_EQ(f->comboMacroList->currentText(), "Select Macro");
+  EXPECT_EQ(f->windowTitle(), QString::fromUtf8("Plexa\u2122 3.0 for tessik"));
+  EXPECT_FALSE(f->cmdProcess->isEnabled());
+  EXPECT_TRUE(f->Memo2->toPlainText().isEmpty());
+  EXPECT_FALSE(f->varEditor->isVisible());
+  f->cmdProcess->click();
+  EXPECT_TRUE(gLines.empty());
+}
+
+// Help with its file but no program to show it says so.
+TEST_F(Window, HelpWithoutAViewerSaysSo) {
+  Write(env.helpFile, "<html></html>");
+  std::vector<std::string> opened;
+  const platform::DesktopOpener previous = platform::setDesktopOpener([&](const std::string& p) {
+    opened.push_back(p);
+    return false;
+  });
+  auto f = Make();
+  f->cmdHelp->click();
+  platform::setDesktopOpener(previous);
+  EXPECT_EQ(opened, Lines{env.helpFile});
+  ASSERT_EQ(prompts.shown().size(), 1u);
+  EXPECT_EQ(prompts.last().text, "No program is set up to show the help file:\n" + env.helpFile);
 }
 
 }  // namespace

@@ -608,8 +608,13 @@ void TCalcGeo::computeRight()
     const auto r = calc::RightTriangle::solve(in);
     if (!r)
         return;
-    txtAngle0->setText(fmt3(r->angle0));
-    txtAngle1->setText(fmt3(r->angle1));
+    {
+        // The solved angles go in as they are: the complement rule of a typed
+        // angle would empty both for a triangle so thin that one shows 90.000.
+        const QSignalBlocker block0(txtAngle0), block1(txtAngle1);
+        txtAngle0->setText(fmt3(r->angle0));
+        txtAngle1->setText(fmt3(r->angle1));
+    }
     txtSide0->setText(fmt5(r->side0));
     txtSide1->setText(fmt5(r->side1));
     txtSide2->setText(fmt5(r->side2));

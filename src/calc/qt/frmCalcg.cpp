@@ -1,11 +1,14 @@
 #include "calc/qt/frmCalcg.h"
 
+#include "calc/CalcFormat.h"
 #include "calc/qt/CalcHost.h"
 #include "platform/Prompter.h"
 #include "platform/TraceCodes.h"
+#include "platform/qt/NumberField.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -139,9 +142,28 @@ TCalcGeneral::~TCalcGeneral()
         CalcGeneral = nullptr;
 }
 
+QString TCalcGeneral::FittingDisplay() const
+{
+    // A number wider than the display is shown whole in the exponent form,
+    // with as many digits as fit; never cut.
+    const std::string display = calc_.display();
+    QString text = QString::fromStdString(display);
+    const QFontMetrics metrics(lblC->font());
+    const int room = lblC->contentsRect().width();
+    double value = 0;
+    if (metrics.horizontalAdvance(text) <= room || !calc::parseNumber(display, calc_.separator(), value))
+        return text;
+    for (int digits = 15; digits >= 1; --digits) {
+        text = shown(calc::formatGeneral(value, digits));
+        if (metrics.horizontalAdvance(text) <= room)
+            break;
+    }
+    return text;
+}
+
 void TCalcGeneral::showState()
 {
-    lblC->setText(QString::fromStdString(calc_.display()));
+    lblC->setText(FittingDisplay());
     QPalette pal = lblC->palette();
     pal.setColor(QPalette::Window, calc_.errorState() ? Qt::red : Qt::yellow);
     pal.setColor(QPalette::WindowText, Qt::black);
@@ -214,7 +236,7 @@ void TCalcGeneral::keyPressEvent(QKeyEvent* e)
     if (c >= '0' && c <= '9') {
         butDigit[c - '0']->setFocus();
         AppendDigit(c);
-    } else if (c == decimalSeparator()) {
+    } else if (NumberFieldChar(QChar(c)) == QChar(decimalSeparator())) { // '.' stands for it too
         butDecimal->setFocus();
         calc_.decimalPoint();
         showState();

@@ -53,6 +53,9 @@ private:
     void ApplyFunction(int code);
     void Clear();
     void showState();
+    // The display as shown: the whole number, in the exponent form when it
+    // is wider than the display.
+    QString FittingDisplay() const;
     void FocusDefaultButton();
     void reportConversion();
 

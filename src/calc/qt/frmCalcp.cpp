@@ -7,6 +7,7 @@
 #include "calc/ShopCalc.h"
 #include "calc/qt/CalcHost.h"
 #include "calc/qt/CalcKeyFilter.h"
+#include "calc/qt/PaintBox.h"
 #include "calc/qt/ValueDrag.h"
 #include "platform/LangText.h"
 #include "platform/Registry.h"
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -287,6 +289,39 @@ void TCalcProg::buildDrill()
         txtDrillVar0Change();
         txtDrillVar1Change();
     });
+
+    // A sketch of the drill's point: the drill diameter, the smaller diameter
+    // on the point, and the three lengths the page computes.
+    TransDrill = new PaintBox(page);
+    TransDrill->setObjectName("TransDrill");
+    TransDrill->setGeometry(8, 106, 556, 88);
+    TransDrill->onPaint = [](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const int top = 8, bottom = 58, mid = 33, body = 150, tip = body + 15; // a 118 degree point
+        const int small = body + 8;                                          // half the diameter
+        p.setPen(QPen(Qt::black, 1));
+        p.drawLine(20, top, body, top);
+        p.drawLine(20, bottom, body, bottom);
+        p.drawLine(body, top, tip, mid);
+        p.drawLine(body, bottom, tip, mid);
+        p.drawLine(body, top, body, bottom);
+        p.setPen(QPen(Qt::darkBlue, 1, Qt::DashLine));
+        p.drawLine(small, mid - 12, small, mid + 12);
+        p.setPen(QPen(Qt::darkBlue, 1));
+        auto dimension = [&p](int x0, int x1, int y, const char* text) {
+            p.drawLine(x0, y, x1, y);
+            p.drawLine(x0, y - 3, x0, y + 3);
+            p.drawLine(x1, y - 3, x1, y + 3);
+            p.drawText(QRect(x1 + 6, y - 8, 220, 16), Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(text));
+        };
+        dimension(body, tip, bottom + 8, "Point length");
+        dimension(body, small, bottom + 20, "Length between diameters");
+        dimension(small, tip, top - 4, "Point length to smaller");
+        p.drawText(QRect(24, top, 100, bottom - top), Qt::AlignCenter, QStringLiteral("Drill diameter"));
+        p.drawText(QRect(tip + 24, mid - 8, 200, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Point angle"));
+        p.drawLine(tip + 4, mid, tip + 20, mid);
+    };
 }
 
 void TCalcProg::buildTapping()
@@ -662,6 +697,7 @@ void TCalcProg::rbTapFeedClick()
         lblT0->setText("1 /");
         pitchEntry_ = false;
         cmdToggleTPIandPitch->setText(m ? wordTPMM_ : wordTPI_);
+        ShowTapFormulas();
     }
 }
 
@@ -678,6 +714,14 @@ void TCalcProg::cmdToggleTPIandPitchClick()
         lblT0->setText(feedEntry_ ? "X 1/" : "X");
     }
     pitchEntry_ = !pitchEntry_;
+    ShowTapFormulas();
+}
+
+void TCalcProg::ShowTapFormulas()
+{
+    // The formulas name the thread as it is entered: threads per unit or pitch.
+    TransTap->setText(pitchEntry_ ? "feed = spindle speed x pitch" : "feed = spindle speed / threads per unit");
+    TransTapRPM->setText(pitchEntry_ ? "spindle speed = feed / pitch" : "spindle speed = feed x threads per unit");
 }
 
 void TCalcProg::cmdToggleRPMandFeedClick()

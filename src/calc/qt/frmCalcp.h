@@ -13,6 +13,7 @@
 #include <QString>
 
 class QCheckBox;
+class PaintBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -54,6 +55,7 @@ public:
     // Drill
     QLineEdit *txtDrillVar0 = nullptr, *txtDrillVar1 = nullptr, *txtDrillTpa = nullptr;
     QLineEdit *txtDrillResult0 = nullptr, *txtDrillResult1 = nullptr, *txtDrillResult2 = nullptr;
+    PaintBox* TransDrill = nullptr;  // the sketch of the drill point
     // Tapping
     QLineEdit *txtTapVar0 = nullptr, *txtTapVar1 = nullptr, *txtTapResult = nullptr;
     QPushButton *cmdToggleRPMandFeed = nullptr, *cmdToggleTPIandPitch = nullptr;
@@ -100,6 +102,8 @@ private:
     void rbRpmSfmClick();
     void rbTapFeedClick();
     void cmdToggleTPIandPitchClick();
+    // The tapping formulas for the thread as entered (threads per unit or pitch).
+    void ShowTapFormulas();
     void cmdToggleRPMandFeedClick();
     void ClearFeedFields();
     void ClearSpeedFields();

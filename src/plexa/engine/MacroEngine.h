@@ -66,6 +66,9 @@ class MacroEngine {
   bool LoadMacro(const std::string& path);
   // The same from the file's bytes (path used for $name and the picture).
   void LoadMacroBytes(const std::string& bytes, const std::string& path);
+  // Forgets the loaded macro: no caption, lines, grid or description, and
+  // nothing to process (another macro folder was chosen).
+  void UnloadMacro();
 
   const std::string& Caption() const { return caption_; }
   bool ProcessEnabled() const { return processEnabled_; }

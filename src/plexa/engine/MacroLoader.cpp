@@ -125,6 +125,16 @@ bool MacroEngine::LoadMacro(const std::string& path) {
   return true;
 }
 
+void MacroEngine::UnloadMacro() {
+  macroLines_.clear();
+  processEnabled_ = false;
+  grid_.assign(1, GridRow{});
+  gridVisible_ = false;
+  description_.clear();
+  caption_.clear();
+  macroPath_.clear();
+}
+
 void MacroEngine::LoadMacroBytes(const std::string& bytes, const std::string& path) {
   macroLines_.clear();
   processEnabled_ = false;

@@ -33,6 +33,7 @@
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
+#include "platform/qt/DesktopOpen.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowPlacement.h"
 #include "plexa/engine/MacroEngine.h"
@@ -44,6 +45,8 @@ constexpr int kDefaultRowHeight = 20;
 constexpr int kTitleRowHeight = 18;
 const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
 const QColor kCream(0xFF, 0xFB, 0xF0);
+// The window's caption while no macro is loaded.
+QString DefaultTitle() { return QString::fromUtf8("Plexa\u2122 3.0 for tessik"); }
 
 QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -139,7 +142,7 @@ Tmacroform::~Tmacroform() {
 }
 
 void Tmacroform::BuildControls() {
-  setWindowTitle(QString::fromUtf8("Plexa\u2122 3.0 for tessik"));
+  setWindowTitle(DefaultTitle());
   setFont(QFont("Arial", 8));
   setAutoFillBackground(true);
   move(kDesignLeft, kDesignTop);
@@ -173,7 +176,7 @@ void Tmacroform::BuildControls() {
   cmdBrowseDir->setGeometry(689, 5, 22, 24);
   connect(cmdBrowseDir, &QToolButton::clicked, this, [this] {
     platform::FolderRequest req;
-    req.title = lblMacroDirectory->text().toStdString();
+    req.title = "Choose the Macro Folder";
     req.initialDir = macroDir;
     const std::string dir = platform::prompter().chooseFolder(req);
     if (dir.empty()) return;
@@ -322,7 +325,7 @@ void Tmacroform::FormShow() {
   SizeGridColumns();
   const int rows = varEditor->rowCount() + 1;
   varEditor->setFixedHeight(rows + (rows - 1) * kDefaultRowHeight + kTitleRowHeight);
-  if (engine_->Caption().empty()) setWindowTitle(QString::fromUtf8("Plexa\u2122 3.0 for tessik"));
+  if (engine_->Caption().empty()) setWindowTitle(DefaultTitle());
   ShowVariableGrid(engine_->GridVisible());
   platform::keepOnScreen(*this);
 }
@@ -378,7 +381,10 @@ void Tmacroform::SetMacroFolder(const std::string& dir) {
 }
 
 void Tmacroform::cxShellSpecMacroDirPropertiesEditValueChanged() {
+  const std::string before = macroDir;
   macroDir = ToPath(cxShellSpecMacroDir->text());
+  // The macro of the folder left behind goes with it.
+  if (macroDir != before && !Running()) UnloadMacro();
   comboMacroList->clear();
   comboMacroList->addItem(platform::fromUtf8(TextOrDefault(15, "Select Macro")));
   selectMacroItem = true;
@@ -432,6 +438,16 @@ void Tmacroform::LoadMacro(const std::string& path) {
     varEditor->setFocus();
     varEditor->setCurrentCell(0, 2);
   }
+}
+
+void Tmacroform::UnloadMacro() {
+  engine_->UnloadMacro();
+  setWindowTitle(DefaultTitle());
+  cmdProcess->setEnabled(false);
+  Memo2->clear();
+  FillGrid();
+  ShowVariableGrid(false);
+  ShowMacroPicture(std::string());
 }
 
 void Tmacroform::FillGrid() {
@@ -495,7 +511,8 @@ void Tmacroform::cmdHelpClick() {
     platform::prompter().error("Plexa", "Cannot find the help file \"" + env_.helpFile + "\".");
     return;
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+  if (!platform::openWithDesktop(env_.helpFile))
+    platform::prompter().warning("Plexa", "No program is set up to show the help file:\n" + env_.helpFile);
 }
 
 void Tmacroform::cmdInterruptClick() { engine_->RequestInterrupt(); }

@@ -94,6 +94,8 @@ class Tmacroform : public QWidget, private plexa::MacroHost {
 
   // ---- operations
   void LoadMacro(const std::string& path);
+  // Forgets the loaded macro and shows the window as with none loaded.
+  void UnloadMacro();
   void ShowVariableGrid(bool visible);
   void ShowMacroPicture(const std::string& macroPath);
   static bool IsOffScreen(int x, int y);

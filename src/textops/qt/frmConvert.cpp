@@ -270,7 +270,7 @@ void TConvert::cmdProcessClick()
     }
     RegData& reg = source_->host().regData();
     if (!(reg.GetWarnInhibit() & 1)) {
-        TDisclaim disclaim(this);
+        TDisclaim disclaim(this, hooks_.msgCaption);
         disclaim.exec();
         if (disclaim.optNoShow->isChecked())
             reg.SetWarnInhibit(reg.GetWarnInhibit() | 1);

@@ -10,9 +10,10 @@
 
 #include "platform/qt/LangTextQt.h"
 
-TDisclaim::TDisclaim(QWidget* owner) : QDialog(owner)
+TDisclaim::TDisclaim(QWidget* owner, const std::string& caption) : QDialog(owner)
 {
     setObjectName(QStringLiteral("Disclaim"));
+    setWindowTitle(QString::fromStdString(caption));
     setWindowFlag(Qt::Tool);
     lblInfo = new QLabel(this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));

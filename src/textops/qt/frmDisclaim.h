@@ -3,6 +3,8 @@
 // it goes near a machine. "Don't show this again" switches it off.
 #include <QDialog>
 
+#include <string>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -10,7 +12,8 @@ class QPushButton;
 class TDisclaim : public QDialog {
     Q_OBJECT
 public:
-    explicit TDisclaim(QWidget* owner);
+    // caption: the program's caption, which its boxes carry.
+    TDisclaim(QWidget* owner, const std::string& caption);
     void FormShow();
 
     QLabel* Image1 = nullptr;
