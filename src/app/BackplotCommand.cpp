@@ -183,6 +183,10 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
     if (frame.backplotOnly) QTimer::singleShot(0, &frame, [&frame] { frame.mnuFExitClick(); });
   });
   plot->ShowLaidOut();
+  // Opened from the menu, the window is in front with the keys: typing no
+  // longer goes into the program behind it.
+  plot->raise();
+  plot->activateWindow();
   return plot;
 }
 

@@ -8,6 +8,7 @@
 #include "analysis/qt/frmAbsIncL.h"
 
 #include "app/ChildDocWindow.h"
+#include "backplot/frmBPlot.h"
 #include "app/qt/frmCNCRef.h"
 #include "app/qt/frmSearchInFiles.h"
 #include "calc/qt/frmCalcGeo.h"
@@ -140,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ToolWindow{"SearchForFiles", "mnuFSearchInFiles",
                                  [] { return static_cast<QWidget*>(searchInFiles1); }, "", ""},
                       ToolWindow{"CncReference", "mnuHelpReference", [] { return static_cast<QWidget*>(CNCRef); },
-                                 "", ""}),
+                                 "", ""},
+                      ToolWindow{"Backplot", "mnuABPlot", [] { return static_cast<QWidget*>(TBPlot::BPlot); }, "",
+                                 ""}),
     [](const ::testing::TestParamInfo<ToolWindow>& i) { return std::string(i.param.name); });
 
 // Shift+Alt+arrows select a column; Ctrl+X (or Ctrl+C) and Ctrl+V at the

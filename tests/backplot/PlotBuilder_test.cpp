@@ -589,7 +589,8 @@ TEST(PlotBuilder, WalkAlongTheReadGivesThePlotOfTheWholeStream) {
 
 // A read that ends without a plot after the walk had taken records from it
 // (stopped by the user, or an alarm of the program) leaves the last plot's
-// points; the tool list and the messages start afresh as with any build.
+// points. A stopped build leaves the whole last plot, its tool list too; after
+// an alarm the tool list starts afresh as with any build.
 TEST(PlotBuilder, ReadEndingWithoutAPlotKeepsTheLastPlotAlsoAfterTheWalkBegan) {
   struct StopAt : platform::ProgressSink {
     bool Report(int percent) override { return percent < 40; }
@@ -619,6 +620,6 @@ TEST(PlotBuilder, ReadEndingWithoutAPlotKeepsTheLastPlotAlsoAfterTheWalkBegan) {
     Plot(run, c.text, o);
     EXPECT_EQ(run.result, c.result);
     ExpectSamePoints(run.data, kept);
-    EXPECT_EQ(run.data.tools.Count(), 1);
+    EXPECT_EQ(run.data.tools.Count(), c.result == BuildResult::Cancelled ? kept.tools.Count() : 1);
   }
 }

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <filesystem>
