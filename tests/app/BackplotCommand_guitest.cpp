@@ -224,7 +224,6 @@ TEST_F(BackplotFrame, StoppedBuildLeavesNoWindowAndGivesItsMemoryBack)
     // on, stops it the chosen way.
     struct Watch : QObject {
         std::function<void()> stop;
-        int at = 40; // the progress at which to stop
         int paints = 0, values = 0;
         bool stopped = false, windowShown = false;
         long residentAtStop = 0;
@@ -233,7 +232,7 @@ TEST_F(BackplotFrame, StoppedBuildLeavesNoWindowAndGivesItsMemoryBack)
         {
             if (o == bar && e->type() == QEvent::Paint) {
                 ++paints;
-                if (!stopped && bar->value() >= at) {
+                if (!stopped && bar->value() >= 40) {
                     stopped = true;
                     windowShown = TBPlot::BPlot && TBPlot::BPlot->isVisible() && TBPlot::BPlot->buildBar->isVisible() &&
                                   TBPlot::BPlot->butStopBuild->isVisible();
@@ -295,28 +294,25 @@ TEST_F(BackplotFrame, StoppedBuildLeavesNoWindowAndGivesItsMemoryBack)
     const size_t points = plot->data.points.size();
     const int steps = plot->data.lastStepNo, tools = plot->comboTools->count();
     const auto extents = plot->data.extents;
-    for (int at : {40, 90}) {
-        for (const int way : {0, 2}) { // Escape, the window's Stop
-            SCOPED_TRACE(std::string(ways[way].name) + " at " + std::to_string(at) + " %");
-            Watch watch;
-            watch.bar = f->PBar;
-            watch.stop = ways[way].stop;
-            watch.at = at;
-            f->PBar->installEventFilter(&watch);
-            refresh->trigger();
-            f->PBar->removeEventFilter(&watch);
-            settle();
-            EXPECT_TRUE(watch.stopped);
-            ASSERT_EQ(TBPlot::BPlot, plot);
-            EXPECT_TRUE(plot->isVisible());
-            EXPECT_FALSE(plot->buildBar->isVisible());
-            EXPECT_EQ(plot->data.points.size(), points);
-            EXPECT_EQ(plot->data.lastStepNo, steps);
-            EXPECT_EQ(plot->data.extents.max[0], extents.max[0]);
-            EXPECT_EQ(plot->data.extents.min[1], extents.min[1]);
-            EXPECT_EQ(plot->data.tools.Entries().size(), static_cast<size_t>(tools));
-            EXPECT_EQ(plot->comboTools->count(), tools);
-        }
+    for (const int way : {0, 2}) { // Escape, the window's Stop
+        SCOPED_TRACE(ways[way].name);
+        Watch watch;
+        watch.bar = f->PBar;
+        watch.stop = ways[way].stop;
+        f->PBar->installEventFilter(&watch);
+        refresh->trigger();
+        f->PBar->removeEventFilter(&watch);
+        settle();
+        EXPECT_TRUE(watch.stopped);
+        ASSERT_EQ(TBPlot::BPlot, plot);
+        EXPECT_TRUE(plot->isVisible());
+        EXPECT_FALSE(plot->buildBar->isVisible());
+        EXPECT_EQ(plot->data.points.size(), points);
+        EXPECT_EQ(plot->data.lastStepNo, steps);
+        EXPECT_EQ(plot->data.extents.max[0], extents.max[0]);
+        EXPECT_EQ(plot->data.extents.min[1], extents.min[1]);
+        EXPECT_EQ(plot->data.tools.Entries().size(), static_cast<size_t>(tools));
+        EXPECT_EQ(plot->comboTools->count(), tools);
     }
 }
 

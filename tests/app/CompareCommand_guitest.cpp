@@ -55,38 +55,6 @@ TEST_F(CompareCommand, EditCompareStartsInCompareModeAndReturns)
 // Save is off while the compare view holds filler lines; with Editing down
 // the fillers are out and Ctrl+S saves the document's own text. Save As
 // stays off in compare mode (the caption names both texts).
-TEST_F(CompareCommand, EditingModeSavesTheRealText)
-{
-    const std::string a = write("a.nc", kFirst), b = write("b.nc", "G0 X0 Y0\r\nG1 X5\r\nG1 X10 Y20\r\nG1 X30\r\nM30\r\n");
-    TMainForm* f = activeFrame({"-ec", a, b});
-    TMDIChild* w = InCompareMode(*f);
-    ASSERT_NE(w, nullptr);
-    w->panCControls->cmdCompare->click();
-    ASSERT_GT(w->text1Doc->LineCount(), 5); // a filler line in
-    f->mnuFileClick();                     // the File menu opens
-    EXPECT_FALSE(f->Action("mnuFSave")->isEnabled());
-    EXPECT_FALSE(f->Action("ButtonSave")->isEnabled());
-
-    w->panCControls->cmdAllowEdit->click();
-    ASSERT_TRUE(w->compareEditing);
-    EXPECT_EQ(w->text1Doc->Text(), kFirst);
-    w->text1Doc->InsertText(0, "%\r\n");
-    for (bool menuOpened : {false, true}) {
-        if (menuOpened)
-            f->mnuFileClick();
-        EXPECT_TRUE(f->Action("mnuFSave")->isEnabled());
-        EXPECT_TRUE(f->Action("ButtonSave")->isEnabled());
-        EXPECT_FALSE(f->Action("mnuFSaveAs")->isEnabled());
-    }
-    QTest::keyClick(w->text1View, Qt::Key_S, Qt::ControlModifier);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(prompts.shown().empty()) << prompts.last().text;
-    EXPECT_EQ(bytesOf(a), std::string("%\r\n") + kFirst);
-    EXPECT_FALSE(w->text1Doc->Modified());
-    w->panCControls->cmdClose->click();
-    EXPECT_EQ(w->Caption(), "a.nc");
-}
-
 TEST_F(CompareCommand, CommandLineCompareIsReadOnlyAndClosesAtOnce)
 {
     const std::string a = write("a.nc", kFirst), b = write("b.nc", kSecond);

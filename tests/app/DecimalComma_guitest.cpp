@@ -127,8 +127,7 @@ TEST_F(DecimalComma, AnalysisRapidRateAndTable)
     TMainForm* f = Opened("G90 G17\r\nG0 X0. Y0.\r\nG0 X1505.\r\nG1 Y3.5 F100.\r\nM30\r\n");
     std::string rapidTime, shownRate;
     QStringList cells;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<TAnalysis*>(QApplication::activeModalWidget());
+    testwait::WhenModal<TAnalysis>([&](TAnalysis* dialog) {
         ASSERT_NE(dialog, nullptr);
         auto* grid = Field<QTableWidget>(dialog, "StringGridGAminmax");
         for (int r = 1; r < grid->rowCount(); ++r)
@@ -139,7 +138,7 @@ TEST_F(DecimalComma, AnalysisRapidRateAndTable)
         QTest::keyClicks(rate, "150.5");
         shownRate = rate->text().toStdString();
         QTest::mouseClick(Field<QPushButton>(dialog, "cmdRecalcTime"), Qt::LeftButton);
-        rapidTime = Field<QLabel>(dialog, "lblRapidTimeOut")->text().toStdString();
+        rapidTime = Field<QLabel>(dialog, "lblRapidTimeOut")->text().trimmed().toStdString();
         dialog->reject();
     });
     f->Action("mnuAGeneral")->trigger();
