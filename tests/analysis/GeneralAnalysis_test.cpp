@@ -311,12 +311,13 @@ namespace {
 // three quarters, a quarter circle of radius 5; at the cycle's F50 the last
 // half circle of radius 2.5 x sqrt 2; the rapid from (-5, -5) to (5, 5); the
 // cycle from the initial level Z0 up to R2 (2 / 100), down to Z-5 (7 / 50)
-// and back to Z0 (5 / 100).
+// and back to Z0 (5 / 100); the dwells of 1500 ms and 1.5 s, 0.025 minutes
+// each.
 TEST(GeneralAnalysis, DrillingCycleAfterAnArcIsAPositioningAndTheCycle) {
   const std::string text =
       "G90 G17 G21\r\nG0 X0 Y0 Z5.\r\nG1 Z0 F100.\r\nG1 X10.\r\nG3 X20. Y10. R10.\r\nG1 Y20.\r\n"
       "G3 X10. Y30. I-10. J0.\r\nG1 X0.\r\nG2 X-10. Y20. I0. J-10.\r\nG1 Y0.\r\nG3 X-5. Y-5. I5. J0.\r\n"
-      "G81 X5. Y5. Z-5. R2. F50.\r\nG80\r\nG2 X10. Y0. I2.5 J-2.5\r\nM30\r\n";
+      "G81 X5. Y5. Z-5. R2. F50.\r\nG80\r\nG4 P1500\r\nG4 X1.5\r\nG2 X10. Y0. I2.5 J-2.5\r\nM30\r\n";
   const AnalysisReport r = Analyse(text);
   const double pi = 3.1415926;  // the estimate's own
   const double quarters10 = 5 * pi * 10 / 2, quarter5 = pi * 5 / 2, half = pi * 2.5 * std::sqrt(2.0);
@@ -328,10 +329,11 @@ TEST(GeneralAnalysis, DrillingCycleAfterAnArcIsAPositioningAndTheCycle) {
   EXPECT_NEAR(r.time.arcTime, (quarters10 + quarter5) / 100 + half / 50, 1e-6);
   EXPECT_NEAR(r.time.rapidDist, std::sqrt(200.0), 1e-9);
   EXPECT_NEAR(r.time.rapidTime, std::sqrt(200.0) / 100, 1e-9);
-  EXPECT_NEAR(r.time.cycleTime, 0.02 + 0.14 + 0.05, 1e-9);
-  const double total = 0.55 + (quarters10 + quarter5) / 100 + half / 50 + std::sqrt(200.0) / 100 + 0.21;
+  EXPECT_NEAR(r.time.cycleTime, 0.02 + 0.14 + 0.05 + 0.025 + 0.025, 1e-9);
+  const double total = 0.55 + (quarters10 + quarter5) / 100 + half / 50 + std::sqrt(200.0) / 100 + 0.26;
   EXPECT_NEAR(r.time.MillTotal(), total, 1e-6);
-  EXPECT_EQ(r.timeTexts.cycleTime, "      0.2");
+  EXPECT_EQ(r.timeTexts.millTotal.substr(0, 9), Fixed("%9.3f", total, '.'));
+  EXPECT_EQ(r.timeTexts.cycleTime, "      0.3");
   // The extents are the written ones: no arc about (0, -5) through the hole.
   EXPECT_EQ(Row(r, 'X')->minText, "-10.00000");
   EXPECT_EQ(Row(r, 'X')->minLine, 8);
