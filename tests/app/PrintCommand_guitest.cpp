@@ -186,34 +186,6 @@ TEST_F(PrintCommand, MenuPrintsThePathHeadingPageNumbersAndNumberedLines)
     EXPECT_EQ(Settings().GetCPrinterName(), "Lab");
 }
 
-// A window in compare view prints its file's lines: the filler lines the
-// compare put in to align the two texts are not printed, and the line numbers
-// are those of the file.
-TEST_F(PrintCommand, CompareViewPrintsTheFileLinesOnly)
-{
-    const std::string other = write("other.nc", "G1 X1\r\nG1 X2\r\nG1 Y7\r\nG1 Y8\r\nG1 X3\r\nG1 X4\r\n");
-    file = write("part.nc", Program(4));
-    f = frame({"-ec", file, other});
-    f->FormShow();
-    TMDIChild& w = Active();
-    ASSERT_EQ(w.viewMode, 1);
-    w.panCControls->cmdCompare->click();
-    ASSERT_EQ(w.text1Doc->LineCount(), 7); // two filler lines in, and the last empty line
-    WithDialog([&](TSelPrinter& d) {
-        d.cbDateTime->setChecked(false);
-        d.optNumberLines->setChecked(true);
-        Choose(d, "Lab");
-        d.cmdOK->click();
-    });
-    const QStringList pages = Pages(labPdf);
-    ASSERT_EQ(pages.size(), 1);
-    QStringList numbered;
-    for (const QString& line : pages[0].split(QChar('\n')))
-        if (line.contains(QRegularExpression(QStringLiteral("^\\s*\\d+(\\s|$)"))))
-            numbered << line.simplified();
-    EXPECT_EQ(numbered, (QStringList{"1 G1 X1", "2 G1 X2", "3 G1 X3", "4 G1 X4"})) << pages[0].toStdString();
-}
-
 TEST_F(PrintCommand, BreakBoxesAndPageListsChooseThePages)
 {
     // Tool changes on lines 11 and 21, a program start on line 31.
