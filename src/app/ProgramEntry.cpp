@@ -6,6 +6,7 @@
 #include "app/frmBase.h"
 #include "platform/CommandLine.h"
 #include "platform/Folders.h"
+#include "platform/PromptLog.h"
 #include "platform/Prompter.h"
 #include "platform/qt/GlFormat.h"
 #include "platform/qt/QtPrompter.h"
@@ -14,7 +15,9 @@
 
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <exception>
+#include <optional>
 #include <unistd.h>
 
 std::string HandOverPayload(const std::vector<std::string>& fileArgs, const std::string& workingDir)
@@ -59,7 +62,11 @@ int run(TessikApplication& app)
     // once there is one.
     platform::QtPrompter qtPrompter;
     qtPrompter.setDefaultCaption(TMainForm::kMessageCaption);
-    platform::ScopedPrompter usePrompter(qtPrompter);
+    // A test that runs the program reads what it was told from this file.
+    std::optional<platform::PromptLog> log;
+    if (const char* file = std::getenv("TESSIK_PROMPT_LOG"); file && *file)
+        log.emplace(qtPrompter, file, TMainForm::kMessageCaption);
+    platform::ScopedPrompter usePrompter(log ? static_cast<platform::Prompter&>(*log) : qtPrompter);
     TMainForm frame;
     qtPrompter.setOwner(&frame);
     frame.show();

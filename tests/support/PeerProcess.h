@@ -44,6 +44,8 @@ public:
     PeerProcess& operator=(const PeerProcess&) = delete;
 
     bool Started() const { return pid_ > 0 || status_ >= 0; }
+    // The peer's process id while it runs (-1 once it has ended).
+    pid_t Pid() const { return pid_; }
     bool Running() { return pid_ > 0 && !Ended(false); }
 
     // Sends `sig` to the peer and all it started and waits for the peer to end;
