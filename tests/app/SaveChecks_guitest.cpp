@@ -21,8 +21,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -353,26 +359,103 @@ TEST_F(SaveChecks, AFileDeletedWhileOpenIsSavedOnlyAfterAQuestion)
     EXPECT_FALSE(w->Document().Modified());
 }
 
+// A folder where no file can be made, for as long as it lives: read-only for
+// a user, immutable for the superuser (who may write into any folder whose
+// mode forbids it). Empty reason() when the file system cannot make one.
+class LockedFolder {
+public:
+    explicit LockedFolder(std::string folder) : folder_(std::move(folder))
+    {
+        if (::geteuid() != 0) {
+            locked_ = ::chmod(folder_.c_str(), 0555) == 0;
+        } else if (const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+            int flags = 0;
+            if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags |= FS_IMMUTABLE_FL;
+                locked_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+            }
+            ::close(fd);
+        }
+        // What the system says to a file made there.
+        const std::string probe = folder_ + "/probe";
+        const int fd = locked_ ? ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644) : -1;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
+        } else if (locked_) {
+            reason_ = std::strerror(errno);
+        }
+    }
+    ~LockedFolder()
+    {
+        if (::geteuid() != 0) {
+            ::chmod(folder_.c_str(), 0755);
+        } else if (const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+            int flags = 0;
+            if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            ::close(fd);
+        }
+    }
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string folder_;
+    bool locked_ = false;
+    std::string reason_;
+};
+
 // A save into a folder where no file can be made names the file and the
-// reason under the program's caption; a full file system is an error.
+// reason under the program's caption, as an error.
 TEST_F(SaveChecks, ASaveThatCannotBeMadeSaysWhichFileAndWhy)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write into any folder";
     const std::string folder = path("locked");
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     const std::string p = folder + "/prog.nc";
     write("locked/prog.nc", "N10\r\n");
-    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     TMainForm* f = activeFrame();
     DocWindow* w = openThroughMenu(*f, p);
     type(*w, "N5 ");
-    key(*w, Qt::Key_S, Qt::ControlModifier);
-    ::chmod(folder.c_str(), 0755);
+    {
+        LockedFolder locked(folder);
+        if (locked.reason().empty()) {
+            GTEST_SKIP() << "this file system makes no folder where the superuser cannot make a file";
+        }
+        key(*w, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(messages(), 1u);
+        EXPECT_EQ(prompts.last().caption, "Zolt Tessik");
+        EXPECT_EQ(prompts.last().icon, platform::Icon::Error);
+        EXPECT_EQ(prompts.last().text,
+                  "Unable to save " + p + "\nA file cannot be made in its folder " + folder + "/: " + locked.reason());
+    }
+    EXPECT_EQ(bytesOf(p), "N10\r\n");
+    EXPECT_TRUE(w->Document().Modified());
+}
+
+// Save As into a file system without a free block (/proc has none): "Not
+// enough space to save file", under the program's caption, as an error;
+// the window keeps its name and its edit.
+TEST_F(SaveChecks, NotEnoughSpaceIsAnError)
+{
+    struct statvfs vfs {};
+    ASSERT_EQ(::statvfs("/proc", &vfs), 0);
+    ASSERT_EQ(vfs.f_bavail, 0u) << "/proc shows free blocks here";
+    const std::string p = write("prog.nc", "N10\r\n");
+    TMainForm* f = activeFrame();
+    DocWindow* w = openThroughMenu(*f, p);
+    type(*w, "N5 ");
+    prompts.pickFiles({"/proc/tessik-prog.nc"});
+    f->Action("mnuFSaveAs")->trigger();
+    ASSERT_EQ(messages(), 1u);
     EXPECT_EQ(prompts.last().caption, "Zolt Tessik");
     EXPECT_EQ(prompts.last().icon, platform::Icon::Error);
-    EXPECT_EQ(prompts.last().text,
-              "Unable to save " + p + "\nA file cannot be made in its folder " + folder + ": Permission denied");
+    EXPECT_EQ(prompts.last().text, "Not enough space to save file");
+    EXPECT_EQ(w->FileName(), p);
+    EXPECT_TRUE(w->Document().Modified());
     EXPECT_EQ(bytesOf(p), "N10\r\n");
 }
 
