@@ -4,7 +4,8 @@
 // the points drawn and the peak memory the build added beyond the record
 // stream, per drawn point, and a checksum of the points (every field), which
 // must not change when the build gets faster; the replay's walk to a
-// breakpoint on the last block drawn. Last, the read and the walk
+// breakpoint on the last block drawn; reading every point back (the arcs'
+// points made again, as the picture takes them). Last, the read and the walk
 // together as the backplot window makes them (the walk taking the records as
 // they are written), with the checksum of their points. On a virtual machine, filling
 // fresh memory (the kernel zeroing pages) is most of a first build's time.
@@ -106,6 +107,29 @@ uint64_t PointsChecksum(const backplot::PlotData& data) {
   return sum.h;
 }
 
+// Reads every point's X, Y and Z back in order, as the scene arrays take
+// them (straight points from the list, an arc's made again from its
+// parameters); returns their sum, so that the reading is not left out.
+double ReadPointsBack(const backplot::PointList& points) {
+  double sum = 0;
+  points.ForEachRun(
+      0,
+      [&](size_t, const backplot::PointList::Core* core, size_t n) {
+        for (size_t j = 0; j < n; ++j) sum += core[j].X + core[j].Y + core[j].Z;
+        return true;
+      },
+      [&](const backplot::PointList::Arc& arc) {
+        backplot::PointList::ArcWalker walk(arc);
+        while (walk.Made() < arc.count) {
+          double p[3];
+          walk.Next(p);
+          sum += p[0] + p[1] + p[2];
+        }
+        return true;
+      });
+  return sum;
+}
+
 // Reads and builds one program; returns the reader's result.
 int Measure(const std::string& name, const std::string& text, int againRounds) {
   interp::TextLineSource source(text);
@@ -181,6 +205,21 @@ int Measure(const std::string& name, const std::string& text, int againRounds) {
   // Two builds of one program give one sum: compare it across versions.
   const uint64_t sum = PointsChecksum(data);
   std::printf("points checksum: %016llx\n", static_cast<unsigned long long>(sum));
+
+  // Reading the points back costs what making the arcs' points again costs
+  // (the best of the rounds).
+  {
+    double best = 1e9, bestCpu = 1e9, sum = 0;
+    for (int round = 0; round < std::max(againRounds, 3); ++round) {
+      t0 = std::chrono::steady_clock::now();
+      const double thread0 = ThreadCpuSeconds();
+      sum = ReadPointsBack(data.points);
+      best = std::min(best, Seconds(t0));
+      bestCpu = std::min(bestCpu, ThreadCpuSeconds() - thread0);
+    }
+    std::printf("read the points back: %.1f ms (processor %.1f ms; best of %d), %zu arcs (sum %.6g)\n", best * 1e3,
+                bestCpu * 1e3, std::max(againRounds, 3), data.points.ArcCount(), sum);
+  }
 
   // The replay's Forward to next breakpoint with one on the last block
   // drawn walks the whole plot (the best of 5).

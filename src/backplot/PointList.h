@@ -33,8 +33,8 @@ class PointList {
   // An arc of `count` points from index `start` on. Its point k (0 to
   // count - 2) lies k + 1 angle steps from the start angle around the centre,
   // the axial coordinate stepping evenly; the last point is the exact end.
-  // The angle is summed step by step and brought into 0 .. `turn` after each,
-  // as the points were first made, so every point comes out the same.
+  // The angle is summed step by step and brought into 0 .. `turn` after each;
+  // see ArcWalker for how a point's place on the circle follows from it.
   struct Arc {
     double c1, c2, r;            // centre and radius in the plane (program coordinates)
     double angle0, angleStep;    // radians: the start angle, the signed step
@@ -57,8 +57,18 @@ class PointList {
 
   // Makes an arc's points in order: Next gives the next point's X, Y, Z;
   // Skip passes one without working it out.
+  //
+  // A point's unit vector on the circle is the cosine and sine of its summed
+  // angle at every kAnchor-th point (k = 0, 4, 8, ...) and at the first point
+  // after the angle wraps (the wrap is `turn`, not quite a full circle);
+  // a point between takes the one before it turned by the step. So a point
+  // is always made from its anchor by the same turns, however it is reached
+  // (in order, after skips, alone), and comes out the same bit for bit; the
+  // turns stray from the summed angle's cosine and sine by a few units in the
+  // last place of a double, far below the float precision of the picture.
   class ArcWalker {
    public:
+    static constexpr uint32_t kAnchor = 4;
     explicit ArcWalker(const Arc& arc) : a_(&arc), angle_(arc.angle0), axial_(arc.axial0) {}
     uint32_t Made() const { return k_; }
     const Arc& Of() const { return *a_; }
@@ -69,15 +79,30 @@ class PointList {
     void Next(double xyz[3]);
 
    private:
+    static constexpr uint32_t kNoPoint = UINT32_MAX;
+    // Point k_'s angle and axial coordinate; notes an anchor.
     void Step() {
       angle_ += a_->angleStep;
-      if (angle_ > a_->turn) angle_ -= a_->turn;
-      if (angle_ < 0) angle_ += a_->turn;
+      bool wrapped = false;
+      if (angle_ > a_->turn) angle_ -= a_->turn, wrapped = true;
+      if (angle_ < 0) angle_ += a_->turn, wrapped = true;
       axial_ += a_->axialStep;
+      if (k_ % kAnchor == 0 || wrapped) anchor_ = k_, anchorAngle_ = angle_;
+    }
+    // Point k_'s unit vector into (c_, s_).
+    void Place();
+    void Turn() {
+      const double c = c_ * turnC_ - s_ * turnS_;
+      s_ = s_ * turnC_ + c_ * turnS_;
+      c_ = c;
     }
     const Arc* a_;
     double angle_, axial_;
-    uint32_t k_ = 0;
+    double anchorAngle_ = 0;
+    double c_ = 0, s_ = 0;          // the unit vector of point `held_`
+    double turnC_ = 0, turnS_ = 0;  // cosine and sine of the step, once needed
+    uint32_t k_ = 0, anchor_ = 0, held_ = kNoPoint;
+    bool haveTurn_ = false;
   };
 
   size_t size() const { return size_; }
@@ -193,13 +218,35 @@ class PointList {
   size_t size_ = 0;
 };
 
+inline void PointList::ArcWalker::Place() {
+  if (anchor_ == k_) {
+    c_ = std::cos(angle_);
+    s_ = std::sin(angle_);
+  } else {
+    if (!haveTurn_) {
+      turnC_ = std::cos(a_->angleStep);
+      turnS_ = std::sin(a_->angleStep);
+      haveTurn_ = true;
+    }
+    if (held_ != k_ - 1) {
+      // Reached by skips: from the anchor.
+      c_ = std::cos(anchorAngle_);
+      s_ = std::sin(anchorAngle_);
+      for (uint32_t j = anchor_ + 1; j < k_; ++j) Turn();
+    }
+    Turn();
+  }
+  held_ = k_;
+}
+
 inline void PointList::ArcWalker::Next(double xyz[3]) {
   const Arc& a = *a_;
   double plane[3];
   if (k_ + 1 < a.count) {
     Step();
-    plane[0] = a.c1 + a.r * std::cos(angle_);
-    plane[1] = a.c2 + a.r * std::sin(angle_);
+    Place();
+    plane[0] = a.c1 + a.r * c_;
+    plane[1] = a.c2 + a.r * s_;
     plane[2] = axial_;
   } else {
     plane[0] = a.e1;

@@ -11,6 +11,7 @@
 
 #include "backplot/ArcInterpolation.h"
 #include "backplot/DrawableRecord.h"
+#include "backplot/PlotScene.h"
 #include "ncwords/Geometry.h"
 #include "PlotHelper.h"
 
@@ -189,8 +190,11 @@ TEST(ArcInterpolation, TiltedArcMarksItsFirstAndLastPointAndTakesTheShift) {
 
 // The rule of an arc's points, stated plainly: the angle summed step by step
 // (kept within 0 .. 360 degrees after each), the axial coordinate likewise,
-// then the exact end.
-std::vector<std::array<double, 3>> RulePoints(const ArcMove& arc, const Offset3& shift) {
+// then the exact end. A point's place on the circle is the cosine and sine
+// of its angle at every fourth point and after the angle wraps, and the point
+// before it turned by one step otherwise; `exact` takes them all from the
+// angle instead.
+std::vector<std::array<double, 3>> RulePoints(const ArcMove& arc, const Offset3& shift, bool exact = false) {
   const int f = arc.plane == 18 ? 2 : arc.plane == 19 ? 1 : 0, g = arc.plane == 18 ? 0 : arc.plane == 19 ? 2 : 1,
             h = 3 - f - g;
   const double c1 = arc.centre[f], c2 = arc.centre[g];
@@ -201,15 +205,25 @@ std::vector<std::array<double, 3>> RulePoints(const ArcMove& arc, const Offset3&
   const double axialStep = arc.end[h] != arc.start[h] ? (arc.end[h] - arc.start[h]) / st.count : 0;
   double angle = a0 * kDegToRad, axial = arc.start[h];
   const double shiftXyz[3] = {shift.X, shift.Y, shift.Z};
+  const double step = (arc.motion == 2 ? -st.step : st.step) * kDegToRad;
+  double c = 0, s = 0;
   std::vector<std::array<double, 3>> out;
   for (int k = 1; k <= st.count + 1; ++k) {
     double v[3];
     if (k <= st.count) {
-      angle += (arc.motion == 2 ? -st.step : st.step) * kDegToRad;
-      if (angle > 360 * kDegToRad) angle -= 360 * kDegToRad;
-      if (angle < 0) angle += 360 * kDegToRad;
+      angle += step;
+      bool wrapped = false;
+      if (angle > 360 * kDegToRad) angle -= 360 * kDegToRad, wrapped = true;
+      if (angle < 0) angle += 360 * kDegToRad, wrapped = true;
       axial += axialStep;
-      v[f] = c1 + r * std::cos(angle), v[g] = c2 + r * std::sin(angle), v[h] = axial;
+      if (exact || (k - 1) % 4 == 0 || wrapped) {
+        c = std::cos(angle), s = std::sin(angle);
+      } else {
+        const double turned = c * std::cos(step) - s * std::sin(step);
+        s = s * std::cos(step) + c * std::sin(step);
+        c = turned;
+      }
+      v[f] = c1 + r * c, v[g] = c2 + r * s, v[h] = axial;
     } else {
       v[f] = arc.end[f], v[g] = arc.end[g], v[h] = arc.end[h];
     }
@@ -222,7 +236,9 @@ std::vector<std::array<double, 3>> RulePoints(const ArcMove& arc, const Offset3&
 // fraction of a degree to two turns, helical and flat, far from the origin:
 // the list keeps only each arc's parameters, yet every point read back (in
 // order, backwards, or one alone) is the rule's, bit for bit, and the box is
-// the one all the points give.
+// the one all the points give. The turned points lie within a few units in
+// the last place of the ones the cosine and sine of each angle give, and the
+// picture's floats of the two are the same.
 TEST(ArcInterpolation, PointsAreMadeAgainBitForBitAndTheBoxIsTheirs) {
   std::mt19937 random(12345);
   std::uniform_real_distribution<double> unit(0, 1);
@@ -251,6 +267,13 @@ TEST(ArcInterpolation, PointsAreMadeAgainBitForBitAndTheBoxIsTheirs) {
     const Offset3 shift{unit(random), -unit(random), 0};
     const auto rule = RulePoints(arc, shift);
     ASSERT_EQ(AddArcPoints(arc, PlotPoint{}, shift, list, ext), static_cast<int>(rule.size())) << "arc " << i;
+    const auto exact = RulePoints(arc, shift, true);
+    for (size_t k = 0; k < rule.size(); ++k)
+      for (int c = 0; c < 3; ++c) {
+        const double scale = std::fabs(exact[k][c]) + r;
+        EXPECT_LE(std::fabs(rule[k][c] - exact[k][c]), 1e-13 * scale) << "arc " << i << " point " << k;
+        EXPECT_EQ(VertexFloat(rule[k][c]), VertexFloat(exact[k][c])) << "arc " << i << " point " << k;
+      }
     all.insert(all.end(), rule.begin(), rule.end());
     arcPoint.insert(arcPoint.end(), rule.size(), true);
     list.push_back(PlotPoint{});  // a straight point between arcs
