@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,14 +51,19 @@ inline BenchProgram ReadBenchProgram(int argc, char** argv, const std::function<
 
 // Runs the event loop until `done` holds or the time-out passes; false on
 // the time-out.
+// The wait sleeps in the event loop until an event comes (a 1 ms tick at
+// least), so it adds no spinning to the processor time a bench measures.
 inline bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer t;
     t.start();
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.start(1);
     while (!done()) {
         if (t.elapsed() > timeoutMs)
             return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -21,7 +21,8 @@
 // for a user.
 // Each view command is timed ROUNDS times (default 5, the commands in turn):
 // the median and the fastest wall time, and the median CPU time of the
-// process (user + system, all threads: the software renderer's too).
+// process (user + system, all threads: the software renderer's too). With
+// -r 0 the bench ends after the first picture (for a profile of the start).
 // --busy N runs N busy loops (see BusyLoops.h) beside the measured process
 // from before the program opens until the bench ends.
 // Run under xvfb-run -a -s "-screen 0 1600x1000x24"; the settings live in a
@@ -94,7 +95,7 @@ int main(int argc, char** argv)
         if (a == "-n" && i + 1 < argc)
             lines = std::atol(argv[++i]);
         else if (a == "-r" && i + 1 < argc)
-            rounds = std::max(1, std::atoi(argv[++i]));
+            rounds = std::max(0, std::atoi(argv[++i]));
         else if (a == "-j" && i + 1 < argc)
             helpers = std::max(0, std::atoi(argv[++i]));
         else if (a == "-p" && i + 1 < argc)
@@ -209,6 +210,10 @@ int main(int argc, char** argv)
             return idle.elapsed() > 1000;
         }, 2000);
         std::printf("settled after the picture: %ld more frames in 1 s (at%s)\n", frames - first, when.c_str());
+    }
+    if (rounds == 0) {
+        delete TBPlot::BPlot;
+        return 0;
     }
 
     // One view command: the time until its picture has been swapped.
