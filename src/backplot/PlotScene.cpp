@@ -228,6 +228,14 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
   reserve(out.lineColors, moves * 2);
   reserve(out.lineMoves, moves);
   reserve(out.blocks, moves);
+  // The arc pieces, the step runs (a run a block) and the rapids grow as
+  // the walk goes: reserved at their most, only the pages they fill are
+  // touched, where doubling would fill fresh memory again at every step.
+  reserve(out.arcs, std::min(moves, data.points.ArcCount()));
+  reserve(out.stepRuns, moves);
+  reserve(out.rapids, moves * 6);
+  reserve(out.rapidColors, moves * 2);
+  reserve(out.rapidMoves, moves);
   auto room = [](auto& v) {
     return platform::PrefaultAhead::Range{v.data(), v.capacity() * sizeof(v[0])};
   };

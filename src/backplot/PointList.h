@@ -212,9 +212,14 @@ class PointList {
   // The last arc starting at or before point i; ArcCount() when none does.
   size_t ArcBefore(size_t i) const;
 
+  // Chunks of a huge page each (the list's default): a chunk of 1 MB or
+  // more comes from the large block allocator, on huge pages and warmed
+  // ahead by the build's BlockWarmer, where a smaller one came from the heap
+  // and took a page fault every 4 KB (a million-block program fills some
+  // 100 MB of states and arcs).
   ChunkedList<Core> core_;
-  ChunkedList<State, size_t{1} << 20> states_;
-  ChunkedList<Arc, size_t{1} << 20> arcs_;
+  ChunkedList<State> states_;
+  ChunkedList<Arc> arcs_;
   size_t size_ = 0;
 };
 
