@@ -1,6 +1,9 @@
 #include "backplot/PointList.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace backplot {
 
@@ -21,8 +24,20 @@ PointList::Core PointList::Arc::CoreOf(uint32_t k, const double xyz[3]) const {
 uint32_t PointList::StateOf(const PlotPoint& p) {
   const State s{p.U, p.V, p.W, p.A, p.B, p.C, p.Tool, p.Feed, p.Speed};
   // Bitwise comparison: NaN equals itself, and -0.0 stays apart from 0.0.
-  if (states_.empty() || std::memcmp(&states_.back(), &s, sizeof s) != 0) states_.push_back(s);
-  return static_cast<uint32_t>(states_.size() - 1);
+  if (!states_.empty() && std::memcmp(&states_.back(), &s, sizeof s) == 0)
+    return static_cast<uint32_t>(states_.size() - 1);
+  uint64_t h = 0;
+  for (const double v : {s.U, s.V, s.W, s.A, s.B, s.C, s.Tool, s.Feed, s.Speed}) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    h = (h ^ bits) * 0x9E3779B97F4A7C15ull;
+  }
+  uint32_t& slot = recent_[h >> 58];
+  static_assert(kRecentStates == 64);
+  if (slot != 0 && std::memcmp(&states_[slot - 1], &s, sizeof s) == 0) return slot - 1;
+  states_.push_back(s);
+  slot = static_cast<uint32_t>(states_.size());
+  return slot - 1;
 }
 
 void PointList::push_back(const PlotPoint& p) {
@@ -73,6 +88,7 @@ void PointList::clear() {
   states_.clear();
   arcs_.clear();
   size_ = 0;
+  std::fill(std::begin(recent_), std::end(recent_), 0u);
 }
 
 void PointList::shrink_to_fit() {

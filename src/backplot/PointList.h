@@ -136,6 +136,7 @@ class PointList {
   void ForEachRun(size_t from, Straight&& straight, ArcRun&& arc) const;
 
   size_t ArcCount() const { return arcs_.size(); }
+  size_t StateCount() const { return states_.size(); }
   size_t CoreCount() const { return core_.size(); }
   const Arc& ArcAt(size_t k) const { return arcs_[k]; }
 
@@ -221,6 +222,11 @@ class PointList {
   ChunkedList<State> states_;
   ChunkedList<Arc> arcs_;
   size_t size_ = 0;
+  // The states met lately, by a hash of their bytes (entry: index + 1, 0
+  // none): a state that comes back, as a program's few feeds and tools do
+  // block after block, takes its entry again instead of a new one.
+  static constexpr size_t kRecentStates = 64;
+  uint32_t recent_[kRecentStates] = {};
 };
 
 inline void PointList::ArcWalker::Place() {

@@ -410,6 +410,38 @@ TEST(PointList, SharesStatesAndKeepsEveryFieldAcrossChunks) {
   }
 }
 
+// Feeds and tools that come back block after block share their states; the
+// points read back bit for bit (0.0 and -0.0 stay apart, NaN stays NaN).
+TEST(PointList, StatesThatComeBackAreSharedAndReadBackBitForBit) {
+  const double feeds[] = {100, 250.5, 0.0, -0.0, std::nan(""), 100.0000001};
+  PointList list;
+  const size_t n = 60000;
+  for (size_t i = 0; i < n; ++i) {
+    PlotPoint p;
+    p.X = static_cast<double>(i);
+    p.Feed = feeds[(i + i / 6) % 6];
+    p.Tool = static_cast<double>(i / 20000);
+    list.push_back(p);
+  }
+  EXPECT_EQ(list.StateCount(), 6u * 3u);
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  size_t wrong = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const PlotPoint p = list[i];
+    if (!same(p.Feed, feeds[(i + i / 6) % 6]) || !same(p.Tool, static_cast<double>(i / 20000)) ||
+        !same(p.X, static_cast<double>(i)))
+      ++wrong;
+  }
+  EXPECT_EQ(wrong, 0u);
+  // A list cleared for the next build starts its states afresh.
+  list.clear();
+  PlotPoint q;
+  q.Feed = 250.5;
+  list.push_back(q);
+  EXPECT_EQ(list.StateCount(), 1u);
+  EXPECT_EQ(list[0].Feed, 250.5);
+}
+
 }  // namespace
 
 // A big first build fills its points with a helper touching memory ahead; a
