@@ -51,7 +51,7 @@ inline BenchProgram ReadBenchProgram(int argc, char** argv, const std::function<
 
 // Runs the event loop until `done` holds or the time-out passes; false on
 // the time-out.
-// The wait sleeps in the event loop until an event comes (a 1 ms tick at
+// The wait sleeps in the event loop until an event comes (a 5 ms tick at
 // least), so it adds no spinning to the processor time a bench measures.
 inline bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
@@ -59,7 +59,7 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     t.start();
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
-    tick.start(1);
+    tick.start(5);
     while (!done()) {
         if (t.elapsed() > timeoutMs)
             return false;

@@ -119,12 +119,14 @@ void PlotBuilder::Init(const PlotWalkInput& in) {
   toolImages_.clear();
   taking_ = true;
   // A big first build fills hundreds of megabytes of fresh memory: a helper
-  // touches the next blocks while the walk fills the current one.
+  // touches the next blocks while the walk fills the current one. It keeps
+  // few ready (the walk takes a block while the helper touches several):
+  // what is left ready at the end was touched for nothing.
   const size_t expected = in.records.empty() ? in.expectedRecords : in.records.size();
   const bool bigFirstBuild =
       expected >= 100000 && data_.points.CapacityBytes() < expected * sizeof(PointList::Core);
   warmer_.reset();
-  if (bigFirstBuild) warmer_.emplace(16);
+  if (bigFirstBuild) warmer_.emplace(4);
 }
 
 bool PlotBuilder::Take(std::span<const neutralformatRec> records, size_t first, platform::ProgressSink* progress) {

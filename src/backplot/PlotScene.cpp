@@ -216,17 +216,19 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
   int toolType = 0;
 
   // The moves become line pairs and arc pieces: room for one each of the
-  // straight points and the arcs.
+  // straight points and the arcs; the line pairs (filled ahead, see below)
+  // come from the straight points, the arcs' moves going into pieces.
   const size_t moves = std::min(n - 1 - first, data.points.CoreCount() + data.points.ArcCount());
+  const size_t straight = std::min(moves, data.points.CoreCount());
   // Tens of megabytes for a big plot, filled once from start to end: on huge
   // pages they take a fault every 2 MB instead of every 4 KB.
   auto reserve = [](auto& v, size_t count) {
     v.reserve(count);
     platform::AdviseHugePages(v.data(), v.capacity() * sizeof(v[0]));
   };
-  reserve(out.lines, moves * 6);
-  reserve(out.lineColors, moves * 2);
-  reserve(out.lineMoves, moves);
+  reserve(out.lines, straight * 6);
+  reserve(out.lineColors, straight * 2);
+  reserve(out.lineMoves, straight);
   reserve(out.blocks, moves);
   // The arc pieces, the step runs (a run a block) and the rapids grow as
   // the walk goes: reserved at their most, only the pages they fill are
