@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
@@ -53,8 +54,75 @@ TEST_F(CompareCommand, EditCompareStartsInCompareModeAndReturns)
 }
 
 // Save is off while the compare view holds filler lines; with Editing down
-// the fillers are out and Ctrl+S saves the document's own text. Save As
-// stays off in compare mode (the caption names both texts).
+// the fillers are out and File > Save and Ctrl+S write the file's own lines
+// with their own line ends (byte for byte as read when nothing changed).
+// Save As stays off in compare mode (the caption names both texts).
+TEST_F(CompareCommand, EditingModeSavesTheFileLinesWithTheirOwnLineEnds)
+{
+    const std::string mixed = "G0 X0 Y0\r\nG1 X10 Y20\nG1 X30\r\nM30\n";
+    const std::string a = write("a.nc", mixed), b = write("b.nc", "G0 X0 Y0\r\nG1 X5\r\nG1 X10 Y20\r\nG1 X30\r\nM30\r\n");
+    TMainForm* f = startedFrame({"-ec", a, b});
+    ASSERT_NE(f->ActiveDocWindow(), nullptr);
+    ASSERT_EQ(f->ActiveDocWindow()->ViewMode(), 1); // the compare window is the one in front
+    TMDIChild& w = dynamic_cast<ChildDocWindow&>(*f->ActiveDocWindow()).Child();
+    auto menuSays = [&](bool save) {
+        emit f->mnuFile->aboutToShow(); // the File menu opens
+        EXPECT_EQ(f->Action("mnuFSave")->isEnabled(), save);
+        EXPECT_EQ(f->Action("ButtonSave")->isEnabled(), save);
+        EXPECT_FALSE(f->Action("mnuFSaveAs")->isEnabled());
+        EXPECT_FALSE(f->Action("ButtonSaveAs")->isEnabled());
+    };
+    auto keys = [&](const QString& text, Qt::Key k = Qt::Key_unknown, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        if (k != Qt::Key_unknown)
+            QTest::keyClick(w.text1View, k, m);
+        QTest::keyClicks(w.text1View, text);
+        QCoreApplication::processEvents();
+    };
+    auto ctrlS = [&] { keys({}, Qt::Key_S, Qt::ControlModifier); };
+
+    w.panCControls->cmdCompare->click();
+    ASSERT_EQ(w.text1Doc->LineCount(), 6); // a filler line after the first
+    menuSays(false);
+    ctrlS();
+    EXPECT_EQ(bytesOf(a), mixed);
+
+    w.panCControls->cmdAllowEdit->click();
+    ASSERT_TRUE(w.compareEditing);
+    menuSays(true);
+    ctrlS(); // nothing changed: the same bytes
+    EXPECT_EQ(bytesOf(a), mixed);
+    keys({}, Qt::Key_Home, Qt::ControlModifier);
+    keys(QStringLiteral(" F100"), Qt::Key_End);
+    keys({}, Qt::Key_Down);
+    keys(QStringLiteral(" F100"), Qt::Key_End);
+    ctrlS();
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.last().text;
+    EXPECT_EQ(bytesOf(a), "G0 X0 Y0 F100\r\nG1 X10 Y20 F100\nG1 X30\r\nM30\n");
+    EXPECT_FALSE(w.text1Doc->Modified());
+    keys({}, Qt::Key_Down);
+    keys({}, Qt::Key_End);
+    keys(QStringLiteral("G1 Y5"), Qt::Key_Return);
+    menuSays(true);
+    f->Action("mnuFSave")->trigger();
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.last().text;
+    // The new line takes the file's most common end (a tie goes to CR LF).
+    const std::string edited = "G0 X0 Y0 F100\r\nG1 X10 Y20 F100\nG1 X30\r\nG1 Y5\r\nM30\n";
+    EXPECT_EQ(bytesOf(a), edited);
+
+    w.panCControls->cmdAllowEdit->click(); // Editing up
+    menuSays(false);
+    w.panCControls->cmdCompare->click();
+    ASSERT_EQ(w.compareState, 1);
+    menuSays(false);
+    keys(QStringLiteral("X"));
+    ctrlS();
+    EXPECT_EQ(bytesOf(a), edited);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.last().text;
+    w.panCControls->cmdClose->click();
+    EXPECT_EQ(w.Caption(), "a.nc");
+    EXPECT_EQ(w.text1Doc->Text(), "G0 X0 Y0 F100\r\nG1 X10 Y20 F100\r\nG1 X30\r\nG1 Y5\r\nM30\r\n");
+}
+
 TEST_F(CompareCommand, CommandLineCompareIsReadOnlyAndClosesAtOnce)
 {
     const std::string a = write("a.nc", kFirst), b = write("b.nc", kSecond);

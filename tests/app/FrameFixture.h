@@ -60,6 +60,16 @@ protected:
         QApplication::setActiveWindow(f);
         return f;
     }
+    // A frame started as the program starts it: shown first, so that its
+    // start-up (the first show) opens the files into a visible window area.
+    TMainForm* startedFrame(std::vector<std::string> args = {})
+    {
+        TMainForm* f = frame(std::move(args));
+        f->show();
+        f->FormShow();
+        QApplication::setActiveWindow(f);
+        return f;
+    }
     // A frame shown and activated through the window manager, as after
     // start-up on a desktop (tests with a window manager).
     TMainForm* activatedFrame(std::vector<std::string> args = {})
