@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/frmBase.h"
+#include "editor/CompareDocument.h"
 #include "editor/frmChild.h"
 #include "platform/LangText.h"
 #include "platform/TraceCodes.h"
@@ -38,30 +39,29 @@ PrintSource MakePrintSource(TMDIChild& child, const RegData& settings, const std
     std::string nul = child.text1View ? child.text1View->NulRepresentation() : std::string();
     if (nul.empty())
         nul = "NUL";
-    // A compare view prints the file's lines: its filler lines are not in it.
-    std::vector<bool> filler;
-    if (child.viewMode == 1 && !child.compareEditing)
-        for (const TMDIChild::CompFormatEntry& e : child.leftCompMarks)
-            if (e.kind == -2 && e.line >= 0 && e.line < doc->LineCount()) {
-                filler.resize(static_cast<size_t>(doc->LineCount()));
-                filler[static_cast<size_t>(e.line)] = true;
-            }
-    std::vector<int> fileLines;
-    for (int i = 0; i < static_cast<int>(filler.size()); ++i)
-        if (!filler[static_cast<size_t>(i)])
-            fileLines.push_back(i);
+    // A compare view prints the file's lines: the filler and padding lines a
+    // compare run put in are not in it.
+    const std::vector<int> added = child.viewMode == 1 ? AddedLines(*doc) : std::vector<int>();
+    if (!added.empty()) {
+        size_t next = 0;
+        for (int i = 0; i < doc->LineCount(); ++i) {
+            if (next < added.size() && added[next] == i)
+                ++next;
+            else
+                s.docLines.push_back(i);
+        }
+    }
     auto docLine = [doc, nul](int i) {
         std::string line = doc->Line(i);
         return line.find('\0') == std::string::npos ? line : print::ShowNuls(line, nul);
     };
-    if (filler.empty()) {
+    if (added.empty()) {
         s.lineAt = docLine;
         s.lineCount = doc->LineCount();
     } else {
-        s.lineCount = static_cast<int>(fileLines.size());
-        s.lineAt = [docLine, fileLines = std::move(fileLines)](int i) {
-            return i >= 0 && i < static_cast<int>(fileLines.size()) ? docLine(fileLines[static_cast<size_t>(i)])
-                                                                      : std::string();
+        s.lineCount = static_cast<int>(s.docLines.size());
+        s.lineAt = [docLine, lines = s.docLines](int i) {
+            return i >= 0 && i < static_cast<int>(lines.size()) ? docLine(lines[static_cast<size_t>(i)]) : std::string();
         };
     }
     s.scheme.windowText = settings.GetColorT(&child);
@@ -84,6 +84,14 @@ PrintSource MakePrintSource(TMDIChild& child, const RegData& settings, const std
     if (HasLangText(135))
         s.pageLabel = GetLangText(135);
     return s;
+}
+
+void PrintSource::PrintedRange(int& first, int& last) const
+{
+    if (docLines.empty())
+        return;
+    first = static_cast<int>(std::lower_bound(docLines.begin(), docLines.end(), first) - docLines.begin());
+    last = static_cast<int>(std::upper_bound(docLines.begin(), docLines.end(), last) - docLines.begin()) - 1;
 }
 
 PrintFont ChosenPrintFont(TMDIChild& child, const RegData& settings, bool assigned)

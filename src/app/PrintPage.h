@@ -28,6 +28,14 @@ struct PrintSource {
     int tabWidth = 10;
     int32_t globalBack = 0xFFFFFF;   // the settings' own background colour
     std::optional<std::string> pageLabel;  // translated "Page" label
+    // The document line of each printed line where the two differ (a compare
+    // view leaves out the lines its run put in); empty: line i is line i.
+    std::vector<int> docLines;
+
+    // Turns a range of document lines into the printed lines in it: first
+    // becomes the first printed line at or after it, last the last one at or
+    // before it.
+    void PrintedRange(int& first, int& last) const;
 };
 
 // The window's lines, colours, comment starters and tab width.

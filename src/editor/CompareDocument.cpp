@@ -52,8 +52,6 @@ std::vector<std::string> DocumentLineTexts(const EditDocument& document)
     return lines;
 }
 
-namespace {
-
 std::vector<int> AddedLines(const EditDocument& document)
 {
     std::vector<int> lines = document.MarkLines(QString::fromLatin1(kCompareMarkFiller));
@@ -64,8 +62,6 @@ std::vector<int> AddedLines(const EditDocument& document)
     all.erase(std::unique(all.begin(), all.end()), all.end());
     return all;
 }
-
-} // namespace
 
 bool IsAddedLine(const EditDocument& document, int line)
 {

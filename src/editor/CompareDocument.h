@@ -60,6 +60,10 @@ private:
 // Every line of the document as 8-bit text without its line end.
 std::vector<std::string> DocumentLineTexts(const EditDocument& document);
 
+// The lines that carry the filler or the padding mark, in order: lines a
+// compare run put in, which are not the document's own.
+std::vector<int> AddedLines(const EditDocument& document);
+
 // Whether a line carries the filler or the padding mark.
 bool IsAddedLine(const EditDocument& document, int line);
 

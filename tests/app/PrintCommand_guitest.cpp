@@ -186,6 +186,69 @@ TEST_F(PrintCommand, MenuPrintsThePathHeadingPageNumbersAndNumberedLines)
     EXPECT_EQ(Settings().GetCPrinterName(), "Lab");
 }
 
+// A window in compare view prints its file's lines, as the same window prints
+// them once back in edit mode: neither the filler lines the compare put in to
+// align the texts nor the empty lines that pad the shorter text of two that
+// have nothing in common; a selection prints the file's lines in it. The
+// compare starts as "-ec" starts it.
+TEST_F(PrintCommand, CompareViewPrintsTheFileLinesOnly)
+{
+    const struct {
+        const char* name;
+        std::string other;
+        int lines;              // of the compare view after the run
+        int selectFrom, selectTo; // document lines of the compare view
+        QStringList selected;
+    } cases[] = {
+        {"fillers", "G1 X1\r\nG1 X2\r\nG1 Y7\r\nG1 Y8\r\nG1 X3\r\nG1 X4\r\n", 7, 1, 4, {"2 G1 X2", "3 G1 X3"}},
+        {"padding", "T1\r\nT2\r\nT3\r\nT4\r\nT5\r\nT6\r\nT7\r\n", 8, 3, 7, {"4 G1 X4", "5"}},
+    };
+    // The numbered lines of the one page printed into `pdf`.
+    auto numbered = [](const QString& pdf) {
+        const QStringList pages = Pages(pdf);
+        QStringList lines;
+        EXPECT_EQ(pages.size(), 1);
+        for (const QString& line : pages.value(0).split(QChar('\n')))
+            if (line.contains(QRegularExpression(QStringLiteral("^\\s*\\d+(\\s|$)"))))
+                lines << line.simplified();
+        QFile::remove(pdf);
+        return lines;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string other = write(std::string(c.name) + ".nc", c.other);
+        file = write("part.nc", Program(4));
+        f = startedFrame({"-ec", file, other});
+        ASSERT_EQ(f->ActiveDocWindow()->ViewMode(), 1);
+        TMDIChild& w = dynamic_cast<ChildDocWindow&>(*f->ActiveDocWindow()).Child();
+        w.panCControls->cmdCompare->click();
+        ASSERT_EQ(w.text1Doc->LineCount(), c.lines);
+        auto print = [&](const char* printer, bool selection) {
+            WithDialog([&](TSelPrinter& d) {
+                d.cbDateTime->setChecked(false);
+                d.optNumberLines->setChecked(true);
+                (selection ? d.optSelected : d.optAll)->setChecked(true);
+                Choose(d, printer);
+                d.cmdOK->click();
+            });
+        };
+        print("Lab", false);
+        const QStringList whole = Pages(labPdf);
+        const QStringList fileLines{"1 G1 X1", "2 G1 X2", "3 G1 X3", "4 G1 X4", "5"}; // 5: the empty last line
+        EXPECT_EQ(numbered(labPdf), fileLines) << whole.join(QString()).toStdString();
+        SelectRange(*w.text1View, c.selectFrom, 0, c.selectTo, 0, false);
+        print("Lab", true);
+        EXPECT_EQ(numbered(labPdf), c.selected);
+
+        w.panCControls->cmdClose->click();
+        ASSERT_EQ(w.viewMode, 0);
+        print("Office", false);
+        EXPECT_EQ(Pages(officePdf), whole);
+        EXPECT_TRUE(prompts.shown().empty()) << prompts.last().text;
+        QFile::remove(officePdf);
+    }
+}
+
 TEST_F(PrintCommand, BreakBoxesAndPageListsChooseThePages)
 {
     // Tool changes on lines 11 and 21, a program start on line 31.

@@ -173,7 +173,7 @@ void TPPreview::ShowPage(int n)
     if (!laidOut_) {
         laidOut_ = true;
         int first = 0, last = 0;
-        owner_->LineRange(first, last, rangeLines);
+        owner_->LineRange(source, first, last, rangeLines);
         const std::string list = owner_->txtPages->text().toStdString();
         const bool filter = owner_->optPages->isChecked() && !list.empty();
         for (const print::Page& p : print::Paginate(source.lineAt, source.colouring.words, first, last,

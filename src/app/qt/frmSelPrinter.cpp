@@ -350,16 +350,17 @@ int TSelPrinter::BreakKinds() const
            (optBreakOnOword->isChecked() ? print::kBreakProgramStart : 0);
 }
 
-void TSelPrinter::LineRange(int& first, int& last, int& count) const
+void TSelPrinter::LineRange(const PrintSource& source, int& first, int& last, int& count) const
 {
     first = 0;
-    count = child_->text1Doc->LineCount();
+    count = source.lineCount;
     last = count - 1;
     int line = 0, line2 = 0;
     if (optSelected->isChecked() && GetSelectionRange(*child_->text1View, line, nullptr, line2, nullptr)) {
         first = std::min(line, line2);
         last = std::max(line, line2);
-        count = last - first + 1;
+        source.PrintedRange(first, last);
+        count = std::max(0, last - first + 1);
     }
 }
 
@@ -441,7 +442,7 @@ void TSelPrinter::cmdOKClick()
         return;
     }
     int first = 0, last = 0, rangeLines = 0;
-    LineRange(first, last, rangeLines);
+    LineRange(source, first, last, rangeLines);
     std::vector<print::Page> pages =
         print::Paginate(source.lineAt, source.colouring.words, first, last, setup.linesPerPage, BreakKinds());
     const std::string list = txtPages->text().toStdString();

@@ -68,8 +68,8 @@ public:
     // A fresh printer for list entry `index` in the chosen orientation, for
     // metrics (the preview); null when it cannot be set up.
     std::unique_ptr<QPrinter> MetricsPrinter(int index) const;
-    // The line range of the chosen range option: first, last and line count.
-    void LineRange(int& first, int& last, int& count) const;
+    // The printed lines of the chosen range option: first, last and line count.
+    void LineRange(const PrintSource& source, int& first, int& last, int& count) const;
 
     TMDIChild* child() const { return child_; }
     RegData& settings() const { return settings_; }
