@@ -1,11 +1,13 @@
 // The backplotter beside the frame under a real window manager: the frame
 // keeps drawing what other windows uncover once the plot has been open, and
-// minimising the plot leaves the frame on screen.
+// minimising the plot leaves the frame on screen; opened from the menu the
+// plot comes up active over another tool window and over the frame.
 #include "FrameFixture.h"
 #include "WindowManagerDisplay.h"
 
 #include "app/frmBase.h"
 #include "backplot/frmBPlot.h"
+#include "calc/qt/frmCalcGeo.h"
 #include "syntaxedit/EditView.h"
 
 #include <QAction>
@@ -152,6 +154,29 @@ TEST_F(BackplotWindow, MinimisingThePlotLeavesTheFrameAndTheMenuBringsItBack)
     EXPECT_TRUE(waitFor([&] { return plot && !plot->isMinimized() && Viewable(*plot); }));
     EXPECT_EQ(TBPlot::BPlot, plot.data());
     EXPECT_TRUE(Viewable(*f));
+}
+
+TEST_F(BackplotWindow, OpenedFromTheMenuThePlotComesUpActiveOverAnotherToolWindow)
+{
+    TMainForm* f = Shown();
+    f->findChild<QAction*>(QStringLiteral("mnuCTrig"))->trigger();
+    ASSERT_TRUE(waitFor([] { return CalcGeo && CalcGeo->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(CalcGeo, 30000));
+
+    QPointer<TBPlot> plot = OpenPlot(*f);
+    ASSERT_NE(plot, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(plot, 30000));
+    EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == plot; }));
+
+    // The frame in front again: the menu item brings the open plot back active.
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 30000));
+    f->findChild<QAction*>(QStringLiteral("mnuABPlot"))->trigger();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(plot, 30000));
+    EXPECT_EQ(TBPlot::BPlot, plot.data());
+    if (CalcGeo)
+        CalcGeo->close();
+    settle();
 }
 
 } // namespace
