@@ -69,7 +69,6 @@ class BlockScanner {
 
   // Stores a new word; -1 when the table is full (the scan then ends).
   int NewWord(int i, int32_t letter, uint32_t flags, int textBegin, int textEnd);
-  void Append(int slot, unsigned char c);
   void AppendRange(int slot, int b, int e);
   // Tail of address words, functions, CR=, tabs and other words: last is the
   // index of the word's last character. Returns where the scan goes on.
@@ -115,12 +114,6 @@ int BlockScanner::NewWord(int i, int32_t letter, uint32_t flags, int textBegin, 
   return slot;
 }
 
-void BlockScanner::Append(int slot, unsigned char c) {
-  t_.text[slot].push_back(static_cast<char>(c));
-  ++t_.len[slot];
-  if (c == '.') t_.flags[slot] |= kWordPoint;
-}
-
 void BlockScanner::AppendRange(int slot, int b, int e) {
   t_.text[slot].append(src_.data() + b, static_cast<std::size_t>(e - b));
   t_.len[slot] += e - b;
@@ -159,9 +152,21 @@ int BlockScanner::ThroughParen(int i) const {
 
 bool BlockScanner::Number(int& i, unsigned char c, bool first) {
   if (inWord_) {
-    Append(t_.count, c);
+    // The word takes the whole run of number characters at once: each of
+    // them would come here in turn (a slash, a NUL substitute or a comment
+    // starter ends the run, as Run looks at those first).
+    int j = i + 1;
+    bool point = c == '.';
+    while (j < end_) {
+      const unsigned char d = At(j);
+      if (!(IsDigitByte(d) || d == '.' || d == '+' || d == '-' || d == '*') || d == nulSub_ || IsStarter(d)) break;
+      point |= d == '.';
+      ++j;
+    }
+    AppendRange(t_.count, i, j);
+    if (point) t_.flags[t_.count] |= kWordPoint;
     blankBefore_ = false;
-    ++i;
+    i = j;
     return true;
   }
   if (first) {
@@ -337,8 +342,11 @@ void BlockScanner::Run() {
 
 }  // namespace
 
-void ClearWrittenSlots(parseBlockEx& table, int first) {
-  const int last = std::clamp(table.writtenSlots, 0, parseBlockEx::kSlots - 1);
+namespace {
+
+// Slots first..last back to the reset state.
+void ResetSlots(parseBlockEx& table, int first, int last) {
+  last = std::min(last, parseBlockEx::kSlots - 1);
   for (int k = std::max(first, 0); k <= last; ++k) {
     table.pos[k] = 0;
     table.len[k] = 0;
@@ -347,18 +355,20 @@ void ClearWrittenSlots(parseBlockEx& table, int first) {
     table.value[k] = 0.0;
     table.flags[k] = 0;
   }
+}
+
+}  // namespace
+
+void ClearWrittenSlots(parseBlockEx& table, int first) {
+  ResetSlots(table, first, table.writtenSlots);
   table.writtenSlots = 0;
 }
 
-void TokenizeBlock(parseBlockEx& table, std::string_view source, int start,
-                   const NcWordContext& context) {
-  ClearWrittenSlots(table);
-  table.count = 0;
-  table.blockLength = 0;
-  table.hasN = false;
-  table.hasSlash = false;
-  table.cut = false;
+namespace {
 
+// The words of the block at source[start] into slots 1..count, each written
+// whole (NewWord sets every field of its slot).
+void ScanBlock(parseBlockEx& table, std::string_view source, int start, const NcWordContext& context) {
   if (start < 0 || static_cast<std::size_t>(start) >= source.size()) return;
   int end = start;
   const int size = static_cast<int>(std::min<std::size_t>(source.size(), INT32_MAX));
@@ -367,6 +377,24 @@ void TokenizeBlock(parseBlockEx& table, std::string_view source, int start,
 
   BlockScanner scanner(table, source, start, end, context);
   scanner.Run();
+}
+
+}  // namespace
+
+void TokenizeBlock(parseBlockEx& table, std::string_view source, int start,
+                   const NcWordContext& context) {
+  // The slots this block's words take are written whole: only slot 0 and
+  // those the last tokenization wrote past them are reset, afterwards.
+  const int before = table.writtenSlots;
+  table.writtenSlots = 0;
+  table.count = 0;
+  table.blockLength = 0;
+  table.hasN = false;
+  table.hasSlash = false;
+  table.cut = false;
+  ScanBlock(table, source, start, context);
+  ResetSlots(table, 0, 0);
+  ResetSlots(table, table.writtenSlots + 1, before);
 }
 
 bool IsAddressLetter(std::string_view source, int index) {

@@ -113,9 +113,9 @@ struct parseBlockEx {
 void TokenizeBlock(parseBlockEx& table, std::string_view source, int start,
                    const NcWordContext& context);
 
-// Clears the slots a tokenization wrote (writtenSlots back to 0); the first
-// step of TokenizeBlock. With `first`, the slots before it are left as they
-// are (for a caller that writes them again).
+// Clears the slots a tokenization wrote (writtenSlots back to 0). With
+// `first`, the slots before it are left as they are (for a caller that writes
+// them again, as TokenizeBlock does with the slots of its words).
 void ClearWrittenSlots(parseBlockEx& table, int first = 0);
 
 // The character at index starts an address word (the letter of a word like X10).

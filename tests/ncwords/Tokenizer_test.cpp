@@ -124,6 +124,12 @@ const Case kCases[] = {
     {"RadiusWordAtBlockEnd", "CR", {{"CR=", 8, 0, 0}}},
     {"AccentedLetterIsOtherWord", "\xE9t\xE9 5", {{"\xE9t\xE9 ", 2, 5, 0x44}, {"5", 4, 5, 0x2000}}},
     {"NulSubstituteInsideNumber", "X1\xAC" "0", {{"X10", 'X', 1, 0}}},
+    // An address word takes the number characters behind it as one run; a
+    // slash, a comment or a blank ends the run, not the word.
+    {"NumberRunsAfterAnAddress", "G1 X12/2 Y+.5*2",
+     {{"G1", 'G', 1, 0, 0}, {"X12/2", 'X', 12, 0x2, 3}, {"Y+.5*2", 'Y', 0.5, 0x3, 9}}},
+    {"NumberRunEndsAtAComment", "X1.2.3(C)Z4", {{"X1.2.3", 'X', 1.2, 0x1, 0}, {"(C)", 40, 0, 0x20, 6}, {"Z4", 'Z', 4, 0, 9}}},
+    {"NumberRunAcrossBlanks", "N5 X 12 . 5", {{"N5", 'N', 5, 0x80, 0}, {"X12.5", 'X', 12, 0x3, 3}}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Blocks, TokenizeCase, ::testing::ValuesIn(kCases),
@@ -176,6 +182,34 @@ TEST(Tokenizer, ReuseResetsSlotsOfTheEarlierBlock) {
     EXPECT_EQ(t.flags[k], 0u);
     EXPECT_EQ(t.value[k], 0.0);
   }
+}
+
+// A table used for one block after another holds just what a fresh table
+// would: every field of every slot, whichever block was longer.
+TEST(Tokenizer, AReusedTableEqualsAFreshOne) {
+  const char* blocks[] = {"G1 X1 Y2 Z3 (LONG COMMENT THAT NEEDS HEAP STORAGE)", "M30", "", "N10 G2 X-1.5 Y2. R5.25 F300.",
+                          "#1=[2*3] X#1", "X1.5 X2.5 X3.5 X4.5 X5.5 X6.5 X7.5 X8.5 X9.5 X10.5", "/N20 G0 Z5"};
+  parseBlockEx reused;
+  for (const char* second : blocks)
+    for (const char* first : blocks) {
+      TokenizeBlock(reused, first, 0, NcWordContext{});
+      TokenizeBlock(reused, second, 0, NcWordContext{});
+      parseBlockEx fresh;
+      TokenizeBlock(fresh, second, 0, NcWordContext{});
+      SCOPED_TRACE(std::string(first) + " then " + second);
+      EXPECT_EQ(reused.count, fresh.count);
+      EXPECT_EQ(reused.blockLength, fresh.blockLength);
+      EXPECT_EQ(reused.writtenSlots, fresh.writtenSlots);
+      EXPECT_EQ(reused.hasN, fresh.hasN);
+      EXPECT_EQ(reused.hasSlash, fresh.hasSlash);
+      EXPECT_EQ(reused.cut, fresh.cut);
+      EXPECT_EQ(reused.pos, fresh.pos);
+      EXPECT_EQ(reused.len, fresh.len);
+      EXPECT_EQ(reused.text, fresh.text);
+      EXPECT_EQ(reused.letter, fresh.letter);
+      EXPECT_EQ(reused.value, fresh.value);
+      EXPECT_EQ(reused.flags, fresh.flags);
+    }
 }
 
 TEST(Tokenizer, CommentStartersComeFromTheContext) {
