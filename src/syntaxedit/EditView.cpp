@@ -81,9 +81,10 @@ EditView::EditView(QWidget* parent) : QsciScintillaBase(parent)
     Send(SCI_SETPOSITIONCACHE, 4096);
 
     connect(this, &SB::SCN_STYLENEEDED, this, &EditView::OnStyleNeeded);
-    // Text left uncoloured that an edit moves is coloured again when shown.
-    connect(this, &SB::SCN_MODIFIED, this, [this](int, int type) {
-        if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+    // Text left uncoloured that an edit moves is coloured again when shown;
+    // an edit below it (typing beside a long line on screen) leaves it.
+    connect(this, &SB::SCN_MODIFIED, this, [this](int position, int type) {
+        if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) && position <= gapEnd_)
             ReturnColourGap();
     });
     connect(this, &SB::SCN_MARGINCLICK, this, [this](int position, int modifiers, int margin) {
@@ -615,8 +616,11 @@ QString EditView::TokenAt(long position) const
 
 void EditView::OnStyleNeeded(int position)
 {
-    // Styling goes on from the first byte left uncoloured.
-    ReturnColourGap();
+    // Styling goes on from the first byte left uncoloured, unless the text
+    // that holds it is still styled for this window (the request is for the
+    // text after it).
+    if (colourGap_ >= 0 && (Window() != gapWindow_ || Send(SCI_GETENDSTYLED) < gapEnd_))
+        ReturnColourGap();
     const long endStyled = Send(SCI_GETENDSTYLED);
     const int startLine = static_cast<int>(Send(SCI_LINEFROMPOSITION, endStyled));
     const int endLine = static_cast<int>(Send(SCI_LINEFROMPOSITION, position));
@@ -635,14 +639,19 @@ void EditView::OnStyleNeeded(int position)
             to = endLine;
         }
     }
-    const long gap = StyleLines(from, to, !fullStyle_);
-    const long gapStart = from > startLine ? Send(SCI_POSITIONFROMLINE, startLine) : gap;
+    auto [gapStart, gapEnd] = StyleLines(from, to, !fullStyle_);
+    if (from > startLine) {
+        gapStart = Send(SCI_POSITIONFROMLINE, startLine);
+        gapEnd = std::max(gapEnd, static_cast<long>(Send(SCI_POSITIONFROMLINE, from)));
+    }
     if (gapStart < 0 || fullStyle_)
         return;
     // The component goes on from the end of the window; the gap is kept here
-    // and handed back when the window moves or the text changes, so that
-    // paints of the same window (the caret's blink) restyle nothing.
-    colourGap_ = gapStart;
+    // and handed back when the window moves or the text before its end
+    // changes, so that paints of the same window (the caret's blink) and
+    // typing below it restyle nothing.
+    colourGap_ = colourGap_ < 0 ? gapStart : std::min(colourGap_, gapStart);
+    gapEnd_ = std::max(gapEnd_, gapEnd);
     gapWindow_ = Window();
 }
 
@@ -657,6 +666,7 @@ void EditView::ReturnColourGap()
         return;
     const long gap = colourGap_;
     colourGap_ = -1;
+    gapEnd_ = -1;
     if (gap < Send(SCI_GETENDSTYLED))
         Send(SCI_STARTSTYLING, gap, 0xFF);
 }
@@ -668,14 +678,14 @@ void EditView::paintEvent(QPaintEvent* event)
     QsciScintillaBase::paintEvent(event);
 }
 
-long EditView::StyleLines(int from, int to, bool shownOnly)
+std::pair<long, long> EditView::StyleLines(int from, int to, bool shownOnly)
 {
     const long start = Send(SCI_POSITIONFROMLINE, from);
     const long lineCount = Send(SCI_GETLINECOUNT);
     const long end = to + 1 < lineCount ? Send(SCI_POSITIONFROMLINE, to + 1) : Send(SCI_GETLENGTH);
     lastStyledBytes_ = 0;
     if (end <= start)
-        return -1;
+        return {-1, -1};
     const LineStyler& styler = document_->Styler();
     const bool styled = styler.Tokens().size() > 1;
 
@@ -683,7 +693,7 @@ long EditView::StyleLines(int from, int to, bool shownOnly)
     // only its pieces on screen, and the first byte left out is the gap.
     std::string run;
     long runStart = start;
-    long gap = -1;
+    long gap = -1, gapEnd = -1;
     auto flush = [&] {
         if (run.empty())
             return;
@@ -731,6 +741,8 @@ long EditView::StyleLines(int from, int to, bool shownOnly)
             gap = ls;
         if (styled && b < length && gap < 0)
             gap = ls + static_cast<long>(b);
+        if (styled && (a > 0 || b < length))
+            gapEnd = le;
         if (!windowed) {
             put(ls + static_cast<long>(a), tokens.data(), b - a, static_cast<size_t>(next - le));
             continue;
@@ -749,7 +761,7 @@ long EditView::StyleLines(int from, int to, bool shownOnly)
         runStart = next;
     }
     flush();
-    return gap;
+    return {gap, gapEnd};
 }
 
 const std::vector<double>& EditView::CharWidths()

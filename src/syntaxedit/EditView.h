@@ -165,8 +165,9 @@ private:
     // What the view shows: top line, rows, left edge and width.
     std::array<long, 4> Window() const;
     // Styles lines [from, to]; with shownOnly, of a line longer than a styler
-    // piece only the pieces on screen. Gives the first byte left unstyled, or -1.
-    long StyleLines(int from, int to, bool shownOnly);
+    // piece only the pieces on screen. Gives the first byte left uncoloured
+    // and the end of the last line holding such bytes, or -1 and -1.
+    std::pair<long, long> StyleLines(int from, int to, bool shownOnly);
     std::pair<size_t, size_t> ShownBytes(std::string_view line);
     const std::vector<double>& CharWidths();
     QColor ToQColor(uint32_t color, const QColor& fallback) const;
@@ -196,6 +197,9 @@ private:
     // The component is told that the text up to the window's end is styled,
     // so that a paint of what is on screen (the caret's blink) asks nothing.
     long colourGap_ = -1;
+    // Where the text holding uncoloured bytes ends: an edit after it moves
+    // none of them, and the gap stays.
+    long gapEnd_ = -1;
     std::array<long, 4> gapWindow_{}; // the window it was left for
     std::vector<double> charWidths_; // drawn width of each byte; empty: measure again
     static constexpr uint32_t SchemeColorNone = 2147483647u;

@@ -7,6 +7,8 @@
 #include "support/QtWait.h"
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 const char* kScheme = "<SchemeList root='Main'>"
@@ -209,6 +211,60 @@ TEST(EditView, CaretBlinkRestylesNothing)
         doc.Styler().StyleLine(line, alone);
         EXPECT_EQ(view.TokenAt(shown), doc.Styler().Tokens()[alone[static_cast<size_t>(c.shownColumn)]]) << c.name;
         EXPECT_NE(view.TokenAt(shown), "default") << c.name;
+    }
+}
+
+// Typing below a long line on screen styles the typed line only: the long
+// line keeps its colours and is not written again; typing above it moves its
+// bytes, and it is styled again with the same colours.
+TEST(EditView, TypingBelowALongLineLeavesItsStyles)
+{
+    std::string text = "N1 X1\r\n";
+    for (int i = 0; text.size() < 300000; ++i) {
+        char words[48];
+        std::snprintf(words, sizeof words, "N%d X-1.%d (C) ", i, i % 1000);
+        text += words;
+    }
+    text += "\r\nX2\r\n";
+    const struct {
+        const char* name;
+        int line, column; // where a key is typed
+        bool restyled;    // the long line is written again
+    } cases[] = {
+        {"below", 2, 2, false},
+        {"above", 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        EditDocument doc;
+        Prepare(doc);
+        doc.BeginBulkLoad();
+        doc.AppendText(text);
+        doc.EndBulkLoad();
+        EditView view;
+        ShowAndPaint(view, doc);
+        view.SetCaret(c.line, c.column);
+        view.grab();
+        const long writes = view.StyleWrites();
+        QTest::keyClick(&view, Qt::Key_Y, Qt::NoModifier);
+        view.grab();
+        const long written = view.StyleWrites() - writes;
+        if (c.restyled)
+            EXPECT_GT(written, doc.LineLength(1)) << c.name;
+        else
+            EXPECT_LT(written, 100) << c.name;
+        // The long line's bytes on screen show their own colours.
+        std::vector<uint8_t> alone;
+        const std::string longLine = doc.Line(1);
+        doc.Styler().StyleLine(longLine, alone);
+        const long lineStart = doc.LineStart(1);
+        const long y = view.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, lineStart) + 2;
+        const long right = view.SendScintilla(QsciScintillaBase::SCI_CHARPOSITIONFROMPOINT,
+                                              static_cast<unsigned long>(view.viewport()->width()), y);
+        ASSERT_GT(right, lineStart + 20) << c.name;
+        for (long p = lineStart; p < right; ++p)
+            ASSERT_EQ(view.TokenAt(p), doc.Styler().Tokens()[alone[static_cast<size_t>(p - lineStart)]])
+                << c.name << " at " << p - lineStart;
+        EXPECT_EQ(view.TokenAt(doc.LineStart(c.line) + c.column), "default") << c.name;
     }
 }
 
