@@ -257,7 +257,11 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
   auto put = [&](std::vector<float>& v, const PlotPoint& p) {
     float f[3];
     vertex(p, f);
-    v.insert(v.end(), {f[0], f[1], f[2]});
+    // One element at a time: the room is there, where a list insert takes
+    // the general path of a range insert.
+    v.push_back(f[0]);
+    v.push_back(f[1]);
+    v.push_back(f[2]);
   };
   auto stepOf = [&](uint32_t move, int32_t step) {
     ++out.movesWalked;
@@ -421,7 +425,8 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
       out.blocks.push_back({e.BlockNo, static_cast<uint32_t>(mv.size()) | (rapid ? SceneArrays::kRapidEntry : 0)});
       put(v, s);
       put(v, e);
-      c.insert(c.end(), {col, col});
+      c.push_back(col);
+      c.push_back(col);
       mv.push_back(move);
     }
 
