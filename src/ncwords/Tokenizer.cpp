@@ -1,5 +1,9 @@
 #include "ncwords/Tokenizer.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 
@@ -49,6 +53,23 @@ const PrefixWord* FindPrefix(std::string_view s, int index, const PrefixWord (&t
 }
 
 inline bool IsBlockEnd(unsigned char c) { return c == '\r' || c == '\n' || c == '\0'; }
+
+// The index of the first CR, LF or NUL in p[from, size), else size; looks
+// at 16 bytes at a time where they lie inside the range.
+int BlockEnd(const char* p, int from, int size) {
+  int i = from;
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul))));
+    if (ends) return i + __builtin_ctz(ends);
+  }
+#endif
+  while (i < size && !IsBlockEnd(static_cast<unsigned char>(p[i]))) ++i;
+  return i;
+}
 
 // One call's scan of one block.
 class BlockScanner {
@@ -370,9 +391,8 @@ namespace {
 // whole (NewWord sets every field of its slot).
 void ScanBlock(parseBlockEx& table, std::string_view source, int start, const NcWordContext& context) {
   if (start < 0 || static_cast<std::size_t>(start) >= source.size()) return;
-  int end = start;
   const int size = static_cast<int>(std::min<std::size_t>(source.size(), INT32_MAX));
-  while (end < size && !IsBlockEnd(static_cast<unsigned char>(source[end]))) ++end;
+  const int end = BlockEnd(source.data(), start, size);
   table.blockLength = end - start;
 
   BlockScanner scanner(table, source, start, end, context);

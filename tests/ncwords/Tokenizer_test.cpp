@@ -156,6 +156,30 @@ TEST(Tokenizer, EmptyBlockGivesZero) {
   EXPECT_EQ(t.count, 0);
 }
 
+// The block ends at the first CR, LF or NUL wherever it lies, before,
+// across or after a 16-byte stretch of the source, or at the source's end.
+TEST(Tokenizer, BlockEndsAtTheFirstLineEndOrNulWhereverItLies) {
+  const std::string body = "N10 G1 X10.5 Y20.25 Z-3.125 F500. S12000 M3";  // 43 characters
+  for (const char end : {'\r', '\n', '\0'})
+    for (size_t at = 0; at <= body.size(); ++at)
+      for (size_t start : {size_t{0}, size_t{3}}) {
+        if (start > at) continue;
+        const std::string doc = body.substr(0, at) + end + "G2 X99";
+        parseBlockEx t;
+        TokenizeBlock(t, doc, static_cast<int>(start), NcWordContext{});
+        SCOPED_TRACE("end " + std::to_string(int(end)) + " at " + std::to_string(at) + " from " + std::to_string(start));
+        EXPECT_EQ(t.blockLength, static_cast<int>(at - start));
+        parseBlockEx alone;
+        TokenizeBlock(alone, std::string_view(body).substr(start, at - start), 0, NcWordContext{});
+        EXPECT_EQ(t.count, alone.count);
+        EXPECT_EQ(t.text, alone.text);
+      }
+  parseBlockEx t;
+  TokenizeBlock(t, body, 0, NcWordContext{});
+  EXPECT_EQ(t.blockLength, static_cast<int>(body.size()));
+  EXPECT_EQ(t.text[8], "M3");
+}
+
 TEST(Tokenizer, KeepsAtMost79WordsAndCountsTheWholeBlock) {
   std::string block;
   for (int k = 0; k < 100; ++k) {
