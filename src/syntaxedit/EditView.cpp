@@ -84,8 +84,14 @@ EditView::EditView(QWidget* parent) : QsciScintillaBase(parent)
     // Text left uncoloured that an edit moves is coloured again when shown;
     // an edit below it (typing beside a long line on screen) leaves it.
     connect(this, &SB::SCN_MODIFIED, this, [this](int position, int type) {
-        if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) && position <= gapEnd_)
+        if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
+            return;
+        if (position <= gapEnd_)
             ReturnColourGap();
+        // Long lines at or after the edit are written whole again.
+        std::erase_if(shownPieces_, [position](const ShownPieces& p) {
+            return position <= p.start + static_cast<long>(p.length);
+        });
     });
     connect(this, &SB::SCN_MARGINCLICK, this, [this](int position, int modifiers, int margin) {
         const int line = static_cast<int>(Send(SCI_LINEFROMPOSITION, position));
@@ -121,6 +127,7 @@ void EditView::SetDocument(EditDocument* document)
     if (document_)
         disconnect(document_, nullptr, this, nullptr);
     ReturnColourGap(); // the document leaves knowing what is uncoloured
+    shownPieces_.clear();
     document_ = document ? document : ownDocument_;
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document_->DocPointer());
     AttachDocument();
@@ -596,6 +603,7 @@ void EditView::ClearHighlights()
 void EditView::ColouriseAll()
 {
     ReturnColourGap();
+    shownPieces_.clear(); // long lines are coloured whole
     fullStyle_ = true;
     Send(SCI_COLOURISE, 0, -1);
     fullStyle_ = false;
@@ -748,19 +756,40 @@ std::pair<long, long> EditView::StyleLines(int from, int to, bool shownOnly)
             continue;
         }
         // The whole line: its pieces on screen styled, the rest as default
-        // text, each byte in its style or the twin by turns.
+        // text, each byte in its style or the twin by turns. A line written
+        // so before and not edited since (the window moved along it) gets
+        // only the pieces coloured then and now.
         flush();
-        std::string styles(static_cast<size_t>(next - ls), '\0');
-        for (size_t i = 0; i < length; ++i) {
-            const int token = i >= a && i < b ? tokens[i - a] : 0;
-            styles[i] = static_cast<char>(StyleOfToken(token) + ((i & 1) ? kTwinStyles : 0));
+        auto write = [&](size_t first, size_t last) {
+            if (last <= first)
+                return;
+            std::string styles(last - first, '\0');
+            for (size_t i = first; i < std::min(last, length); ++i) {
+                const int token = i >= a && i < b ? tokens[i - a] : 0;
+                styles[i - first] = static_cast<char>(StyleOfToken(token) + ((i & 1) ? kTwinStyles : 0));
+            }
+            Send(SCI_STARTSTYLING, ls + static_cast<long>(first), 0xFF);
+            SendScintilla(SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.data());
+            styleWrites_ += static_cast<long>(styles.size());
+        };
+        auto known = std::find_if(shownPieces_.begin(), shownPieces_.end(),
+                                  [&](const ShownPieces& p) { return p.start == ls && p.length == length; });
+        if (known != shownPieces_.end()) {
+            write(known->from, known->to);
+            write(a, b);
+            shownPieces_.erase(known);
+        } else {
+            write(0, static_cast<size_t>(next - ls));
         }
-        Send(SCI_STARTSTYLING, ls, 0xFF);
-        SendScintilla(SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.data());
-        styleWrites_ += static_cast<long>(styles.size());
+        if (shownPieces_.size() >= kShownPiecesKept)
+            shownPieces_.erase(shownPieces_.begin());
+        shownPieces_.push_back({ls, length, a, b});
         runStart = next;
     }
     flush();
+    // The lines written only in part are styled to their ends.
+    if (Send(SCI_GETENDSTYLED) < end)
+        Send(SCI_STARTSTYLING, end, 0xFF);
     return {gap, gapEnd};
 }
 

@@ -201,6 +201,14 @@ private:
     // none of them, and the gap stays.
     long gapEnd_ = -1;
     std::array<long, 4> gapWindow_{}; // the window it was left for
+    // Long lines written whole as default text by turns with its twin but for
+    // the pieces [from, to) on screen then, not edited since.
+    struct ShownPieces {
+        long start;
+        size_t length, from, to;
+    };
+    static constexpr size_t kShownPiecesKept = 64;
+    std::vector<ShownPieces> shownPieces_;
     std::vector<double> charWidths_; // drawn width of each byte; empty: measure again
     static constexpr uint32_t SchemeColorNone = 2147483647u;
 };

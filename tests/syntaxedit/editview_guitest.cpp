@@ -214,18 +214,43 @@ TEST(EditView, CaretBlinkRestylesNothing)
     }
 }
 
+// "N1 X1", a line of address words `bytes` long, "X2".
+std::string AroundALongLine(size_t bytes)
+{
+    std::string text = "N1 X1\r\n";
+    for (int i = 0; text.size() < bytes; ++i) {
+        char words[48];
+        std::snprintf(words, sizeof words, "N%d X-1.%d (C) ", i, i % 1000);
+        text += words;
+    }
+    return text + "\r\nX2\r\n";
+}
+
+// Whether the bytes of `line` on screen show the tokens the line has alone.
+::testing::AssertionResult ShownAsAlone(EditView& view, EditDocument& doc, int line)
+{
+    std::vector<uint8_t> alone;
+    const std::string bytes = doc.Line(line);
+    doc.Styler().StyleLine(bytes, alone);
+    const long lineStart = doc.LineStart(line);
+    const long y = view.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, lineStart) + 2;
+    const long left = view.SendScintilla(QsciScintillaBase::SCI_CHARPOSITIONFROMPOINT, 0UL, y);
+    const long right = view.SendScintilla(QsciScintillaBase::SCI_CHARPOSITIONFROMPOINT,
+                                          static_cast<unsigned long>(view.viewport()->width()), y);
+    if (left < lineStart || right < left + 20)
+        return ::testing::AssertionFailure() << "the line is not on screen";
+    for (long p = left; p < right; ++p)
+        if (view.TokenAt(p) != doc.Styler().Tokens()[alone[static_cast<size_t>(p - lineStart)]])
+            return ::testing::AssertionFailure() << "byte " << p - lineStart << " shows " << view.TokenAt(p).toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 // Typing below a long line on screen styles the typed line only: the long
 // line keeps its colours and is not written again; typing above it moves its
 // bytes, and it is styled again with the same colours.
 TEST(EditView, TypingBelowALongLineLeavesItsStyles)
 {
-    std::string text = "N1 X1\r\n";
-    for (int i = 0; text.size() < 300000; ++i) {
-        char words[48];
-        std::snprintf(words, sizeof words, "N%d X-1.%d (C) ", i, i % 1000);
-        text += words;
-    }
-    text += "\r\nX2\r\n";
+    const std::string text = AroundALongLine(300000);
     const struct {
         const char* name;
         int line, column; // where a key is typed
@@ -252,19 +277,43 @@ TEST(EditView, TypingBelowALongLineLeavesItsStyles)
             EXPECT_GT(written, doc.LineLength(1)) << c.name;
         else
             EXPECT_LT(written, 100) << c.name;
-        // The long line's bytes on screen show their own colours.
-        std::vector<uint8_t> alone;
-        const std::string longLine = doc.Line(1);
-        doc.Styler().StyleLine(longLine, alone);
-        const long lineStart = doc.LineStart(1);
-        const long y = view.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, lineStart) + 2;
-        const long right = view.SendScintilla(QsciScintillaBase::SCI_CHARPOSITIONFROMPOINT,
-                                              static_cast<unsigned long>(view.viewport()->width()), y);
-        ASSERT_GT(right, lineStart + 20) << c.name;
-        for (long p = lineStart; p < right; ++p)
-            ASSERT_EQ(view.TokenAt(p), doc.Styler().Tokens()[alone[static_cast<size_t>(p - lineStart)]])
-                << c.name << " at " << p - lineStart;
+        EXPECT_TRUE(ShownAsAlone(view, doc, 1)) << c.name;
         EXPECT_EQ(view.TokenAt(doc.LineStart(c.line) + c.column), "default") << c.name;
+    }
+}
+
+// End and Home on a long line write only the pieces on screen before and
+// after the move, not the line: the piece left behind is default text again,
+// the one come into view shows its colours.
+TEST(EditView, MovingAlongALongLineWritesOnlyItsPieces)
+{
+    EditDocument doc;
+    Prepare(doc);
+    doc.BeginBulkLoad();
+    doc.AppendText(AroundALongLine(300000));
+    doc.EndBulkLoad();
+    EditView view;
+    ShowAndPaint(view, doc);
+    view.SetCaret(1, 0);
+    view.grab();
+    const long lineStart = doc.LineStart(1), lineEnd = doc.LineEnd(1);
+    ASSERT_EQ(view.TokenAt(lineStart), "seqno");
+    ASSERT_EQ(view.TokenAt(lineEnd - 3), "default");
+    const long bound = 8 * static_cast<long>(LineStyler::kPieceBytes);
+    const struct {
+        Qt::Key key;
+        long shown, token; // a byte come into view, and its token
+        long left;         // a byte of the piece left behind
+    } moves[] = {{Qt::Key_End, lineEnd - 3, 0, lineStart}, {Qt::Key_Home, lineStart, 1, lineEnd - 3}};
+    const char* tokens[] = {"comment", "seqno"};
+    for (const auto& m : moves) {
+        const long writes = view.StyleWrites();
+        QTest::keyClick(&view, m.key);
+        view.grab();
+        EXPECT_LT(view.StyleWrites() - writes, bound) << m.key;
+        EXPECT_TRUE(ShownAsAlone(view, doc, 1)) << m.key;
+        EXPECT_EQ(view.TokenAt(m.shown), tokens[m.token]) << m.key;
+        EXPECT_EQ(view.TokenAt(m.left), "default") << m.key;
     }
 }
 
