@@ -127,10 +127,11 @@ std::string WriteTemp(const std::string& path, std::string_view bytes, mode_t mo
     }
     (void)::fchmod(fd, st.st_mode & 07777);  // at least the permission bits
   }
+  // Errors name the file being saved: the temporary is gone when the user reads them.
   bool ok = WriteAllAt(fd, bytes, 0);
-  if (!ok) SetError(error, "cannot write " + name);
+  if (!ok) SetError(error, "cannot write " + path);
   if (ok && flush && ::fsync(fd) != 0) {
-    SetError(error, "cannot flush " + name);
+    SetError(error, "cannot flush " + path);
     ok = false;
   }
   if (ok && keepOpen) {
@@ -138,7 +139,7 @@ std::string WriteTemp(const std::string& path, std::string_view bytes, mode_t mo
     return name;
   }
   if (::close(fd) != 0 && ok) {
-    SetError(error, "cannot close " + name);
+    SetError(error, "cannot close " + path);
     ok = false;
   }
   if (!ok) {

@@ -250,16 +250,10 @@ TEST_F(ProgramRuns, ASaveOverTheFileSizeLimitIsRefusedAndTheWindowKeepsItsText)
     ASSERT_TRUE(program.WaitForTitle("tessik - [big.nc]")) << program.Seen();
     ASSERT_TRUE(program.FrameKeys("Z ctrl+s"));
     ASSERT_TRUE(program.WaitForBox(1)) << program.Seen();
-    std::vector<Prompt> shown = program.Prompts();
-    ASSERT_EQ(shown.size(), 1u);
-    // The temporary file's name ends in six random characters.
-    std::string& text = shown[0].back();
-    const size_t random = text.find(".tmp");
-    if (random != std::string::npos && random + 10 <= text.size())
-        text.replace(random + 4, 6, "XXXXXX");
-    EXPECT_EQ(shown, (std::vector<Prompt>{{"message", "error", kCaption,
+    // The box names the program's file, not the temporary that was removed.
+    EXPECT_EQ(program.Prompts(), (std::vector<Prompt>{{"message", "error", kCaption,
                                            "Unable to save file. Confirm that the folder exists.\ncannot write " +
-                                               big + ".tmpXXXXXX: File too large"}}));
+                                               big + ": File too large"}}));
     EXPECT_EQ(get(big), old);
     EXPECT_EQ(names(), std::vector<std::string>{"big.nc"});
     ASSERT_TRUE(program.Answer("Return"));
