@@ -454,8 +454,12 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
     if ((e.RecordMarks & rm::ApproachDeparture) == rm::ApproachDeparture) symbol(SymbolKind::MarkedMove);
 
     if (piece) {
-      // The arc's other moves: each ends on its next point, with its step.
-      for (uint32_t k = 1; k < arc->count; ++k) stepOf(move + k, arc->StepNo);
+      // The arc's other moves: each ends on its next point, with its step
+      // (one run: the first of them starts it if the step changed).
+      if (arc->count > 1) {
+        stepOf(move + 1, arc->StepNo);
+        out.movesWalked += arc->count - 2;
+      }
       i += arc->count - 1;
       e = cursor[i + 1];
     }

@@ -21,6 +21,22 @@ PointList::Core PointList::Arc::CoreOf(uint32_t k, const double xyz[3]) const {
   return c;
 }
 
+void PointList::Arc::End(double xyz[3]) const {
+  double axial = eAxial;
+  if (axial == kNone) {
+    // The walk adds the step once for every point before the last. A step
+    // of zero changes the sum at its first addition only (-0 + 0 is +0).
+    axial = axial0;
+    if (axialStep == 0) {
+      if (count > 1) axial += axialStep;
+    } else {
+      for (uint32_t k = 1; k < count; ++k) axial += axialStep;
+    }
+  }
+  const double plane[3] = {e1, e2, axial};
+  ToXyz(plane, xyz);
+}
+
 uint32_t PointList::StateOf(const PlotPoint& p) {
   const State s{p.U, p.V, p.W, p.A, p.B, p.C, p.Tool, p.Feed, p.Speed};
   // Bitwise comparison: NaN equals itself, and -0.0 stays apart from 0.0.
@@ -167,9 +183,14 @@ PointList::Core PointList::Cursor::CoreAt(size_t i) {
   if (!isArc_) return list_->core_[coreLo_ + (i - lo_)];
   const Arc& r = list_->arcs_[arc_];
   const uint32_t k = static_cast<uint32_t>(i - r.start);
+  double xyz[3];
+  if (k + 1 == r.count) {
+    // The last point needs none of the points before it.
+    r.End(xyz);
+    return r.CoreOf(k, xyz);
+  }
   if (!walker_ || &walker_->Of() != &r || walker_->Made() > k) walker_.emplace(r);
   while (walker_->Made() < k) walker_->Skip();
-  double xyz[3];
   walker_->Next(xyz);
   return r.CoreOf(k, xyz);
 }

@@ -53,6 +53,14 @@ class PointList {
 
     size_t end() const { return start + count; }
     Core CoreOf(uint32_t k, const double xyz[3]) const;
+    // The last point's X, Y, Z, the same bit for bit as a walk over the
+    // arc makes it, without the walk (whose summed axial coordinate it sums
+    // alone where the end has none).
+    void End(double xyz[3]) const;
+    // X, Y, Z of a point given in the plane's coordinates.
+    void ToXyz(const double plane[3], double xyz[3]) const {
+      for (int i = 0; i < 3; ++i) xyz[i] = plane[from[i]] + shift[i];
+    }
   };
 
   // Makes an arc's points in order: Next gives the next point's X, Y, Z;
@@ -264,7 +272,7 @@ inline void PointList::ArcWalker::Next(double xyz[3]) {
     plane[1] = a.e2;
     plane[2] = a.eAxial == kNone ? axial_ : a.eAxial;
   }
-  for (int i = 0; i < 3; ++i) xyz[i] = plane[a.from[i]] + a.shift[i];
+  a.ToXyz(plane, xyz);
   ++k_;
 }
 

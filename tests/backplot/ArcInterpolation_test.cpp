@@ -308,6 +308,48 @@ TEST(ArcInterpolation, PointsAreMadeAgainBitForBitAndTheBoxIsTheirs) {
   EXPECT_TRUE(ext.haveSize);
 }
 
+// An arc's last point read alone (as the scene build reads it, straight
+// after the first) is the one a walk over all its points makes, bit for bit,
+// also where the end has no axial coordinate and the walk's summed one
+// stands: a step of zero (either sign, from -0 too) and a step that does
+// not add up to a round number.
+TEST(ArcInterpolation, LastPointReadAloneIsTheWalksLastPoint) {
+  struct AxialCase {
+    double axial0, axialStep, eAxial;
+    uint32_t count;
+  };
+  const AxialCase cases[] = {
+      {-0.0, 0.0, kNone, 2},   {-0.0, 0.0, kNone, 121},  {-0.0, -0.0, kNone, 40}, {5.5, 0.0, kNone, 7},
+      {0.1, 0.1, kNone, 121},  {-3.7, 0.013, kNone, 241}, {1e-9, -7.3e-3, kNone, 2}, {2.0, 0.0, kNone, 1},
+      {-0.0, 0.0, -0.0, 30},   {4.0, 0.25, 9.0, 21},
+  };
+  PointList list;
+  for (const AxialCase& c : cases) {
+    PointList::Arc a{};
+    a.c1 = 12.5, a.c2 = -3.25, a.r = 7.125;
+    a.angle0 = 0.3, a.angleStep = -3 * kDegToRad, a.turn = 360 * kDegToRad;
+    a.axial0 = c.axial0, a.axialStep = c.axialStep, a.eAxial = c.eAxial;
+    a.e1 = 19.0, a.e2 = -1.0;
+    a.shift[0] = 0.5, a.shift[1] = -0.0, a.shift[2] = 0;  // -0 keeps the sign of the axial coordinate (Y)
+    a.from[0] = 1, a.from[1] = 2, a.from[2] = 0;
+    a.count = c.count;
+    list.AddArc(a);
+    list.push_back(PlotPoint{});
+  }
+  for (size_t n = 0; n < list.ArcCount(); ++n) {
+    const PointList::Arc& a = list.ArcAt(n);
+    PointList::ArcWalker walk(a);
+    double walked[3];
+    for (uint32_t k = 0; k < a.count; ++k) walk.Next(walked);
+    PointList::Cursor afterFirst(list), alone(list);
+    afterFirst.CoreAt(a.start);
+    for (PointList::Core p : {afterFirst.CoreAt(a.end() - 1), alone.CoreAt(a.end() - 1)})
+      EXPECT_EQ(std::memcmp(&p.X, walked, sizeof walked), 0)
+          << "case " << n << ": " << p.X << " " << p.Y << " " << p.Z << " walk " << walked[0] << " " << walked[1]
+          << " " << walked[2];
+  }
+}
+
 struct DrawCase {
   const char* name;
   const char* block;
