@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -218,20 +219,29 @@ bool TBPlot::BuildPlot() {
   // until the next one is made.
   if (glView) glView->SetScene(SceneArrays{});
   // A build that reports its progress lets events through: the window's
-  // controls take none meanwhile, but its Stop button and close.
+  // controls take none meanwhile, but its Stop button and close. Each
+  // report repaints both windows, so one goes through at most every 200 ms
+  // unless the bar moved a quarter since the last; between them no event
+  // runs, so nothing can have asked to stop.
   class WindowProgress : public platform::ProgressSink {
    public:
     explicit WindowProgress(TBPlot& w) : w_(w) {}
     bool Report(int percent) override {
+      if (shown_ >= 0 && percent < shown_ + 25 && !sinceShown_.hasExpired(200)) return go_ && !w_.stopRequested_;
+      shown_ = percent;
+      sinceShown_.start();
       w_.buildBar->setValue(percent);
       w_.buildBar->show();
       w_.butStopBuild->show();
-      const bool go = w_.progress->Report(percent);
-      return go && !w_.stopRequested_;
+      go_ = w_.progress->Report(percent);
+      return go_ && !w_.stopRequested_;
     }
 
    private:
     TBPlot& w_;
+    bool go_ = true;
+    int shown_ = -1;
+    QElapsedTimer sinceShown_;
   } windowProgress(*this);
   std::vector<QWidget*> held;
   if (progress) {
