@@ -61,10 +61,9 @@ int LoadFileIntoEditDocument(EditDocument& document, const std::string& path, lo
     try {
         document.Reserve(static_cast<long>(document.Length() + size + size / 16));
         DocumentSink sink(document, insertAt);
-        LineEndMap ends;
-        outcome = ReadFileText(path, nuls, settings.substitute, sink, &ends);
         if (lineEnds)
-            *lineEnds = ends;
+            *lineEnds = LineEndMap();
+        outcome = ReadFileText(path, nuls, settings.substitute, sink, lineEnds);
         if (outcome.ok)
             sink.Start(); // an empty file empties the document too
     } catch (const std::bad_alloc&) {
