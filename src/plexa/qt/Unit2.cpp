@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +25,6 @@
 #include <QTableWidget>
 #include <QTime>
 #include <QToolButton>
-#include <QUrl>
 
 #include <exception>
 
