@@ -59,10 +59,11 @@ struct ConvertSettings {
   int turning = kTurningNo;
   bool diameterProgramming = true;
   // Set by the conversion driver from its read, for the writers: the records
-  // come from a turning program (G18 from the start), read with X as a
-  // diameter (the G-code output writes X back as one).
+  // come from a turning program (G18 from the start).
   bool turningRead = false;
-  bool diameterRead = false;
+  // The records were read with X as a diameter (the G-code output writes X
+  // back as one).
+  bool DiameterRead() const { return turningRead && diameterProgramming; }
 
   // Writing.
   int outputType = kOutGCodeRelative;

@@ -114,7 +114,6 @@ bool ReadForConversion(int docType, const interp::LineSource& source, const Conv
 
 void TakeReadMode(ConvertSettings& settings, bool turningRead) {
   settings.turningRead = turningRead;
-  settings.diameterRead = turningRead && settings.diameterProgramming;
 }
 
 ConvertResult WriteConversion(int docType, const interp::RecordStream& records,

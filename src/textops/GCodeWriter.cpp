@@ -79,7 +79,7 @@ class GCodeWriter : public ConvertWriterFrame {
     return known_.Known(axis) && !IsVacant(cur_[axis]) && Differs(cur_[axis], last_[axis]);
   }
   // X of a program read with X as a diameter is written as a diameter again.
-  double Scale(int axis) const { return axis == 0 && set_.diameterRead ? 2.0 : 1.0; }
+  double Scale(int axis) const { return axis == 0 && set_.DiameterRead() ? 2.0 : 1.0; }
   double AxisValue(int axis) const {
     return outInc_ || inInc_ ? cur_[axis] - prev_[axis] : cur_[axis];
   }
