@@ -5,6 +5,7 @@
 #include "interp/IsoReader.h"
 #include "interp/LatheCorner.h"
 #include "ncwords/Geometry.h"
+#include "ncwords/NcNumber.h"
 
 namespace interp {
 
@@ -228,7 +229,7 @@ void IsoReader::OutOfPlaneCentre() {
 void IsoReader::TakeLatheCycleWords(int& line) {
   const uint32_t cyc = rec_.cycleCodes;
   const int ad = in_.axisDecimals;
-  const double scale = std::pow(10.0, ad);
+  const double scale = PowerOfTen(ad);
   const bool dia = (flags_ & rf::Diameter) != 0;
   auto nextHolds = [&](int code, parseBlockEx& next) {
     if (line + 1 >= lineCount_) return false;

@@ -6,6 +6,7 @@
 
 #include "interp/CheckedInt.h"
 #include "interp/IsoReader.h"
+#include "ncwords/NcNumber.h"
 
 namespace interp {
 
@@ -180,7 +181,7 @@ void IsoReader::DecodeM(double v) {
 
 void IsoReader::DecodeWords(int line) {
   const int ad = in_.axisDecimals;
-  const double axisScale = ad != 0 ? std::pow(10.0, ad) : 1.0;
+  const double axisScale = PowerOfTen(ad);
   const char toolLetter = set_.words.toolLetter;
   const int toolNumber = set_.words.toolNumber;
   const bool conversion = (flags_ & rf::Conversion) != 0;
@@ -253,7 +254,7 @@ void IsoReader::DecodeWords(int line) {
       }
     }
     if (L == 'F' && v != 0) {
-      rec_.F = (in_.feedDecimals != 0 && !(f & kWordPoint)) ? v / std::pow(10.0, in_.feedDecimals)
+      rec_.F = (in_.feedDecimals != 0 && !(f & kWordPoint)) ? v / PowerOfTen(in_.feedDecimals)
                                                                 : v;
     }
     if (toolLetter != 0 && L == toolLetter && toolNumber == -1) rec_.T = v;

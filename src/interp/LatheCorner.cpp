@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "interp/WordTable.h"
+#include "ncwords/NcNumber.h"
 
 namespace interp {
 
@@ -48,7 +49,7 @@ bool ExpandLatheCorner(const LatheCornerInput& in, std::deque<neutralformatRec>&
     }
   }
   if (in.impliedDecimals != 0) {
-    const double scale = std::pow(10.0, in.impliedDecimals);
+    const double scale = PowerOfTen(in.impliedDecimals);
     for (int i = 1; i <= w.count; ++i)
       if (InSet(w.letter[i], "XYZIJKRUVW") &&
           !(w.flags[i] & (kWordPoint | kWordOther | kWordHashAfter)))

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ncwords/Geometry.h"
+#include "ncwords/NcNumber.h"
 
 namespace interp {
 
@@ -344,7 +345,7 @@ class TurningPass {
 
   void Pattern(const neutralformatRec& cyc) {
     double d = cyc.cycle6;
-    if (d != kVacant && d < 0.999) d *= std::pow(10.0, axisDecimals_);
+    if (d != kVacant && d < 0.999) d *= PowerOfTen(axisDecimals_);
     const double U = cyc.cycle3 != kVacant ? cyc.cycle3 * 0.5 : kVacant;
     const double W = cyc.cycle4, rx = cyc.cycle2, rz = cyc.cycle5;
     // One division would divide the relief by zero, and a negative count

@@ -3,11 +3,16 @@
 #include <charconv>
 #include <cstdint>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "ncwords/CharClass.h"
 
 namespace {
+
+// The powers of ten a double holds exactly.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 struct Scanned {
   bool ok = false;
@@ -74,8 +79,6 @@ Scanned Scan(std::string_view text, std::size_t pos, std::size_t noExponentBefor
 // as a full conversion.
 bool FastConvert(std::string_view text, const Scanned& s, double& v) {
   if (s.exponent != 0) return false;
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   uint64_t m = 0;
   int digits = 0;
   int fraction = -1;
@@ -117,8 +120,6 @@ double Convert(std::string_view text, const Scanned& s) {
 // to them.
 bool QuickRead(std::string_view text, std::size_t i, std::size_t noExponentBefore, double& value,
                std::size_t& end) {
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const std::size_t n = text.size();
   bool negative = false;
   if (i < n && (text[i] == '+' || text[i] == '-')) {
@@ -204,8 +205,11 @@ bool ParseWholeInt(std::string_view text, int& value) {
   return true;
 }
 
+double PowerOfTen(int n) {
+  return n >= 0 && n < static_cast<int>(std::size(kPow10)) ? kPow10[n] : std::pow(10.0, n);
+}
+
 char* FixedToChars(char* first, char* last, double v, int decimals) {
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   static constexpr uint64_t kIntPow10[] = {1,         10,         100,         1000,        10000,
                                            100000,    1000000,    10000000,    100000000,   1000000000};
   const double a = std::fabs(v);

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <string_view>
 
+// 10 to the power n: the exact doubles 1e0..1e22 from a table, other powers
+// from std::pow (which gives the same for 0..22).
+double PowerOfTen(int n);
+
 // Reads the number that starts at text[pos]: blanks and tabs skipped, optional
 // sign, digits, '.', fraction, optional exponent. 0 when no number stands there
 // (a lone sign or point included). Out-of-range magnitudes give +-HUGE_VAL or 0,
