@@ -1,10 +1,14 @@
-// Tokenizes a generated 1,000,000-line milling program held as one CR LF text,
-// block by block, with TokenizeBlock and with TokenizeBlockToGlobals; prints
+// Tokenizes a generated 1,000,000-line milling program held as one CR LF text
+// (or a given program file), block by block, with TokenizeBlock and with TokenizeBlockToGlobals; prints
 // MB/s, blocks/s and the heap allocations made in the timed loops.
 #include "BenchUsage.h"
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -73,7 +77,9 @@ void Run(const char* name, const std::string& text, F&& tokenize) {
     for (std::size_t i = 0; i < text.size();) {
       const int length = tokenize(static_cast<int>(i), words);
       ++blocks;
-      i += static_cast<std::size_t>(length) + 2;
+      i += static_cast<std::size_t>(length);
+      if (i < text.size() && text[i] == '\r') ++i;
+      if (i < text.size() && text[i] == '\n') ++i;
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (pass == 1)
@@ -85,10 +91,17 @@ void Run(const char* name, const std::string& text, F&& tokenize) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (bench::AnswerHelp(argc, argv, "usage: bench_tokenizer [LINES]")) return 0;
-  const int lines = argc > 1 ? std::atoi(argv[1]) : 1000000;
-  const std::string text = MillingProgram(lines);
-  std::printf("program: %d lines, %.1f MB\n", lines, text.size() / 1e6);
+  if (bench::AnswerHelp(argc, argv, "usage: bench_tokenizer [LINES | FILE]")) return 0;
+  std::string text;
+  if (argc > 1 && !std::all_of(argv[1], argv[1] + std::strlen(argv[1]), [](char c) { return c >= '0' && c <= '9'; })) {
+    std::ifstream in(argv[1], std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::printf("program: %s, %.1f MB\n", argv[1], text.size() / 1e6);
+  } else {
+    const int lines = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    text = MillingProgram(lines);
+    std::printf("program: %d lines, %.1f MB\n", lines, text.size() / 1e6);
+  }
   const NcWordContext context;
   parseBlockEx table;
   const std::string_view view(text);
