@@ -105,6 +105,17 @@ class BlockScanner {
     return t_.count == 1 && t_.letter[1] == 'N' && t_.len[1] >= 2 && IsDigitByte(static_cast<unsigned char>(t_.text[1][1]));
   }
 
+  // Where the run of number characters that a word takes on from j ends (a
+  // slash, a NUL substitute or a comment starter ends it, as Run looks at
+  // those first); point tells whether a '.' is among them.
+  int RunEnd(int j, bool& point) const;
+  // The character right after an address letter begins such a run (a slash
+  // there is a number character too).
+  bool StartsRun(unsigned char d) const {
+    return (IsDigitByte(d) || d == '.' || d == '+' || d == '-' || d == '*' || d == '/') && d != nulSub_ &&
+           !IsStarter(d);
+  }
+
   bool Number(int& i, unsigned char c, bool first);
   bool LetterWord(int& i, unsigned char c);
 
@@ -171,19 +182,22 @@ int BlockScanner::ThroughParen(int i) const {
   return end_;
 }
 
+int BlockScanner::RunEnd(int j, bool& point) const {
+  while (j < end_) {
+    const unsigned char d = At(j);
+    if (!(IsDigitByte(d) || d == '.' || d == '+' || d == '-' || d == '*') || d == nulSub_ || IsStarter(d)) break;
+    point |= d == '.';
+    ++j;
+  }
+  return j;
+}
+
 bool BlockScanner::Number(int& i, unsigned char c, bool first) {
   if (inWord_) {
     // The word takes the whole run of number characters at once: each of
-    // them would come here in turn (a slash, a NUL substitute or a comment
-    // starter ends the run, as Run looks at those first).
-    int j = i + 1;
+    // them would come here in turn.
     bool point = c == '.';
-    while (j < end_) {
-      const unsigned char d = At(j);
-      if (!(IsDigitByte(d) || d == '.' || d == '+' || d == '-' || d == '*') || d == nulSub_ || IsStarter(d)) break;
-      point |= d == '.';
-      ++j;
-    }
+    const int j = RunEnd(i + 1, point);
     AppendRange(t_.count, i, j);
     if (point) t_.flags[t_.count] |= kWordPoint;
     blankBefore_ = false;
@@ -223,10 +237,17 @@ bool BlockScanner::LetterWord(int& i, unsigned char c) {
 
   if (IsAddressLetter(src_, i)) {
     if (next == '#' || ((next == '+' || next == '-') && In(i + 2) == '#')) flags |= kWordHashAfter;
-    int slot = NewWord(i, upper, flags, i, i + 1);
+    // The run of number characters after the letter, which the scan would
+    // add to the word next, goes into its text at once.
+    const bool run = i + 1 < end_ && StartsRun(next);
+    bool point = run && next == '.';
+    const int e = run ? RunEnd(i + 2, point) : i + 1;
+    int slot = NewWord(i, upper, flags | (point ? kWordPoint : 0), i, e);
     if (slot < 0) return false;
     inWord_ = true;
-    i = Tail(slot, i, i);
+    Tail(slot, i, i);
+    if (run) blankBefore_ = false;
+    i = e;
     return true;
   }
 

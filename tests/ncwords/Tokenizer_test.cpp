@@ -130,6 +130,12 @@ const Case kCases[] = {
      {{"G1", 'G', 1, 0, 0}, {"X12/2", 'X', 12, 0x2, 3}, {"Y+.5*2", 'Y', 0.5, 0x3, 9}}},
     {"NumberRunEndsAtAComment", "X1.2.3(C)Z4", {{"X1.2.3", 'X', 1.2, 0x1, 0}, {"(C)", 40, 0, 0x20, 6}, {"Z4", 'Z', 4, 0, 9}}},
     {"NumberRunAcrossBlanks", "N5 X 12 . 5", {{"N5", 'N', 5, 0x80, 0}, {"X12.5", 'X', 12, 0x3, 3}}, true},
+    // A letter with no number behind it leaves the blank before it to the
+    // next word; a slash right behind a letter is a number character.
+    {"LetterWithoutNumberPassesTheBlankOn", "G1 XY1.5",
+     {{"G1", 'G', 1, 0, 0}, {"X", 'X', 0, 0x2, 3}, {"Y1.5", 'Y', 1.5, 0x3, 4}}},
+    {"SlashRightBehindALetter", "G1 X/2 Y.5", {{"G1", 'G', 1, 0, 0}, {"X/2", 'X', 0, 0x2, 3}, {"Y.5", 'Y', 0.5, 0x3, 7}}},
+    {"PointAndSignAloneBehindLetters", "X.Y-.Z", {{"X.", 'X', 0, 0x1, 0}, {"Y-.", 'Y', 0, 0x11, 2}, {"Z", 'Z', 0, 0, 5}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Blocks, TokenizeCase, ::testing::ValuesIn(kCases),
@@ -250,6 +256,35 @@ TEST(Tokenizer, CommentStartersComeFromTheContext) {
   ASSERT_EQ(t.count, 3);
   EXPECT_EQ(t.flags[1], kWordVariable);
   EXPECT_EQ(t.flags[3], kWordExpression);
+}
+
+// A number character that starts a comment or stands for NUL is never part
+// of the number run behind a letter (the value is read from the text).
+TEST(Tokenizer, RunBehindALetterStopsAtStartersAndNulSubstitutes) {
+  struct Run {
+    const char* comments;
+    unsigned char nul;
+    const char* block;
+    std::vector<W> words;
+  };
+  const Run runs[] = {
+      {"(.", 172, "X.5 Y1", {{"X", 'X', 0.5, 0}, {".5 Y1", '.', 0, kWordComment}}},
+      {"(", '0', "X05 Y-1", {{"X5", 'X', 5, 0}, {"Y-1", 'Y', -1, kWordBlankBefore | kWordMinusAfter}}},
+  };
+  for (const Run& r : runs) {
+    NcWordContext ctx;
+    ctx.comments = r.comments;
+    ctx.nulSubstitute = r.nul;
+    parseBlockEx t;
+    TokenizeBlock(t, r.block, 0, ctx);
+    ASSERT_EQ(t.count, static_cast<int>(r.words.size())) << r.block;
+    for (int k = 1; k <= t.count; ++k) {
+      EXPECT_EQ(t.text[k], r.words[k - 1].text) << r.block;
+      EXPECT_EQ(t.letter[k], r.words[k - 1].letter) << r.block;
+      EXPECT_EQ(t.value[k], r.words[k - 1].value) << r.block;
+      EXPECT_EQ(t.flags[k], r.words[k - 1].flags) << r.block;
+    }
+  }
 }
 
 TEST(Tokenizer, WordTests) {
