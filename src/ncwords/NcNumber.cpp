@@ -116,23 +116,22 @@ double Convert(std::string_view text, const Scanned& s) {
 }
 
 // The common short number ([sign] up to 15 digits with at most one point, no
-// exponent) in one pass, giving what Scan and Convert give; false leaves it
-// to them.
-bool QuickRead(std::string_view text, std::size_t i, std::size_t noExponentBefore, double& value,
-               std::size_t& end) {
-  const std::size_t n = text.size();
+// exponent) at p, read up to the first character that ends it (or to end):
+// returns that character's place, nullptr when there is no digit or more than
+// 15 of them.
+const char* ShortDecimal(const char* p, const char* end, double& value) {
   bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
+  if (p < end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
   }
   uint64_t m = 0;
   int digits = 0;
   int fraction = -1;
-  for (; i < n; ++i) {
-    const char c = text[i];
+  for (; p < end; ++p) {
+    const char c = *p;
     if (c >= '0' && c <= '9') {
-      if (++digits > 15) return false;
+      if (++digits > 15) return nullptr;
       m = m * 10 + static_cast<uint64_t>(c - '0');
       if (fraction >= 0) ++fraction;
     } else if (c == '.' && fraction < 0) {
@@ -141,11 +140,24 @@ bool QuickRead(std::string_view text, std::size_t i, std::size_t noExponentBefor
       break;
     }
   }
-  if (digits == 0) return false;
-  if (i < n && (text[i] == 'e' || text[i] == 'E') && i >= noExponentBefore) return false;
+  if (digits == 0) return nullptr;
   double v = static_cast<double>(m);
   if (fraction > 0) v /= kPow10[fraction];
   value = negative ? -v : v;
+  return p;
+}
+
+// ShortDecimal in one pass, giving what Scan and Convert give; false leaves
+// it to them.
+bool QuickRead(std::string_view text, std::size_t i, std::size_t noExponentBefore, double& value,
+               std::size_t& end) {
+  const std::size_t n = text.size();
+  double v = 0.0;
+  const char* stop = i < n ? ShortDecimal(text.data() + i, text.data() + n, v) : nullptr;
+  if (!stop) return false;
+  i = static_cast<std::size_t>(stop - text.data());
+  if (i < n && (text[i] == 'e' || text[i] == 'E') && i >= noExponentBefore) return false;
+  value = v;
   end = i;
   return true;
 }
@@ -177,6 +189,13 @@ double ReadNumberAt(std::string_view text, std::size_t pos, std::size_t* stop) {
 
 double ReadAddressNumberAt(std::string_view text, std::size_t pos, std::size_t* stop) {
   return ReadWith(text, pos, pos + 19, stop);
+}
+
+bool PlainDecimalValue(const char* first, const char* last, double& value) {
+  double v = 0.0;
+  if (ShortDecimal(first, last, v) != last) return false;
+  value = v;
+  return true;
 }
 
 bool ParseWholeNumber(std::string_view text, double& value) {

@@ -21,6 +21,13 @@ double ReadNumberAt(std::string_view text, std::size_t pos, std::size_t* stop = 
 // read after the Z gives -10 (E is a word of its own).
 double ReadAddressNumberAt(std::string_view text, std::size_t pos, std::size_t* stop = nullptr);
 
+// The value of [first, last) when all of it is a plain decimal: an optional
+// sign, then 1 to 15 digits with at most one point among them (false for any
+// other text). It is what ReadAddressNumberAt gives for that text when no
+// digit or point follows it (an E behind so short a number is never an
+// exponent there), and ReadNumberAt when no digit, point or E follows.
+bool PlainDecimalValue(const char* first, const char* last, double& value);
+
 // The whole text (leading and trailing blanks allowed) is one decimal number:
 // [sign] digits [. digits] [E [sign] digits] with at least one mantissa digit.
 // On success stores it and returns true; otherwise value is left unchanged.

@@ -94,6 +94,8 @@ class BlockScanner {
   // Tail of address words, functions, CR=, tabs and other words: last is the
   // index of the word's last character. Returns where the scan goes on.
   int Tail(int slot, int first, int last);
+  // The block skip or sequence number that the word's first character makes.
+  void MarkSkipOrSequence(int slot, int first);
   int BracketEnd(int i) const;  // index after the bracket group that starts at i
   int ThroughParen(int i) const;
 
@@ -151,13 +153,17 @@ void BlockScanner::AppendRange(int slot, int b, int e) {
   t_.len[slot] += e - b;
 }
 
-int BlockScanner::Tail(int slot, int first, int last) {
-  unsigned char c = At(first);
+void BlockScanner::MarkSkipOrSequence(int slot, int first) {
+  const unsigned char c = At(first);
   if (c == '/') t_.hasSlash = true;
   if (c == 'N' || c == 'n') {
     t_.hasN = true;
     t_.flags[slot] |= kWordSequence;
   }
+}
+
+int BlockScanner::Tail(int slot, int first, int last) {
+  MarkSkipOrSequence(slot, first);
   int next = std::min(last + 1, end_);
   t_.value[slot] = ReadAddressNumberAt(src_.substr(0, end_), static_cast<std::size_t>(next));
   return next;
@@ -245,7 +251,12 @@ bool BlockScanner::LetterWord(int& i, unsigned char c) {
     int slot = NewWord(i, upper, flags | (point ? kWordPoint : 0), i, e);
     if (slot < 0) return false;
     inWord_ = true;
-    Tail(slot, i, i);
+    // A run that is a plain decimal is the number Tail would read.
+    if (run && (e == end_ || !(IsDigitByte(At(e)) || At(e) == '.')) &&
+        PlainDecimalValue(src_.data() + i + 1, src_.data() + e, t_.value[slot]))
+      MarkSkipOrSequence(slot, i);
+    else
+      Tail(slot, i, i);
     if (run) blankBefore_ = false;
     i = e;
     return true;
