@@ -9,7 +9,37 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <vector>
+
+namespace {
+
+// The first CR, LF or NUL byte of p[i, n), or n: the bytes between go out as
+// they are. Looked for 16 bytes at a time.
+size_t NextLineEndOrNul(const char* p, size_t i, size_t n)
+{
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul));
+        if (const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hit)))
+            return i + static_cast<size_t>(__builtin_ctz(bits));
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == '\r' || p[i] == '\n' || p[i] == '\0')
+            return i;
+    return n;
+}
+
+} // namespace
 
 std::string_view LineEndConverter::Convert(std::string_view block, int next, std::string& out)
 {
@@ -24,7 +54,7 @@ std::string_view LineEndConverter::Convert(std::string_view block, int next, std
     // First pass: does the block need any change at all?
     bool change = carried == Carry::EmittedCrLf;
     bool endsInPairedCr = false;
-    for (size_t i = start; i < n; ++i) {
+    for (size_t i = NextLineEndOrNul(p, start, n); i < n; i = NextLineEndOrNul(p, i + 1, n)) {
         const char c = p[i];
         if (c == '\r') {
             const int after = i + 1 < n ? static_cast<unsigned char>(p[i + 1]) : next;
@@ -41,7 +71,7 @@ std::string_view LineEndConverter::Convert(std::string_view block, int next, std
         } else if (c == '\n') {
             Met(kLfEnds);
             change = true;
-        } else if (c == '\0') {
+        } else {
             metNul_ = true;
             if (nuls_ != NulHandling::Keep)
                 change = true;
@@ -56,26 +86,21 @@ std::string_view LineEndConverter::Convert(std::string_view block, int next, std
     out.reserve(n + n / 8 + 2);
     if (carried == Carry::RawCr)
         out += '\n';
-    for (size_t i = start; i < n; ++i) {
-        char c = p[i];
-        if (c == '\r') {
+    // The runs between line ends and NULs go out whole.
+    size_t from = start;
+    for (size_t i = NextLineEndOrNul(p, start, n); i < n; i = NextLineEndOrNul(p, i + 1, n)) {
+        out.append(p + from, i - from);
+        const char c = p[i];
+        if (c == '\r' || c == '\n') {
             out += "\r\n";
-            if (i + 1 < n && p[i + 1] == '\n')
+            if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
                 ++i;
-            continue;
+        } else if (nuls_ != NulHandling::Drop) {
+            out += nuls_ == NulHandling::Substitute ? substitute_ : '\0';
         }
-        if (c == '\n') {
-            out += "\r\n";
-            continue;
-        }
-        if (c == '\0') {
-            if (nuls_ == NulHandling::Drop)
-                continue;
-            if (nuls_ == NulHandling::Substitute)
-                c = substitute_;
-        }
-        out += c;
+        from = i + 1;
     }
+    out.append(p + from, n - from);
     if (endsInPairedCr)
         carry_ = Carry::EmittedCrLf;
     return out;

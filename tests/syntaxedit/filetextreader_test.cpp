@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -153,6 +155,74 @@ TEST(FileTextReader, BlockSplitsGiveTheSameText)
         std::string got(c.Convert(std::string_view(text).substr(0, cut), static_cast<unsigned char>(text[cut]), b1));
         got += c.Convert(std::string_view(text).substr(cut), -1, b2);
         EXPECT_EQ(got, once) << "cut at " << cut;
+    }
+}
+
+// The converter against a byte-by-byte statement of its rule: the same text,
+// line-end kinds, line-end map and NUL flag for random texts cut into random
+// blocks (runs longer and shorter than the 16 bytes looked at in one step,
+// line ends at every place of them and at the blocks' edges).
+TEST(FileTextReader, ConverterMatchesTheRuleByteForByte)
+{
+    struct Expected {
+        std::string text;
+        std::vector<LineEndMap::Kind> ends;
+        int style = 0;
+        bool nul = false;
+    };
+    auto rule = [](const std::string& in, NulHandling nuls, char substitute) {
+        Expected e;
+        auto met = [&](LineEndMap::Kind k, int kind) {
+            e.ends.push_back(k);
+            e.style = e.style == 0 || e.style == kind ? kind : kMixedEnds;
+        };
+        for (size_t i = 0; i < in.size(); ++i) {
+            const char c = in[i];
+            if (c == '\r' && i + 1 < in.size() && in[i + 1] == '\n') {
+                met(LineEndMap::CrLf, kCrLfEnds);
+                e.text += "\r\n";
+                ++i;
+            } else if (c == '\r' || c == '\n') {
+                met(c == '\r' ? LineEndMap::Cr : LineEndMap::Lf, c == '\r' ? kCrEnds : kLfEnds);
+                e.text += "\r\n";
+            } else if (c == '\0') {
+                e.nul = true;
+                if (nuls != NulHandling::Drop)
+                    e.text += nuls == NulHandling::Keep ? '\0' : substitute;
+            } else {
+                e.text += c;
+            }
+        }
+        return e;
+    };
+    std::mt19937 rng(68);
+    const char alphabet[] = {'G', '1', ' ', '\r', '\n', '\0', '\xAC', '\xFF'};
+    for (int round = 0; round < 2000; ++round) {
+        // Mostly plain bytes with a line end or NUL now and then, or dense.
+        const unsigned plainShare = rng() % 2 ? 97 : 50;
+        std::string in;
+        const size_t n = rng() % 400;
+        for (size_t i = 0; i < n; ++i)
+            in += rng() % 100 < plainShare ? static_cast<char>('A' + rng() % 26) : alphabet[rng() % sizeof alphabet];
+        const NulHandling nuls = static_cast<NulHandling>(rng() % 3);
+        const Expected want = rule(in, nuls, '~');
+        LineEndMap map;
+        LineEndConverter c(nuls, '~', &map);
+        std::string got;
+        for (size_t at = 0; at < in.size();) {
+            const size_t len = std::min<size_t>(in.size() - at, 1 + rng() % 70);
+            const int next = at + len < in.size() ? static_cast<unsigned char>(in[at + len]) : -1;
+            std::string buffer;
+            got += c.Convert(std::string_view(in).substr(at, len), next, buffer);
+            at += len;
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(got, want.text);
+        ASSERT_EQ(c.Style(), want.style);
+        ASSERT_EQ(c.MetNul(), want.nul);
+        ASSERT_EQ(map.Recorded(), want.ends.size());
+        for (size_t k = 0; k < want.ends.size(); ++k)
+            ASSERT_EQ(map.At(k), want.ends[k]) << "line end " << k;
     }
 }
 
