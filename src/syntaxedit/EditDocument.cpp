@@ -196,7 +196,7 @@ void EditDocument::EndBulkLoad()
 void EditDocument::Reserve(long bytes)
 {
     if (bytes > Length())
-        Send(SB::SCI_ALLOCATE, bytes + bytes / 16 + 65536); // room for the first edits too
+        Send(SB::SCI_ALLOCATE, bytes + 65536); // room for the first edits too
 }
 
 void EditDocument::BeginUndoAction() { Send(SB::SCI_BEGINUNDOACTION); }

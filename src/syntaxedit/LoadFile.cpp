@@ -4,15 +4,22 @@
 #include "platform/Prompter.h"
 #include "syntaxedit/EditView.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 
 namespace {
 
 // Puts converted blocks into a document: the first block replaces the text
 // (load) or each block goes in at the advancing insert position (insert).
+// Room for the whole file is made at the first block, which shows how much
+// the file's line ends grow it: a file with CR LF ends takes its size only.
 class DocumentSink : public TextSink {
 public:
-    DocumentSink(EditDocument& doc, long insertAt) : doc_(doc), insertAt_(insertAt) {}
+    DocumentSink(EditDocument& doc, long insertAt, int64_t fileSize)
+        : doc_(doc), insertAt_(insertAt), fileSize_(fileSize)
+    {
+    }
     void Start()
     {
         if (started_)
@@ -24,6 +31,15 @@ public:
     void Text(std::string_view text) override
     {
         Start();
+        if (!reserved_) {
+            reserved_ = true;
+            const int64_t read = std::min<int64_t>(fileSize_, static_cast<int64_t>(kReadBlockSize));
+            const auto converted = static_cast<int64_t>(text.size());
+            int64_t room = fileSize_;
+            if (read > 0 && converted > read)
+                room = fileSize_ * converted / read + fileSize_ / 32; // and some lines may be shorter
+            doc_.Reserve(static_cast<long>(doc_.Length() + room));
+        }
         if (insertAt_ < 0) {
             doc_.AppendText(text);
         } else {
@@ -35,7 +51,9 @@ public:
 private:
     EditDocument& doc_;
     long insertAt_;
+    int64_t fileSize_;
     bool started_ = false;
+    bool reserved_ = false;
 };
 
 } // namespace
@@ -59,8 +77,7 @@ int LoadFileIntoEditDocument(EditDocument& document, const std::string& path, lo
     begin();
     ReadOutcome outcome;
     try {
-        document.Reserve(static_cast<long>(document.Length() + size + size / 16));
-        DocumentSink sink(document, insertAt);
+        DocumentSink sink(document, insertAt, size);
         if (lineEnds)
             *lineEnds = LineEndMap();
         outcome = ReadFileText(path, nuls, settings.substitute, sink, lineEnds);
