@@ -59,7 +59,11 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
     return [doc = QPointer<TMDIChild>(window), regp, prompts, korv](backplot::PlotDocument& d,
                                                                     interp::TextLineSource& lines) {
       if (!doc || !doc->text1Doc || (korv && !doc->KorvDoc)) return false;
-      lines.SetText(korv ? doc->KorvDoc->Text() : doc->text1Doc->Text());
+      // The build reads the document's own text; it cannot change until
+      // the build lets go of it.
+      std::string_view text;
+      std::shared_ptr<const void> loan = (korv ? doc->KorvDoc : doc->text1Doc)->LendText(text);
+      lines.SetBorrowedText(text, std::move(loan));
       d.reader.korvMode = korv;
       d.docType = doc->docType;
       // The document's own word settings, macro options and macro variables.

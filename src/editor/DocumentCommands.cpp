@@ -93,9 +93,10 @@ bool CheckOutsideChanges(const std::vector<TMDIChild*>& children, const RegData&
     if (frameMinimised || reloadQuestionOpen)
         return true;
     for (TMDIChild* child : children) {
-        // A window in a running compare is asked by a later tick, once the
-        // run has ended: its new time is not taken before that.
-        if (child->IsUntitled() || child->compareState == 2)
+        // A window in a running compare, or whose text a backplot build
+        // reads, is asked by a later tick, once that has ended: its new time
+        // is not taken before that.
+        if (child->IsUntitled() || child->compareState == 2 || (child->text1Doc && child->text1Doc->Lent()))
             continue;
         const uint64_t stored = child->lastWriteTime;
         const uint64_t current = GetFileWriteTime(child->fileName, settings);

@@ -17,14 +17,16 @@ void TextLineSource::SetText(std::string&& text) {
   text_ = std::move(text);
   borrowed_ = false;
   borrowedText_ = {};
+  keep_.reset();
   Index();
 }
 
-void TextLineSource::SetBorrowedText(std::string_view text) {
+void TextLineSource::SetBorrowedText(std::string_view text, std::shared_ptr<const void> keep) {
   text_.clear();
   text_.shrink_to_fit();
   borrowed_ = true;
   borrowedText_ = text;
+  keep_ = std::move(keep);
   Index();
 }
 

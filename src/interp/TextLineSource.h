@@ -6,6 +6,7 @@
 // without looking at the text.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +25,11 @@ class TextLineSource : public LineSource {
 
   void SetText(std::string_view text) { SetText(std::string(text)); }
   void SetText(std::string&& text);
-  // Reads bytes the caller owns (a mapped file) without copying them; they
-  // must outlive the source or its next SetText/SetBorrowedText.
-  void SetBorrowedText(std::string_view text);
+  // Reads bytes the caller owns (a mapped file, a document's text) without
+  // copying them; they must outlive the source or its next SetText,
+  // SetBorrowedText or Clear. `keep` (when given) is held until then: a
+  // handle that keeps the bytes as they are.
+  void SetBorrowedText(std::string_view text, std::shared_ptr<const void> keep = {});
   // No text, and the memory of the last one given back.
   void Clear() { SetBorrowedText({}); }
   void SetCaretLine(int line) { caret_ = line; }
@@ -58,6 +61,7 @@ class TextLineSource : public LineSource {
 
   std::string text_;
   std::string_view borrowedText_;
+  std::shared_ptr<const void> keep_;
   bool borrowed_ = false;
   // Line starts, then the text's end; a big index lies in huge pages.
   using Starts = std::vector<uint32_t, LargeBlockAllocator<uint32_t>>;

@@ -29,10 +29,27 @@ EditDocument::EditDocument(QObject* parent) : QObject(parent)
     });
 }
 
+// A loan of the text. The editor component that holds the text goes with
+// the last handle when the document has gone before it.
+struct EditDocument::Loan {
+    EditDocument* document = nullptr;
+    std::unique_ptr<QsciScintillaBase> orphan;
+    ~Loan()
+    {
+        if (document)
+            document->EndLoan();
+    }
+};
+
 EditDocument::~EditDocument()
 {
     emit AboutToBeDestroyed();
-    delete engine_;
+    if (const std::shared_ptr<Loan> loan = loan_.lock()) {
+        loan->document = nullptr;
+        loan->orphan.reset(engine_);
+    } else {
+        delete engine_;
+    }
 }
 
 long EditDocument::Send(unsigned msg, unsigned long w, long l) const
@@ -60,6 +77,25 @@ int EditDocument::LineFromPosition(long position) const
 const char* EditDocument::CharacterPointer() const
 {
     return static_cast<const char*>(engine_->SendScintillaPtrResult(SB::SCI_GETCHARACTERPOINTER));
+}
+
+std::shared_ptr<const void> EditDocument::LendText(std::string_view& text)
+{
+    std::shared_ptr<Loan> loan = loan_.lock();
+    if (!loan) {
+        loan = std::make_shared<Loan>();
+        loan->document = this;
+        loan_ = loan;
+        Send(SB::SCI_SETREADONLY, 1);
+    }
+    // The text is one piece from here on: reading it moves nothing.
+    text = std::string_view(CharacterPointer(), static_cast<size_t>(Length()));
+    return loan;
+}
+
+void EditDocument::EndLoan()
+{
+    Send(SB::SCI_SETREADONLY, readOnly_ ? 1 : 0);
 }
 
 std::string EditDocument::TextRange(long from, long to) const
@@ -195,7 +231,8 @@ void EditDocument::EndBulkLoad()
 
 void EditDocument::Reserve(long bytes)
 {
-    if (bytes > Length())
+    // Lent text stays where it is (nothing can be added to it anyway).
+    if (bytes > Length() && !Lent())
         Send(SB::SCI_ALLOCATE, bytes + 65536); // room for the first edits too
 }
 
@@ -275,13 +312,15 @@ void EditDocument::FollowLineEnds(long position, int type, long length, int line
     }
 }
 
-bool EditDocument::ReadOnly() const { return Send(SB::SCI_GETREADONLY) != 0; }
+bool EditDocument::ReadOnly() const { return readOnly_; }
 
 void EditDocument::SetReadOnly(bool readOnly)
 {
-    if (readOnly == ReadOnly())
+    if (readOnly == readOnly_)
         return;
-    Send(SB::SCI_SETREADONLY, readOnly ? 1 : 0);
+    readOnly_ = readOnly;
+    if (!Lent())
+        Send(SB::SCI_SETREADONLY, readOnly ? 1 : 0);
     emit ReadOnlyChanged(readOnly);
 }
 

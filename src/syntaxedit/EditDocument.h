@@ -62,6 +62,14 @@ public:
     void ReplaceRange(long position, long length, std::string_view bytes);
     // Points at the whole text; valid until the next call on the document.
     const char* CharacterPointer() const;
+    // Lends the whole text in place, for a reader that takes its time and lets
+    // events run meanwhile (a backplot build), instead of a copy of it. While
+    // a loan is held the bytes stay where and as they are: every edit is
+    // refused as in a read-only document (ReadOnly() still tells the
+    // document's own flag), and they stay valid even when the document goes
+    // first. The loan ends when the last copy of the handle goes.
+    std::shared_ptr<const void> LendText(std::string_view& text);
+    bool Lent() const { return !loan_.expired(); }
 
     // ---- positions
     long LineStart(int line) const;
@@ -190,6 +198,8 @@ private:
     void EmitModifiedIfChanged();
     void FollowLineEnds(long position, int type, long length, int linesAdded);
     size_t TextHash() const;
+    struct Loan;
+    void EndLoan();
 
     QsciScintillaBase* engine_;
     std::map<QString, QString> syntaxTexts_, colorTexts_;
@@ -202,4 +212,6 @@ private:
     int bulkDepth_ = 0;
     LineEndMap fileLineEnds_, followedLineEnds_;
     size_t fileTextHash_ = 0;
+    bool readOnly_ = false;
+    std::weak_ptr<Loan> loan_;
 };

@@ -5,6 +5,7 @@
 #include "app/BackplotCommand.h"
 #include "backplot/frmBPlot.h"
 #include "editor/frmChild.h"
+#include "platform/FileTextReader.h"
 #include "platform/IniFile.h"
 #include "settings/RegData.h"
 
@@ -18,8 +19,11 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -314,6 +318,60 @@ TEST_F(BackplotFrame, StoppedBuildLeavesNoWindowAndGivesItsMemoryBack)
         EXPECT_EQ(plot->data.tools.Entries().size(), static_cast<size_t>(tools));
         EXPECT_EQ(plot->comboTools->count(), tools);
     }
+}
+
+// The build reads the document as it was at the click: keys typed into the
+// editor while the build lets events through change nothing, and a change
+// of the file on disk is offered for reloading once the build is over.
+TEST_F(BackplotFrame, TheBuildReadsTheTextAsClickedAndAReloadWaitsForIt)
+{
+    std::string text = "G90 G17\r\nG0 X0. Y0. Z5.\r\n";
+    for (int i = 0; i < 200000; ++i)
+        text += "N" + std::to_string(i) + " G1 X" + std::to_string(i % 997) + ".5 Y" + std::to_string(i % 463) +
+                ".25 F800.\r\n";
+    const std::string p = write("edited.nc", text);
+    TMainForm* f = frame({p});
+    f->regData->SetFileChangeSw(true);
+    f->FormShow();
+    f->show();
+    settle();
+    TMDIChild* child = activeChild(*f);
+    ASSERT_NE(child, nullptr);
+    child->lastWriteTime = FileWriteTimeOf(p);
+    QAction* item = f->findChild<QAction*>(QStringLiteral("mnuABPlot"));
+    ASSERT_NE(item, nullptr);
+
+    // On the watch's ticks during the build: keys into the editor.
+    int looksDuringBuild = 0;
+    QObject::connect(f->FileChangedOutsideEditorTimer, &QTimer::timeout, [&] {
+        if (!f->PBar->isVisible())
+            return;
+        if (looksDuringBuild++ == 0) {
+            QTest::keyClicks(child->text1View, "G0X9");
+            QTest::keyClick(child->text1View, Qt::Key_Return);
+        }
+    });
+    f->FileChangedOutsideEditorTimer->setInterval(10);
+    f->FileChangedOutsideEditorTimer->start();
+    const auto loaded = std::filesystem::last_write_time(p);
+    const std::string outside = "G0 X1. Y1.\r\nM30\r\n";
+    write("edited.nc", outside);
+    std::filesystem::last_write_time(p, loaded + std::chrono::seconds(2)); // a later time stamp, set
+    prompts.answer(platform::Answer::Yes);
+    item->trigger();
+    ASSERT_NE(TBPlot::BPlot, nullptr);
+    EXPECT_GE(looksDuringBuild, 1) << "the watch looked while the build ran";
+    EXPECT_TRUE(prompts.shown().empty()) << "nothing was asked during the build";
+    EXPECT_EQ(TBPlot::BPlot->data.points.size(), 200002u); // the rapid, the moves and the end
+    EXPECT_EQ(child->text1Doc->Text(), text);
+
+    ASSERT_TRUE(waitFor([&] { return !prompts.shown().empty(); }));
+    EXPECT_NE(prompts.last().text.find("Reload it?"), std::string::npos) << prompts.last().text;
+    EXPECT_EQ(child->text1Doc->Text(), outside);
+    f->FileChangedOutsideEditorTimer->stop();
+    child->text1View->SetCaret(0, 0);
+    QTest::keyClicks(child->text1View, "N1 ");
+    EXPECT_EQ(child->text1Doc->Text(), "N1 " + outside) << "the editor takes keys again";
 }
 
 } // namespace

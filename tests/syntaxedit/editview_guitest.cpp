@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -389,6 +391,82 @@ TEST(EditView, GutterClicksAndLook)
     doc.SetReadOnly(false);
     doc.InsertLine(0, "top");
     EXPECT_EQ(second.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 4);
+}
+
+// Lent text stays where and as it was while the loan is held: keys typed into
+// a view, a paste, undo and the document's own edits change nothing, and the
+// bytes outlive the document. Once the loan ends the same keys edit again.
+TEST(EditView, LentTextStaysAsItWasUntilTheLoanEnds)
+{
+    const std::string text = "N1 G1 X1\r\nN2 G1 X2\r\n";
+    EditDocument doc;
+    doc.SetText(text);
+    EditView view;
+    ShowAndPaint(view, doc);
+    view.SetCaret(0, 0);
+    std::string_view lent;
+    std::shared_ptr<const void> loan = doc.LendText(lent);
+    ASSERT_EQ(lent, text);
+    EXPECT_TRUE(doc.Lent());
+    QApplication::clipboard()->setText(QStringLiteral("G0 Z5\r\n"));
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"typed keys", [&] { QTest::keyClicks(&view, "G0X9"); }},
+        {"Return, Delete, Backspace",
+         [&] {
+             QTest::keyClick(&view, Qt::Key_Return);
+             QTest::keyClick(&view, Qt::Key_Delete);
+             QTest::keyClick(&view, Qt::Key_Backspace);
+         }},
+        {"Ctrl+V and Ctrl+Z", [&] {
+             QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+             QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+         }},
+        {"paste", [&] { view.Paste(); }},
+        {"insert and append", [&] {
+             doc.InsertText(3, "X");
+             doc.AppendText("M30\r\n");
+         }},
+        {"line edits", [&] {
+             doc.SetLine(0, "N5");
+             doc.DeleteLine(1);
+         }},
+        {"whole text", [&] { doc.SetText("M30"); }},
+        {"cleared", [&] { doc.Clear(); }},
+        {"room made", [&] { doc.Reserve(16L << 20); }},
+        {"writable again, then typed", [&] {
+             doc.SetReadOnly(true);
+             doc.SetReadOnly(false);
+             QTest::keyClicks(&view, "Y");
+         }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        e.edit();
+        EXPECT_EQ(doc.Text(), text);
+        EXPECT_EQ(lent, text) << "the lent bytes stay where they were";
+        EXPECT_FALSE(doc.ReadOnly()) << "the document's own flag";
+    }
+    loan.reset();
+    EXPECT_FALSE(doc.Lent());
+    QTest::keyClicks(&view, "G");
+    EXPECT_EQ(doc.Text(), "G" + text);
+
+    // A read-only document stays so through a loan; the bytes outlive it.
+    doc.SetReadOnly(true);
+    loan = doc.LendText(lent);
+    loan.reset();
+    QTest::keyClicks(&view, "Z");
+    EXPECT_EQ(doc.Text(), "G" + text);
+    auto gone = std::make_unique<EditDocument>();
+    gone->SetText(text);
+    view.SetDocument(gone.get());
+    loan = gone->LendText(lent);
+    gone.reset();
+    EXPECT_EQ(lent, text);
+    loan.reset();
 }
 
 TEST(EditView, OutlivesItsDocument)
