@@ -212,17 +212,27 @@ bool TMDIChild::LoadFile(const std::string& name, bool readOnlyFlag, bool reload
         OfferSaveLeftovers(host_.msgCaption(), name);
     readOnly = readOnlyFlag;
     host_.SetApplicationTitle(ApplicationTitle());
-    const bool hasNulls = FileHasNulls(name);
-    // A file that also holds the substitute character keeps its NUL bytes in
-    // the document, drawn as the substitute: saving could not tell the two
-    // apart otherwise.
     const char substitute = static_cast<char>(reg.GetNullSubstitute());
-    const bool holdNuls = hasNulls && !reg.GetRemoveNullsSw() && FileHoldsByte(name, substitute);
     // Taken before the read: a change while reading counts as a change.
     const platform::FileIdentity identity = platform::FileIdentity::Of(name);
     LineEndMap lineEnds;
-    if (LoadFileIntoDocument(*text1View, name, false, !hasNulls || holdNuls, NulsFrom(reg), &lineEnds, reload) !=
-        kLoadOk) {
+    // The file is read as it is. One that turns out to hold NUL bytes is read
+    // again with them made the substitute or left out, unless it also holds
+    // the substitute character: then it keeps its NUL bytes in the document,
+    // drawn as the substitute, since saving could not tell the two apart
+    // otherwise. A reload stays one undo step.
+    if (reload)
+        text1Doc->BeginUndoAction();
+    bool hasNulls = false, holdNuls = false;
+    int loaded = LoadFileIntoDocument(*text1View, name, false, true, NulsFrom(reg), &lineEnds, reload, &hasNulls);
+    if (loaded == kLoadOk && hasNulls) {
+        holdNuls = !reg.GetRemoveNullsSw() && FileHoldsByte(name, substitute);
+        if (!holdNuls)
+            loaded = LoadFileIntoDocument(*text1View, name, false, false, NulsFrom(reg), &lineEnds, reload);
+    }
+    if (reload)
+        text1Doc->EndUndoAction();
+    if (loaded != kLoadOk) {
         ShowLoadFailure();
         return false;
     }

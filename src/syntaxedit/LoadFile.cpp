@@ -59,7 +59,7 @@ private:
 } // namespace
 
 int LoadFileIntoEditDocument(EditDocument& document, const std::string& path, long insertAt, bool keepNuls,
-                             const NulSettings& settings, LineEndMap* lineEnds, bool undoable)
+                             const NulSettings& settings, LineEndMap* lineEnds, bool undoable, bool* metNul)
 {
     const int64_t size = FileSize(path);
     if (size < 0)
@@ -92,18 +92,20 @@ int LoadFileIntoEditDocument(EditDocument& document, const std::string& path, lo
     }
     end();
     document.SetReadOnly(wasReadOnly);
+    if (metNul)
+        *metNul = outcome.metNul;
     return outcome.ok ? kLoadOk : kLoadFailed;
 }
 
 int LoadFileIntoDocument(EditView& view, const std::string& path, bool insert, bool keepNuls,
-                         const NulSettings& settings, LineEndMap* lineEnds, bool undoable)
+                         const NulSettings& settings, LineEndMap* lineEnds, bool undoable, bool* metNul)
 {
     if (FileSize(path) < 0)
         return kLoadFailed;
     view.SuspendRepaint();
     const int result =
         LoadFileIntoEditDocument(*view.Document(), path, insert ? view.CaretPosition() : -1, keepNuls, settings,
-                                 lineEnds, undoable);
+                                 lineEnds, undoable, metNul);
     if (result == kLoadOk)
         view.SetCaret(0, 0);
     view.ResumeRepaint();

@@ -23,11 +23,14 @@ enum { kLoadOk = 1, kLoadFailed = 2 };
 // (unless undoable) and the caret is at line 0, column 0. Gives kLoadFailed, with the document
 // untouched, when the file cannot be opened. lineEnds (when given) gets the
 // file's line ends. undoable: the text is replaced as one undo step of the
-// document's history instead of starting a new history.
+// document's history instead of starting a new history. metNul (when given)
+// tells whether the file held a NUL byte.
 int LoadFileIntoDocument(EditView& view, const std::string& path, bool insert, bool keepNuls,
-                         const NulSettings& settings, LineEndMap* lineEnds = nullptr, bool undoable = false);
+                         const NulSettings& settings, LineEndMap* lineEnds = nullptr, bool undoable = false,
+                         bool* metNul = nullptr);
 
 // The same for a document without a view: replaces its text (insertAt < 0) or
 // inserts at the byte position insertAt.
 int LoadFileIntoEditDocument(EditDocument& document, const std::string& path, long insertAt, bool keepNuls,
-                             const NulSettings& settings, LineEndMap* lineEnds = nullptr, bool undoable = false);
+                             const NulSettings& settings, LineEndMap* lineEnds = nullptr, bool undoable = false,
+                             bool* metNul = nullptr);

@@ -202,6 +202,49 @@ TEST_F(ChildTest, ReloadAfterAnOutsideChange)
     EXPECT_TRUE(child->text1Doc->Modified());
 }
 
+// NUL bytes as the window reads them: made the substitute or left out (with
+// the notice), kept when the file also holds the substitute, and a file
+// without them as it is; a reload of such a file is one undo step.
+TEST_F(ChildTest, NulBytesAreReadAsTheSettingsSayAlsoByAReload)
+{
+    const char sub = static_cast<char>(host_.settings.GetNullSubstitute());
+    const std::string nuls("N1\0X1\r\n\0M30\r\n", 13);
+    const struct {
+        const char* name;
+        std::string file;
+        bool remove;
+        std::string text;
+        bool withNuls;
+        const char* notice;
+    } cases[] = {
+        {"substituted", nuls, false, std::string("N1") + sub + "X1\r\n" + sub + "M30\r\n", true,
+         "Null characters are represented by "},
+        {"removed", nuls, true, "N1X1\r\nM30\r\n", true, "Null characters were removed"},
+        {"kept beside the substitute", nuls + sub, false, nuls + sub, false, "Null characters are represented by "},
+        {"none", "N1 X1\nM30\n", false, "N1 X1\r\nM30\r\n", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_.settings.SetRemoveNullsSw(c.remove);
+        const std::string path = Write("nul.nc", c.file);
+        const size_t shown = prompter_.shown().size();
+        TMDIChild* child = Open(path);
+        EXPECT_EQ(child->text1Doc->Text(), c.text);
+        EXPECT_EQ(child->loadedWithNuls, c.withNuls);
+        ASSERT_EQ(prompter_.shown().size(), shown + (c.notice ? 1 : 0));
+        if (c.notice)
+            EXPECT_EQ(prompter_.last().text.rfind(c.notice, 0), 0u) << prompter_.last().text;
+
+        child->text1Doc->SetText("edited\r\n");
+        Write("nul.nc", c.file);
+        prompter_.answer(Answer::Yes);
+        child->AskReload();
+        EXPECT_EQ(child->text1Doc->Text(), c.text);
+        child->text1Doc->Undo();
+        EXPECT_EQ(child->text1Doc->Text(), "edited\r\n") << "the reload is one undo step";
+    }
+}
+
 TEST_F(ChildTest, DocumentTypeOrderTextSwitchExtensionThenContent)
 {
     const std::string path = Write("p.apt", "PARTNO TEST\r\nLOADTL/1\r\nGOTO/1,2,3\r\n");
