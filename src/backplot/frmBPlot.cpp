@@ -194,6 +194,10 @@ void TBPlot::FormShow() {
 
 void TBPlot::ShowLaidOut() {
   if (glView) glView->setUpdatesEnabled(false);
+  // The bars take their heights before the window shows: the view is sized,
+  // and its framebuffer made, once instead of again after the first layout.
+  for (QToolBar* bar : bars)
+    if (bar->layout()) bar->layout()->activate();
   show();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   if (glView) {
