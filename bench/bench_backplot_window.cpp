@@ -25,6 +25,8 @@
 // -r 0 the bench ends after the first picture (for a profile of the start).
 // --busy N runs N busy loops (see BusyLoops.h) beside the measured process
 // from before the program opens until the bench ends.
+// --save PNG keeps the first picture (the view drawn again as it stands), to
+// compare two builds' pictures pixel for pixel.
 // Run under xvfb-run -a -s "-screen 0 1600x1000x24"; the settings live in a
 // folder of their own, so the user's stay untouched.
 #include "BenchUsage.h"
@@ -77,13 +79,14 @@ double Median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     if (bench::AnswerHelp(argc, argv,
-                          "usage: bench_backplot_window [FILE | -p plain|cam|tinyarcs] [-n LINES] [-r ROUNDS] [-j HELPERS] [--busy N]\n"
+                          "usage: bench_backplot_window [FILE | -p plain|cam|tinyarcs] [-n LINES] [-r ROUNDS] [-j HELPERS] [--busy N] [--save PNG]\n"
                           "Opens the program in the editor, clicks Analysis > Backplot and prints the wall time,\n"
                           "the processor time (user + system, all threads) and the resident and peak memory\n"
                           "to the first picture, then the view commands' times. Run under xvfb-run.\n"
-                          "--busy N: N busy loops (child processes that spin) run beside the measured process."))
+                          "--busy N: N busy loops (child processes that spin) run beside the measured process.\n"
+                          "--save PNG: keeps the first picture in PNG."))
         return 0;
-    std::string file, kind;
+    std::string file, kind, save;
     long lines = 1000000;
     int rounds = 5;
     int helpers = -1;
@@ -100,6 +103,8 @@ int main(int argc, char** argv)
             helpers = std::max(0, std::atoi(argv[++i]));
         else if (a == "-p" && i + 1 < argc)
             kind = argv[++i];
+        else if (a == "--save" && i + 1 < argc)
+            save = argv[++i];
         else
             file = a;
     }
@@ -210,6 +215,10 @@ int main(int argc, char** argv)
             return idle.elapsed() > 1000;
         }, 2000);
         std::printf("settled after the picture: %ld more frames in 1 s (at%s)\n", frames - first, when.c_str());
+    }
+    if (!save.empty() && !plot.glView->grabFramebuffer().save(QString::fromStdString(save))) {
+        std::fprintf(stderr, "cannot save the picture to %s\n", save.c_str());
+        return 1;
     }
     if (rounds == 0) {
         delete TBPlot::BPlot;

@@ -205,6 +205,10 @@ int Measure(const std::string& name, const std::string& text, int againRounds) {
   // Two builds of one program give one sum: compare it across versions.
   const uint64_t sum = PointsChecksum(data);
   std::printf("points checksum: %016llx\n", static_cast<unsigned long long>(sum));
+  // The box the view fits the plot to: a faster build keeps it bit for bit.
+  const backplot::PlotExtents& box = data.extents;
+  std::printf("extents: X %a .. %a, Y %a .. %a, Z %a .. %a\n", box.min[0], box.max[0], box.min[1], box.max[1],
+              box.min[2], box.max[2]);
 
   // Reading the points back costs what making the arcs' points again costs
   // (the best of the rounds).
