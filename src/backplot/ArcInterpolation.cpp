@@ -25,6 +25,22 @@ PlaneAxes AxesOf(int plane) {
   }
 }
 
+// Whether every point of the arc lies strictly inside the box lo .. hi, with
+// room to spare: its whole circle and axial run do, by far more than the
+// rounding of a point (a few units in the last place of its coordinates).
+// Such an arc widens nothing. Any value that is not a number fails the test.
+bool InsideTheBox(const PointList::Arc& a, const double lo[3], const double hi[3]) {
+  const double axialEnd = a.eAxial == kNone ? a.axial0 : a.eAxial;
+  const double low[3] = {a.c1 - a.r, a.c2 - a.r, std::min(a.axial0, axialEnd)};
+  const double high[3] = {a.c1 + a.r, a.c2 + a.r, std::max(a.axial0, axialEnd)};
+  for (int i = 0; i < 3; ++i) {
+    const int role = a.from[i];
+    const double room = 1e-9 * (std::fabs(low[role]) + std::fabs(high[role]) + std::fabs(a.shift[i])) + 1e-300;
+    if (!(lo[i] < low[role] + a.shift[i] - room && high[role] + a.shift[i] + room < hi[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int AddArcPoints(const ArcMove& arc, const PlotPoint& proto, const Offset3& shift, PointList& points,
@@ -88,6 +104,11 @@ int AddArcPoints(const ArcMove& arc, const PlotPoint& proto, const Offset3& shif
   SetTraceCode(11018);
   double lo[3] = {extents.min[0], extents.min[1], extents.min[2]};
   double hi[3] = {extents.max[0], extents.max[1], extents.max[2]};
+  if (InsideTheBox(a, lo, hi)) {
+    extents.haveSize = true;  // the box has room around the arc
+    points.AddArc(a);
+    return n + 1;
+  }
   const int last = n;  // index of the exact end
   // An arc has at most 240 points (two turns of 3-degree steps); any more
   // are all worked out.

@@ -308,6 +308,66 @@ TEST(ArcInterpolation, PointsAreMadeAgainBitForBitAndTheBoxIsTheirs) {
   EXPECT_TRUE(ext.haveSize);
 }
 
+// An arc in a box that already holds it widens nothing and needs none of
+// its points worked out; one that reaches the box's edge, or passes it by the
+// rounding of a point, widens it. Whatever the box, it ends as the box of
+// its earlier points and every point of the arc: a full circle, a helix and
+// a shifted arc in the Z-X plane, in boxes from well around the circle to
+// ones whose edges lie a hair inside, on or outside its extreme points.
+TEST(ArcInterpolation, AnArcInsideTheBoxLeavesItAsItsPointsWould) {
+  struct BoxCase {
+    ArcMove arc;
+    Offset3 shift;
+  };
+  const BoxCase arcs[] = {
+      {{{13, 4, -2}, {3, 4, 0}, {13, 4, -2}, 3, 17}, {}},                  // full circle, r 10
+      {{{3, 14, -7}, {3, 4, 0}, {13, 4, -2}, 2, 17}, {}},                  // helical three quarters
+      {{{100, 7, 250.5}, {100, 0, 200}, {100, 7.5, 250}, 3, 18}, {1.25, -3, 0.5}},  // Z-X, shifted
+  };
+  const double gaps[] = {5, 1e-6, 1e-12, 1e-15, 0, -1e-15, -1e-12, -1};
+  for (size_t n = 0; n < std::size(arcs); ++n) {
+    // The arc's own box, from its points read back.
+    PointList alone;
+    PlotExtents own;
+    own.Reset();
+    ASSERT_GT(AddArcPoints(arcs[n].arc, PlotPoint{}, arcs[n].shift, alone, own), 0);
+    PlotExtents exact;
+    exact.Reset();
+    for (const PlotPoint& p : alone) exact.Update(p, false);
+    for (int c = 0; c < 3; ++c) {
+      ASSERT_EQ(own.min[c], exact.min[c]);
+      ASSERT_EQ(own.max[c], exact.max[c]);
+    }
+    for (const double gap : gaps)
+      for (int side = 0; side < 6; ++side) {
+        // A box of two straight points around the arc's box, one of its
+        // sides at `gap` (scaled to the coordinate) from the arc's.
+        PlotExtents ext;
+        ext.Reset();
+        PlotPoint lo, hi;
+        lo.X = exact.min[0] - 50, lo.Y = exact.min[1] - 50, lo.Z = exact.min[2] - 50;
+        hi.X = exact.max[0] + 50, hi.Y = exact.max[1] + 50, hi.Z = exact.max[2] + 50;
+        const int c = side / 2;
+        double* edge = side % 2 ? &(&hi.X)[c] : &(&lo.X)[c];
+        const double at = side % 2 ? exact.max[c] : exact.min[c];
+        *edge = at + (side % 2 ? 1 : -1) * gap * (std::fabs(at) + 1);
+        ext.Update(lo, false);
+        ext.Update(hi, false);
+        PlotExtents want = ext;
+        for (const PlotPoint& p : alone) want.Update(p, false);
+        PointList list;
+        list.push_back(lo);
+        list.push_back(hi);
+        AddArcPoints(arcs[n].arc, PlotPoint{}, arcs[n].shift, list, ext);
+        for (int k = 0; k < 3; ++k) {
+          EXPECT_EQ(ext.min[k], want.min[k]) << "arc " << n << " gap " << gap << " side " << side << " axis " << k;
+          EXPECT_EQ(ext.max[k], want.max[k]) << "arc " << n << " gap " << gap << " side " << side << " axis " << k;
+        }
+        EXPECT_TRUE(ext.haveSize);
+      }
+  }
+}
+
 // An arc's last point read alone (as the scene build reads it, straight
 // after the first) is the one a walk over all its points makes, bit for bit,
 // also where the end has no axial coordinate and the walk's summed one
