@@ -19,6 +19,7 @@
 //   by the plot engine: a CAM system's output (lines, arcs by R and by I J
 //   with radii of 5-250 mm, rapids) and tiny 180-degree arcs between short
 //   lines.
+// The first frame of each view (the moves drawn afresh) is reported apart.
 // Run under xvfb-run; without a display only the scene build is measured.
 // BENCH_ONLY=0 to 5 measures one plot only; BENCH_HELPERS=N draws the moves
 // in N + 1 parts and the tool-axis lines with N helper threads (0: all on one
@@ -44,6 +45,8 @@
 #include "BenchMemory.h"
 #include "backplot/BackplotSettings.h"
 #include "backplot/BuildPlot.h"
+#include "backplot/MoveRaster.h"
+#include "backplot/PlotView.h"
 #include "backplot/PlotScene.h"
 #include "backplot/qt/PlotGLView.h"
 #include "interp/TextLineSource.h"
@@ -79,6 +82,49 @@ uint64_t SceneChecksum(const backplot::SceneArrays& scene) {
   const int64_t ends[] = {a.firstMove, a.walkEnd};
   sum.Add(ends, sizeof ends);
   return sum.h;
+}
+
+// The moves' picture the view's first frame draws on the processor, the plot
+// fitted into 900 x 600 pixels, in a raster of its own each round (fresh
+// memory, as at the window's first picture): the median processor time of
+// `rounds` (all threads) and a checksum of the picture, which a faster
+// drawing must keep.
+struct RasterFigures {
+  double cpu = 0;
+  uint64_t sum = 0;
+};
+RasterFigures MeasureRaster(const backplot::SceneArrays& scene, PlotExtents extents, const double rot[3], int rounds) {
+  PlotView v;
+  v.width = 900, v.height = 600;
+  for (int i = 0; i < 3; ++i) v.rot[i] = rot[i];
+  v.ShowAll(extents);
+  // glOrtho, then the model-view of the view: pan, then the turns about X, Y, Z.
+  const double a = v.Aspect(), l = v.volume[0] * a, r = v.volume[1] * a, b = v.volume[2], t = v.volume[3],
+               n = v.volume[4], f = v.volume[5];
+  const backplot::Mat4 ortho = {2 / (r - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -2 / (f - n), 0,
+                                -(r + l) / (r - l), -(t + b) / (t - b), -(f + n) / (f - n), 1};
+  backplot::Mat4 mvp = backplot::MultiplyMatrix(ortho, backplot::TranslationMatrix(v.pan[0], v.pan[1], v.pan[2]));
+  mvp = backplot::MultiplyMatrix(mvp, backplot::RotationMatrix(v.rot[0], 1, 0, 0));
+  mvp = backplot::MultiplyMatrix(mvp, backplot::RotationMatrix(v.rot[1], 0, 1, 0));
+  mvp = backplot::MultiplyMatrix(mvp, backplot::RotationMatrix(v.rot[2], 0, 0, 1));
+  backplot::RasterFrame frame;
+  frame.mvp = mvp;
+  frame.width = 900, frame.height = 600;
+  frame.lines = scene.LineCount(), frame.arcs = scene.arcs.size(), frame.rapids = scene.RapidCount();
+  std::vector<double> cpu;
+  RasterFigures out;
+  for (int round = 0; round < rounds; ++round) {
+    backplot::MoveRaster raster;
+    const double c0 = 1e3 * ProcessCpuSeconds();
+    const std::vector<uint32_t>& picture = raster.Draw(scene, frame);
+    cpu.push_back(1e3 * ProcessCpuSeconds() - c0);
+    bench::Checksum sum;
+    sum.AddAll(picture);
+    out.sum = sum.h;
+  }
+  std::sort(cpu.begin(), cpu.end());
+  out.cpu = cpu[cpu.size() / 2];
+  return out;
 }
 
 class BenchView : public PlotGLView {
@@ -185,11 +231,18 @@ std::string RealisticProgram(int segments) {
 
 struct Figures {
   double best = 0, median = 0, cpu = 0;
+  double first = 0, firstCpu = 0;  // the first frame: the moves drawn afresh
 };
 
 Figures Measure(BenchView& view, int frames) {
   std::vector<double> ms;
+  Figures f;
+  QElapsedTimer first;
+  first.start();
+  const double f0 = 1e3 * ProcessCpuSeconds();
   view.PaintNow();  // warms the driver
+  f.firstCpu = 1e3 * ProcessCpuSeconds() - f0;
+  f.first = static_cast<double>(first.nsecsElapsed()) / 1e6;
   const double c0 = 1e3 * ProcessCpuSeconds();
   for (int i = 0; i < frames; ++i) {
     QElapsedTimer t;
@@ -197,7 +250,6 @@ Figures Measure(BenchView& view, int frames) {
     view.PaintNow();
     ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
   }
-  Figures f;
   f.cpu = (1e3 * ProcessCpuSeconds() - c0) / frames;
   std::sort(ms.begin(), ms.end());
   f.best = ms.front();
@@ -271,6 +323,13 @@ int main(int argc, char** argv) {
                 "%016llx)\n",
                 name, scene.movesWalked, sceneMs, scene.LineCount(), scene.arcs.size(), scene.RapidCount(),
                 scene.symbols.size(), static_cast<unsigned long long>(SceneChecksum(scene)));
+    {
+      const double rot[3] = {which == 1 ? -60.0 : 0.0, 0, which == 1 ? -30.0 : 0.0};
+      const RasterFigures r = MeasureRaster(scene, data.extents, rot, 5);
+      std::printf("%s: moves drawn afresh on the processor (900 x 600): %.1f ms processor (median of 5), picture "
+                  "checksum %016llx\n",
+                  name, r.cpu, static_cast<unsigned long long>(r.sum));
+    }
     if (!display) {
       std::printf("no display: redraw not measured\n");
       continue;
@@ -286,11 +345,13 @@ int main(int argc, char** argv) {
     const Figures f = Measure(glView, kFrames);
     std::printf("%s: redraw of the whole plot fitted in: %.1f ms fastest, %.1f ms median, %.1f ms processor per frame\n",
                 name, f.best, f.median, f.cpu);
+    std::printf("%s: first frame fitted in: %.1f ms, %.1f ms processor\n", name, f.first, f.firstCpu);
     const PlotView fitted = view;
     view.ZoomBy(1.0 / 16);
     const Figures zoomed = Measure(glView, kFrames);
     std::printf("%s: redraw zoomed in 16 times: %.1f ms fastest, %.1f ms median, %.1f ms processor per frame\n", name,
                 zoomed.best, zoomed.median, zoomed.cpu);
+    std::printf("%s: first frame zoomed in: %.1f ms, %.1f ms processor\n", name, zoomed.first, zoomed.firstCpu);
     view = fitted;
     std::printf("%s: resident %ld MB with the plot and its scene\n", name, StatusKb("VmRSS:") / 1024);
     // BENCH_GRAB_DIR=<folder> keeps a picture of each plot.
