@@ -45,13 +45,56 @@ inline double Ceil(double v) {
 }  // namespace
 
 // One layer: lines drawn as OpenGL's one-pixel lines are.
+//
+// A layer drawn whole takes its moves from the last to the first and colours
+// only the pixels no move has coloured yet (`cover` set): each pixel ends in
+// the colour of the last move over it, as drawn in order. It counts the
+// pixels coloured in each tile of kTile x kTile pixels, so a move whose
+// pixels all lie in full tiles (most of a dense program's, once the moves
+// drawn after them have filled the picture) is passed over at once.
 struct MovePainter {
+  static constexpr int kTileShift = 3, kTile = 1 << kTileShift;
   uint32_t* pixels;
   int width, height;
+  // Per tile, row by row: the pixels coloured, and 1 once all are. Null:
+  // colour over.
+  uint8_t* cover = nullptr;
+  uint8_t* full = nullptr;
+  int tilesX = 0;
+  // Tiles with a pixel coloured, and those full.
+  mutable size_t touched = 0, filled = 0;
+
+  // Whether every pixel of the picture within [x0, x1] x [y0, y1] (window
+  // coordinates) and a pixel around is coloured, looking at no more than
+  // `most` tiles; false when that cannot be told.
+  bool Covered(double x0, double x1, double y0, double y1, int most) const {
+    if (!(x0 >= -1e9 && x1 <= 1e9 && y0 >= -1e9 && y1 <= 1e9)) return false;
+    // Below 0 the conversion's rounding toward 0 ends at 0 all the same.
+    const int px0 = std::max(0, static_cast<int>(x0) - 1), px1 = std::min(width - 1, static_cast<int>(x1) + 1);
+    const int py0 = std::max(0, static_cast<int>(y0) - 1), py1 = std::min(height - 1, static_cast<int>(y1) + 1);
+    if (px0 > px1 || py0 > py1) return true;  // nothing of it in the picture
+    const int tx0 = px0 >> kTileShift, tx1 = px1 >> kTileShift, ty0 = py0 >> kTileShift, ty1 = py1 >> kTileShift;
+    if ((tx1 - tx0 + 1) * (ty1 - ty0 + 1) > most) return false;
+    for (int ty = ty0; ty <= ty1; ++ty) {
+      const uint8_t* row = full + static_cast<size_t>(ty) * static_cast<size_t>(tilesX);
+      for (int tx = tx0; tx <= tx1; ++tx)
+        if (!row[tx]) return false;
+    }
+    return true;
+  }
+
+  // Notes pixel (x, y) coloured.
+  void Colour(int x, int y) const {
+    const size_t t = static_cast<size_t>(y >> kTileShift) * static_cast<size_t>(tilesX) + (x >> kTileShift);
+    const int across = std::min(kTile, width - (x & ~(kTile - 1))), down = std::min(kTile, height - (y & ~(kTile - 1)));
+    if (cover[t] == 0) ++touched;
+    if (++cover[t] == across * down) full[t] = 1, ++filled;
+  }
 
   // a and b in window coordinates (x, y, z).
   void Line(const double a[3], const double b[3], uint32_t color, bool dashed) const {
     const double x0 = a[0], y0 = a[1], x1 = b[0], y1 = b[1];
+    if (cover && Covered(std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1), 16)) return;
     constexpr double kFar = 1e9;
     // Off the picture (a pixel's margin) or not a number: nothing.
     const double w1 = width + 1.0, h1 = height + 1.0;
@@ -131,21 +174,36 @@ struct MovePainter {
     const size_t stepMajor = alongX ? 1 : static_cast<size_t>(width);
     const size_t stepMinor = alongX ? static_cast<size_t>(width) : 1;
     uint32_t* row = pixels + static_cast<size_t>(from) * stepMajor;
-    if (!dashed) {
+    if (!cover) {
+      if (!dashed) {
+        for (int m = from; m <= to; ++m, minor += step, row += stepMajor) {
+          const uint64_t at = static_cast<uint64_t>(minor >> 32);
+          if (at < static_cast<uint64_t>(minorSize)) row[at * stepMinor] = color;
+        }
+        return;
+      }
+      // 2 pixels on, 2 off along the major axis from the move's start (the
+      // pattern repeats before it too: the first pixel's centre may lie there).
+      const double direction = dMajor > 0 ? 1 : -1;
       for (int m = from; m <= to; ++m, minor += step, row += stepMajor) {
+        const double along = (m + 0.5 - major0) * direction;
+        if ((static_cast<int64_t>(Floor(along * 0.5)) & 1) == 0) continue;
         const uint64_t at = static_cast<uint64_t>(minor >> 32);
         if (at < static_cast<uint64_t>(minorSize)) row[at * stepMinor] = color;
       }
       return;
     }
-    // 2 pixels on, 2 off along the major axis from the move's start (the
-    // pattern repeats before it too: the first pixel's centre may lie there).
+    // The same pixels, coloured where not coloured yet.
     const double direction = dMajor > 0 ? 1 : -1;
     for (int m = from; m <= to; ++m, minor += step, row += stepMajor) {
-      const double along = (m + 0.5 - major0) * direction;
-      if ((static_cast<int64_t>(Floor(along * 0.5)) & 1) == 0) continue;
+      if (dashed && (static_cast<int64_t>(Floor((m + 0.5 - major0) * direction * 0.5)) & 1) == 0) continue;
       const uint64_t at = static_cast<uint64_t>(minor >> 32);
-      if (at < static_cast<uint64_t>(minorSize)) row[at * stepMinor] = color;
+      if (at >= static_cast<uint64_t>(minorSize)) continue;
+      uint32_t& pixel = row[at * stepMinor];
+      if (pixel) continue;
+      pixel = color;
+      const int x = alongX ? m : static_cast<int>(at), y = alongX ? static_cast<int>(at) : m;
+      Colour(x, y);
     }
   }
 };
@@ -239,6 +297,9 @@ void DrawArc(const SceneArrays& scene, const SceneArc& a, const ToWindow& w, dou
   double nearest, farthest;
   RectDistances(centre, paint.width, paint.height, nearest, farthest);
   if (nearest > outer || farthest < inner) return;
+  // Every pixel it could reach coloured already (drawing the last move first).
+  const double reach = std::max(outer, std::max(std::fabs(start[0] - centre[0]), std::fabs(start[1] - centre[1])) + 2);
+  if (paint.cover && paint.Covered(centre[0] - reach, centre[0] + reach, centre[1] - reach, centre[1] + reach, 64)) return;
 
   // Every `fine`-th point keeps the chords within the tolerance: a chord over
   // the angle 2 t strays r (1 - cos t) from the arc; t is taken no larger
@@ -292,7 +353,8 @@ void DrawArc(const SceneArrays& scene, const SceneArc& a, const ToWindow& w, dou
                          lift + 2;
     const bool near = std::min(from[0], to[0]) - stray <= paint.width && std::max(from[0], to[0]) + stray >= 0 &&
                       std::min(from[1], to[1]) - stray <= paint.height && std::max(from[1], to[1]) + stray >= 0;
-    if (near) {
+    if (near && !(paint.cover && paint.Covered(std::min(from[0], to[0]) - stray, std::max(from[0], to[0]) + stray,
+                                                std::min(from[1], to[1]) - stray, std::max(from[1], to[1]) + stray, 16))) {
       // The short chords: points ka + fine, ka + 2 fine, ... before kb.
       double fc = c, fs = s;
       for (uint32_t k = ka + fine; k < kb; k += fine) {
@@ -322,33 +384,50 @@ MoveRaster::MoveRaster(int parts, double fromWork) : fromWork_(fromWork) {
 namespace {
 
 // Lines and arc pieces [from, to) of the merged drawing order (arc j after
-// its linesBefore lines), `arcsBefore` of them arcs.
+// its linesBefore lines), arcs [arcFrom, arcTo) among them; the last first
+// where the painter colours only what is not coloured yet.
 void DrawMerged(const SceneArrays& scene, const ToWindow& w, double tolerance, const MovePainter& paint, size_t from,
-                size_t to, size_t arcsBefore, size_t arcs) {
-  size_t arc = arcsBefore, line = from - arcsBefore;
+                size_t to, size_t arcFrom, size_t arcTo) {
   ArcPlane plane;
-  for (size_t m = from; m < to; ++m) {
-    if (arc < arcs && scene.arcs[arc].linesBefore + arc == m) {
-      DrawArc(scene, scene.arcs[arc++], w, tolerance, paint, plane);
-    } else {
-      const float* v = &scene.lines[line * 6];
-      double s[3], e[3];
-      w.Apply(v, s);
-      w.Apply(v + 3, e);
-      paint.Line(s, e, scene.lineColors[line * 2 + 1], false);
-      ++line;
+  auto draw = [&](size_t m, size_t& arc, size_t line) {
+    if (arc < arcTo && scene.arcs[arc].linesBefore + arc == m) {
+      DrawArc(scene, scene.arcs[arc], w, tolerance, paint, plane);
+      return true;
     }
+    const float* v = &scene.lines[line * 6];
+    double s[3], e[3];
+    w.Apply(v, s);
+    w.Apply(v + 3, e);
+    paint.Line(s, e, scene.lineColors[line * 2 + 1], false);
+    return false;
+  };
+  if (!paint.cover) {
+    for (size_t m = from, arc = arcFrom, line = from - arcFrom; m < to; ++m)
+      if (draw(m, arc, line)) ++arc;
+      else ++line;
+    return;
+  }
+  // From the last: arc - 1 is the next arc back, line the line after the next one back.
+  for (size_t m = to, arc = arcTo, line = to - arcTo; m-- > from;) {
+    size_t back = arc > arcFrom ? arc - 1 : arcTo;
+    if (draw(m, back, line - 1)) --arc;
+    else --line;
   }
 }
 
 void DrawRapids(const SceneArrays& scene, const ToWindow& w, const MovePainter& paint, size_t from, size_t to) {
-  for (size_t k = from; k < to; ++k) {
+  auto draw = [&](size_t k) {
     const float* v = &scene.rapids[k * 6];
     double s[3], e[3];
     w.Apply(v, s);
     w.Apply(v + 3, e);
     paint.Line(s, e, scene.rapidColors[k * 2 + 1], true);
+  };
+  if (!paint.cover) {
+    for (size_t k = from; k < to; ++k) draw(k);
+    return;
   }
+  for (size_t k = to; k-- > from;) draw(k);
 }
 
 }  // namespace
@@ -377,13 +456,47 @@ void MoveRaster::Parts(size_t count, const std::function<double(size_t)>& costBe
     }
     bounds[static_cast<size_t>(p)] = lo;
   }
+  // Fewer moves than a few per pixel fill few tiles: they are drawn in order.
+  const bool dense = work >= 3.0 * static_cast<double>(area);
+  if (covers_.size() < static_cast<size_t>(parts)) covers_.resize(static_cast<size_t>(parts));
+  if (unders_.size() < static_cast<size_t>(parts)) unders_.resize(static_cast<size_t>(parts));
+  const int tilesX = (width + MovePainter::kTile - 1) / MovePainter::kTile;
+  const size_t tiles = static_cast<size_t>(tilesX) * static_cast<size_t>((height + MovePainter::kTile - 1) / MovePainter::kTile);
   platform::ParallelFor(parts, parts, [&](int p) {
     std::vector<uint32_t>& layer = layers_[static_cast<size_t>(p)];
     if (layer.size() != area)
       layer.assign(area, 0);
     else
       std::memset(layer.data(), 0, area * sizeof(uint32_t));
-    draw(MovePainter{layer.data(), width, height}, bounds[static_cast<size_t>(p)], bounds[static_cast<size_t>(p) + 1]);
+    const size_t lo = bounds[static_cast<size_t>(p)], hi = bounds[static_cast<size_t>(p) + 1];
+    if (!dense) {
+      draw(MovePainter{layer.data(), width, height}, lo, hi);
+      return;
+    }
+    std::vector<uint8_t>& cover = covers_[static_cast<size_t>(p)];
+    cover.assign(2 * tiles, 0);
+    // The last moves first, up to an eighth of them, until a quarter of the
+    // tiles they reach are full: then the moves before them will often be
+    // passed over. Where they are not (a sparse picture), the moves before
+    // them are drawn in order, colouring over, on a layer of their own that
+    // then goes under the ones drawn.
+    const MovePainter last{layer.data(), width, height, cover.data(), cover.data() + tiles, tilesX};
+    size_t probe = hi;
+    for (const size_t share : {32, 16, 8}) {
+      const size_t next = hi - (hi - lo) / share;
+      draw(last, next, probe);
+      probe = next;
+      if (last.filled * 4 >= last.touched && last.touched > 0) {
+        draw(last, lo, probe);
+        return;
+      }
+    }
+    std::vector<uint32_t>& under = unders_[static_cast<size_t>(p)];
+    under.assign(area, 0);
+    draw(MovePainter{under.data(), width, height}, lo, probe);
+    uint32_t* top = layer.data();
+    for (size_t i = 0; i < area; ++i)
+      if (!top[i]) top[i] = under[i];
   });
   // The layers over each other: a pixel shows the last part's colour there.
   if (parts > 1)
@@ -445,7 +558,7 @@ const std::vector<uint32_t>& MoveRaster::Draw(const SceneArrays& scene, const Ra
         },
         width, height,
         [&](const MovePainter& paint, size_t from, size_t to) {
-          DrawMerged(scene, w, f.tolerance, paint, from, to, arcsBefore(from), arcs);
+          DrawMerged(scene, w, f.tolerance, paint, from, to, arcsBefore(from), arcsBefore(to));
         },
         lines_);
     Parts(

@@ -13,7 +13,12 @@
 // or row centre the line passes, half open at its end; a later move over an
 // earlier one), rapid moves dashed 2 pixels on, 2 off from each move's start.
 // Parts of the moves are drawn on helper threads, each into a layer of its
-// own; the layers are then laid over each other in order. Qt-free, GL-free.
+// own; the layers are then laid over each other in order. A layer drawn whole
+// takes its moves from the last one back and colours only pixels not yet
+// coloured, passing over moves whose pixels all are: the same picture, with
+// a dense program's many moves over one place drawn once. Where its last
+// moves leave few to pass over, the moves before them are drawn in order on
+// a layer under them. Qt-free, GL-free.
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +68,8 @@ class MoveRaster {
   int threads_;
   double fromWork_;
   std::vector<std::vector<uint32_t>> layers_;
+  std::vector<std::vector<uint8_t>> covers_;  // each layer's coloured pixels and full marks per tile
+  std::vector<std::vector<uint32_t>> unders_;  // each layer's earlier moves where drawn in order
   // The lines' and arcs' picture, the rapids' and the two laid over each
   // other; what the last frame drew.
   std::vector<uint32_t> lines_, rapids_, picture_;

@@ -216,4 +216,46 @@ TEST(MoveRaster, MovesAddedOverTheLastPictureGiveTheWholePicture) {
   }
 }
 
+// Many moves over a small picture: drawn whole, a layer takes its moves
+// from the last one back and passes over those whose pixels are all
+// coloured, or, where few are (many moves along one row), draws the earlier
+// ones in order under the last ones. Either way the picture, in one part or
+// in three, is the one the moves give drawn in order over an empty picture
+// (the replay's way).
+TEST(MoveRaster, ADensePictureDrawnFromTheLastMoveIsTheOrderedOne) {
+  std::string row = "G90 G17\nG0 X0 Y40\n";
+  for (int i = 0; i < 1500; ++i) row += "T" + std::to_string(i % 5 + 1) + (i % 2 ? " G1 X0 Y40\n" : " G1 X100 Y40\n");
+  row += "M30\n";
+  struct DenseCase {
+    const char* name;
+    std::string program;
+    int w, h;
+  };
+  const DenseCase cases[] = {{"crossing", CrossingMoves(600, 7), 40, 30},
+                             {"crossing, small picture", CrossingMoves(2000, 7), 16, 12},
+                             {"crossing, wider", CrossingMoves(2000, 5), 120, 90},
+                             {"along one row", row, 40, 30}};
+  for (const DenseCase& c : cases) {
+    PlotRun run;
+    Plot(run, c.program);
+    SceneOptions o;
+    o.colorMode = 0;  // a colour a tool
+    const SceneArrays scene = BuildSceneArrays(run.data, o);
+    RasterFrame f;
+    f.mvp = IdentityMatrix();
+    f.mvp[0] = 2.0 / 100, f.mvp[12] = -1, f.mvp[5] = 2.0 / 80, f.mvp[13] = -1;
+    f.width = c.w, f.height = c.h;
+    f.sceneKey = 1;
+    MoveRaster ordered(1);
+    (void)ordered.Draw(scene, f);  // nothing yet
+    f.lines = scene.LineCount(), f.arcs = scene.arcs.size(), f.rapids = scene.RapidCount();
+    const std::vector<uint32_t> want = ordered.Draw(scene, f);
+    EXPECT_GE(Inked(want, c.w).size(), static_cast<size_t>(c.w)) << c.name;
+    f.sceneKey = 0;
+    MoveRaster one(1, 0), three(3, 0);
+    EXPECT_EQ(one.Draw(scene, f), want) << c.name;
+    EXPECT_EQ(three.Draw(scene, f), want) << c.name;
+  }
+}
+
 }  // namespace
