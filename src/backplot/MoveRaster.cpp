@@ -224,7 +224,30 @@ void RectDistances(const double p[2], int width, int height, double& nearest, do
 // The screen's view of an arc's plane: where its origin (the arc's shift)
 // and its three axes go, and the ellipse a unit circle in it becomes. Arcs
 // of one frame, plane and shift (most of a program's) share it.
+// The turns of a piece's short and long chords and the cosine of half the
+// long one's angle, for an angle step and the points per short chord.
+struct ArcTurns {
+  double step = 0;
+  uint32_t fine = 0;
+  double fineC = 0, fineS = 0, coarseC = 0, coarseS = 0, halfCoarseCos = 0;
+};
+
 struct ArcPlane {
+  // The turns of the arcs drawn lately: most of a program's arcs share a
+  // step and take one of a few chord lengths.
+  ArcTurns turns[64];
+  const ArcTurns& TurnsOf(double step, uint32_t fine, uint32_t coarse) {
+    ArcTurns& t = turns[fine % 64];
+    if (t.fine != fine || std::memcmp(&t.step, &step, sizeof step) != 0) {
+      t.step = step;
+      t.fine = fine;
+      t.fineC = std::cos(step * fine), t.fineS = std::sin(step * fine);
+      t.coarseC = std::cos(step * coarse), t.coarseS = std::sin(step * coarse);
+      t.halfCoarseCos = std::cos(coarse * std::fabs(step) / 2);
+    }
+    return t;
+  }
+
   uint32_t frame = ~0u;
   uint8_t from[3] = {9, 9, 9};
   double shift[3] = {0, 0, 0};
@@ -299,7 +322,7 @@ void DrawArc(const SceneArrays& scene, const SceneArc& a, const ToWindow& w, dou
   if (nearest > outer || farthest < inner) return;
   // Every pixel it could reach coloured already (drawing the last move first).
   const double reach = std::max(outer, std::max(std::fabs(start[0] - centre[0]), std::fabs(start[1] - centre[1])) + 2);
-  if (paint.cover && paint.Covered(centre[0] - reach, centre[0] + reach, centre[1] - reach, centre[1] + reach, 64)) return;
+  if (paint.cover && paint.Covered(centre[0] - reach, centre[0] + reach, centre[1] - reach, centre[1] + reach, 256)) return;
 
   // Every `fine`-th point keeps the chords within the tolerance: a chord over
   // the angle 2 t strays r (1 - cos t) from the arc; t is taken no larger
@@ -327,10 +350,10 @@ void DrawArc(const SceneArrays& scene, const SceneArc& a, const ToWindow& w, dou
   double from[3];
   point(0, c, s, from);
   paint.Line(start, from, a.color, false);
-  const double fineC = std::cos(step * fine), fineS = std::sin(step * fine);
-  const double coarseC = std::cos(step * coarse), coarseS = std::sin(step * coarse);
+  const ArcTurns& turns = plane.TurnsOf(step, fine, coarse);
+  const double fineC = turns.fineC, fineS = turns.fineS, coarseC = turns.coarseC, coarseS = turns.coarseS;
   const double coarseAngle = coarse * absStep;
-  const double coarseStray = coarseAngle >= kPi ? 2 * major : major * (1 - std::cos(coarseAngle / 2));
+  const double coarseStray = coarseAngle >= kPi ? 2 * major : major * (1 - turns.halfCoarseCos);
   const uint32_t last = n - 1;
   for (uint32_t ka = 0; ka < last;) {
     const uint32_t kb = std::min(ka + coarse, last);
@@ -354,7 +377,7 @@ void DrawArc(const SceneArrays& scene, const SceneArc& a, const ToWindow& w, dou
     const bool near = std::min(from[0], to[0]) - stray <= paint.width && std::max(from[0], to[0]) + stray >= 0 &&
                       std::min(from[1], to[1]) - stray <= paint.height && std::max(from[1], to[1]) + stray >= 0;
     if (near && !(paint.cover && paint.Covered(std::min(from[0], to[0]) - stray, std::max(from[0], to[0]) + stray,
-                                                std::min(from[1], to[1]) - stray, std::max(from[1], to[1]) + stray, 16))) {
+                                                std::min(from[1], to[1]) - stray, std::max(from[1], to[1]) + stray, 64))) {
       // The short chords: points ka + fine, ka + 2 fine, ... before kb.
       double fc = c, fs = s;
       for (uint32_t k = ka + fine; k < kb; k += fine) {
