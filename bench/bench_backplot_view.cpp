@@ -317,11 +317,13 @@ int main(int argc, char** argv) {
         return true;
       };
     t.restart();
+    const double sceneCpu0 = ProcessCpuSeconds();
     SceneArrays scene = BuildSceneArrays(data, options);
     const long long sceneMs = static_cast<long long>(t.elapsed());
-    std::printf("%s: scene of %lld moves built in %lld ms (%zu lines, %zu arcs, %zu rapids, %zu symbols; checksum "
-                "%016llx)\n",
-                name, scene.movesWalked, sceneMs, scene.LineCount(), scene.arcs.size(), scene.RapidCount(),
+    const double sceneCpu = 1e3 * (ProcessCpuSeconds() - sceneCpu0);
+    std::printf("%s: scene of %lld moves built in %lld ms, %.0f ms processor (%zu lines, %zu arcs, %zu rapids, %zu "
+                "symbols; checksum %016llx)\n",
+                name, scene.movesWalked, sceneMs, sceneCpu, scene.LineCount(), scene.arcs.size(), scene.RapidCount(),
                 scene.symbols.size(), static_cast<unsigned long long>(SceneChecksum(scene)));
     {
       const double rot[3] = {which == 1 ? -60.0 : 0.0, 0, which == 1 ? -30.0 : 0.0};
