@@ -342,33 +342,30 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
     if (overlay) col = overlayColor;
 
     // Rotary frame from the start point's angles; the increments add up.
-    Mat4 inc = IdentityMatrix();
-    bool changed = false;
-    if (o.multiaxis && s.C != lastC) {
-      inc = MultiplyMatrix(inc, RotationMatrix(s.C - lastC, 0, 0, 1));
-      lastC = s.C;
-      changed = true;
-      if (mode == kColorRotary) advance(), col = current;
-    }
-    if (s.B != lastB) {
-      inc = MultiplyMatrix(inc, TranslationMatrix(o.bAxisX, 0, o.bAxisZ));
-      inc = MultiplyMatrix(inc, RotationMatrix(s.B - lastB, 0, 1, 0));
-      inc = MultiplyMatrix(inc, TranslationMatrix(-o.bAxisX, 0, -o.bAxisZ));
-      lastB = s.B;
-      changed = true;
-      rotatedDrawn = false;
-      if (mode == kColorRotary) advance(), col = current;
-    }
-    if (s.A != lastA) {
-      inc = MultiplyMatrix(inc, TranslationMatrix(0, o.aAxisY, o.aAxisZ));
-      inc = MultiplyMatrix(inc, RotationMatrix(s.A - lastA, 1, 0, 0));
-      inc = MultiplyMatrix(inc, TranslationMatrix(0, -o.aAxisY, -o.aAxisZ));
-      lastA = s.A;
-      changed = true;
-      rotatedDrawn = false;
-      if (mode == kColorRotary) advance(), col = current;
-    }
-    if (changed) {
+    // Rotary frame from the start point's angles; the increments add up.
+    if ((o.multiaxis && s.C != lastC) || s.B != lastB || s.A != lastA) {
+      Mat4 inc = IdentityMatrix();
+      if (o.multiaxis && s.C != lastC) {
+        inc = MultiplyMatrix(inc, RotationMatrix(s.C - lastC, 0, 0, 1));
+        lastC = s.C;
+        if (mode == kColorRotary) advance(), col = current;
+      }
+      if (s.B != lastB) {
+        inc = MultiplyMatrix(inc, TranslationMatrix(o.bAxisX, 0, o.bAxisZ));
+        inc = MultiplyMatrix(inc, RotationMatrix(s.B - lastB, 0, 1, 0));
+        inc = MultiplyMatrix(inc, TranslationMatrix(-o.bAxisX, 0, -o.bAxisZ));
+        lastB = s.B;
+        rotatedDrawn = false;
+        if (mode == kColorRotary) advance(), col = current;
+      }
+      if (s.A != lastA) {
+        inc = MultiplyMatrix(inc, TranslationMatrix(0, o.aAxisY, o.aAxisZ));
+        inc = MultiplyMatrix(inc, RotationMatrix(s.A - lastA, 1, 0, 0));
+        inc = MultiplyMatrix(inc, TranslationMatrix(0, -o.aAxisY, -o.aAxisZ));
+        lastA = s.A;
+        rotatedDrawn = false;
+        if (mode == kColorRotary) advance(), col = current;
+      }
       m = MultiplyMatrix(m, inc);
       turned = true;
       out.frames.push_back(m);
@@ -376,21 +373,21 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
       out.frameRuns.push_back({move, frame});
     }
 
-    SceneSymbol base;
-    base.frame = frame;
-    base.move = move;
-    base.color = col;
-    base.block = e.BlockNo;
-    base.diameter = d;
-    base.toolType = static_cast<uint8_t>(t);
-    base.cycleKind = static_cast<uint8_t>((e.Flags >> 24) & 0x7F);
-    base.bits = (rapid ? SceneSymbol::kRapidMove : 0) | (overlay ? SceneSymbol::kOverlay : 0);
-    Set3(base.s, s.X, s.Y, s.Z);
-    Set3(base.e, e.X, e.Y, e.Z);
+    // A symbol of this move (few moves ask for one).
     auto symbol = [&](SymbolKind k) {
-      out.symbols.push_back(base);
-      out.symbols.back().kind = k;
-      return &out.symbols.back();
+      SceneSymbol& y = out.symbols.emplace_back();
+      y.kind = k;
+      y.frame = frame;
+      y.move = move;
+      y.color = col;
+      y.block = e.BlockNo;
+      y.diameter = d;
+      y.toolType = static_cast<uint8_t>(t);
+      y.cycleKind = static_cast<uint8_t>((e.Flags >> 24) & 0x7F);
+      y.bits = (rapid ? SceneSymbol::kRapidMove : 0) | (overlay ? SceneSymbol::kOverlay : 0);
+      Set3(y.s, s.X, s.Y, s.Z);
+      Set3(y.e, e.X, e.Y, e.Z);
+      return &y;
     };
 
     if (!axesDrawn) symbol(SymbolKind::Axes), axesDrawn = true;
