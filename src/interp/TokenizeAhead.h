@@ -44,14 +44,18 @@ class TokenizeAhead {
 
  private:
   // The words of a chunk packed one after the other (a parseBlockEx per line
-  // would make the reader fetch scattered memory from the helper's cache).
+  // would make the reader fetch scattered memory from the helper's cache),
+  // as few bytes as the reader needs: every byte the helper writes here
+  // travels to the reader's processor. A line packs slots 1..writtenSlots
+  // (slot 0 never holds a word), their texts one after the other from
+  // textAt, each len characters long.
   struct Word {
-    int32_t slot, pos, len, letter;
-    uint32_t flags, textAt, textLen;
+    int32_t pos, len, letter;
+    uint32_t flags;
     double value;
   };
   struct Line {
-    uint32_t firstWord, words;
+    uint32_t firstWord, textAt;
     int32_t count, blockLength, writtenSlots;
     bool hasN, hasSlash, cut;
   };

@@ -7,8 +7,14 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "ReadHelper.h"
+#include "interp/TextLineSource.h"
+#include "interp/TokenizeAhead.h"
+#include "interp/WordTable.h"
+#include "support/Wait.h"
 
 using namespace interp;
 using namespace interp::test;
@@ -109,6 +115,75 @@ TEST(TokenizeAhead, AStoppedReadLeavesNoThreadBehind) {
   EXPECT_EQ(r.recs.size(), 700u);
   EXPECT_EQ(ThreadsOfProcess(), before);
   ExpectSameRead(MixedProgram(), "capped read", o);
+}
+
+// Lines of every shape the hand-off packs: many words and few after each
+// other (slots left over from the line before), a block over the table's 79
+// words (cut), comments, messages and expressions with blanks kept in their
+// text, keywords, functions, CR=, a leading number, "/" and empty lines.
+std::vector<std::string> ShapedLines() {
+  std::string many;
+  for (int k = 0; k < 90; ++k) many += "X" + std::to_string(k) + ".5 ";
+  return {"N10 G1 X1.25 Y-2. Z0.5 F300",
+          "",
+          many,
+          "X1",
+          "(A COMMENT WITH  BLANKS)",
+          "/N20 G0 X5 Y6 (MOVE) M8",
+          "#101=[#102 + SIN[30] * 2.5] (SET)",
+          "IF[#1 LT 3]GOTO 50",
+          "WHILE[#1LT3]DO1",
+          "G2 X10. Y5. CR=5.",
+          "10 X5",
+          "MSG(TOOL CHANGE)",
+          "G1 X 1. Y 2. Z 3.",
+          "END1",
+          "M30"};
+}
+
+void ExpectSameTable(const parseBlockEx& got, const parseBlockEx& want) {
+  EXPECT_EQ(got.count, want.count);
+  EXPECT_EQ(got.blockLength, want.blockLength);
+  EXPECT_EQ(got.hasN, want.hasN);
+  EXPECT_EQ(got.hasSlash, want.hasSlash);
+  EXPECT_EQ(got.cut, want.cut);
+  EXPECT_EQ(got.writtenSlots, want.writtenSlots);
+  EXPECT_EQ(got.pos, want.pos);
+  EXPECT_EQ(got.len, want.len);
+  EXPECT_EQ(got.text, want.text);
+  EXPECT_EQ(got.letter, want.letter);
+  EXPECT_EQ(std::memcmp(got.value.data(), want.value.data(), sizeof got.value), 0);
+  EXPECT_EQ(got.flags, want.flags);
+}
+
+TEST(TokenizeAhead, ALineTakenFromTheHelpersIsTheTokenizersWholeTable) {
+  const std::vector<std::string> shapes = ShapedLines();
+  std::string text;
+  const int lines = 40 * TokenizeAhead::kChunk;
+  for (int i = 0; i < lines; ++i) text += shapes[static_cast<size_t>(i * 7 % 13 + i % 3) % shapes.size()] + "\r\n";
+  TextLineSource source(text);
+  const NcWordContext words;
+  // Passes until the helpers had lines ready for the reader (they start
+  // after its chunk, so a pass may find none on a loaded machine).
+  int taken = 0;
+  EXPECT_TRUE(testwait::Until([&] {
+    TokenizeAhead ahead(2, source.LineCount(), [&source](int i) { return source.Line(i); }, words);
+    parseBlockEx got;  // one table for all lines, as the reader keeps it
+    for (int i = 0; i < source.LineCount(); ++i) {
+      if (!ahead.Take(i, got)) {
+        TokenizeLine(got, source.Line(i), words);
+        continue;
+      }
+      ++taken;
+      parseBlockEx want;
+      TokenizeLine(want, source.Line(i), words);
+      SCOPED_TRACE("line " + std::to_string(i) + ": " + std::string(source.Line(i)));
+      ExpectSameTable(got, want);
+      if (::testing::Test::HasFailure()) return true;
+    }
+    return taken > 0;
+  }));
+  EXPECT_GT(taken, 0);
 }
 
 }  // namespace
