@@ -25,52 +25,40 @@ TokenizeAhead::TokenizeAhead(int threads, int lineCount, std::function<std::stri
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
 }
 
-namespace {
-
-// The slots a line packs: 1..writtenSlots.
-int PackedSlots(int writtenSlots) { return std::clamp(writtenSlots, 0, parseBlockEx::kSlots - 1); }
-
-}  // namespace
-
 void TokenizeAhead::Pack(Slot& s, const parseBlockEx& w) {
   Line l;
   l.firstWord = static_cast<uint32_t>(s.words.size());
-  l.textAt = static_cast<uint32_t>(s.text.size());
   l.count = w.count;
   l.blockLength = w.blockLength;
   l.writtenSlots = w.writtenSlots;
   l.hasN = w.hasN;
   l.hasSlash = w.hasSlash;
   l.cut = w.cut;
-  const int last = PackedSlots(w.writtenSlots);
-  for (int k = 1; k <= last; ++k) {
-    s.words.push_back({w.pos[k], w.len[k], w.letter[k], w.flags[k], w.value[k]});
-    s.text += w.text[static_cast<size_t>(k)];
+  const int last = std::clamp(w.writtenSlots, 0, parseBlockEx::kSlots - 1);
+  for (int k = 0; k <= last; ++k) {
+    const std::string& t = w.text[static_cast<size_t>(k)];
+    s.words.push_back({k, w.pos[k], w.len[k], w.letter[k], w.flags[k], static_cast<uint32_t>(s.text.size()),
+                       static_cast<uint32_t>(t.size()), w.value[k]});
+    s.text += t;
   }
+  l.words = static_cast<uint32_t>(s.words.size()) - l.firstWord;
   s.lines.push_back(l);
 }
 
 // Leaves w as TokenizeLine would: the slots it wrote before cleared, then the
 // packed ones in. A line packs every slot up to its last written one, so
-// only slot 0 and the slots past those need clearing.
+// only the slots past those need clearing.
 void TokenizeAhead::Unpack(const Slot& s, const Line& l, parseBlockEx& w) {
-  const int last = PackedSlots(l.writtenSlots);
-  ClearWrittenSlots(w, last + 1);
-  w.pos[0] = w.len[0] = 0;
-  w.text[0].clear();
-  w.letter[0] = kLetterBlank;
-  w.value[0] = 0.0;
-  w.flags[0] = 0;
-  const Word* x = s.words.data() + l.firstWord;
-  size_t textAt = l.textAt;
-  for (int k = 1; k <= last; ++k, ++x) {
-    w.pos[k] = x->pos;
-    w.len[k] = x->len;
-    w.text[k].assign(s.text, textAt, static_cast<size_t>(x->len));
-    textAt += static_cast<size_t>(x->len);
-    w.letter[k] = x->letter;
-    w.value[k] = x->value;
-    w.flags[k] = x->flags;
+  ClearWrittenSlots(w, static_cast<int>(l.words));
+  for (uint32_t i = 0; i < l.words; ++i) {
+    const Word& x = s.words[l.firstWord + i];
+    const size_t k = static_cast<size_t>(x.slot);
+    w.pos[k] = x.pos;
+    w.len[k] = x.len;
+    w.text[k].assign(s.text, x.textAt, x.textLen);
+    w.letter[k] = x.letter;
+    w.value[k] = x.value;
+    w.flags[k] = x.flags;
   }
   w.writtenSlots = l.writtenSlots;
   w.count = l.count;

@@ -44,18 +44,14 @@ class TokenizeAhead {
 
  private:
   // The words of a chunk packed one after the other (a parseBlockEx per line
-  // would make the reader fetch scattered memory from the helper's cache),
-  // as few bytes as the reader needs: every byte the helper writes here
-  // travels to the reader's processor. A line packs slots 1..writtenSlots
-  // (slot 0 never holds a word), their texts one after the other from
-  // textAt, each len characters long.
+  // would make the reader fetch scattered memory from the helper's cache).
   struct Word {
-    int32_t pos, len, letter;
-    uint32_t flags;
+    int32_t slot, pos, len, letter;
+    uint32_t flags, textAt, textLen;
     double value;
   };
   struct Line {
-    uint32_t firstWord, textAt;
+    uint32_t firstWord, words;
     int32_t count, blockLength, writtenSlots;
     bool hasN, hasSlash, cut;
   };
