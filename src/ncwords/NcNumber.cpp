@@ -74,47 +74,6 @@ Scanned Scan(std::string_view text, std::size_t pos, std::size_t noExponentBefor
   return s;
 }
 
-// Digits and point of a short mantissa without exponent: exact integer over an
-// exact power of ten, so one correctly rounded division gives the same double
-// as a full conversion.
-bool FastConvert(std::string_view text, const Scanned& s, double& v) {
-  if (s.exponent != 0) return false;
-  uint64_t m = 0;
-  int digits = 0;
-  int fraction = -1;
-  for (std::size_t i = s.mantissaBegin; i < s.end; ++i) {
-    const char c = text[i];
-    if (c == '.') {
-      fraction = 0;
-      continue;
-    }
-    if (c < '0' || c > '9') return false;  // an exponent
-    if (++digits > 15) return false;
-    m = m * 10 + static_cast<uint64_t>(c - '0');
-    if (fraction >= 0) ++fraction;
-  }
-  v = static_cast<double>(m);
-  if (fraction > 0) v /= kPow10[fraction];
-  return true;
-}
-
-double Convert(std::string_view text, const Scanned& s) {
-  double v = 0.0;
-  if (FastConvert(text, s, v)) return s.negative ? -v : v;
-  const char* first = text.data() + s.mantissaBegin;
-  const char* last = text.data() + s.end;
-  auto r = std::from_chars(first, last, v, std::chars_format::general);
-  if (r.ec == std::errc::result_out_of_range) {
-    if (s.allZero || s.intDigits + s.exponent < 0)
-      v = 0.0;
-    else
-      v = HUGE_VAL;
-  } else if (r.ec != std::errc()) {
-    v = 0.0;
-  }
-  return s.negative ? -v : v;
-}
-
 // The common short number ([sign] up to 15 digits with at most one point, no
 // exponent) at p, read up to the first character that ends it (or to end):
 // returns that character's place, nullptr when there is no digit or more than
@@ -145,6 +104,36 @@ const char* ShortDecimal(const char* p, const char* end, double& value) {
   if (fraction > 0) v /= kPow10[fraction];
   value = negative ? -v : v;
   return p;
+}
+
+// Digits and point of a short mantissa without exponent: exact integer over an
+// exact power of ten, so one correctly rounded division gives the same double
+// as a full conversion.
+bool FastConvert(std::string_view text, const Scanned& s, double& v) {
+  if (s.exponent != 0) return false;
+  // Not when more than 15 digits or an explicit zero exponent stand there.
+  const char* last = text.data() + s.end;
+  double m = 0.0;
+  if (ShortDecimal(text.data() + s.mantissaBegin, last, m) != last) return false;
+  v = m;
+  return true;
+}
+
+double Convert(std::string_view text, const Scanned& s) {
+  double v = 0.0;
+  if (FastConvert(text, s, v)) return s.negative ? -v : v;
+  const char* first = text.data() + s.mantissaBegin;
+  const char* last = text.data() + s.end;
+  auto r = std::from_chars(first, last, v, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    if (s.allZero || s.intDigits + s.exponent < 0)
+      v = 0.0;
+    else
+      v = HUGE_VAL;
+  } else if (r.ec != std::errc()) {
+    v = 0.0;
+  }
+  return s.negative ? -v : v;
 }
 
 // ShortDecimal in one pass, giving what Scan and Convert give; false leaves

@@ -107,16 +107,17 @@ class BlockScanner {
     return t_.count == 1 && t_.letter[1] == 'N' && t_.len[1] >= 2 && IsDigitByte(static_cast<unsigned char>(t_.text[1][1]));
   }
 
-  // Where the run of number characters that a word takes on from j ends (a
-  // slash, a NUL substitute or a comment starter ends it, as Run looks at
-  // those first); point tells whether a '.' is among them.
+  // A number character that a word's run takes on: a slash, a NUL substitute
+  // or a comment starter is none, as Run looks at those first.
+  bool RunChar(unsigned char d) const {
+    return (IsDigitByte(d) || d == '.' || d == '+' || d == '-' || d == '*') && d != nulSub_ && !IsStarter(d);
+  }
+  // Where the run of number characters from j ends; point tells whether a
+  // '.' is among them.
   int RunEnd(int j, bool& point) const;
   // The character right after an address letter begins such a run (a slash
   // there is a number character too).
-  bool StartsRun(unsigned char d) const {
-    return (IsDigitByte(d) || d == '.' || d == '+' || d == '-' || d == '*' || d == '/') && d != nulSub_ &&
-           !IsStarter(d);
-  }
+  bool StartsRun(unsigned char d) const { return RunChar(d) || (d == '/' && d != nulSub_ && !IsStarter(d)); }
 
   bool Number(int& i, unsigned char c, bool first);
   bool LetterWord(int& i, unsigned char c);
@@ -191,7 +192,7 @@ int BlockScanner::ThroughParen(int i) const {
 int BlockScanner::RunEnd(int j, bool& point) const {
   while (j < end_) {
     const unsigned char d = At(j);
-    if (!(IsDigitByte(d) || d == '.' || d == '+' || d == '-' || d == '*') || d == nulSub_ || IsStarter(d)) break;
+    if (!RunChar(d)) break;
     point |= d == '.';
     ++j;
   }

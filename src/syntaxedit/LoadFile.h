@@ -17,8 +17,9 @@ struct NulSettings {
 enum { kLoadOk = 1, kLoadFailed = 2 };
 
 // Reads the file into the view's document: replacing its text (insert false)
-// or at the caret (insert true). keepNuls: NUL bytes stay as they are (callers
-// pass it when FileHasNulls found none). Otherwise they become the substitute,
+// or at the caret (insert true). keepNuls: NUL bytes stay as they are (for a
+// file known to hold none, or one read as it is to learn through metNul
+// whether it holds any). Otherwise they become the substitute,
 // or are left out when removeNulls is set. Afterwards the undo history is empty
 // (unless undoable) and the caret is at line 0, column 0. Gives kLoadFailed, with the document
 // untouched, when the file cannot be opened. lineEnds (when given) gets the
