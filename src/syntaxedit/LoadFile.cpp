@@ -61,8 +61,10 @@ private:
 int LoadFileIntoEditDocument(EditDocument& document, const std::string& path, long insertAt, bool keepNuls,
                              const NulSettings& settings, LineEndMap* lineEnds, bool undoable, bool* metNul)
 {
+    // A document whose text a reader borrows (a backplot build) takes no
+    // text until it is given back: the read would change nothing, so it fails.
     const int64_t size = FileSize(path);
-    if (size < 0)
+    if (size < 0 || document.Lent())
         return kLoadFailed;
     const NulHandling nuls = keepNuls              ? NulHandling::Keep
                              : settings.removeNulls ? NulHandling::Drop

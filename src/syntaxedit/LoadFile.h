@@ -22,7 +22,8 @@ enum { kLoadOk = 1, kLoadFailed = 2 };
 // whether it holds any). Otherwise they become the substitute,
 // or are left out when removeNulls is set. Afterwards the undo history is empty
 // (unless undoable) and the caret is at line 0, column 0. Gives kLoadFailed, with the document
-// untouched, when the file cannot be opened. lineEnds (when given) gets the
+// untouched, when the file cannot be opened or the document's text is lent
+// (EditDocument::LendText). lineEnds (when given) gets the
 // file's line ends. undoable: the text is replaced as one undo step of the
 // document's history instead of starting a new history. metNul (when given)
 // tells whether the file held a NUL byte.

@@ -123,6 +123,28 @@ TEST_F(CommandsTest, FileInsertKeepsCaretAndInsertsTheFirstFile)
     FileInsertCommand(nullptr, "", ""); // no window: nothing
 }
 
+// While a backplot build reads the document's text, an inserted file cannot
+// go in: the insert says it failed instead of doing nothing silently.
+TEST_F(CommandsTest, FileInsertIntoALentDocumentFailsAloud)
+{
+    child_.text1Doc->SetText("AB\r\nCD");
+    const std::string file = Write("i1.nc", "X\n");
+    std::string_view lent;
+    std::shared_ptr<const void> loan = child_.text1Doc->LendText(lent);
+    prompter_.pickFiles({file});
+    FileInsertCommand(&child_, "/start", "");
+    EXPECT_EQ(child_.text1Doc->Text(), "AB\r\nCD");
+    EXPECT_EQ(prompter_.last().kind, platform::ShownPrompt::Kind::Message);
+    EXPECT_EQ(prompter_.last().text, "Unable to read file");
+    EXPECT_EQ(prompter_.last().icon, platform::Icon::Warning);
+
+    loan.reset();
+    child_.text1View->SetCaret(0, 0);
+    prompter_.pickFiles({file});
+    FileInsertCommand(&child_, "/start", "");
+    EXPECT_EQ(child_.text1Doc->Text(), "X\r\nAB\r\nCD");
+}
+
 TEST_F(CommandsTest, LockRefreshKeepsTheTimerOnlyWhenALockWasRenewed)
 {
     std::vector<TMDIChild*> all{&child_};
