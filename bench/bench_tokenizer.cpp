@@ -77,9 +77,10 @@ void Run(const char* name, const std::string& text, F&& tokenize) {
     for (std::size_t i = 0; i < text.size();) {
       const int length = tokenize(static_cast<int>(i), words);
       ++blocks;
+      // The block ends at CR, LF or NUL: past CR LF, or the one character.
       i += static_cast<std::size_t>(length);
-      if (i < text.size() && text[i] == '\r') ++i;
-      if (i < text.size() && text[i] == '\n') ++i;
+      if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (i < text.size()) ++i;
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (pass == 1)
@@ -95,6 +96,10 @@ int main(int argc, char** argv) {
   std::string text;
   if (argc > 1 && !std::all_of(argv[1], argv[1] + std::strlen(argv[1]), [](char c) { return c >= '0' && c <= '9'; })) {
     std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "cannot read %s\n", argv[1]);
+      return 1;
+    }
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     std::printf("program: %s, %.1f MB\n", argv[1], text.size() / 1e6);
   } else {
