@@ -216,16 +216,28 @@ TEST(MoveRaster, MovesAddedOverTheLastPictureGiveTheWholePicture) {
   }
 }
 
-// Many moves over a small picture: drawn whole, a layer takes its moves
-// from the last one back and passes over those whose pixels are all
-// coloured, or, where few are (many moves along one row), draws the earlier
-// ones in order under the last ones. Either way the picture, in one part or
-// in three, is the one the moves give drawn in order over an empty picture
-// (the replay's way).
+// Many moves over a small picture (at least 3 a pixel): drawn whole, a layer
+// takes its moves from the last one back and passes over those whose pixels
+// are all coloured, or, where few are (many moves along one row), draws the
+// earlier ones in order under the last ones. Either way the picture, in one
+// part or in three, with arcs between lines or one after another, is the one
+// the moves give drawn in order over an empty picture (the replay's way).
 TEST(MoveRaster, ADensePictureDrawnFromTheLastMoveIsTheOrderedOne) {
   std::string row = "G90 G17\nG0 X0 Y40\n";
-  for (int i = 0; i < 1500; ++i) row += "T" + std::to_string(i % 5 + 1) + (i % 2 ? " G1 X0 Y40\n" : " G1 X100 Y40\n");
+  for (int i = 0; i < 4000; ++i) row += "T" + std::to_string(i % 5 + 1) + (i % 2 ? " G1 X0 Y40\n" : " G1 X100 Y40\n");
   row += "M30\n";
+  // Runs of arcs one after another, a tool a run.
+  std::string arcs = "G90 G17\nG0 X10 Y10\n";
+  for (int i = 0; i < 3000; ++i) {
+    char line[80];
+    if (i % 6 == 0)
+      std::snprintf(line, sizeof line, "T%d G1 X%d Y%d\n", i / 6 % 5 + 1, (i * 37) % 80 + 10, (i * 53) % 60 + 10);
+    else
+      std::snprintf(line, sizeof line, "G%d X%d Y%d R%d\n", i % 2 ? 2 : 3, (i * i * 7) % 79 + 10, (i * 29) % 59 + 10,
+                    5 + i % 23);
+    arcs += line;
+  }
+  arcs += "M30\n";
   struct DenseCase {
     const char* name;
     std::string program;
@@ -233,8 +245,9 @@ TEST(MoveRaster, ADensePictureDrawnFromTheLastMoveIsTheOrderedOne) {
   };
   const DenseCase cases[] = {{"crossing", CrossingMoves(600, 7), 40, 30},
                              {"crossing, small picture", CrossingMoves(2000, 7), 16, 12},
-                             {"crossing, wider", CrossingMoves(2000, 5), 120, 90},
-                             {"along one row", row, 40, 30}};
+                             {"crossing, wider", CrossingMoves(2000, 5), 60, 45},
+                             {"along one row", row, 40, 30},
+                             {"arcs one after another", arcs, 16, 12}};
   for (const DenseCase& c : cases) {
     PlotRun run;
     Plot(run, c.program);
