@@ -221,9 +221,6 @@ void RectDistances(const double p[2], int width, int height, double& nearest, do
   farthest = std::sqrt(fx * fx + fy * fy);
 }
 
-// The screen's view of an arc's plane: where its origin (the arc's shift)
-// and its three axes go, and the ellipse a unit circle in it becomes. Arcs
-// of one frame, plane and shift (most of a program's) share it.
 // The turns of a piece's short and long chords and the cosine of half the
 // long one's angle, for an angle step and the points per short chord.
 struct ArcTurns {
@@ -232,9 +229,13 @@ struct ArcTurns {
   double fineC = 0, fineS = 0, coarseC = 0, coarseS = 0, halfCoarseCos = 0;
 };
 
+// The screen's view of an arc's plane: where its origin (the arc's shift)
+// and its three axes go, and the ellipse a unit circle in it becomes. Arcs
+// of one frame, plane and shift (most of a program's) share it.
 struct ArcPlane {
   // The turns of the arcs drawn lately: most of a program's arcs share a
-  // step and take one of a few chord lengths.
+  // step and take one of a few chord lengths. The long chord's length
+  // follows from the short one's (DrawArc): step and fine tell all the turns.
   ArcTurns turns[64];
   const ArcTurns& TurnsOf(double step, uint32_t fine, uint32_t coarse) {
     ArcTurns& t = turns[fine % 64];
@@ -320,9 +321,9 @@ void DrawArc(const SceneArrays& scene, const SceneArc& a, const ToWindow& w, dou
   double nearest, farthest;
   RectDistances(centre, paint.width, paint.height, nearest, farthest);
   if (nearest > outer || farthest < inner) return;
-  // Every pixel it could reach coloured already (drawing the last move first).
-  const double reach = std::max(outer, std::max(std::fabs(start[0] - centre[0]), std::fabs(start[1] - centre[1])) + 2);
-  if (paint.cover && paint.Covered(centre[0] - reach, centre[0] + reach, centre[1] - reach, centre[1] + reach, 256)) return;
+  // Every pixel it could reach (its start and end among them) coloured
+  // already, drawing the last move first.
+  if (paint.cover && paint.Covered(centre[0] - outer, centre[0] + outer, centre[1] - outer, centre[1] + outer, 256)) return;
 
   // Every `fine`-th point keeps the chords within the tolerance: a chord over
   // the angle 2 t strays r (1 - cos t) from the arc; t is taken no larger

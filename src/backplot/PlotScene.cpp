@@ -342,7 +342,6 @@ SceneArrays BuildSceneArrays(const PlotData& data, const SceneOptions& o) {
     if (overlay) col = overlayColor;
 
     // Rotary frame from the start point's angles; the increments add up.
-    // Rotary frame from the start point's angles; the increments add up.
     if ((o.multiaxis && s.C != lastC) || s.B != lastB || s.A != lastA) {
       Mat4 inc = IdentityMatrix();
       if (o.multiaxis && s.C != lastC) {
