@@ -269,8 +269,8 @@ bool TBPlot::BuildPlot() {
     building_ = false;
   }
   if (progressDone) progressDone();
-  // The program's copy served the read and the walk; the next build takes
-  // the document afresh.
+  // The document's lent text served the read and the walk: giving it back
+  // lets the document take edits again; the next build borrows it afresh.
   lines_.Clear();
   overplotLines_.Clear();
   BuildCancelled = r == BuildResult::Cancelled;
