@@ -20,11 +20,15 @@ bool LoadCompareFile(TMDIChild& window, EditView& view, const std::string& path)
     NulSettings nuls;
     nuls.substitute = static_cast<char>(reg.GetNullSubstitute());
     nuls.removeNulls = false;
-    const bool hasNulls = FileHasNulls(path);
     EditDocument& doc = *view.Document();
     UndoCollectionPause pause(doc);
     WritableScope writable(doc);
-    const bool read = LoadFileIntoDocument(view, path, false, !hasNulls, nuls) == kLoadOk;
+    // Read as it is; a file that turns out to hold NUL bytes is read again
+    // with them made the substitute.
+    bool hasNulls = false;
+    bool read = LoadFileIntoDocument(view, path, false, true, nuls, nullptr, false, &hasNulls) == kLoadOk;
+    if (read && hasNulls)
+        read = LoadFileIntoDocument(view, path, false, false, nuls) == kLoadOk;
     if (!hasNulls) {
         if (!read)
             platform::prompter().message({host.msgCaption(), LangTextOr(90, "Unable to read file"),

@@ -228,11 +228,6 @@ bool FileHoldsByte(const std::string& path, char c)
     return found;
 }
 
-bool FileHasNulls(const std::string& path)
-{
-    return FileHoldsByte(path, '\0');
-}
-
 uint64_t FileWriteTimeOf(const std::string& path)
 {
     struct stat st;

@@ -97,9 +97,6 @@ bool AcceptAsText(const std::string& caption, const std::string& path);
 // The file's size, or -1 when it cannot be opened.
 int64_t FileSize(const std::string& path);
 
-// True when the file holds at least one NUL byte; false when none or when it
-// cannot be opened. Reads 1000-byte blocks and stops at the first NUL.
-bool FileHasNulls(const std::string& path);
 // True when the file holds the byte c; false when not or when it cannot be read.
 bool FileHoldsByte(const std::string& path, char c);
 

@@ -233,16 +233,16 @@ TEST(FileTextReader, MissingFileFailsWithoutText)
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(sink.blocks, 0);
     EXPECT_EQ(FileSize("/nonexistent/tessik/file.nc"), -1);
-    EXPECT_FALSE(FileHasNulls("/nonexistent/tessik/file.nc"));
+    EXPECT_FALSE(FileHoldsByte("/nonexistent/tessik/file.nc", '\0'));
     EXPECT_EQ(FileWriteTimeOf("/nonexistent/tessik/file.nc"), 0u);
 }
 
-TEST(FileTextReader, FileHasNullsAndWriteTime)
+TEST(FileTextReader, FileHoldsNulAndWriteTime)
 {
     TempFile none("abc");
     TempFile late(std::string(2500, 'a') + std::string(1, '\0'));
-    EXPECT_FALSE(FileHasNulls(none.path()));
-    EXPECT_TRUE(FileHasNulls(late.path()));
+    EXPECT_FALSE(FileHoldsByte(none.path(), '\0'));
+    EXPECT_TRUE(FileHoldsByte(late.path(), '\0'));
     const uint64_t t = FileWriteTimeOf(none.path());
     // After 2020 and before 2100, in 100 ns units since 1601.
     EXPECT_GT(t, 132223104000000000ull);
