@@ -38,6 +38,23 @@ backplot::BackplotStore BackplotStoreFor(RegData& reg, const TMDIChild* doc) {
   return store;
 }
 
+namespace {
+
+// The caret's line and the selection's first and last lines of an editor
+// view, -1 for the selection's when nothing is selected.
+void EditorCursorLines(const EditView& view, int& caret, int& first, int& last) {
+  caret = GetCaretPos(view);
+  int column = 0;
+  if (!GetSelectionRange(view, first, nullptr, last, &column)) {
+    first = last = -1;
+    return;
+  }
+  // A selection that ends at the start of a line does not take that line.
+  if (column == 0 && last > first) --last;
+}
+
+}  // namespace
+
 TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const std::string* postConfig) {
   SetTraceCode(10103);
   if (!child || !child->text1Doc || (lineTest && child->text1Doc->LineCount() < 2)) return nullptr;
@@ -55,15 +72,23 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
   auto prompts = std::make_shared<interp::PrompterPrompts>(frame.msgCaption);
   // A document window's text and settings, read afresh at each build.
   // A plot from a post configuration reads Korv's result of the window.
-  auto sourceFor = [regp = &reg, prompts](TMDIChild* window, bool korv = false) -> TBPlot::DocumentSource {
-    return [doc = QPointer<TMDIChild>(window), regp, prompts, korv](backplot::PlotDocument& d,
-                                                                    interp::TextLineSource& lines) {
+  // The plotted program (not a second one laid over it) also gives the
+  // caret and selection of its editor, as they are at the build: they make
+  // the tool list's cursor entries.
+  auto sourceFor = [regp = &reg, prompts](TMDIChild* window, bool korv = false,
+                                          bool cursor = false) -> TBPlot::DocumentSource {
+    return [doc = QPointer<TMDIChild>(window), regp, prompts, korv, cursor](backplot::PlotDocument& d,
+                                                                            interp::TextLineSource& lines) {
       if (!doc || !doc->text1Doc || (korv && !doc->KorvDoc)) return false;
       // The build reads the document's own text; it cannot change until
       // the build lets go of it.
       std::string_view text;
       std::shared_ptr<const void> loan = (korv ? doc->KorvDoc : doc->text1Doc)->LendText(text);
       lines.SetBorrowedText(text, std::move(loan));
+      int caret = -1, first = -1, last = -1;
+      if (cursor && !korv && doc->text1View) EditorCursorLines(*doc->text1View, caret, first, last);
+      lines.SetCaretLine(caret);
+      lines.SetSelection(first, last);
       d.reader.korvMode = korv;
       d.docType = doc->docType;
       // The document's own word settings, macro options and macro variables.
@@ -84,7 +109,7 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
   const Qt::WindowFlags flags = frame.backplotOnly ? Qt::WindowFlags(Qt::Window)
                                                    : Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
-  auto* plot = new TBPlot(sourceFor(child, postConfig != nullptr), store, &frame, flags);
+  auto* plot = new TBPlot(sourceFor(child, postConfig != nullptr, true), store, &frame, flags);
   if (postConfig) {
     plot->FromPost = true;
     plot->PostConfig = *postConfig;

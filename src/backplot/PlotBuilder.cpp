@@ -296,7 +296,10 @@ void PlotBuilder::Record(const neutralformatRec& rec, size_t index) {
     c.caretPoint = static_cast<int>(data_.points.size());
     c.cursorBlock = rec.blockNo;
   }
-  if (rec.cycleCodes & cc::SelFirst) c.selFirstStep = s_.counter;
+  if (rec.cycleCodes & cc::SelFirst) {
+    c.selFirstStep = s_.counter;
+    c.selFirstPoint = static_cast<int>(data_.points.size());
+  }
   if (rec.cycleCodes & cc::SelLast) {
     c.selLastStep = s_.counter;
     c.selLastPoint = static_cast<int>(data_.points.size());
@@ -515,7 +518,7 @@ void PlotBuilder::Finish() {
   data_.stepEnds.shrink_to_fit();
   data_.toolImageInsertLine = points.CoreAt(0).BlockNo;
 
-  data_.tools.AddCursorEntries(s_.cursor, [this](int k) { return data_.StepEndAt(k); }, texts_);
+  data_.tools.AddCursorEntries(s_.cursor, texts_);
 
   // Rotary tables tilt the part: widen the box by what the largest tilt sweeps.
   auto widen = [&](double lo, double hi, double axisZ, double across, int axis) {

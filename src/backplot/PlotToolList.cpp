@@ -37,4 +37,20 @@ void PlotToolList::AddOpStop(int stepNo, int blockNo) {
   opStopBlocks_.push_back(blockNo);
 }
 
+void PlotToolList::AddCursorEntries(const Cursor& c, const interp::ReaderTexts& texts) {
+  if (c.caretStep > 3) {
+    stopAtCursor_ = Count();
+    entries_.push_back({texts.Get(973, "Stop at cursor"), c.cursorBlock, c.caretPoint, 0, 0});
+  }
+  if (c.caretStep != 0) {
+    startAtCursor_ = Count();
+    entries_.push_back({texts.Get(972, "Start at cursor"), 0, 0, c.caretPoint > 0 ? c.caretPoint - 1 : 0, 0});
+  }
+  if (c.selLastStep - c.selFirstStep > 1) {
+    showSelected_ = Count();
+    entries_.push_back({texts.Get(974, "Show selected"), c.cursorBlock, c.selLastPoint,
+                        c.selFirstPoint > 0 ? c.selFirstPoint - 1 : 0, 0});
+  }
+}
+
 }  // namespace backplot

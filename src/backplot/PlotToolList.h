@@ -39,14 +39,15 @@ class PlotToolList {
   // M01: the step its points get and its block; stops past 1000 are not kept.
   void AddOpStop(int stepNo, int blockNo);
 
-  // The cursor entries, once the step list is built (stepEnd(k) gives the
-  // step list's element k, limited to the list).
+  // The cursor entries, at the end of a build. The points are the first
+  // points of the marked records: "Stop at cursor" draws to the end of the
+  // caret's block, "Start at cursor" from its start (the point before), and
+  // "Show selected" the selected blocks whole.
   struct Cursor {
     int caretStep = 0, caretPoint = 0, cursorBlock = 0;
-    int selFirstStep = 0, selLastStep = 0, selLastPoint = 0;
+    int selFirstStep = 0, selFirstPoint = 0, selLastStep = 0, selLastPoint = 0;
   };
-  template <class StepEndFn>
-  void AddCursorEntries(const Cursor& c, StepEndFn stepEnd, const interp::ReaderTexts& texts);
+  void AddCursorEntries(const Cursor& c, const interp::ReaderTexts& texts);
 
   const std::vector<ToolListEntry>& Entries() const { return entries_; }
   int Count() const { return static_cast<int>(entries_.size()); }
@@ -66,21 +67,5 @@ class PlotToolList {
   int stopAtCursor_ = -1, startAtCursor_ = -1, showSelected_ = -1;
   std::vector<int> opStops_, opStopBlocks_;
 };
-
-template <class StepEndFn>
-void PlotToolList::AddCursorEntries(const Cursor& c, StepEndFn stepEnd, const interp::ReaderTexts& texts) {
-  if (c.caretStep > 3) {
-    stopAtCursor_ = Count();
-    entries_.push_back({texts.Get(973, "Stop at cursor"), c.cursorBlock, c.caretPoint, 0, 0});
-  }
-  if (c.caretStep != 0) {
-    startAtCursor_ = Count();
-    entries_.push_back({texts.Get(972, "Start at cursor"), 0, 0, stepEnd(c.caretStep), 0});
-  }
-  if (c.selLastStep - c.selFirstStep > 1) {
-    showSelected_ = Count();
-    entries_.push_back({texts.Get(974, "Show selected"), c.cursorBlock, c.selLastPoint, stepEnd(c.selFirstStep), 0});
-  }
-}
 
 }  // namespace backplot

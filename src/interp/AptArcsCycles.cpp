@@ -88,6 +88,7 @@ void AptReader::CycleCancel() {
   feedMark_ = true;
   rec_.letters = lt::Bit('G');
   rec_.gCodes = gc::G80;
+  MarkCursor();
   out_.Append(rec_);
   rec_.F = lastFeed_;
   pending_ = false;

@@ -52,6 +52,8 @@ AptReader::AptReader(const AptReadInput& in, RecordSink& out)
 AptReadResult AptReader::Run(int& outFlags) {
   outFlags = 0;
   if (in_.source) {
+    caret_ = in_.source->CaretLine();
+    if (!in_.source->SelectionLines(selFirst_, selLast_)) selFirst_ = selLast_ = -1;
     const int count = in_.source->LineCount();
     platform::ProgressSteps steps(in_.progress, static_cast<uint64_t>(count));
     for (int i = 0; i < count && !stopped_; ++i) {
@@ -70,6 +72,7 @@ AptReadResult AptReader::Run(int& outFlags) {
 void AptReader::ReadLine(int line) {
   line_ = line;
   rec_.blockNo = line + 1;
+  if (!continued_ && !keptArc_) recordFirstLine_ = line;
   if (!keptArc_) {
     rec_.gCodes = rec_.gCodes2 = rec_.mCodes = rec_.letters = 0;
     rec_.cycleCodes = cc::Base;
@@ -131,6 +134,7 @@ void AptReader::Emit() {
     rec_.letters |= lt::Bit('F');
     feedMark_ = false;
   }
+  MarkCursor();
   out_.Append(rec_);
   pending_ = false;
   if (rec_.cycleCodes & cc::SpeedLimit) {
@@ -142,6 +146,16 @@ void AptReader::Emit() {
     result_.line = line_;
     stopped_ = true;
   }
+}
+
+// The marks go on the record of the caret's (selection's) own line: the
+// record of the statement written on it.
+void AptReader::MarkCursor() {
+  rec_.cycleCodes &= ~(cc::CaretLine | cc::SelFirst | cc::SelLast);
+  auto here = [this](int l) { return l >= recordFirstLine_ && l <= line_; };
+  if (here(caret_)) rec_.cycleCodes |= cc::CaretLine;
+  if (here(selFirst_)) rec_.cycleCodes |= cc::SelFirst;
+  if (here(selLast_)) rec_.cycleCodes |= cc::SelLast;
 }
 
 int AptReader::NumberAfter(int k, double& value) const {

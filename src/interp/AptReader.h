@@ -70,6 +70,8 @@ class AptReader {
   void TextLine();
   void Dispatch();
   void Emit();
+  // The caret and selection marks of the record about to be written.
+  void MarkCursor();
 
   // Field access. NumberAfter reads field k + 1: 0 missing, 1 a number, 2 not a number.
   int NumberAfter(int k, double& value) const;
@@ -129,6 +131,10 @@ class AptReader {
   std::vector<std::string> fields_;
   std::string major_;
   int line_ = 0;
+  // The first line of the statements the record under way stands for (a
+  // statement continued over lines, an arc completed by its GOTO).
+  int recordFirstLine_ = 0;
+  int caret_ = -1, selFirst_ = -1, selLast_ = -1;
 
   bool pending_ = false;
   double speed_ = kVacant;  // the last spindle speed, carried again after a speed limit

@@ -86,9 +86,10 @@ void ConversationalReader::ReadLine(int i) {
   rec_.blockNo = i + 1;
   rec_.gCodes = rec_.gCodes2 = rec_.mCodes = rec_.letters = 0;
   rec_.cycleCodes = cc::Base;
-  if (caret_ == i + 1) rec_.cycleCodes |= cc::CaretLine;
-  if (selFirst_ == i + 1) rec_.cycleCodes |= cc::SelFirst;
-  if (selLast_ == i + 1) rec_.cycleCodes |= cc::SelLast;
+  // The marks go on the record of the caret's (selection's) own line.
+  if (caret_ == i) rec_.cycleCodes |= cc::CaretLine;
+  if (selFirst_ == i) rec_.cycleCodes |= cc::SelFirst;
+  if (selLast_ == i) rec_.cycleCodes |= cc::SelLast;
   rec_.status = 0;
   rec_.errors = 0;
   for (double& e : end_) e = kVacant;

@@ -3,6 +3,7 @@
 #include "FrameFixture.h"
 
 #include "app/BackplotCommand.h"
+#include "backplot/PlotPoint.h"
 #include "backplot/frmBPlot.h"
 #include "editor/frmChild.h"
 #include "platform/FileTextReader.h"
@@ -23,6 +24,7 @@
 #include <QToolButton>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -415,3 +417,90 @@ TEST_F(BackplotFrame, ReplayMovesTheEditorCaretAndArrow)
     settle();
     EXPECT_FALSE(child->replayTracking);
 }
+
+namespace {
+
+// Analysis > Backplot gives the readers the editor's caret and selection: the
+// tool list offers the cursor entries, and they limit the plot to the
+// caret's block and the selected blocks, in all three kinds of program.
+struct CursorProgram {
+    const char* name;
+    const char* file;
+    std::vector<const char*> lines;
+    std::vector<std::string> tools;  // the tool entries of the list
+};
+
+class BackplotCursor : public BackplotFrame, public ::testing::WithParamInterface<CursorProgram> {};
+
+TEST_P(BackplotCursor, EntriesLimitThePlotToTheCaretAndTheSelection)
+{
+    // Lines 6 to 9 selected with the caret at the end of line 9 (lines 5 to 8 from 0).
+    constexpr int kFirst = 5, kCaret = 8;
+    const CursorProgram& c = GetParam();
+    std::string text;
+    for (const char* l : c.lines)
+        text += std::string(l) + "\r\n";
+    TMainForm* f = frame({write(c.file, text)});
+    f->FormShow();
+    TMDIChild* child = activeChild(*f);
+    ASSERT_NE(child, nullptr);
+    child->text1View->SetSelection(kFirst, 0, kCaret, static_cast<int>(std::strlen(c.lines[kCaret])));
+    ASSERT_EQ(child->text1View->CaretLine(), kCaret);
+    f->Action("mnuABPlot")->trigger();
+    TBPlot* plot = TBPlot::BPlot;
+    ASSERT_NE(plot, nullptr);
+
+    std::vector<std::string> captions;
+    for (int i = 0; i < plot->comboTools->count(); ++i)
+        captions.push_back(plot->comboTools->itemText(i).toStdString());
+    std::vector<std::string> expected{"Show All"};
+    expected.insert(expected.end(), c.tools.begin(), c.tools.end());
+    expected.insert(expected.end(), {"Stop at cursor", "Start at cursor", "Show selected"});
+    ASSERT_EQ(captions, expected);
+
+    // The blocks of the first and the last move drawn after choosing an
+    // entry: move i ends on point i + 1, and a plot not stopped by the replay
+    // runs to the end.
+    auto drawn = [plot](const char* entry) {
+        plot->comboTools->setCurrentIndex(plot->comboTools->findText(QString::fromLatin1(entry)));
+        const auto& points = plot->data.points;
+        const size_t last = plot->ReplayPos > 0 ? static_cast<size_t>(plot->LastDrawnPoint) + 1 : points.size() - 1;
+        return std::make_pair(points[static_cast<size_t>(plot->FirstDrawnPoint) + 1].BlockNo, points[last].BlockNo);
+    };
+    const int secondBlock = plot->data.points[1].BlockNo, endBlock = plot->data.points.back().BlockNo;
+    EXPECT_EQ(drawn("Stop at cursor"), std::make_pair(secondBlock, kCaret + 1));
+    EXPECT_EQ(drawn("Start at cursor"), std::make_pair(kCaret + 1, endBlock));
+    EXPECT_EQ(drawn("Show selected"), std::make_pair(kFirst + 1, kCaret + 1));
+    EXPECT_EQ(drawn("Show All"), std::make_pair(secondBlock, endBlock));
+
+    // Refresh reads the caret and selection again; a selection that ends at
+    // the start of a line does not take that line.
+    child->text1View->SetSelection(kFirst, 0, kCaret + 1, 0);
+    plot->findChild<QAction*>(QStringLiteral("butRefresh"))->trigger();
+    EXPECT_EQ(drawn("Show selected"), std::make_pair(kFirst + 1, kCaret + 1));
+    EXPECT_EQ(drawn("Stop at cursor").second, kCaret + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, BackplotCursor,
+    ::testing::Values(
+        CursorProgram{"GCode",
+                      "cursor.nc",
+                      {"G0 X0. Y0. Z5.", "T1 M6", "G1 Z-1. F100.", "X1.", "X2.", "X3.", "X4.", "X5.", "X6.",
+                       "T2 M6", "X7.", "X8.", "M30"},
+                      {"T1        (block 2)", "T2        (block 10)"}},
+        CursorProgram{"Conversational",
+                      "cursor.h",
+                      {"0 BEGIN PGM CURSOR MM", "1 TOOL CALL 1 Z S1000", "2 L X+0 Y+0 Z+5 R0 FMAX",
+                       "3 L Z-1 F100", "4 L X+1", "5 L X+2", "6 L X+3", "7 L X+4", "8 L X+5",
+                       "9 TOOL CALL 2 Z S1000", "10 L X+6", "11 L X+7", "12 END PGM CURSOR MM"},
+                      {"T1        (block 2)", "T2        (block 10)"}},
+        CursorProgram{"Apt",
+                      "cursor.cl",
+                      {"LOADTL/1", "FEDRAT/100", "GOTO/0,0,5", "GOTO/0,0,-1", "GOTO/1,0,-1", "GOTO/2,0,-1",
+                       "GOTO/3,0,-1", "GOTO/4,0,-1", "GOTO/5,0,-1", "LOADTL/2", "GOTO/6,0,-1", "GOTO/7,0,-1",
+                       "END"},
+                      {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -92,18 +92,6 @@ TEST(ConversationalReader, WordCases) {
   EXPECT_EQ(tooldef.recs[0].R, 5);
 }
 
-TEST(ConversationalReader, CaretAndSelectionMarks) {
-  ConvOptions o;
-  o.caret = 2;
-  o.selFirst = 1;
-  o.selLast = 3;
-  auto r = ReadConv(Lines({"L X+1", "L X+2", "L X+3"}), o);
-  ASSERT_EQ(r.recs.size(), 3u);
-  EXPECT_EQ(r.recs[0].cycleCodes, 0xFF200000u);  // line index 0: selection's first line 1
-  EXPECT_EQ(r.recs[1].cycleCodes, 0xFF100000u);  // caret line 2
-  EXPECT_EQ(r.recs[2].cycleCodes, 0xFF400000u);
-}
-
 TEST(ConversationalLabels, CallsFollowed) {
   // Line 2 calls label 5 (lines 10 to 12); reading goes on at line 3.
   auto r = ReadConv(Lines({"L X+1", "CALL LBL 5", "L X+3", "L X+4", "L X+5", "L X+6", "L X+7", "L X+8",
