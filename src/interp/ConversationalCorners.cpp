@@ -27,6 +27,7 @@ bool ConversationalReader::Rnd() {
   }
   pendingRounding_ = true;
   roundingRadius_ = modalRadius_;
+  feedAfterCorner_ = (rec_.letters & lt::Bit('F')) ? lastFeed_ : kVacant;
   write_ = true;
   lastKeyword_ = "RND";
   cornerHere_ = true;
@@ -46,12 +47,21 @@ bool ConversationalReader::Chf(size_t j) {
     chamferLength_ = length;
     write_ = true;
     pendingChamfer_ = true;
+    feedAfterCorner_ = (rec_.letters & lt::Bit('F')) ? lastFeed_ : kVacant;
     cornerHere_ = true;
     cornerMove_ = lineMoveRecord_;
     cornerPlaceholder_ = -1;
   }
   lastKeyword_ = "CHF";
   return true;
+}
+
+// The F word of a corner block feeds the corner alone: the block after it
+// goes back to the feed before, unless it names a feed of its own. A corner
+// block without F changes no feed.
+void ConversationalReader::EndCornerFeed() {
+  if (Known(feedAfterCorner_) && !(rec_.letters & lt::Bit('F'))) rec_.F = feedAfterCorner_;
+  feedAfterCorner_ = kVacant;
 }
 
 void ConversationalReader::RefuseCorner(const std::string& reason) { Message("Corner left sharp: " + reason); }
@@ -94,6 +104,7 @@ bool ConversationalReader::CornerPoints(const char* keyword, double a[2], double
 
 void ConversationalReader::CompleteRounding() {
   pendingRounding_ = false;
+  EndCornerFeed();
   double A[2], B[2], C[2];
   int first, second;
   if (!CornerPoints("RND", A, B, C, first, second)) return;
@@ -143,13 +154,13 @@ void ConversationalReader::CompleteRounding() {
   if (plane_ == 18) side = -side;
   arc.gCodes = (side > 0 ? gc::G2 : gc::G3) | PlaneBit(plane_);
 
-  if (Known(lastFeed_)) rec_.F = lastFeed_;
   cur_[first] = T2[0];
   cur_[second] = T2[1];
 }
 
 void ConversationalReader::CompleteChamfer() {
   pendingChamfer_ = false;
+  EndCornerFeed();
   double A[2], B[2], C[2];
   int first, second;
   if (!CornerPoints("CHF", A, B, C, first, second)) return;
@@ -167,7 +178,6 @@ void ConversationalReader::CompleteChamfer() {
   RecordAxis(line, second) = B[1] + (C[1] - B[1]) * len / bc;
   line.letters = lt::Bit('G');
   line.gCodes |= gc::G1;
-  if (Known(lastFeed_)) rec_.F = lastFeed_;
 }
 
 }  // namespace interp

@@ -122,6 +122,7 @@ class ConversationalReader {
   void CompleteChamfer();
   bool CornerPoints(const char* keyword, double a[2], double b[2], double c[2], int& first, int& second);
   void RefuseCorner(const std::string& reason);
+  void EndCornerFeed();
 
   const ConvReadInput& in_;
   RecordStream& out_;
@@ -187,6 +188,9 @@ class ConversationalReader {
   // Corners.
   bool pendingRounding_ = false, pendingChamfer_ = false;
   double roundingRadius_ = 0, chamferLength_ = 0;
+  // The feed in force before a corner block that has a feed of its own
+  // (that feed is the corner's alone); vacant for a corner without one.
+  double feedAfterCorner_ = kVacant;
   bool cornerHere_ = false;         // this line accepted a corner: its record is the placeholder
   long long lineMoveRecord_ = -1;   // record of the last line whose statement was L or APPR
   long long cornerMove_ = -1, cornerPlaceholder_ = -1;

@@ -386,6 +386,39 @@ TEST(ConversationalCorners, FeedOfTheCornerActsOnTheArcOnly) {
   EXPECT_EQ(r.recs[3].F, 100);
 }
 
+// A corner without F changes no feed, and a block's own F always wins; the
+// feed of each record from the corner's block on.
+TEST(ConversationalCorners, FeedsAroundCorners) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> lines;
+    std::vector<double> feeds;  // records 2 on: the move into the corner, the corner, the rest
+  } cases[] = {
+      {"rounding after a feed change", {"L X+0 Y+0 Z-1 F200", "L X+50 F300", "RND R5", "L Y+50", "L X+0"},
+       {300, 300, 300, 300}},
+      {"chamfer after a feed change", {"L X+0 Y+0 Z-1 F200", "L X+50 F300", "CHF 5", "L Y+50", "L X+0"},
+       {300, 300, 300, 300}},
+      {"own feed after the rounding", {"L X+0 Y+0 Z-1 F200", "L X+50 F300", "RND R3", "L Y+50 F100", "L X+0"},
+       {300, 300, 100, 100}},
+      {"own feed after the chamfer's feed", {"L X+0 Y+0 Z-1 F200", "L X+50", "CHF 5 F50", "L Y+50 F100", "L X+0"},
+       {200, 50, 100, 100}},
+      {"the rounding's feed, then the one before", {"L X+0 Y+0 Z-1 F200", "L X+50", "RND R5 F50", "L Y+50", "L X+0"},
+       {200, 50, 200, 200}},
+      {"a corner left sharp", {"L X+0 Y+0 Z-1 F200", "L X+50 F300", "RND R5", "L X+60", "L X+70"},
+       {300, 300, 300, 300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    for (const char* l : c.lines) text += std::string(l) + "\r\n";
+    auto r = ReadConv(text);
+    ASSERT_EQ(r.recs.size(), 5u);
+    std::vector<double> feeds;
+    for (size_t i = 1; i < r.recs.size(); ++i) feeds.push_back(r.recs[i].F);
+    EXPECT_EQ(feeds, c.feeds);
+  }
+}
+
 TEST(ConversationalCorners, BlockInBetweenIsNotOverwritten) {
   auto r = ReadConv(Lines({"L X0 Y0", "L X10 Y0", "RND R2", "M8", "L X10 Y10"}));
   ASSERT_EQ(r.recs.size(), 5u);

@@ -182,4 +182,32 @@ TEST(ConvertSamples, EveryOutputReadsBackToTheSourcesPath) {
   }
 }
 
+// The shipped conversational sample cuts its first feed move at F200 and
+// every one after it, the corner rounding's arc and the moves after it too,
+// at F300: so does each conversion of it, read back.
+TEST(ConvertSamples, PlateCutsAtItsOwnFeeds) {
+  const std::string text = ReadFile(std::string(TESSIK_TEST_DATA) + "/../../share/tessik/Samples/CNC Programs/plate.h");
+  ASSERT_FALSE(text.empty());
+  for (int type : {kOutGCodeRelative, kOutGCodeAbsolute, kOutGCodeRadius, kOutAptCl}) {
+    SCOPED_TRACE("output type " + std::to_string(type));
+    const ConvertResult r = Converted(text, kDocConversational, type);
+    ASSERT_TRUE(r.converted);
+    const interp::RecordStream back = ReadBack(r.text, type);
+    std::vector<double> feeds;
+    double motion = interp::kVacant;
+    for (const interp::neutralformatRec& rec : back.Records()) {
+      const bool moves = interp::IsMotionRecord(rec, motion);
+      if (rec.gCodes & interp::gc::G0) motion = 0;
+      else if (rec.gCodes & interp::gc::G1) motion = 1;
+      else if (rec.gCodes & interp::gc::G2) motion = 2;
+      else if (rec.gCodes & interp::gc::G3) motion = 3;
+      if (moves && motion != 0) feeds.push_back(rec.F);
+    }
+    // The plunge, the contour of five lines and a rounding, the way out, the circle.
+    std::vector<double> expected(9, 300.0);
+    expected[0] = 200;
+    EXPECT_EQ(feeds, expected) << r.text;
+  }
+}
+
 }  // namespace
