@@ -96,6 +96,13 @@ void ConversationalReader::CyclShortForm(const std::string& word) {
 }
 
 void ConversationalReader::CyclDef(double value, size_t j) {
+  // The definition of another cycle (x.0, or another number) first calls
+  // the one still waiting for its call: each datum shift gives its record.
+  if (pendingDefinition_ && (value == std::floor(value) || std::floor(value) != std::floor(cycle_))) {
+    ExpandCycleCall(cycle_, cur_);
+    pendingDefinition_ = false;
+    q_[400] = kVacant;
+  }
   cycle_ = value;
   if (value == 1 || value == 2) subNumber_ = 0;
   if (value > 1 && value < 3) {
@@ -125,8 +132,13 @@ void ConversationalReader::CyclDef(double value, size_t j) {
       if (SplitWordLettersNumber(words_[j + 3], v, letter, hasPoint, incremental, polar) && letter >= 'X' &&
           letter <= 'Z') {
         const int a = letter - 'X';
-        q_[401 + a] = v;
-        if (incremental) q_[404 + a] = 1.0;
+        // An increment is added to the shift in force on that axis.
+        if (incremental) {
+          q_[401 + a] = (Known(q_[401 + a]) ? q_[401 + a] : 0.0) + v;
+          q_[404 + a] = 1.0;
+        } else {
+          q_[401 + a] = v;
+        }
       }
     }
     pendingDefinition_ = true;
@@ -175,7 +187,10 @@ bool ConversationalReader::ExpandCycleCall(double c, const double pos[3]) {
       if (!Known(q_[401 + a])) continue;
       any = true;
       RecordAxis(r, a) = q_[401 + a];
-      r.letters |= q_[404 + a] == 1.0 ? 0x8000000u << a : lt::Bit(static_cast<char>('X' + a));
+      // The shift itself on every axis; an axis given as an increment also
+      // has its IX, IY or IZ mark, as in a move.
+      r.letters |= lt::Bit(static_cast<char>('X' + a));
+      if (q_[404 + a] == 1.0) r.letters |= 0x8000000u << a;
     }
     if (!any) r.errors |= 0x400;
     q_[404] = q_[405] = q_[406] = kVacant;

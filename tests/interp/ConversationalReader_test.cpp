@@ -266,10 +266,46 @@ TEST(ConversationalCycles, ModalCallAndOlderForms) {
   EXPECT_EQ(shift.recs[0].blockNo, 1);
   EXPECT_EQ(shift.recs[0].X, 10);
   EXPECT_EQ(shift.recs[0].Y, 5);
-  EXPECT_EQ(shift.recs[0].letters, L("X") | kIY);
+  EXPECT_EQ(shift.recs[0].letters, L("XY") | kIY);
   EXPECT_EQ(shift.recs[2].letters, L("XY"));  // the values stay, the IY mark is used up
   EXPECT_EQ(shift.recs[4].gCodes & 0x10u, 0x10u);
   EXPECT_DOUBLE_EQ(shift.recs[4].P, 1.5);  // DWELL in seconds, as the record holds every dwell
+}
+
+// Datum shifts one after another: a record for each, an increment added to
+// the shift before it; another cycle's definition ends a shift's as well.
+TEST(ConversationalCycles, EachDatumShiftHasItsRecord) {
+  auto r = ReadConv(Lines({"1 L X+0 Y+0 Z+10 R0 FMAX", "2 CYCL DEF 7.0 DATUM SHIFT", "3 CYCL DEF 7.1 X+10",
+                           "4 CYCL DEF 7.2 Y+20", "5 CYCL DEF 7.0 DATUM SHIFT", "6 CYCL DEF 7.1 IX+10", "7 L X+1 FMAX",
+                           "8 CYCL DEF 7.0 DATUM SHIFT", "9 CYCL DEF 7.3 IZ-2", "10 CYCL DEF 9.0 DWELL",
+                           "11 CYCL DEF 9.1 DWELL 1.5", "12 L X+2"}));
+  struct Shift {
+    int blockNo;
+    double x, y, z;
+    uint32_t letters;
+  };
+  std::vector<Shift> shifts;
+  for (const auto& rec : r.recs)
+    if (rec.gCodes & 0x800000u) shifts.push_back({rec.blockNo, rec.X, rec.Y, rec.Z, rec.letters});
+  ASSERT_EQ(shifts.size(), 3u);
+  EXPECT_EQ(shifts[0].blockNo, 2);
+  EXPECT_EQ(shifts[0].x, 10);
+  EXPECT_EQ(shifts[0].y, 20);
+  EXPECT_EQ(shifts[0].letters, L("XY"));
+  EXPECT_EQ(shifts[1].blockNo, 5);
+  EXPECT_EQ(shifts[1].x, 20);
+  EXPECT_EQ(shifts[1].y, 20);
+  EXPECT_EQ(shifts[1].letters, L("XY") | kIX);
+  EXPECT_EQ(shifts[2].blockNo, 8);
+  EXPECT_EQ(shifts[2].z, -2);
+  EXPECT_EQ(shifts[2].letters, L("XYZ") | 0x20000000u);
+  // In program order: the move, both shifts, the move after them, the third
+  // shift, the dwell, the last move.
+  ASSERT_EQ(r.recs.size(), 7u);
+  EXPECT_EQ(r.recs[3].blockNo, 7);
+  EXPECT_EQ(r.recs[4].blockNo, 8);
+  EXPECT_EQ(r.recs[5].gCodes & 0x10u, 0x10u);
+  EXPECT_DOUBLE_EQ(r.recs[5].P, 1.5);
 }
 
 TEST(ConversationalArcs, PolarWordsCircleAndRadius) {
