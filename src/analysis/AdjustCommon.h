@@ -73,6 +73,9 @@ int DecimalsAfterPoint(std::string_view number);
 // that a quoted text is written back as it was; a comma at the very end of the
 // line gives an empty last word.
 std::vector<std::string_view> SplitConversationalWords(std::string_view line);
+// Whether a word of such a line starts its comment: ";" alone or with the
+// comment's first word glued to it (";NOTE"); the rest of the line is text.
+inline bool StartsConversationalComment(std::string_view word) { return !word.empty() && word.front() == ';'; }
 
 // Where the words of a block tokenized with TokenizeBlockToRecord lie in the
 // block text: word i (from 1) spans [start(i), end(i)); end excludes the blanks

@@ -80,12 +80,18 @@ void MirrorGCode(const MirrorRequest& r, int mode, bool clipboard, std::string_v
         TokenizeBlockToRecord(*record, line, 0, context);
         const BlockWordRecord& b = *record;
         const int words = b.hasComment ? b.count - 1 : b.count;
+        // The block's plane, and whether it is a dwell: a G4's X and U are a
+        // time, never a position.
+        bool dwell = false;
         for (int i = 1; i <= words; ++i) {
             int start, end;
             double v;
-            if (Upper(static_cast<char>(b.letter[i])) == 'G' && WordNumber(line, b.pos[i], nul, start, end, v) &&
-                (v == 17 || v == 18 || v == 19))
+            if (Upper(static_cast<char>(b.letter[i])) != 'G' || !WordNumber(line, b.pos[i], nul, start, end, v))
+                continue;
+            if (v == 17 || v == 18 || v == 19)
                 plane = static_cast<int>(v);
+            else if (v == 4)
+                dwell = true;
         }
         s.assign(line);
         int inserted = 0;
@@ -112,7 +118,8 @@ void MirrorGCode(const MirrorRequest& r, int mode, bool clipboard, std::string_v
                 }
                 continue;
             }
-            if (!inRange || motion < 0 || !IsMirrorLetter(letter, mode))
+            if (!inRange || motion < 0 || !IsMirrorLetter(letter, mode) ||
+                (dwell && (Upper(letter) == 'X' || Upper(letter) == 'U')))
                 continue;
             // The sign goes where the number starts, after blanks; a zero stays
             // unsigned; a variable or an expression is mirrored too.
@@ -203,7 +210,7 @@ void MirrorConversational(const MirrorRequest& r, int mode, bool clipboard, std:
         // whatever parts them ("Y +10", "Y,10" read as "Y+10"), before a comment.
         const std::string lone(1, mirrored), loneIncremental = std::string("I") + mirrored;
         for (std::size_t k = 0; k + 1 < words.size(); ++k) {
-            if (words[k].text == ";")
+            if (adjust::StartsConversationalComment(words[k].text))
                 break;
             const char next = words[k + 1].text[0];
             if ((words[k].text == lone || words[k].text == loneIncremental) &&
@@ -220,7 +227,7 @@ void MirrorConversational(const MirrorRequest& r, int mode, bool clipboard, std:
         for (std::size_t k = 0; k < words.size(); ++k) {
             std::string& word = words[k].text;
             const std::string before = word;
-            if (word == ";")
+            if (adjust::StartsConversationalComment(word))
                 comment = true;
             if (!comment) {
                 if (word == "L" || word == "CC" || word == "C" || word == "CR" || word == "CT" || word == "LP" ||
@@ -247,7 +254,8 @@ void MirrorConversational(const MirrorRequest& r, int mode, bool clipboard, std:
                     continue;
                 }
             }
-            if (!path)
+            // A comment's words are text: "; X+5 RL" stays as written.
+            if (!path || comment)
                 continue;
             if (word == "DR+" || word == "DR-") {
                 int plane = toolPlane;

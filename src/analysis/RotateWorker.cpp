@@ -85,7 +85,13 @@ public:
             arcI_ = arcJ_ = 0.0;
         }
         std::string_view number;
-        bool afterDwell = false; // a G4 read: the block's next X is a dwell time
+        // A G4 block's X is a dwell time, wherever the G4 stands in it.
+        bool dwell = false;
+        for (int i = 1; i <= words && !dwell; ++i) {
+            double v = 0.0;
+            dwell = Upper(static_cast<char>(b.letter[i])) == 'G' &&
+                    adjust::WordNumber(b, spans, i, context_.nulSubstitute, scratch_, number, v) && v == 4;
+        }
         for (int i = 1; i <= words; ++i) {
             if (b.letter[i] == 1)
                 continue;
@@ -101,7 +107,6 @@ public:
             if (!numeric)
                 continue;
             if (letter == 'G') {
-                afterDwell = v == 4;
                 if (v == 91)
                     incremental_ = true;
                 else if (v == 90)
@@ -119,8 +124,7 @@ public:
                 hasR = true;
             if (letter != 'X' && letter != 'Y' && letter != 'I' && letter != 'J')
                 continue;
-            if (letter == 'X' && afterDwell) {
-                afterDwell = false;
+            if (letter == 'X' && dwell) {
                 read_[i].dwell = true; // written as it stands
                 continue;
             }
@@ -356,7 +360,7 @@ void RotateConversational(const RotateRequest& r, std::string_view text, std::st
         bool firstIncremental = false, haveFirst = false;
         double ownX = 0.0, ownY = 0.0;
         for (std::string_view w : words) {
-            if (w == ";")
+            if (adjust::StartsConversationalComment(w))
                 comment = true;
             if (comment)
                 continue;
@@ -393,7 +397,7 @@ void RotateConversational(const RotateRequest& r, std::string_view text, std::st
         bool written = false;
         comment = false;
         for (std::string_view w : words) {
-            if (w == ";")
+            if (adjust::StartsConversationalComment(w))
                 comment = true;
             double v = 0.0;
             char letter = 0;

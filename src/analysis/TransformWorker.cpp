@@ -177,8 +177,8 @@ void TransformGCode(const TransformRequest& r, const Rewriter& rw, std::string_v
             double value = 0.0;
             const bool numeric = row >= 0 && adjust::WordNumber(b, spans, i, context.nulSubstitute, scratch, number, value);
             const char upper = Rewriter::Upper(static_cast<char>(letter));
-            if (numeric && r.mode == 0 &&
-                ((dwell && IsDwellLetter(upper)) || (incremental && IsAxisLetter(upper) && rw.Shifts(row)))) {
+            if (numeric && ((dwell && IsDwellLetter(upper)) ||
+                            (r.mode == 0 && incremental && IsAxisLetter(upper) && rw.Shifts(row)))) {
                 // A dwell time or an incremental move is no position.
                 ++kept;
                 row = -1;
@@ -227,7 +227,7 @@ void TransformConversational(const TransformRequest& r, const Rewriter& rw, std:
         const bool commentOnly = IsCommentOnlyLine(line, ProgramKind::Conversational, ";");
         bool comment = commentOnly;
         for (std::string_view word : adjust::SplitConversationalWords(line)) {
-            if (word == ";")
+            if (adjust::StartsConversationalComment(word))
                 comment = true;
             double value = 0.0;
             char letter = 0;

@@ -51,6 +51,9 @@ TEST(MirrorWorker, GCodeSignsAndDirectionWords)
         {2, "X10. G2 Y5.", "X10. G3 Y5.", 0},                      // before the first G0-G3: not mirrored
         {2, "G1 X1\r\nX10. G2 Y5.", "G1 X-1\r\nX-10. G3 Y5.", 2}, // the swap at its shifted position
         {2, "G1 X1 (X2) Y1", "G1 X-1 (X2) Y1", 1},
+        // A dwell's X and U are a time, wherever its G4 stands.
+        {2, "G1 X5.\r\nG4 X1.5\r\nX1.5 G04\r\nG4 U0.5\r\nG4 P1500\r\nU2. X3.",
+         "G1 X-5.\r\nG4 X1.5\r\nX1.5 G04\r\nG4 U0.5\r\nG4 P1500\r\nU-2. X-3.", 3},
     };
     for (const Case& c : cases) {
         int changes = -1;
@@ -72,7 +75,8 @@ TEST(MirrorWorker, ConversationalWords)
         {2, "L X +10", "L X-10"},
         {1, "LP PR+10 PA+30", "LP PR-10 PA-30"},
         {2, "LP PR+10 PA+30", "LP PR-10 PA-30"},
-        {2, "L IX+10 R+ ; X+5 RL", "L IX-10 R- ; X+5 RR"},
+        {2, "L IX+10 R+ ; X+5 RL", "L IX-10 R- ; X+5 RL"},
+        {2, "L X+5 RL ;NOTE X+5 RL DR+", "L X-5 RR ;NOTE X+5 RL DR+"},
         {2, "TOOL CALL 1 Y S500\r\nC X+1 Y+1 DR+", "TOOL CALL 1 Y S500\r\nC X-1 Y+1 DR-"},
         {1, "TOOL CALL 1 Y S500\r\nC X+1 Y+1 DR+", "TOOL CALL 1 Y S500\r\nC X+1 Y-1 DR+"}, // plane XZ, about X
         {2, "; L X+1", "; L X+1"},

@@ -56,6 +56,8 @@ TEST(RotateWorker, GCodeMoves)
         // repeated motion word and the unchanged axis stay.
         {Turn(90), "G1 X10. Y0. F100.\r\nM98 P100\r\nG1 X10. Y5.",
          "G1 X0.000 Y10.000 F100.\r\nM98 P100\r\nG1 X-5.000 Y10.000"},
+        // A dwell's X is a time, wherever its G4 stands.
+        {Turn(90), "G1 X10. Y0.\r\nG4 X1.5\r\nX1.5 G04\r\nG1 X5.", "G1 X0.000 Y10.000\r\nG4 X1.5\r\nX1.5 G04\r\nG1 X0.000 Y5.000"},
         // A line with nothing to turn is copied as it stands.
         {Turn(90), "O1700 (ROT2)\r\nG01  F100.\r\nG1 X1. Y0.", "O1700 (ROT2)\r\nG01  F100.\r\nG1 X0.000 Y1.000"},
     };

@@ -176,12 +176,22 @@ TEST(TransformWorker, ConversationalWordsAndComments)
     EXPECT_EQ(Transformed(scale, "L IX+10 Y+20 R0 FMAX", &changes), "L IX20 Y+20 R0 FMAX ");
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(Transformed(r, "L X+1.5 ; X+1"), "L X6.5 ; X+1 ");
+    EXPECT_EQ(Transformed(r, "5 L X+1.5 ;NOTE X+5 RL"), "5 L X6.5 ;NOTE X+5 RL ");
     EXPECT_EQ(Transformed(r, "; X+1 only a comment"), "; X+1 only a comment"); // nothing to change
     EXPECT_EQ(Transformed(r, "L  Y+1\nL X+1\r\nL\tZ+1"), "L  Y+1\nL X6 \r\nL\tZ+1");
 }
 
+// The Feeds & Speeds page's request on one letter: twice as much.
+TransformRequest FeedsAndSpeeds(std::string letter)
+{
+    TransformRequest r = Row(std::move(letter), kOpMultiply, 2);
+    r.mode = 1;
+    return r;
+}
+
 // A dwell's time and an incremental move are no positions: a transform leaves
 // them as written and counts them; a factor still scales an incremental move.
+// A dwell is no feed or speed either.
 TEST(TransformWorker, LeavesDwellTimesAndIncrementalMoves)
 {
     struct Row_ {
@@ -195,6 +205,7 @@ TEST(TransformWorker, LeavesDwellTimesAndIncrementalMoves)
         {Row("U", kOpSubtract, 1), "G4 U2.5\r\nG1 U3.", "G4 U2.5\r\nG1 U2.", 1},
         {Row("X", kOpMultiply, 2), "G91 G1 X5.\r\nG4 X1.5\r\nM30\r\nX1.", "G91 G1 X10.\r\nG4 X1.5\r\nM30\r\nX2.", 1},
         {Row("X", kOpAdd, 1), "G91 X1.\r\nM30\r\nX1.", "G91 X1.\r\nM30\r\nX2.", 1}, // M30 ends in G90
+        {FeedsAndSpeeds("P"), "G4 P1500\r\nG82 Z-1. P1500", "G4 P1500\r\nG82 Z-1. P3000", 1},
     };
     for (const Row_& r : rows) {
         std::string out;

@@ -301,6 +301,20 @@ TEST_F(AdjustCommand, MirrorOffersTheLatheAxisAndCopiesTheSelection)
     EXPECT_EQ(prompts.last().text.substr(0, 2), "3 ");
 }
 
+// A dwell's X and U are a time: mirrored about Y, the path's X changes sign
+// and the dwells stay as written, uncounted.
+TEST_F(AdjustCommand, MirrorLeavesDwellTimes)
+{
+    TMDIChild& c = Open("G17 G1 X10. Y5.\r\nG4 X1.5\r\nU0.5 G04\r\nG1 X20. Y5.\r\n");
+    Work("buttonMirror", [](TAdjust& d) {
+        ASSERT_TRUE(d.optMirY->isEnabled());
+        d.optMirY->setChecked(true);
+        d.cmdOK->click();
+    });
+    EXPECT_EQ(c.text1Doc->Text(), "G17 G1 X-10. Y5.\r\nG4 X1.5\r\nU0.5 G04\r\nG1 X-20. Y5.\r\n");
+    EXPECT_EQ(prompts.last().text.substr(0, 2), "2 ") << prompts.last().text;
+}
+
 TEST_F(AdjustCommand, SelectedBlocksAreWorkedOnAndTheSelectionRestored)
 {
     std::string text;
