@@ -23,7 +23,8 @@ struct ArcVote {
   int arcs = 0;
   double current[3] = {0, 0, 0};
   double start[3] = {0, 0, 0};
-  double centre[3] = {0, 0, 0};
+  double centre[3] = {0, 0, 0};  // the centre words read as the centre's coordinates
+  double offset[3] = {0, 0, 0};  // the same words as written (a lathe's I is a radius)
 };
 
 void ArcVote::Block(const BlockWordRecord& r) {
@@ -56,6 +57,7 @@ void ArcVote::Block(const BlockWordRecord& r) {
         if (motion == 2 || motion == 3) {
           const int axis = (r.letter[k] | 0x20) - 'i';
           centre[axis] = axis == 0 && lathe ? v / 2 : v;
+          offset[axis] = v;
           centreWords = true;
           relevant = true;
         }
@@ -70,9 +72,14 @@ void ArcVote::Block(const BlockWordRecord& r) {
     for (int a = 0; a < 3; ++a) start[a] = current[a];
   } else if (motion == 2 || motion == 3) {
     ++arcs;
+    // An arc whose words fit both as its centre and as offsets from its
+    // start (both centres on the perpendicular bisector of its chord, as
+    // when it starts at the origin) tells nothing and does not vote.
+    double fromStart[3];
+    for (int a = 0; a < 3; ++a) fromStart[a] = start[a] + offset[a];
     const int fit = CheckArcRadius(start, current, centre, plane);
     if (fit == 1) ++votes;
-    else if (fit == 0) --votes;
+    else if (fit == 0 && CheckArcRadius(start, current, fromStart, plane) != 0) --votes;
     for (int a = 0; a < 3; ++a) start[a] = current[a];
   }
 }
@@ -84,7 +91,7 @@ namespace {
 // Votes block by block; next(block) gives the next block's text (false at the
 // end).
 template <typename Next>
-int Decide(Next next, bool lathe, const NcWordContext& context) {
+int Decide(Next next, bool lathe, const NcWordContext& context, bool* guessed) {
   ArcVote vote(lathe);
   BlockWordRecord record;
   std::string_view block;
@@ -92,6 +99,7 @@ int Decide(Next next, bool lathe, const NcWordContext& context) {
     TokenizeBlockToRecord(record, block, 0, context);
     vote.Block(record);
   }
+  if (guessed) *guessed = vote.centreWords && vote.votes == 0;
   if (!vote.centreWords) return kArcCentersNone;
   return vote.votes < 0 ? kArcCentersAbsolute : kArcCentersRelative;
 }
@@ -104,7 +112,7 @@ bool MayHaveArcCentreWords(std::string_view text) {
   return false;
 }
 
-int DetectArcCenterMode(std::string_view program, bool lathe, const NcWordContext& context) {
+int DetectArcCenterMode(std::string_view program, bool lathe, const NcWordContext& context, bool* guessed) {
   size_t at = 0;
   auto next = [&](std::string_view& block) {
     size_t e = at;
@@ -115,7 +123,7 @@ int DetectArcCenterMode(std::string_view program, bool lathe, const NcWordContex
     at = e + 1;
     return true;
   };
-  return Decide(next, lathe, context);
+  return Decide(next, lathe, context, guessed);
 }
 
 int DetectArcCenterMode(int lineCount, const std::function<std::string_view(int)>& lineAt, bool lathe,
@@ -129,5 +137,5 @@ int DetectArcCenterMode(int lineCount, const std::function<std::string_view(int)
     block = lineAt(i++);
     return true;
   };
-  return Decide(next, lathe, context);
+  return Decide(next, lathe, context, nullptr);
 }

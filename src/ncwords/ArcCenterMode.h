@@ -16,8 +16,13 @@ inline constexpr int kArcCentersAbsolute = 2;  // I, J, K are the centre's coord
 // (halved) and the plane starts as G18. Blocks are split with the comment
 // starters of context. Each arc votes with CheckArcRadius whether its centre
 // words fit as an absolute centre; a tie counts as relative, a full circle does
-// not vote. Reads at most up to the block that follows the 16th arc.
-int DetectArcCenterMode(std::string_view program, bool lathe, const NcWordContext& context);
+// not vote, and neither does an arc that is an arc either way (its end as far
+// from the words taken as a centre as its start, and as far from the start
+// point plus them). Reads at most up to the block that follows the 16th arc.
+// guessed, when given, tells whether nothing decided (the votes came out
+// even, or no arc voted): the answer, relative, is then a guess.
+int DetectArcCenterMode(std::string_view program, bool lathe, const NcWordContext& context,
+                        bool* guessed = nullptr);
 
 // The same over a program given as lines (each without its line end; every
 // line is read, the last one too). A program without any I, J or K letter is

@@ -373,4 +373,24 @@ TEST_F(ConvertCommand, TurningProgramsAreReadWithTheDocumentsLatheSettings)
     EXPECT_EQ(prompts.last().text, "2 blocks could not be converted; each is marked \"Not converted\" in the output.");
 }
 
+// A half circle whose I J fit both as offsets from its start and as its
+// centre: nothing in the program decides, so it is read relative, and the
+// dialog says the reading is a guess.
+TEST_F(ConvertCommand, AnArcThatReadsEitherWayIsTakenRelativeAndCalledAGuess)
+{
+    TMainForm* f = Open("half.nc", "G0 X30. Y0\r\nG3 Y20. I0 J10. F100.\r\nM30\r\n");
+    f->regData->SetWarnInhibit(1);
+    TMDIChild* output = nullptr;
+    ASSERT_TRUE(Run(*f, [&](TConvert& d) {
+        EXPECT_EQ(d.lblAssumedInputFormat->text(),
+                  "G-Code, circle centers relative to circle start point (guessed: the arcs do not decide)");
+        d.comboOutputFormat->setCurrentIndex(1);
+        Process(d);
+        output = d.outputWindow();
+    }));
+    ASSERT_NE(output, nullptr);
+    const std::string text = output->text1Doc->Text();
+    EXPECT_NE(text.find("\r\nG3 Y20.0000 I30.0000 J10.0000 F100.000 \r\n"), std::string::npos) << text;
+}
+
 } // namespace

@@ -11,7 +11,8 @@ using namespace backplot::test;
 namespace {
 
 // Points: 0 rapid start (pen up), 1 X10 (feed), 2 back to X0 over the same
-// line, 3 rapid to Y10, 4.. the arc to X20 Y10, then the end marker.
+// line, 3 rapid to Y10, 4.. the arc to X20 Y10 about X10 Y0, then the end
+// marker. The arc's I J fit as offsets too: it is read with absolute centres.
 const char* kProgram = "G0 X0. Y0. Z0.\nG1 X10. F100.\nX0.\nG0 Y10.\nG2 X20. Y10. I10. J0. S800 T3\nM30\n";
 
 struct Fixture {
@@ -19,7 +20,9 @@ struct Fixture {
   SceneArrays scene;
   PlotView view;
   Fixture() {
-    Plot(run, kProgram);
+    PlotOptions o;
+    o.settings.arcOverride = 2;
+    Plot(run, kProgram, o);
     scene = BuildSceneArrays(run.data, SceneOptions{});
     view.width = 200, view.height = 200;
     view.volume[0] = -20, view.volume[1] = 20, view.volume[2] = -20, view.volume[3] = 20;

@@ -195,8 +195,13 @@ QString TConvert::InputNameForGCode() const
     }
     const std::string text = source_->text1Doc->Text();
     NcWordContext words = source_->WordContext();
-    switch (DetectArcCenterMode(text, false, words)) {
-    case kArcCentersRelative: return outputNames_[0];
+    bool guessed = false;
+    switch (DetectArcCenterMode(text, false, words, &guessed)) {
+    case kArcCentersRelative:
+        // No arc told which reading is right (each reads as an arc either
+        // way, or the votes came out even): the user is told that relative
+        // is a guess, and can choose under Options.
+        return guessed ? outputNames_[0] + QStringLiteral(" (guessed: the arcs do not decide)") : outputNames_[0];
     case kArcCentersAbsolute: return outputNames_[1];
     default: return outputNames_[2];
     }
