@@ -84,9 +84,7 @@ class DxfWriter : public ConvertWriterFrame {
   bool inCycle_ = false;
   bool first_ = true;
   double cur_[6] = {0, 0, 0, 0, 0, 0};
-  double axis_[3] = {kVacant, kVacant, kVacant};
   double last_[3] = {0, 0, 0};
-  double lastAxis_[3] = {kVacant, kVacant, kVacant};
 };
 
 void DxfWriter::Record(size_t, const neutralformatRec& rec, int line) {
@@ -103,9 +101,6 @@ void DxfWriter::Record(size_t, const neutralformatRec& rec, int line) {
   if (move) {
     cur_[0] = rec.X, cur_[1] = rec.Y, cur_[2] = rec.Z;
     cur_[3] = rec.I, cur_[4] = rec.J, cur_[5] = rec.K;
-    const double tool[3] = {rec.U, rec.V, rec.W};
-    for (int k = 0; k < 3; ++k)
-      axis_[k] = IsVacant(tool[k]) || IsVacant(cur_[k]) ? kVacant : cur_[k] + tool[k];
     if (g & gc::G0) motion_ = 0;
     else if (g & gc::G1) motion_ = 1;
     else if (g & gc::G2) motion_ = 2;
@@ -119,20 +114,13 @@ void DxfWriter::Record(size_t, const neutralformatRec& rec, int line) {
   }
   if (kind != 0 && kind != 1) return;
   if (!move) return;
+  // The drawing is the tool's path: a CL tool axis (a unit vector) is no
+  // place the tool goes, and draws nothing.
   if (first_ || kind == 0) {
-    for (int k = 0; k < 3; ++k) last_[k] = cur_[k], lastAxis_[k] = axis_[k];
+    for (int k = 0; k < 3; ++k) last_[k] = cur_[k];
     first_ = false;
   } else if (Placed(cur_, line) && Placed(last_, line)) {
     Line(rec, last_, cur_);
-    const bool axes = !IsVacant(axis_[0]) && !IsVacant(axis_[1]) && !IsVacant(axis_[2]) &&
-                      !IsVacant(lastAxis_[0]) && !IsVacant(lastAxis_[1]) && !IsVacant(lastAxis_[2]);
-    if (axes) {
-      Put("999\r\nUVW (Tool axis)\r\n");
-      Line(rec, cur_, axis_);
-      Line(rec, lastAxis_, axis_);
-      Put("999\r\nEnd UVW\r\n");
-      for (int k = 0; k < 3; ++k) lastAxis_[k] = axis_[k];
-    }
     for (int k = 0; k < 3; ++k) last_[k] = cur_[k];
   }
   if (inCycle_ && Placed(cur_, line)) {

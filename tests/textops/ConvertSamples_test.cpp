@@ -122,12 +122,10 @@ TEST(ConvertSamples, EveryOutputReadsBackToTheSourcesPath) {
     const std::vector<Move> want = ToolPath(records);
     const std::vector<Hole> holes = Holes(records);
     const auto programmed = ProgrammedValues(records);
-    // DXF: the feed moves as ezdxf reads them, the holes as points. Tool
-    // axis vectors draw lines of their own (a test of the DXF writer shows
-    // them), and a turning program's R arcs need its lathe settings.
-    bool toolAxis = false;
-    for (const interp::neutralformatRec& r : records.Records()) toolAxis = toolAxis || !interp::IsVacant(r.U);
-    if (!toolAxis && !sample.lathe) {
+    // DXF: the feed moves as ezdxf reads them, the holes as points (a CL
+    // tool axis draws nothing); a turning program's R arcs need its lathe
+    // settings.
+    if (!sample.lathe) {
       SCOPED_TRACE(sample.path + " to DXF");
       ConvertSettings s;
       s.outputType = kOutDxf;

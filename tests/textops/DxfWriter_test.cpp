@@ -65,11 +65,19 @@ TEST(DxfWriter, QuarterArcAnglesLayersAndNoTrailingBlanks) {
   for (const std::string& line : Lines(r.text)) EXPECT_TRUE(line.empty() || line.back() != ' ') << line;
 }
 
-TEST(DxfWriter, FiveAxisAptDrawsPathAndToolAxisLines) {
+// A GOTO's tool axis is a direction, no point of the path: the drawing is
+// the path alone.
+TEST(DxfWriter, FiveAxisAptDrawsThePathOnly) {
   const std::string apt = "GOTO/0,0,0,0,0,1\r\nFEDRAT/100\r\nGOTO/10,0,0,0,0.6,0.8\r\nGOTO/20,0,0,0,0,1\r\nFINI\r\n";
   const ConvertResult r = ToDxf(apt, kDocAptCl);
-  EXPECT_EQ(Entities(r.text, "LINE").size(), 6u) << r.text;
-  EXPECT_NE(r.text.find("999\r\nUVW (Tool axis)\r\n"), std::string::npos);
+  const auto lines = Entities(r.text, "LINE");
+  ASSERT_EQ(lines.size(), 2u) << r.text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(Group(lines[i], "10"), i == 0 ? "0.0000" : "10.0000");
+    EXPECT_EQ(Group(lines[i], "11"), i == 0 ? "10.0000" : "20.0000");
+    for (const char* code : {"30", "31"}) EXPECT_EQ(Group(lines[i], code), "0.0000");
+  }
+  EXPECT_EQ(r.text.find("UVW"), std::string::npos) << r.text;
 }
 
 TEST(DxfWriter, AnIndependentReaderSeesThePath) {
