@@ -352,18 +352,23 @@ void AptReader::OpSkip() {
   }
 }
 
-// SPINDL/ [speed,] [CLW | CCLW | OFF]; "MAXRPM, n" names the spindle's speed
-// limit, never a speed: a statement that gives only the limit makes a record
-// of its own that carries it with the limit mark.
+// SPINDL/ [speed,] [RPM | SMM | SFM,] [CLW | CCLW | OFF]; "MAXRPM, n" names
+// the spindle's speed limit, never a speed: a statement that gives only the
+// limit makes a record of its own that carries it with the limit mark. A
+// speed is in revolutions per minute unless SMM or SFM make it a surface
+// speed (G96 on the record that starts one; G97 on the one that ends it).
 void AptReader::Spindl() {
   bool other = false;
   double limit = kVacant;
+  bool surface = false, rpm = false, given = false;
   for (int k = 1; k <= N(); ++k) {
     double v;
     if (fields_[k] == "MAXRPM") {
       if (k + 1 <= N() && ParseWholeNumber(fields_[k + 1], v)) limit = v, ++k;
       continue;
     }
+    if (fields_[k] == "SMM" || fields_[k] == "SFM") surface = true;
+    if (fields_[k] == "RPM") rpm = true;
     if (!other) {
       other = true;
       Letters("M");
@@ -371,6 +376,7 @@ void AptReader::Spindl() {
     }
     if (ParseWholeNumber(fields_[k], v)) {
       rec_.S = speed_ = v;
+      given = true;
     } else if (fields_[k] == "OFF") {
       rec_.mCodes = (rec_.mCodes & ~0x18u) | 0x20;  // M5
     } else if (fields_[k] == "CCLW") {
@@ -382,6 +388,13 @@ void AptReader::Spindl() {
     rec_.S = limit;
     rec_.cycleCodes |= cc::SpeedLimit;
     Letters("S");
+  }
+  // A speed without SMM or SFM is one in RPM, also after a surface speed.
+  const bool nowSurface = surface || (surfaceSpeed_ && !rpm && !given);
+  if (nowSurface != surfaceSpeed_) {
+    surfaceSpeed_ = nowSurface;
+    Letters("G");
+    rec_.gCodes |= nowSurface ? gc::G96 : gc::G97;
   }
   if (N() >= 1) pending_ = true;
 }
@@ -491,6 +504,10 @@ void AptReader::Coolnt() {
   }
 }
 
+// FEDRAT/ [mode,] feed [, mode]: IPM and MMPM per minute (as a feed without
+// its mode), IPR and MMPR per revolution. A feed that changes the mode is a
+// record of its own (G95, and G94 back to per minute); any other goes with
+// the next record.
 void AptReader::FedRat() {
   int k = 1;
   if (fields_.size() >= 3 && (FieldIs(1, "IPM") || FieldIs(1, "IPR") || FieldIs(1, "MMPM") || FieldIs(1, "MMPR")))
@@ -500,6 +517,16 @@ void AptReader::FedRat() {
   rec_.F = v;
   lastFeed_ = v;
   feedMark_ = true;
+  bool perRevolution = feedPerRevolution_;
+  for (int m = 1; m <= N(); ++m) {
+    if (FieldIs(m, "IPM") || FieldIs(m, "MMPM")) perRevolution = false;
+    if (FieldIs(m, "IPR") || FieldIs(m, "MMPR")) perRevolution = true;
+  }
+  if (perRevolution == feedPerRevolution_) return;
+  feedPerRevolution_ = perRevolution;
+  Letters("G");
+  rec_.gCodes |= perRevolution ? gc::G95 : gc::G94;
+  pending_ = true;
 }
 
 void AptReader::Rapid() { rapid_ = true; }

@@ -138,6 +138,8 @@ class AptReader {
 
   bool pending_ = false;
   double speed_ = kVacant;  // the last spindle speed, carried again after a speed limit
+  bool surfaceSpeed_ = false;  // SPINDL/ SMM or SFM in force: a speed is one of the surface
+  bool feedPerRevolution_ = false;  // FEDRAT/ IPR or MMPR in force
   bool continued_ = false;
   bool blockSkip_ = false;
   bool feedMark_ = false;

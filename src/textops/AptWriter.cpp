@@ -5,6 +5,7 @@
 
 #include "textops/ConvertWriterFrame.h"
 #include "textops/RecordBits.h"
+#include "textops/SpeedFeedModes.h"
 
 namespace textops {
 
@@ -22,7 +23,11 @@ class AptWriter : public ConvertWriterFrame {
  public:
   AptWriter(const interp::RecordStream& records, const interp::LineSource& source, const ConvertSettings& settings,
             InputKind input)
-      : ConvertWriterFrame(records, source, settings), input_(input), d_(settings.outputDecimals), known_(records) {}
+      : ConvertWriterFrame(records, source, settings),
+        input_(input),
+        d_(settings.outputDecimals),
+        known_(records),
+        modes_(settings.turningRead && input == InputKind::GCode) {}
 
  protected:
   int DocType() const override { return kDocAptCl; }
@@ -66,7 +71,14 @@ class AptWriter : public ConvertWriterFrame {
   }
   void Cycle(std::string& text, const neutralformatRec& rec);
   void DatumShift(std::string& text, const neutralformatRec& rec, int line);
-  void Spindle(std::string& text, double speed, uint32_t m);
+  void Spindle(std::string& text, double speed, SpeedFeedModes::Speed mode, uint32_t m);
+  void Feed(std::string& text, double feed);
+  // The input's feed mode differs from what a FEDRAT/ without a mode word
+  // would now be taken for.
+  bool FeedModeChanged() const {
+    return (modes_.PerRevolution() && saidFeed_ != SpeedFeedModes::kPerRevolution) ||
+           (modes_.Feed() == SpeedFeedModes::kPerMinute && saidFeed_ == SpeedFeedModes::kPerRevolution);
+  }
 
   const InputKind input_;
   const int d_;
@@ -81,13 +93,22 @@ class AptWriter : public ConvertWriterFrame {
   rb::KnownAxes known_;
   double cur_[6] = {0, 0, 0, 0, 0, 0};
   double lastF_ = kVacant, lastS_ = kVacant, lastProgram_ = kVacant;
+  SpeedFeedModes modes_;
+  SpeedFeedModes::Speed lastSMode_ = SpeedFeedModes::kSpeedUnknown;  // what lastS_ is
+  bool saidSurface_ = false;                                         // SMM or SFM written last
+  SpeedFeedModes::Mode saidFeed_ = SpeedFeedModes::kUnknown;
+  bool inch_ = false;  // G20: IPR, IPM and SFM, else the metric words
   std::string text_;  // the record's statements (its room kept from record to record)
 };
 
-void AptWriter::Spindle(std::string& text, double speed, uint32_t m) {
+// A surface speed says so (SMM, SFM); a speed in RPM says so after one.
+void AptWriter::Spindle(std::string& text, double speed, SpeedFeedModes::Speed mode, uint32_t m) {
   text += "SPINDL/ ";
   // Before any speed the direction goes alone, never a number standing for "none".
   if (!IsVacant(speed)) {
+    if (mode == SpeedFeedModes::kSurface) text += inch_ ? "SFM, " : "SMM, ";
+    else if (saidSurface_) text += "RPM, ";
+    saidSurface_ = mode == SpeedFeedModes::kSurface;
     AppendFixed(text, speed, 0);
     if (m & (rb::M3 | rb::M4)) text += ", ";
   }
@@ -96,9 +117,29 @@ void AptWriter::Spindle(std::string& text, double speed, uint32_t m) {
   text += "\r\n";
 }
 
+// FEDRAT/ with the feed's mode when the input gave one: per revolution
+// always (a FEDRAT/ without its mode reads as per minute to many), per
+// minute where the output said per revolution before.
+void AptWriter::Feed(std::string& text, double feed) {
+  text += "FEDRAT/ ";
+  AppendFixed(text, feed, d_);
+  const SpeedFeedModes::Mode mode = modes_.Feed();
+  if (mode == SpeedFeedModes::kPerRevolution || FeedModeChanged()) {
+    text += mode == SpeedFeedModes::kPerRevolution ? (inch_ ? ", IPR" : ", MMPR") : (inch_ ? ", IPM" : ", MMPM");
+    saidFeed_ = mode;
+  } else {
+    text += ' ';
+  }
+  text += "\r\n";
+  lastF_ = feed;
+}
+
 void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   std::string& text = text_;
   text.clear();
+  modes_.Take(rec);
+  if (rec.gCodes2 & gc2::G20) inch_ = true;
+  if (rec.gCodes2 & gc2::G21) inch_ = false;
   const bool move = interp::IsMotionRecord(rec, motion_);
   const uint32_t g = rec.gCodes, m = rec.mCodes;
   bool isMove = move;
@@ -225,19 +266,15 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     if (slash != std::string::npos) home[slash + 1] = ' ';
     text += home + "\r\n";
   }
-  if (!IsVacant(rec.F) && rec.F != lastF_) {
-    text += "FEDRAT/ ";
-    AppendFixed(text, rec.F, d_);
-    text += " \r\n";
-    lastF_ = rec.F;
-  }
+  if (!IsVacant(rec.F) && (rec.F != lastF_ || FeedModeChanged())) Feed(text, rec.F);
   if (rb::Has(rec, 'S') && !IsVacant(rec.S) && (rec.cycleCodes & interp::cc::SpeedLimit)) {
     text += "SPINDL/ MAXRPM, ";
     AppendFixed(text, rec.S, 0);
     text += "\r\n";
   } else if (rb::Has(rec, 'S') && !IsVacant(rec.S)) {
-    Spindle(text, rec.S, m);
+    Spindle(text, rec.S, modes_.SpindleSpeed(), m);
     lastS_ = rec.S;
+    lastSMode_ = modes_.SpindleSpeed();
   }
   known_.Note(rec);
   if (isMove) {
@@ -293,7 +330,7 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   if (m & rb::M9) text += "COOLNT/ OFF\r\n";
   if (m & rb::M13) text += "SPINDL/ ON\r\nCOOLNT/ ON\r\n";
   if ((m & (rb::M3 | rb::M4)) && (!rb::Has(rec, 'S') || (rec.cycleCodes & interp::cc::SpeedLimit)))
-    Spindle(text, lastS_, m);
+    Spindle(text, lastS_, lastSMode_, m);
   if (m & rb::M5) text += "SPINDL/ OFF\r\n";
   if (m & mc::M0) text = "STOP\r\n";
   if (m & mc::M1) text = "OPSTOP\r\n";

@@ -6,6 +6,7 @@
 
 #include "textops/ConvertWriterFrame.h"
 #include "textops/RecordBits.h"
+#include "textops/SpeedFeedModes.h"
 
 namespace textops {
 
@@ -23,7 +24,17 @@ class ConversationalWriter : public ConvertWriterFrame {
  public:
   ConversationalWriter(const interp::RecordStream& records, const interp::LineSource& source,
                        const ConvertSettings& settings, InputKind input)
-      : ConvertWriterFrame(records, source, settings), input_(input), d_(settings.outputDecimals), known_(records) {}
+      : ConvertWriterFrame(records, source, settings),
+        input_(input),
+        d_(settings.outputDecimals),
+        known_(records),
+        modes_(settings.turningRead && input == InputKind::GCode) {
+    // An axis no record names (Y of a turning program) has no position the
+    // output could give: the reader's 0 is never written.
+    for (const neutralformatRec& r : records.Records())
+      for (int k = 0; k < 3; ++k)
+        if (r.letters & (interp::lt::Bit(static_cast<char>('X' + k)) | (0x8000000u << k))) named_[k] = true;
+  }
 
  protected:
   int DocType() const override { return kDocConversational; }
@@ -81,6 +92,8 @@ class ConversationalWriter : public ConvertWriterFrame {
   double lastProgram_ = kVacant;
   std::string name_;  // the program's name and unit
   rb::KnownAxes known_;
+  bool named_[3] = {false, false, false};
+  SpeedFeedModes modes_;
   bool inCycle_ = false;
   double feed_ = kVacant;  // the record's F
 };
@@ -90,7 +103,7 @@ bool ConversationalWriter::Coordinates(std::string& to, int first, int last, boo
   static const char* kAbs[] = {" X", " Y", " Z"};
   static const char* kInc[] = {" IX", " IY", " IZ"};
   for (int k = first; k <= last; ++k) {
-    if (IsVacant(cur_[k]) || cur_[k] == last_[k] || !known_.Known(k)) continue;
+    if (IsVacant(cur_[k]) || cur_[k] == last_[k] || !known_.Known(k) || !named_[k]) continue;
     if (incremental_ && !(zAbsolute && k == 2) && !IsVacant(last_[k])) Signed(to, kInc[k], cur_[k] - last_[k]);
     else Signed(to, kAbs[k], cur_[k]);
     any = true;
@@ -114,7 +127,7 @@ void ConversationalWriter::Linear(std::string& text, int line, bool rapid) {
     l += ' ';
     lastF_ = feed_;
   }
-  if (!any) l += "   ; " + set_.markers.partial + Source(line) + " ***********)";
+  if (!any) l += "   ; " + set_.markers.partial + Source(line) + " ***********";
   EndLine(text);
   text += l;
   last_[0] = cur_[0], last_[1] = cur_[1], last_[2] = cur_[2];
@@ -155,7 +168,14 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
   std::string text;
   bool move = interp::IsMotionRecord(rec, motion_);
   const uint32_t g = rec.gCodes, m = rec.mCodes;
-  feed_ = rec.F;
+  // The program's F is a feed per minute, as the output's; one per
+  // revolution, and a surface speed (a TOOL CALL's S is in RPM), have no
+  // word here: the block is marked, and no number stands for another.
+  modes_.Take(rec);
+  feed_ = modes_.PerRevolution() ? kVacant : rec.F;
+  const bool unsaid = !rb::TurningCycle(rec) &&  // marked as a whole below
+                      ((rb::Has(rec, 'F') && modes_.PerRevolution()) ||
+                       (rb::Has(rec, 'S') && modes_.SurfaceSpeed() && !(rec.cycleCodes & interp::cc::SpeedLimit)));
 
   if (input_ == InputKind::GCode && (rec.status & rb::Comment)) {
     const std::string src = Source(line);
@@ -171,7 +191,7 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
       return;
     }
     if (((rec.status & rb::AptText) && rec.offsetNo == 2.0) || (rec.status & (rb::AuxFun | rb::PreFun))) {
-      Lines("; " + set_.markers.notConverted + Source(line) + " ***********)\r\n");
+      Lines("; " + set_.markers.notConverted + Source(line) + " ***********\r\n");
       return;
     }
   }
@@ -251,12 +271,15 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
     comp_ = comp;
     compChanged_ = true;
   }
-  if (m & rb::M6) {
+  // A turning program changes its tool with the T word alone; T0101 is
+  // tool 1 with its offset 1.
+  const bool turning = set_.turningRead && input_ == InputKind::GCode;
+  if ((m & rb::M6) || (turning && rb::Has(rec, 'T') && !IsVacant(rec.T))) {
     if (!IsVacant(rec.T)) {
       text += "TOOL CALL ";
-      AppendFixed(text, rec.T, 0);
+      AppendFixed(text, turning && rec.T >= 100 ? std::trunc(rec.T / 100) : rec.T, 0);
       text += plane_ == 17 ? " Z" : plane_ == 18 ? " Y" : " X";
-      const double speed = FindToolSpeed(records_, index);
+      const double speed = FindToolSpeed(records_, index, modes_.SurfaceSpeed(), turning);
       if (speed != -1) text += " S", AppendFixed(text, speed, 0);
       text += "\r\n";
     } else {
@@ -309,7 +332,7 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
   if (rec.errors & rb::NotConverted) {
     EndLine(text);
     text += Mark("( ", set_.markers.notConverted, line);
-  } else if (rec.errors & rb::Partial) {
+  } else if ((rec.errors & rb::Partial) || unsaid) {
     EndLine(text);
     text += Mark("(( ", set_.markers.partial, line);
   }
@@ -375,11 +398,13 @@ void InsertNumberedLines(std::string_view text, int& blockNumber, std::string& o
   }
 }
 
-double FindToolSpeed(const interp::RecordStream& records, size_t index) {
+double FindToolSpeed(const interp::RecordStream& records, size_t index, bool surfaceSpeed, bool turning) {
   for (size_t j = index + 1; j < records.Count(); ++j) {
     const neutralformatRec& r = records[j];
-    if (r.mCodes & rb::M6) return -1;
-    if (rb::Has(r, 'S') && !(r.cycleCodes & interp::cc::SpeedLimit)) return r.S;
+    if ((r.mCodes & rb::M6) || (turning && rb::Has(r, 'T'))) return -1;
+    if (r.gCodes & gc::G96) surfaceSpeed = true;
+    if (r.gCodes & gc::G97) surfaceSpeed = false;
+    if (rb::Has(r, 'S') && !(r.cycleCodes & interp::cc::SpeedLimit)) return surfaceSpeed ? -1 : r.S;
   }
   return -1;
 }

@@ -24,7 +24,9 @@ void InsertNumberedLines(std::string_view text, int& blockNumber, std::string& o
 
 // The spindle speed that goes with the tool change at index: the S of the
 // first later record with an S word, looking no further than the next tool
-// change; -1 when there is none.
-double FindToolSpeed(const interp::RecordStream& records, size_t index);
+// change (in a turning program any T word); -1 when there is none, or when
+// that S is a surface speed (G96, surfaceSpeed the mode at index).
+double FindToolSpeed(const interp::RecordStream& records, size_t index, bool surfaceSpeed = false,
+                     bool turning = false);
 
 }  // namespace textops

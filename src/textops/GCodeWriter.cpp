@@ -9,6 +9,7 @@
 #include "ncwords/WordTests.h"
 #include "textops/ConvertWriterFrame.h"
 #include "textops/RecordBits.h"
+#include "textops/SpeedFeedModes.h"
 
 namespace textops {
 
@@ -89,6 +90,7 @@ class GCodeWriter : public ConvertWriterFrame {
   }
   void KeptSourceWords(std::string_view line, std::string& to, std::string& comments) const;
   void DatumShiftMarks(int line);
+  void SpeedFeedWords(const neutralformatRec& rec);
   void EndBlock(const neutralformatRec& rec, int line);
   // The cycle's state ends: the next cycle block names its code, depth,
   // peck, repeats and dwell again (the feed stays in force).
@@ -123,6 +125,12 @@ class GCodeWriter : public ConvertWriterFrame {
   double progNo_ = kVacant;
   bool arcWritten_ = false;
   int lastCopied_ = -1;
+  // The speed and feed modes of the input, and those the output has said:
+  // a mill starts in G94 (per minute); a lathe's start is not assumed.
+  bool Lathe() const { return set_.turningRead || set_.turning == kTurningYes; }
+  SpeedFeedModes modes_{false, input_ == InputKind::AptCl ? SpeedFeedModes::kPerMinute : SpeedFeedModes::kUnknown};
+  SpeedFeedModes::Speed saidSpeed_ = SpeedFeedModes::kSpeedUnknown;
+  SpeedFeedModes::Mode saidFeed_ = Lathe() ? SpeedFeedModes::kUnknown : SpeedFeedModes::kPerMinute;
 
   // The block being built.
   std::string block_;
@@ -314,6 +322,7 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
       {interp::mc::M198, "M198 "}, {interp::mc::M99, "M99 "}, {interp::mc::M30, "M30 "}};
   for (const auto& mcode : kMCodes)
     if (m & mcode.bit) block_ += mcode.text;
+  if (!GCodeIn()) SpeedFeedWords(rec);
   if (rb::Has(rec, 'S') && !IsVacant(rec.S)) {
     if (rec.cycleCodes & interp::cc::SpeedLimit) block_ += "G50 ";
     block_ += 'S';
@@ -357,6 +366,30 @@ void GCodeWriter::DatumShiftMarks(int line) {
   while (last + 1 < source_.LineCount() && definition(source_.Line(last + 1))) ++last;
   for (int k = line; k <= last; ++k)
     PutLine(Mark("( ", k));
+}
+
+// A speed or feed whose meaning differs from what the output has said
+// carries its mode in front of the block: G96 for a surface speed, G97 back
+// to RPM; the feed's mode goes with the F, as the output's machine has it
+// (a lathe's G98/G99, else G94/G95). A mode the input never gave is never
+// written (the control's own stays).
+void GCodeWriter::SpeedFeedWords(const neutralformatRec& rec) {
+  modes_.Take(rec);
+  std::string words;
+  const SpeedFeedModes::Speed speed = modes_.SpindleSpeed();
+  if ((speed == SpeedFeedModes::kSurface && saidSpeed_ != speed) ||
+      (speed == SpeedFeedModes::kRpm && saidSpeed_ == SpeedFeedModes::kSurface)) {
+    words += speed == SpeedFeedModes::kSurface ? "G96 " : "G97 ";
+    saidSpeed_ = speed;
+  }
+  const SpeedFeedModes::Mode feed = modes_.Feed();
+  if (feed != SpeedFeedModes::kUnknown && feed != saidFeed_ && !IsVacant(rec.F)) {
+    const bool perRev = feed == SpeedFeedModes::kPerRevolution;
+    words += Lathe() ? (perRev ? "G99 " : "G98 ") : (perRev ? "G95 " : "G94 ");
+    saidFeed_ = feed;
+    lastF_ = kVacant;  // the feed goes with its mode
+  }
+  block_.insert(0, words);
 }
 
 void GCodeWriter::IncrementalRule(const neutralformatRec& rec) {

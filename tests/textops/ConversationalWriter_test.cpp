@@ -2,6 +2,8 @@
 // three program kinds through the project's own readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ToolPath.h"
 #include "textops/ConversationalWriter.h"
 #include "textops/Converter.h"
@@ -172,6 +174,45 @@ TEST(ConversationalWriter, ToolCallTakesTheSpeedOfItsOwnTool) {
   const ConvertResult r = Converted(Program({"T5 M6", "S1200 M3", "T6 M6", "G1 X1."}), kDocGCode, kOutConversational);
   EXPECT_NE(r.text.find("TOOL CALL 5 Z S1200\r\n"), std::string::npos) << r.text;
   EXPECT_NE(r.text.find("TOOL CALL 6 Z\r\n"), std::string::npos) << r.text;
+}
+
+// Every mark and comment of the output closes what it opens and nothing
+// more; a turning program gets its tool by the T word (T0101: tool 1) and no
+// Y, which it never names.
+TEST(ConversationalWriter, MarksCloseWhatTheyOpenAndTurningKeepsItsOwnWords) {
+  const std::string gcode = Program({"G0 X0 Y0 Z5.", "G1 F200.", "G1 X10.", "M30"});
+  const std::string apt = "PARTNO P\r\nINSERT/ G4 P1\r\nGOTO/0,0,5\r\nFINI\r\n";
+  const std::string lathe = Program({"G21 G18 G40 G97", "T0101", "S800 M3", "G0 X52. Z2.", "G1 Z-20. F100.",
+                                     "T0202", "S600", "G1 X60. Z-25.", "M30"});
+  ConvertSettings turning;
+  turning.turning = kTurningYes;
+  const struct {
+    const char* name;
+    std::string text;
+    int docType;
+    ConvertSettings settings;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"feed alone", gcode, kDocGCode, {}, {"L F200.000    ; Partial conversion: G1 F200. ***********"}},
+      {"APT INSERT", apt, kDocAptCl, {}, {"; Not converted: INSERT/ G4 P1 ***********"}},
+      {"turning", lathe, kDocGCode, turning, {"TOOL CALL 1 Y S800", "TOOL CALL 2 Y S600", "L Z-20.0000  F100.000 "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ConvertResult r = Converted(c.text, c.docType, kOutConversational, c.settings);
+    std::vector<std::string> lines;
+    for (const std::string& l : Lines(r.text)) {
+      int depth = 0;
+      for (char ch : l) {
+        depth += ch == '(' ? 1 : ch == ')' ? -1 : 0;
+        EXPECT_GE(depth, 0) << l;
+      }
+      lines.push_back(l.substr(l.find(' ') + 1));  // without its block number
+    }
+    for (const std::string& want : c.shown)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << want << "\n" << r.text;
+    if (c.settings.turning == kTurningYes) EXPECT_EQ(r.text.find(" Y+"), std::string::npos) << r.text;
+  }
 }
 
 const char* const kMilling[] = {"G21 G90 G17", "G0 X10. Y10. Z5.", "G1 Z-1. F200.", "G1 X20. Y15.",

@@ -61,7 +61,7 @@ TEST(ConvertDwell, EachLanguageWritesItsOwnUnit) {
 
 // The shipped turning sample: G50 S2500 is the spindle's limit, 180 stays the
 // speed (APT SPINDL/ MAXRPM, then the speed again; a conversational TOOL
-// CALL takes the speed).
+// CALL takes no surface speed for one in RPM).
 TEST(ConvertSpeedLimit, TheLimitIsNeverWrittenAsTheSpeed) {
   const std::string lathe =
       Program({"N1 G21 G18 G40 G99", "N2 T0101 M6", "N3 G50 S2500", "N4 G96 S180 M3", "N5 G0 X52. Z2.",
@@ -70,16 +70,92 @@ TEST(ConvertSpeedLimit, TheLimitIsNeverWrittenAsTheSpeed) {
   s.turning = kTurningYes;
   const ConvertResult apt = Converted(lathe, kDocGCode, kOutAptCl, s);
   EXPECT_TRUE(HasLine(apt, "SPINDL/ MAXRPM, 2500")) << apt.text;
-  EXPECT_TRUE(HasLine(apt, "SPINDL/ 180, CLW")) << apt.text;
+  EXPECT_TRUE(HasLine(apt, "SPINDL/ SMM, 180, CLW")) << apt.text;
   EXPECT_EQ(CountOf(apt.text, "SPINDL/ 2500"), 0) << apt.text;
   const ConvertResult conv = Converted(lathe, kDocGCode, kOutConversational, s);
-  EXPECT_NE(conv.text.find("TOOL CALL 101 Y S180\r\n"), std::string::npos) << conv.text;
+  EXPECT_NE(conv.text.find("TOOL CALL 1 Y\r\n"), std::string::npos) << conv.text;
   EXPECT_EQ(CountOf(conv.text, "2500"), 0) << conv.text;
 
   // Read back, and to G-code again: the limit stays a limit.
   const ConvertResult back = Converted(apt.text, kDocAptCl, kOutGCodeRelative);
   EXPECT_TRUE(HasLine(back, "G50 S2500")) << back.text;
-  EXPECT_TRUE(HasLine(back, "M3 S180")) << back.text;
+  EXPECT_TRUE(HasLine(back, "G96 M3 S180")) << back.text;
+}
+
+// The spindle speed and the feed at each feed move, with what they mean: a
+// surface speed (G96) or RPM, a feed per revolution (G95, a turning
+// program's G99) or per minute.
+std::vector<std::string> SpeedsAndFeeds(const interp::RecordStream& records, bool turningGCode) {
+  using namespace interp;
+  std::vector<std::string> out;
+  std::string speed = "?", feed = "?";
+  double motion = kVacant;
+  for (const neutralformatRec& r : records.Records()) {
+    const uint32_t g = r.gCodes;
+    if (g & gc::G96) speed = "surface";
+    if (g & gc::G97) speed = "rpm";
+    if ((g & gc::G95) || (turningGCode && (g & gc::G99))) feed = "per rev";
+    if ((g & gc::G94) || (turningGCode && (g & gc::G98))) feed = "per min";
+    const bool moves = IsMotionRecord(r, motion);
+    if (g & gc::G0) motion = 0;
+    else if (g & gc::G1) motion = 1;
+    if (!moves || motion != 1) continue;
+    char line[128];
+    std::snprintf(line, sizeof line, "S%g %s, F%g %s", r.S, speed.c_str(), r.F, feed.c_str());
+    out.push_back(line);
+  }
+  return out;
+}
+
+// A turning program's surface speed and feed per revolution, and an APT
+// program's SMM and MMPR, keep their meaning in the other language, read
+// back by its reader; the conversational output has no word for them and
+// marks the blocks instead of writing the numbers as RPM and per minute.
+TEST(ConvertSpeedFeedModes, SurfaceSpeedAndFeedPerRevolutionKeepTheirMeaning) {
+  const std::string lathe = Program({"N1 G21 G18 G40 G99", "N2 T0101", "N3 G96 S180 M3", "N4 G50 S2500",
+                                     "N5 G0 X52. Z2.", "N6 G1 Z-20. F.25", "N7 X60. Z-30.", "N8 G97 S1000",
+                                     "N9 G98 G1 X70. F150.", "N10 M30"});
+  const std::vector<std::string> want = {"S180 surface, F0.25 per rev", "S180 surface, F0.25 per rev",
+                                         "S1000 rpm, F150 per min"};
+  ConvertSettings turning;
+  turning.turning = kTurningYes;
+  const int latheFlags = interp::rf::Lathe | interp::rf::UvwIncremental | interp::rf::StartG18 | interp::rf::Diameter;
+  EXPECT_EQ(SpeedsAndFeeds(ReadIso(lathe, interp::rf::Conversion | latheFlags), true), want);
+
+  const ConvertResult apt = Converted(lathe, kDocGCode, kOutAptCl, turning);
+  for (const char* line : {"SPINDL/ SMM, 180, CLW", "FEDRAT/ 0.2500, MMPR", "SPINDL/ RPM, 1000", "FEDRAT/ 150.0000, MMPM"})
+    EXPECT_TRUE(HasLine(apt, line)) << line << "\n" << apt.text;
+  EXPECT_EQ(SpeedsAndFeeds(ReadApt(apt.text), false), want) << apt.text;
+
+  // And back to G-code, for a lathe (G98, G99) and for a mill (G94, G95).
+  for (const bool toLathe : {true, false}) {
+    SCOPED_TRACE(toLathe ? "lathe" : "mill");
+    ConvertSettings s;
+    s.turning = toLathe ? kTurningYes : kTurningNo;
+    const ConvertResult back = Converted(apt.text, kDocAptCl, kOutGCodeRelative, s);
+    EXPECT_TRUE(HasLine(back, "G96 M3 S180")) << back.text;
+    EXPECT_TRUE(HasLine(back, toLathe ? "G99 F0.250 " : "G95 F0.250 ")) << back.text;
+    EXPECT_TRUE(HasLine(back, "G97 M3 S1000")) << back.text;
+    EXPECT_EQ(SpeedsAndFeeds(ReadIso(back.text, interp::rf::Conversion | (toLathe ? latheFlags : 0)), toLathe), want)
+        << back.text;
+  }
+
+  // APT in the order the words come in the other form.
+  const std::string cl = "PARTNO P\r\nSPINDL/SMM,180,CLW\r\nFEDRAT/0.2,MMPR\r\nGOTO/0,0,5\r\nGOTO/10,0,5\r\n"
+                         "FEDRAT/MMPM,150\r\nGOTO/20,0,5\r\nFINI\r\n";
+  const std::vector<std::string> clWant = {"S180 surface, F0.2 per rev", "S180 surface, F0.2 per rev",
+                                           "S180 surface, F150 per min"};
+  EXPECT_EQ(SpeedsAndFeeds(ReadApt(cl), false), clWant);
+  const ConvertResult mill = Converted(cl, kDocAptCl, kOutGCodeRelative);
+  EXPECT_EQ(SpeedsAndFeeds(ReadIso(mill.text, interp::rf::Conversion), false), clWant) << mill.text;
+
+  const ConvertResult conv = Converted(lathe, kDocGCode, kOutConversational, turning);
+  EXPECT_NE(conv.text.find("TOOL CALL 1 Y\r\n"), std::string::npos) << conv.text;
+  for (const char* block : {"N3 G96 S180 M3", "N6 G1 Z-20. F.25"})
+    EXPECT_NE(conv.text.find(";(( Partial conversion: " + std::string(block) + " ***********)"), std::string::npos)
+        << block << "\n" << conv.text;
+  EXPECT_EQ(CountOf(conv.text, "F0.250"), 0) << conv.text;
+  EXPECT_EQ(CountOf(conv.text, " F150.000 "), 1) << conv.text;
 }
 
 // The arc of the sample in each G-code style: X as the program wrote it (a
