@@ -35,11 +35,21 @@ class CountingSink : public platform::ProgressSink {
 
 }  // namespace
 
+// The time page's inputs the pass runs with (named in the usage).
+constexpr double kRapidRate = 500.0;        // units per minute, milling and turning
+constexpr double kMillToolChange = 10.0;    // seconds
+constexpr double kLatheToolChange = 2.0;    // seconds
+constexpr double kRecalcToolChange = 12.0;  // seconds, milling, for the Recalc
+
 int main(int argc, char** argv) {
-  if (bench::AnswerHelp(argc, argv,
-                        "usage: bench_analysis [FILE]\n"
-                        "       bench_analysis --generate N > FILE"))
-    return 0;
+  char usage[512];
+  std::snprintf(usage, sizeof usage,
+                "usage: bench_analysis [FILE]\n"
+                "       bench_analysis --generate N > FILE\n"
+                "The time estimate takes a rapid rate of %g units per minute and a tool change of %g s\n"
+                "(milling) or %g s (turning); the Recalc is timed with %g s per milling tool change.",
+                kRapidRate, kMillToolChange, kLatheToolChange, kRecalcToolChange);
+  if (bench::AnswerHelp(argc, argv, usage)) return 0;
   std::string text;
   const char* name = "generated";
   for (int i = 1; i < argc; ++i) {
@@ -59,8 +69,8 @@ int main(int argc, char** argv) {
   CountingSink sink;
   analysis::AnalysisInput in;
   in.words.toolLetter = 'T';
-  in.mill = {500.0, 10.0};
-  in.lathe = {500.0, 2.0};
+  in.mill = {kRapidRate, kMillToolChange};
+  in.lathe = {kRapidRate, kLatheToolChange};
   in.badChars = ",\"_";
   in.progress = &sink;
 
@@ -72,7 +82,7 @@ int main(int argc, char** argv) {
   const double reader = a.ReadSeconds();
 
   t0 = std::chrono::steady_clock::now();
-  in.mill.toolChangeSeconds = 12.0;
+  in.mill.toolChangeSeconds = kRecalcToolChange;
   report = a.Report(in);
   const double recalc = Seconds(t0);
 

@@ -37,9 +37,12 @@ namespace {
 
 double Ms(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
+constexpr const char* kUsageLine =
+    "usage: bench_convert [FILE --type N -o OUT [--lathe | --mill] [--radius]] [--generate STYLE N]";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: bench_convert [FILE --type N -o OUT [--lathe | --mill] [--radius]] [--generate STYLE N]\n");
+    std::fprintf(stderr, "%s\n", kUsageLine);
     return 2;
 }
 
@@ -86,8 +89,11 @@ bool Run(const std::string& text, int docType, int type, const std::string& name
 
 int main(int argc, char** argv)
 {
-    if (bench::AnswerHelp(argc, argv,
-                          "usage: bench_convert [FILE --type N -o OUT] [--generate STYLE N]"))
+    const std::string help = std::string(kUsageLine) +
+                             "\n  A G-code FILE that names X and Z and no Y is read as a turning program with X as a\n"
+                             "  diameter; --lathe reads it as a turning program, --mill as a milling program, and\n"
+                             "  --radius reads a turning program's X as a radius.";
+    if (bench::AnswerHelp(argc, argv, help.c_str()))
         return 0;
     const char* file = nullptr;
     const char* out = nullptr;

@@ -241,8 +241,13 @@ std::string ProgramFileBytes(const std::vector<std::string_view>& lines, int fir
   size_t size = 8;
   for (int i = first; i <= last; ++i) size += lines[i].size() + 2;
   out.reserve(size);
-  const bool percentBefore = bracketPercents && lines[first].find('%') == std::string_view::npos;
-  const bool percentAfter = bracketPercents && lines[last].find('%') == std::string_view::npos;
+  // The program's first and last lines that hold anything: a "%" there
+  // (with empty lines after it) brackets it already.
+  int top = first, bottom = last;
+  while (top < last && lines[top].find_first_not_of(" \t") == std::string_view::npos) ++top;
+  while (bottom > top && lines[bottom].find_first_not_of(" \t") == std::string_view::npos) --bottom;
+  const bool percentBefore = bracketPercents && lines[top].find('%') == std::string_view::npos;
+  const bool percentAfter = bracketPercents && lines[bottom].find('%') == std::string_view::npos;
   if (percentBefore) out += "%\r\n";
   for (int i = first; i <= last; ++i) {
     if (i == first && replaceColons)

@@ -96,7 +96,8 @@ std::string ReplaceFirstColon(std::string line);
 void BracketWithPercents(std::vector<std::string>& lines);
 // The bytes of program [first, last] as "Extract and Save All" writes it:
 // each line followed by CR LF, the first line's colon replaced when asked,
-// "%" lines around it when asked and the first or last line holds none.
+// "%" lines around it when asked and its first or last line that is not
+// empty holds none.
 std::string ProgramFileBytes(const std::vector<std::string_view>& lines, int first, int last,
                              bool replaceColons, bool bracketPercents);
 

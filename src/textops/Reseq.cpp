@@ -251,6 +251,14 @@ SeqnoSpan FindSeqno(std::string_view line, const StarterSet& starters, bool with
   return span;
 }
 
+// Whether the text begins with an N word that has a number ("N10", "n 20").
+bool NWordAhead(std::string_view text) {
+  if (text.empty() || (text[0] != 'N' && text[0] != 'n')) return false;
+  size_t i = 1;
+  while (i < text.size() && text[i] == ' ') ++i;
+  return i < text.size() && IsDigit(text[i]);
+}
+
 // Whether the tokenizer takes the line as a block under block skip.
 bool IsBlockSkip(std::string_view line, const NcWordContext& words, parseBlockEx& w) {
   if (line.find('/') == std::string_view::npos) return false;
@@ -444,6 +452,9 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
         if (!skip) {
           number.Format(ins);
           if (o.blankAfter && (!had || tail.empty() || tail[0] != ' ')) ins += ' ';
+          // A bare number never runs into an N word behind it ("0040N10"
+          // would read as one number glued to another).
+          else if (o.withoutN && NWordAhead(tail)) ins += ' ';
           changed = !had || DigitsValue(line.substr(old.pos, old.len)) != number.Next();
           number.Advance();
         } else {

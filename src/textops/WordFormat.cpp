@@ -174,6 +174,30 @@ bool JoinsLetter(char c) {
   return !IsAsciiLetter(c) && static_cast<unsigned char>(c) > ' ' && c != ',' && c != ';' && c != '`';
 }
 
+// The lines that name the program ("0 BEGIN PGM X12 MM", "END PGM X12 MM"):
+// their words are the program's name and unit, never numbers, and a control
+// compares the two lines as they stand.
+bool ProgramNameLine(std::string_view line) {
+  size_t i = 0;
+  auto blanks = [&] {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  };
+  auto word = [&](std::string_view w) {
+    if (line.size() - i < w.size()) return false;
+    for (size_t k = 0; k < w.size(); ++k)
+      if ((line[i + k] & ~0x20) != w[k]) return false;
+    i += w.size();
+    return true;
+  };
+  blanks();
+  while (i < line.size() && IsDigit(line[i])) ++i;
+  blanks();
+  if (!word("BEGIN") && !word("END")) return false;
+  const size_t before = i;
+  blanks();
+  return i > before && word("PGM") && (i == line.size() || line[i] == ' ' || line[i] == '\t');
+}
+
 void ConversationalLine(std::string_view lineText, std::string_view letters, const WordFormatOptions& o,
                         const std::string& format, std::string& out) {
   std::string s(lineText);
@@ -340,7 +364,8 @@ FormatResult FormatWords(std::string_view text, const NcWordContext& context, st
       written = written.substr(0, written.find_first_of("\r\n"));
       if (PushedPastReaderLimit(line.text, written, context, scratch)) r.pastLimit.push_back(static_cast<int>(count - 1));
     } else {
-      if (IsCommentOnlyLine(line.text, ProgramKind::Conversational, std::string_view()))
+      if (IsCommentOnlyLine(line.text, ProgramKind::Conversational, std::string_view()) ||
+          ProgramNameLine(line.text))
         out.append(line.text);
       else
         ConversationalLine(line.text, letters, o, format, out);

@@ -234,6 +234,25 @@ TEST_F(ExtractCommand, ExtractAndSaveAllWritesEveryProgramInsideTheFolder)
     }));
 }
 
+// Programs that end in "%" and an empty line keep that "%" as their end:
+// bracketing adds none after the empty line.
+TEST_F(ExtractCommand, SaveAllBracketsAProgramOnce)
+{
+    TMainForm* f = Open("part.nc", "%\r\nO1000\r\nG0 X0\r\nM30\r\n%\r\n\r\nO2000\r\nM99\r\n%\r\n\r\nO3000\r\nM99\r\n");
+    const std::string out = path("all");
+    std::filesystem::create_directories(out);
+    ASSERT_TRUE(Run<TExtractSubs>(*f, "mnuFExtractSubs", [&](TExtractSubs& d) {
+        d.optBracketPercents->setChecked(true);
+        d.cmdApply->click();
+        prompts.pickFolder(out);
+        prompts.answer(Answer::Yes);
+        d.cmdSplitAll->click();
+    }));
+    EXPECT_EQ(Read(out + "/O1000 (Main Program)"), "%\r\nO1000\r\nG0 X0\r\nM30\r\n%\r\n\r\n");
+    EXPECT_EQ(Read(out + "/O2000.mac"), "%\r\nO2000\r\nM99\r\n%\r\n\r\n");
+    EXPECT_EQ(Read(out + "/O3000.mac"), "%\r\nO3000\r\nM99\r\n\r\n%\r\n");
+}
+
 TEST_F(ExtractCommand, SaveAllRemovesOnlyTheProgramsItWrote)
 {
     TMainForm* f = Open("part.nc", "%\r\nO1000\r\nG0 X0\r\nO2000 (GOOD)\r\nM99\r\nO3000 (..)\r\nM99\r\n%");

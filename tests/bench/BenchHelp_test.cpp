@@ -32,4 +32,22 @@ TEST(BenchHelp, EveryBenchAnswersHelpWithItsUsage) {
   }
 }
 
+// The help names what a bench takes and what it assumes: the converter's
+// turning switches, the analysis's time-page rates.
+TEST(BenchHelp, NamesTheSwitchesAndTheRatesItRunsWith) {
+  const struct {
+    const char* bench;
+    std::vector<std::string> named;
+  } cases[] = {
+      {"bench_convert", {"--lathe", "--mill", "--radius", "turning"}},
+      {"bench_analysis", {"rapid rate of 500 units per minute", "tool change of 10 s", "2 s (turning)", "12 s"}},
+  };
+  for (const auto& c : cases) {
+    const CommandOutcome r =
+        RunCommand("timeout 60 '" + std::string(TESSIK_BIN_DIR) + "/" + c.bench + "' --help </dev/null 2>&1");
+    ASSERT_EQ(r.status, 0) << c.bench;
+    for (const std::string& word : c.named) EXPECT_NE(r.out.find(word), std::string::npos) << c.bench << ": " << word << "\n" << r.out;
+  }
+}
+
 }  // namespace

@@ -164,6 +164,9 @@ TEST(ExtractPrograms, RangesBracketsAndFileBytes) {
   EXPECT_EQ(ProgramFileBytes(d.lines, 3, 4, false, true), "O2000 (50% FEED)\r\nM30\r\n%\r\n");
   EXPECT_EQ(ProgramFileBytes(d.lines, 5, 6, true, true), "%\r\nO3000\r\nG1\r\n%\r\n");
   EXPECT_EQ(ProgramFileBytes(d.lines, 5, 5, false, false), ":3000\r\n");
+  // A "%" with empty lines after it, or before it, brackets the program.
+  Doc spaced("\r\n%\r\nO1000\r\nM30\r\n%\r\n\r\nO2000");
+  EXPECT_EQ(ProgramFileBytes(spaced.lines, 0, 5, false, true), "\r\n%\r\nO1000\r\nM30\r\n%\r\n\r\n");
 
   std::vector<std::string> window{"O2000", "M30", "%", ""};
   BracketWithPercents(window);

@@ -117,7 +117,7 @@ TEST(Resequence, NumbersTheBlocks) {
          o.withoutN = true;
          o.blankAfter = false;
        },
-       {"/X1", "/0010X2"}, {"/0010X1", "/0020X2"}},
+       {"/X1", "/0010X2", "N10 G1 X7.", "n 20X8.", "NB"}, {"/0010X1", "/0020X2", "0030 N10 G1 X7.", "0040 n 20X8.", "0050NB"}},
       // A digit right behind the slash is the skip level: it stays, and the
       // number goes behind it.
       {"WithoutNSkipLevelStays",

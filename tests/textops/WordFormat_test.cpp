@@ -164,6 +164,10 @@ TEST(WordFormat, ConversationalWords) {
   EXPECT_EQ(Conversational("L IX-2.5"), "L IX-2.5000 ");
   EXPECT_EQ(Conversational("L X 10 F100"), "L X10.0000 F100 ");
   EXPECT_EQ(Conversational("12 L X+1 ;MOVE  X+2\r\n; X+3\r\n"), "12 L X1.0000 ;MOVE  X+2\r\n; X+3\r\n");
+  // The lines that name the program stay as they are: no blank added, no
+  // name taken for a word.
+  EXPECT_EQ(Conversational("0 BEGIN PGM X12 MM\r\n1 L X+1\r\n2 END PGM X12 MM\r\nBEGIN  pgm 7\r\nEND PGM"),
+            "0 BEGIN PGM X12 MM\r\n1 L X1.0000 \r\n2 END PGM X12 MM\r\nBEGIN  pgm 7\r\nEND PGM");
   WordFormatOptions o;
   o.plus = true;
   EXPECT_EQ(Conversational("L X+10,Y+5", o, "XY"), "L X+10.0000 Y+5.0000 ");
