@@ -327,11 +327,26 @@ void AptReader::GoHome() {
       rec_.gCodes |= gc::G28;
       return;
     }
-  } else if (FieldIs(1, "ZAXIS") && NumberAfter(1, v) == 1) {
-    rec_.Z = v;
-    Letters("GZ");
-    rec_.gCodes |= gc::G28;
-    return;
+  } else {
+    // By axis: XAXIS, x, YAXIS, y, ZAXIS, z, each as the statement names it.
+    static constexpr const char* kAxes[3] = {"XAXIS", "YAXIS", "ZAXIS"};
+    double at[3] = {kVacant, kVacant, kVacant};
+    bool read = N() >= 2;
+    for (int k = 1; k <= N() && read; k += 2) {
+      int axis = -1;
+      for (int a = 0; a < 3; ++a)
+        if (FieldIs(k, kAxes[a])) axis = a;
+      read = axis >= 0 && NumberAfter(k, v) == 1;
+      if (read) at[axis] = v;
+    }
+    if (read) {
+      double* axes[3] = {&rec_.X, &rec_.Y, &rec_.Z};
+      for (int a = 0; a < 3; ++a)
+        if (!IsVacant(at[a])) *axes[a] = at[a], Letters(a == 0 ? "X" : a == 1 ? "Y" : "Z");
+      Letters("G");
+      rec_.gCodes |= gc::G28;
+      return;
+    }
   }
   rec_.errors |= 0x200;
 }
@@ -422,9 +437,10 @@ void AptReader::Origin() {
   if (fields_[1] == "FIXTUR") {
     OriginFixtur();
   } else if (fields_[1] == "DATUM") {
+    // The origin moves by so much (G52), the tool stays where it is.
     if (N() == 1) {
       Letters("G");
-      rec_.gCodes |= gc::G92;
+      rec_.gCodes |= gc::G52;
       pending_ = true;
       return;
     }
@@ -434,7 +450,7 @@ void AptReader::Origin() {
       double v;
       if (NumberAfter(k, v) == 1) {
         Letters("G");
-        rec_.gCodes |= gc::G92;
+        rec_.gCodes |= gc::G52;
         pending_ = true;
         if (k <= 3) {
           *axes[k - 1] = v;

@@ -211,6 +211,11 @@ void ConversationalReader::FirstPass() {
       case 'M':
         rec_.letters |= lt::Bit('M');
         rec_.mCodes |= MBit(v);
+        // M91: the block's coordinates are machine coordinates (G53). M92:
+        // they are measured from a point the machine maker sets, which no
+        // other language names.
+        if (v == 91 || v == 92) rec_.gCodes |= gc::G53;
+        if (v == 92) rec_.errors |= er::NotConverted;
         if (v == 89) modalCycleCall_ = true;
         else if (v == 99) modalCycleCall_ = false;
         write_ = true;

@@ -298,6 +298,9 @@ void IsoReader::DecodeWords(int line) {
     if (toolLetter != 0 && L == toolLetter) {
       if (toolNumber < 0 || v == toolNumber) rec_.cycleCodes |= cc::ToolChange;
     }
+    // A conversion keeps the count of a subprogram call's runs for the writers.
+    if (L == 'L' && OnePass() && (!drilling_ || (rec_.mCodes & mc::M98)) && !(rec_.gCodes & (gc::G2 | gc::G3)))
+      rec_.repeatMark = v;
     if (L == 'L') {
       if (rec_.gCodes & (gc::G2 | gc::G3)) {
         arcRadius_ = v;

@@ -23,10 +23,8 @@ class AptWriter : public ConvertWriterFrame {
  public:
   AptWriter(const interp::RecordStream& records, const interp::LineSource& source, const ConvertSettings& settings,
             InputKind input)
-      : ConvertWriterFrame(records, source, settings),
-        input_(input),
+      : ConvertWriterFrame(records, source, settings, input),
         d_(settings.outputDecimals),
-        known_(records),
         modes_(settings.turningRead && input == InputKind::GCode) {}
 
  protected:
@@ -64,13 +62,23 @@ class AptWriter : public ConvertWriterFrame {
     AppendFixed(to, v, decimals);
   }
   // A mark is a comment line of its own: glued to a statement it would be
-  // read as that statement's words.
-  std::string Mark(const char* opening, int line) const {
+  // read as that statement's words. A reason, when given, follows the line.
+  std::string Mark(const char* opening, int line, const std::string& reason = {}) {
+    Marked();
     return std::string("$$") + opening + set_.markers.notConverted + std::string(SourceLine(line)) +
-           " ***********)\r\n";
+           (reason.empty() ? "" : " - " + reason) + " ***********)\r\n";
+  }
+  // The axes without a work position, as a mark's reason.
+  std::string Unplaced() const {
+    uint32_t axes = 0;
+    for (int k = 0; k < 3; ++k)
+      if (!state_.Known(k)) axes |= 1u << k;
+    return set_.markers.noPosition + AxisNames(axes);
   }
   void Cycle(std::string& text, const neutralformatRec& rec);
-  void DatumShift(std::string& text, const neutralformatRec& rec, int line);
+  void DatumShift(std::string& text, int line);
+  void Home(std::string& text, int line);
+  void Move(std::string& text, const neutralformatRec& rec, int line);
   void Spindle(std::string& text, double speed, SpeedFeedModes::Speed mode, uint32_t m);
   void Feed(std::string& text, double feed);
   // The input's feed mode differs from what a FEDRAT/ without a mode word
@@ -80,18 +88,13 @@ class AptWriter : public ConvertWriterFrame {
            (modes_.Feed() == SpeedFeedModes::kPerMinute && saidFeed_ == SpeedFeedModes::kPerRevolution);
   }
 
-  const InputKind input_;
   const int d_;
-  double motion_ = 1;
   int plane_ = set_.turningRead ? 18 : 17;  // a turning program starts in G18
-  bool incremental_ = false;
   bool blockSkip_ = false;
   bool inCycle_ = false;
   std::string cycleName_;
   double lastDepth_ = kVacant;  // DEPTH of the last CYCLE/ statement
   bool returnToR_ = false;      // G99 in force
-  rb::KnownAxes known_;
-  double cur_[6] = {0, 0, 0, 0, 0, 0};
   double lastF_ = kVacant, lastS_ = kVacant, lastProgram_ = kVacant;
   SpeedFeedModes modes_;
   SpeedFeedModes::Speed lastSMode_ = SpeedFeedModes::kSpeedUnknown;  // what lastS_ is
@@ -140,9 +143,8 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   modes_.Take(rec);
   if (rec.gCodes2 & gc2::G20) inch_ = true;
   if (rec.gCodes2 & gc2::G21) inch_ = false;
-  const bool move = interp::IsMotionRecord(rec, motion_);
   const uint32_t g = rec.gCodes, m = rec.mCodes;
-  bool isMove = move;
+  bool isMove = state_.Moves();
 
   const bool skip = (rec.letters & lt::BlockSkip) != 0;
   if (skip && !blockSkip_) {
@@ -157,14 +159,8 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     const size_t open = src.find('(');
     if (open != std::string_view::npos) text += "PPRINT " + std::string(src.substr(open)) + "\r\n";
   }
-  if ((g & gc::G90) && incremental_) {
-    text += "MODE/ ABSOL\r\n";
-    incremental_ = false;
-  }
-  if ((g & gc::G91) && !incremental_) {
-    text += "MODE/ INCR\r\n";
-    incremental_ = true;
-  }
+  // GOTO/ is always absolute: a G91 program's moves are written where they
+  // end, and no MODE/ INCR says otherwise.
   static constexpr struct { uint32_t bit; int plane; const char* text; } kPlanes[] = {
       {gc::G17, 17, "MODE/ XYPLAN\r\n"}, {gc::G18, 18, "MODE/ ZXPLAN\r\n"}, {gc::G19, 19, "MODE/ YZPLAN\r\n"}};
   for (const auto& p : kPlanes)
@@ -172,37 +168,35 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
       text += p.text;
       plane_ = p.plane;
     }
-  if (g & gc::G80) {
+  // G80 ends a cycle, and so does a block with its own G0-G3.
+  if ((g & gc::G80) || (state_.Cycle().ended && inCycle_)) {
     text += "CYCLE/ OFF\r\n";
     inCycle_ = false;
     lastDepth_ = kVacant;
-    isMove = false;
+    if (g & gc::G80) isMove = false;
   }
   if (rb::TurningCycle(rec)) {
     // A turning cycle has no CL statement: the block is marked, and the
     // contour blocks that follow it go on as moves.
     text += Mark("( ", line);
     isMove = false;
-  } else if ((g & rb::CycleBits) || (inCycle_ && isMove && rb::CyclePositioning(rec, true) &&
-                                     !IsVacant(rec.cycleZ) && rec.Z - rec.cycleZ != lastDepth_)) {
+  } else if (state_.Cycle().hole && ((g & rb::CycleBits) || (!IsVacant(rec.cycleZ) &&
+                                                              state_.At(2) - rec.cycleZ != lastDepth_))) {
     Cycle(text, rec);
   }
   if (m & mc::M98) {
-    if (rb::Has(rec, 'P') && IsVacant(rec.P)) {
-      // No program number (written as a variable or an expression).
+    // One CALSUB/ a run; a call without a program number (a variable or an
+    // expression) or a count is marked.
+    double program;
+    int runs;
+    if (!SubprogramCall(rec, program, runs)) {
       text += Mark("(( ", line);
     } else {
-      text += "CALSUB/ ";
-      if (rb::Has(rec, 'P')) {
-        AppendFixed(text, rec.P, 0);
-        text += ' ';
+      for (int k = 0; k < runs; ++k) {
+        text += "CALSUB/ ";
+        AppendFixed(text, program, 0);
+        text += " \r\n";
       }
-      if (rb::Has(rec, 'L') && !IsVacant(rec.repeatMark)) {
-        text += ',';
-        AppendFixed(text, rec.repeatMark, 0);
-        text += ' ';
-      }
-      text += "\r\n";
     }
   }
   if (m & mc::M99) text += "ENDSUB\r\n";
@@ -248,24 +242,16 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   }
   if (rec.gCodes2 & gc2::G20) text += "UNITS/ INCHES\r\n";
   if (rec.gCodes2 & gc2::G21) text += "UNITS/ MM\r\n";
-  if (g & gc::G53) {
-    text = "ORIGIN/ FIXTUR, OFF\r\n";
-  } else if ((g & gc::G54_59) && rec.fixture >= 301 && rec.fixture <= 306) {
+  if ((g & gc::G54_59) && !(g & gc::G53) && rec.fixture >= 301 && rec.fixture <= 306)
     text = "ORIGIN/ FIXTURE, " + std::to_string(rec.fixture - 247) + " \r\n";
+  if ((g & gc::G53) && !(rec.errors & rb::NotConverted)) {
+    // A move in machine coordinates has no CL statement; the axes it moved
+    // have no work position until the program names them again.
+    text += Mark("( ", line, set_.markers.machinePosition);
+    isMove = false;
   }
-  if (g & gc::G92) DatumShift(text, rec, line);
-  if (g & gc::G28) {
-    std::string home = "GOHOME";
-    const bool any = rb::Has(rec, 'X') || rb::Has(rec, 'Y') || rb::Has(rec, 'Z');
-    if (any) home += "/";
-    if (rb::Has(rec, 'X') && !IsVacant(rec.X)) home += ",XAXIS", Field(home, rec.X, d_), home += ' ';
-    if (rb::Has(rec, 'Y') && !IsVacant(rec.Y)) home += ",YAXIS", Field(home, rec.Y, d_), home += ' ';
-    if (rb::Has(rec, 'Z') && !IsVacant(rec.Z))
-      home += ",ZAXIS", Field(home, incremental_ ? rec.Z - cur_[2] : rec.Z, d_), home += ' ';
-    const size_t slash = home.find("/,");
-    if (slash != std::string::npos) home[slash + 1] = ' ';
-    text += home + "\r\n";
-  }
+  if (g & (gc::G52 | gc::G92)) DatumShift(text, line);
+  if (g & gc::G28) Home(text, line);
   if (!IsVacant(rec.F) && (rec.F != lastF_ || FeedModeChanged())) Feed(text, rec.F);
   if (rb::Has(rec, 'S') && !IsVacant(rec.S) && (rec.cycleCodes & interp::cc::SpeedLimit)) {
     text += "SPINDL/ MAXRPM, ";
@@ -276,56 +262,7 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     lastS_ = rec.S;
     lastSMode_ = modes_.SpindleSpeed();
   }
-  known_.Note(rec);
-  if (isMove) {
-    if (g & gc::G0) motion_ = 0;
-    else if (g & gc::G1) motion_ = 1;
-    else if (g & gc::G2) motion_ = 2;
-    else if (g & gc::G3) motion_ = 3;
-    // A GOTO names all three axes: until the program has given each of them
-    // a position, its moves are left out (a made-up 0 would send the tool to
-    // the part's zero); an arc then cannot be placed and is marked.
-    const bool placed = !IsVacant(rec.X) && !IsVacant(rec.Y) && !IsVacant(rec.Z) && known_.All();
-    const bool linear = motion_ == 0 || motion_ == 1 || rb::CyclePositioning(rec, inCycle_);
-    if (!placed && !linear) {
-      text += Mark("( ", line);
-    } else if (placed) {
-      const double start[3] = {cur_[0], cur_[1], cur_[2]};
-      cur_[0] = rec.X, cur_[1] = rec.Y, cur_[2] = rec.Z;
-      cur_[3] = rec.I, cur_[4] = rec.J, cur_[5] = rec.K;
-      auto gotoPoint = [&] {
-        text += "GOTO/  ";
-        AppendFixed(text, cur_[0], d_);
-        Field(text, cur_[1], d_);
-        Field(text, cur_[2], d_);
-        text += "\r\n";
-      };
-      if (linear) {
-        if (motion_ == 0 && !inCycle_) text += "RAPID\r\n";
-        gotoPoint();
-      } else if (const int a = plane_ == 19 ? 1 : 0, b = plane_ == 17 ? 1 : 2;
-                 !IsVacant(cur_[3 + a]) && !IsVacant(cur_[3 + b])) {
-        // The centre in the arc's plane through its start point, and the
-        // radius in that plane: only the plane's two centre coordinates count.
-        const int t = 3 - a - b;
-        double centre[3];
-        centre[a] = cur_[3 + a], centre[b] = cur_[3 + b], centre[t] = start[t];
-        const double s = motion_ == 2 ? -1.0 : 1.0;
-        const double axis[3] = {plane_ == 19 ? s : 0.0, plane_ == 18 ? s : 0.0, plane_ == 17 ? s : 0.0};
-        const double r = std::hypot(cur_[a] - centre[a], cur_[b] - centre[b]);
-        text += "CIRCLE/  ";
-        AppendFixed(text, centre[0], d_);
-        Field(text, centre[1], d_);
-        Field(text, centre[2], d_);
-        for (double v : axis) Field(text, v, d_);
-        Field(text, r, d_);
-        text += "\r\n";
-        gotoPoint();
-      } else if (!(rec.errors & rb::NotConverted)) {  // that one is marked below
-        text += Mark("(( ", line);
-      }
-    }
-  }
+  if (isMove) Move(text, rec, line);
   if (m & rb::M8) text += "COOLNT/ ON\r\n";
   if (m & rb::M9) text += "COOLNT/ OFF\r\n";
   if (m & rb::M13) text += "SPINDL/ ON\r\nCOOLNT/ ON\r\n";
@@ -342,6 +279,55 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   Put(text);
 }
 
+// A GOTO names all three axes: a move with an axis that has no work position
+// (never named, or sent home or to a machine position since) is left out and
+// marked, never written with a made-up value.
+void AptWriter::Move(std::string& text, const neutralformatRec& rec, int line) {
+  const int motion = state_.Motion();
+  const bool linear = motion == 0 || motion == 1 || state_.Cycle().hole;
+  if (!state_.AllKnown()) {
+    // A block that names no axis and goes nowhere (a feed alone) leaves out nothing.
+    bool moves = false;
+    for (int k = 0; k < 3; ++k) moves = moves || state_.Names(k) || state_.At(k) != state_.Before().at[k];
+    if (moves && !(rec.errors & rb::NotConverted)) text += Mark("( ", line, Unplaced());  // else marked below
+    return;
+  }
+  double start[3], end[3], centre[6];
+  for (int k = 0; k < 3; ++k) start[k] = state_.Before().at[k], end[k] = state_.At(k);
+  centre[3] = rec.I, centre[4] = rec.J, centre[5] = rec.K;
+  auto gotoPoint = [&] {
+    text += "GOTO/  ";
+    AppendFixed(text, end[0], d_);
+    Field(text, end[1], d_);
+    Field(text, end[2], d_);
+    text += "\r\n";
+  };
+  if (linear) {
+    if (motion == 0 && !state_.Cycle().hole) text += "RAPID\r\n";
+    gotoPoint();
+  } else if (const int a = plane_ == 19 ? 1 : 0, b = plane_ == 17 ? 1 : 2;
+             !IsVacant(centre[3 + a]) && !IsVacant(centre[3 + b])) {
+    // The centre in the arc's plane through its start point, and the
+    // radius in that plane: only the plane's two centre coordinates count.
+    const int t = 3 - a - b;
+    double c[3];
+    c[a] = centre[3 + a], c[b] = centre[3 + b], c[t] = start[t];
+    const double s = motion == 2 ? -1.0 : 1.0;
+    const double axis[3] = {plane_ == 19 ? s : 0.0, plane_ == 18 ? s : 0.0, plane_ == 17 ? s : 0.0};
+    const double r = std::hypot(end[a] - c[a], end[b] - c[b]);
+    text += "CIRCLE/  ";
+    AppendFixed(text, c[0], d_);
+    Field(text, c[1], d_);
+    Field(text, c[2], d_);
+    for (double v : axis) Field(text, v, d_);
+    Field(text, r, d_);
+    text += "\r\n";
+    gotoPoint();
+  } else if (!(rec.errors & rb::NotConverted)) {  // that one is marked below
+    text += Mark("(( ", line);
+  }
+}
+
 // CYCLE/ positions at the GOTO that follows it and measures DEPTH from
 // there: the depth is the hole's position less its bottom. A hole whose depth
 // differs from the statement before it gets a statement of its own.
@@ -355,8 +341,8 @@ void AptWriter::Cycle(std::string& text, const neutralformatRec& rec) {
     if (rec.cycleCodes & bit) cycleName_ = n.name;
   }
   text += "CYCLE/ " + cycleName_;
-  if (!IsVacant(rec.cycleZ) && !IsVacant(rec.Z)) {
-    lastDepth_ = rec.Z - rec.cycleZ;
+  if (!IsVacant(rec.cycleZ) && state_.Known(2)) {
+    lastDepth_ = state_.At(2) - rec.cycleZ;
     text += ", DEPTH";
     Field(text, lastDepth_, d_);
   }
@@ -379,28 +365,50 @@ void AptWriter::Cycle(std::string& text, const neutralformatRec& rec) {
   text += "\r\n";
 }
 
-// ORIGIN/ DATUM names its axes by their place: X, Y, Z in that order. A
-// shift that names a later axis without the ones before it, or shifts an
-// axis by an increment, has no such form and is marked.
-void AptWriter::DatumShift(std::string& text, const neutralformatRec& rec, int line) {
-  const double v[3] = {rec.X, rec.Y, rec.Z};
-  int named = 0;
-  bool prefix = true;
+// ORIGIN/ DATUM moves the origin by so much, naming X, Y, Z by their place:
+// it names the whole shift of every axis up to the last one that changed. A
+// G92 whose axes had no position before says where the tool is: FROM/, once
+// all three are known.
+void AptWriter::DatumShift(std::string& text, int line) {
+  const uint32_t shifted = state_.ShiftAxes() ? state_.ShiftToName() : 0;
+  if (shifted) {
+    const int last = (shifted & 4) ? 3 : (shifted & 2) ? 2 : 1;
+    text += "ORIGIN/ DATUM ";
+    for (int k = 0; k < last; ++k) {
+      Field(text, state_.Axes().shift[k], d_);
+      text += ' ';
+    }
+    text += "\r\n";
+  }
+  if (state_.SetAxes()) {
+    if (!state_.AllKnown()) {
+      text += Mark("( ", line, Unplaced());
+      return;
+    }
+    text += "FROM/  ";
+    AppendFixed(text, state_.At(0), d_);
+    Field(text, state_.At(1), d_);
+    Field(text, state_.At(2), d_);
+    text += "\r\n";
+  }
+}
+
+// GOHOME/ names each axis it sends home with the point on the way there.
+void AptWriter::Home(std::string& text, int line) {
+  const uint32_t axes = state_.HomeAxes();
+  std::string home = "GOHOME/ ";
   for (int k = 0; k < 3; ++k) {
-    const bool has = rb::Has(rec, static_cast<char>('X' + k)) && !IsVacant(v[k]);
-    if (has && named < k) prefix = false;
-    if (has) named = k + 1;
+    if (!(axes & (1u << k))) continue;
+    if (IsVacant(state_.Via()[k])) {
+      text += Mark("( ", line, set_.markers.homePosition);
+      return;
+    }
+    if (home.back() != ' ') home += ", ";
+    home += static_cast<char>('X' + k);
+    home += "AXIS";
+    Field(home, state_.Via()[k], d_);
   }
-  if (!prefix || (rec.letters & rb::IncrementalLetters)) {
-    text += Mark("( ", line);
-    return;
-  }
-  text += "ORIGIN/ DATUM ";
-  for (int k = 0; k < named; ++k) {
-    Field(text, v[k], d_);
-    text += ' ';
-  }
-  text += "\r\n";
+  if (axes) text += home + "\r\n";
 }
 
 }  // namespace

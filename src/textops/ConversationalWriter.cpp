@@ -24,17 +24,9 @@ class ConversationalWriter : public ConvertWriterFrame {
  public:
   ConversationalWriter(const interp::RecordStream& records, const interp::LineSource& source,
                        const ConvertSettings& settings, InputKind input)
-      : ConvertWriterFrame(records, source, settings),
-        input_(input),
+      : ConvertWriterFrame(records, source, settings, input),
         d_(settings.outputDecimals),
-        known_(records),
-        modes_(settings.turningRead && input == InputKind::GCode) {
-    // An axis no record names (Y of a turning program) has no position the
-    // output could give: the reader's 0 is never written.
-    for (const neutralformatRec& r : records.Records())
-      for (int k = 0; k < 3; ++k)
-        if (r.letters & (interp::lt::Bit(static_cast<char>('X' + k)) | (0x8000000u << k))) named_[k] = true;
-  }
+        modes_(settings.turningRead && input == InputKind::GCode) {}
 
  protected:
   int DocType() const override { return kDocConversational; }
@@ -58,9 +50,12 @@ class ConversationalWriter : public ConvertWriterFrame {
  private:
   void Lines(const std::string& text) { InsertNumberedLines(text, block_, out_); }
   std::string Source(int line) const { return std::string(SourceLine(line)); }
-  // A comment line of its own that quotes the source line.
-  std::string Mark(const char* opening, const std::string& marker, int line) const {
-    return std::string(";") + opening + marker + Source(line) + " ***********)\r\n";
+  // A comment line of its own that quotes the source line, and why when
+  // the reason is given.
+  std::string Mark(const char* opening, const std::string& marker, int line, const std::string& reason = {}) {
+    if (&marker == &set_.markers.notConverted) Marked();
+    return std::string(";") + opening + marker + Source(line) + (reason.empty() ? "" : " - " + reason) +
+           " ***********)\r\n";
   }
   std::string ProgramName() const;
   void Signed(std::string& to, const char* prefix, double v) {
@@ -72,17 +67,16 @@ class ConversationalWriter : public ConvertWriterFrame {
   // The coordinate words of the axes that changed; true when one was written.
   bool Coordinates(std::string& to, int first, int last, bool zAbsolute);
   void Linear(std::string& text, int line, bool rapid);
+  void MachineMove(std::string& text);
+  void DatumShift(std::string& text, int line);
   void Arc(std::string& text, const neutralformatRec& rec, int line);
   void EndLine(std::string& text) {
     if (!text.empty() && text.back() != '\n') text += "\r\n";
   }
 
-  const InputKind input_;
   const int d_;
   int block_ = 0;
-  double motion_ = 1;
   int plane_ = set_.turningRead ? 18 : 17;  // a turning program starts in G18
-  bool incremental_ = false;
   int comp_ = -1;  // none yet
   bool compChanged_ = false;
   double cur_[6] = {0, 0, 0, 0, 0, 0};
@@ -91,8 +85,6 @@ class ConversationalWriter : public ConvertWriterFrame {
   double lastF_ = kVacant;
   double lastProgram_ = kVacant;
   std::string name_;  // the program's name and unit
-  rb::KnownAxes known_;
-  bool named_[3] = {false, false, false};
   SpeedFeedModes modes_;
   bool inCycle_ = false;
   double feed_ = kVacant;  // the record's F
@@ -103,8 +95,10 @@ bool ConversationalWriter::Coordinates(std::string& to, int first, int last, boo
   static const char* kAbs[] = {" X", " Y", " Z"};
   static const char* kInc[] = {" IX", " IY", " IZ"};
   for (int k = first; k <= last; ++k) {
-    if (IsVacant(cur_[k]) || cur_[k] == last_[k] || !known_.Known(k) || !named_[k]) continue;
-    if (incremental_ && !(zAbsolute && k == 2) && !IsVacant(last_[k])) Signed(to, kInc[k], cur_[k] - last_[k]);
+    // An axis no record names (Y of a turning program) has no position the
+    // output could give: the reader's 0 is never written.
+    if (IsVacant(cur_[k]) || cur_[k] == last_[k] || !state_.Known(k) || state_.NeverNamed(k)) continue;
+    if (state_.Incremental() && !(zAbsolute && k == 2) && !IsVacant(last_[k])) Signed(to, kInc[k], cur_[k] - last_[k]);
     else Signed(to, kAbs[k], cur_[k]);
     any = true;
   }
@@ -143,7 +137,7 @@ void ConversationalWriter::Arc(std::string& text, const neutralformatRec& rec, i
     const bool inPlane = (k == 0 && plane_ != 19) || (k == 1 && plane_ != 18) || (k == 2 && plane_ != 17);
     const double c = cur_[3 + k];
     if (IsVacant(c) || !inPlane) continue;
-    if (incremental_ && !IsVacant(last_[k])) Signed(cc, kInc[k], c - last_[k]);
+    if (state_.Incremental() && !IsVacant(last_[k])) Signed(cc, kInc[k], c - last_[k]);
     else Signed(cc, kAbs[k], c);
   }
   EndLine(text);
@@ -157,7 +151,7 @@ void ConversationalWriter::Arc(std::string& text, const neutralformatRec& rec, i
     if (k != normal && !IsVacant(cur_[k])) last_[k] = kVacant;
   Coordinates(text, 0, 1, false);
   if (!IsVacant(cur_[2]) && cur_[2] != last_[2]) Signed(text, " Z", cur_[2]);
-  text += motion_ == 2 ? " DR-" : " DR+";
+  text += state_.Motion() == 2 ? " DR-" : " DR+";
   // A helix: the mark goes on a line of its own.
   if (!IsVacant(cur_[normal]) && cur_[normal] != lastNormal)
     text += "\r\n" + Mark("( ", set_.markers.notConverted, line);
@@ -166,7 +160,7 @@ void ConversationalWriter::Arc(std::string& text, const neutralformatRec& rec, i
 
 void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   std::string text;
-  bool move = interp::IsMotionRecord(rec, motion_);
+  bool move = state_.Moves();
   const uint32_t g = rec.gCodes, m = rec.mCodes;
   // The program's F is a feed per minute, as the output's; one per
   // revolution, and a surface speed (a TOOL CALL's S is in RPM), have no
@@ -195,15 +189,17 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
       return;
     }
   }
-  if (g & gc::G90) incremental_ = false;
-  if (g & gc::G91) incremental_ = true;
   if (g & gc::G17) plane_ = 17;
   if (g & gc::G18) plane_ = 18;
   if (g & gc::G19) plane_ = 19;
-  if (g & gc::G80) {
+  // An axis without a work position is written again, in full, once it has one.
+  for (int k = 0; k < 3; ++k)
+    if (!state_.Known(k)) last_[k] = kVacant;
+  // G80 ends a cycle, and so does a block with its own G0-G3.
+  if ((g & gc::G80) || (state_.Cycle().ended && inCycle_)) {
     for (double& v : last_) v = kVacant;
     inCycle_ = false;
-    move = false;
+    if (g & gc::G80) move = false;
   }
   const std::string manual = "; " + set_.markers.cycleParameters + " ***********\r\n";
   if (rb::TurningCycle(rec)) {
@@ -239,13 +235,18 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
         n == 202 ? rec.Q : n == 206 ? rec.F : rec.P);
   }
   if (m & mc::M98) {
-    if (rb::Has(rec, 'P') && IsVacant(rec.P)) {
+    // One call a run: a REP repeats the lines between a label and its call,
+    // which a call of another program's label is not.
+    double program;
+    int runs;
+    if (!SubprogramCall(rec, program, runs)) {
       text += Mark("(( ", set_.markers.notConverted, line);
     } else {
-      text += "CALL LBL ";
-      if (rb::Has(rec, 'P')) AppendFixed(text, rec.P, 0), text += ' ';
-      if (rb::Has(rec, 'L') && !IsVacant(rec.repeatMark)) text += " REP ", AppendFixed(text, rec.repeatMark, 0);
-      text += "\r\n";
+      for (int k = 0; k < runs; ++k) {
+        text += "CALL LBL ";
+        AppendFixed(text, program, 0);
+        text += " \r\n";
+      }
     }
   }
   if (m & mc::M99) text += "LBL 0\r\n";
@@ -286,38 +287,48 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
       text = "M06\r\n";
     }
   }
-  if (g & (gc::G53 | gc::G54_59))
+  if ((g & gc::G54_59) && !(g & gc::G53))
     text += manual + "CYCL DEF 7.0 DATUM SHIFT\r\nCYCL DEF 7.1 #XXX  ; " + set_.markers.inputBlockPlain + Source(line) +
             "\r\n\r\n";
-  if (g & gc::G92) {
-    text += "CYCL DEF 7.0 DATUM SHIFT\r\n";
-    const double v[3] = {rec.X, rec.Y, rec.Z};
-    for (int k = 0; k < 3; ++k) {
-      if (!rb::Has(rec, static_cast<char>('X' + k)) || IsVacant(v[k])) continue;
-      text += "CYCL DEF 7." + std::to_string(k + 1) + " " + static_cast<char>('X' + k);
-      if (!(v[k] < 0)) text += '+';
-      AppendFixed(text, v[k], d_);
-      text += "\r\n";
-      last_[k] = kVacant;
-    }
-    move = false;
-  }
+  if (g & (gc::G52 | gc::G92)) DatumShift(text, line);
   if (g & gc::G28) {
-    text += Mark("( ", set_.markers.notConverted, line);
+    // The point on the way is a rapid; the return itself has no words here.
+    bool via = false;
+    for (int k = 0; k < 3; ++k) {
+      const double v = state_.Via()[k];
+      cur_[k] = IsVacant(v) ? state_.Before().at[k] : v;
+      via = via || (!IsVacant(v) && state_.Before().known[k] && v != state_.Before().at[k]);
+    }
+    if (via) {
+      EndLine(text);
+      text += "L";
+      for (int k = 0; k < 3; ++k)
+        if (!IsVacant(state_.Via()[k])) Signed(text, k == 0 ? " X" : k == 1 ? " Y" : " Z", state_.Via()[k]);
+      text += " FMAX\r\n";
+    }
+    text += Mark("( ", set_.markers.notConverted, line, set_.markers.homePosition);
+    for (int k = 0; k < 3; ++k) last_[k] = state_.Known(k) ? cur_[k] : kVacant;
+  }
+  if (move && state_.MachineAxes() && !(rec.errors & rb::NotConverted)) {
+    MachineMove(text);
     move = false;
   }
-  known_.Note(rec);
   if (move) {
-    cur_[0] = rec.X, cur_[1] = rec.Y, cur_[2] = rec.Z;
+    for (int k = 0; k < 3; ++k) cur_[k] = state_.At(k);
     cur_[3] = rec.I, cur_[4] = rec.J, cur_[5] = rec.K;
-    if (g & gc::G0) motion_ = 0;
-    else if (g & gc::G1) motion_ = 1;
-    else if (g & gc::G2) motion_ = 2;
-    else if (g & gc::G3) motion_ = 3;
+    const int motion = state_.Motion();
     // A hole of a drilling cycle is reached at rapid, whatever motion was modal.
-    const bool hole = rb::CyclePositioning(rec, inCycle_);
-    if (hole || motion_ == 0 || motion_ == 1) Linear(text, line, hole || motion_ == 0);
+    const bool hole = state_.Cycle().hole;
+    uint32_t unplaced = 0;
+    for (int k = 0; k < 3; ++k)
+      if (state_.Names(k) && !state_.Known(k)) unplaced |= 1u << k;
+    if (hole || motion == 0 || motion == 1) Linear(text, line, hole || motion == 0);
     else if (!(rec.errors & rb::NotConverted)) Arc(text, rec, line);  // marked below
+    // An axis named by an increment while it has no position cannot be written.
+    if (unplaced && !(rec.errors & rb::NotConverted)) {
+      EndLine(text);
+      text += Mark("( ", set_.markers.notConverted, line, set_.markers.noPosition + AxisNames(unplaced));
+    }
   }
   // M functions go on lines of their own after the move.
   static constexpr struct { uint32_t bit; const char* text; } kM[] = {
@@ -340,6 +351,53 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
   if (rec.letters & lt::BlockSkip) text.insert(0, "/");
   text += "\r\n";
   Lines(text);
+}
+
+// A G53 move: M91 takes the block's coordinates as machine coordinates. The
+// axes it moved have no work position until the program names them again.
+void ConversationalWriter::MachineMove(std::string& text) {
+  std::string l = "L";
+  for (int k = 0; k < 3; ++k)
+    if (state_.MachineAxes() & (1u << k)) Signed(l, k == 0 ? " X" : k == 1 ? " Y" : " Z", state_.MachineAt()[k]);
+  if (compChanged_) {
+    l += comp_ == 1 ? " RL" : comp_ == 2 ? " RR" : " R0";
+    compChanged_ = false;
+  }
+  l += state_.Motion() == 1 && !IsVacant(feed_) ? " F" : " FMAX";
+  if (state_.Motion() == 1 && !IsVacant(feed_)) {
+    AppendFixed(l, feed_, 3);
+    lastF_ = feed_;
+  }
+  l += " M91";
+  EndLine(text);
+  text += l;
+  for (int k = 0; k < 3; ++k)
+    if (state_.MachineAxes() & (1u << k)) last_[k] = kVacant;
+}
+
+// CYCL DEF 7 moves the datum to the values given, from the program's own:
+// each axis whose shift changed is named with its whole shift. A G92 on an
+// axis without a position says where the tool is, which has no
+// conversational form.
+void ConversationalWriter::DatumShift(std::string& text, int line) {
+  const uint32_t shifted = state_.ShiftAxes() ? state_.ShiftToName() : 0;
+  if (shifted) {
+    EndLine(text);
+    text += "CYCL DEF 7.0 DATUM SHIFT\r\n";
+    for (int k = 0; k < 3; ++k) {
+      if (!(shifted & (1u << k))) continue;
+      text += "CYCL DEF 7." + std::to_string(k + 1) + " " + static_cast<char>('X' + k);
+      const double v = state_.Axes().shift[k];
+      if (!(v < 0)) text += '+';
+      AppendFixed(text, v, d_);
+      text += "\r\n";
+      last_[k] = kVacant;
+    }
+  }
+  if (state_.SetAxes()) {
+    EndLine(text);
+    text += Mark("( ", set_.markers.notConverted, line);
+  }
 }
 
 std::string ConversationalWriter::ProgramName() const {

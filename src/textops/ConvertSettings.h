@@ -44,6 +44,11 @@ struct ConvertMarkers {
   std::string convertedFrom = "Converted from: ";
   std::string cycleParameters = "Cycle parameters must be completed manually";
   std::string inputBlockPlain = "Input block: ";
+  // Why a move was left out: the axes follow ("no work position for Z").
+  std::string noPosition = "no work position for ";
+  // Why a block was left out: the output has no way to say it.
+  std::string machinePosition = "machine coordinates";
+  std::string homePosition = "reference point return";
 };
 
 struct ConvertSettings {

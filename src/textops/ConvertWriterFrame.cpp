@@ -1,6 +1,8 @@
 #include "textops/ConvertWriterFrame.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "ncwords/NcNumber.h"
 #include "platform/LargeMemory.h"
@@ -28,8 +30,8 @@ double LeadingProgramNumber(const interp::RecordStream& records, InputKind input
 
 ConvertWriterFrame::ConvertWriterFrame(const interp::RecordStream& records,
                                        const interp::LineSource& source,
-                                       const ConvertSettings& settings)
-    : records_(records), source_(source), set_(settings) {}
+                                       const ConvertSettings& settings, InputKind input)
+    : records_(records), source_(source), set_(settings), input_(input), state_(records, settings, input) {}
 
 std::string_view ConvertWriterFrame::SourceLine(int line) const {
   if (line < 0 || line >= source_.LineCount()) return {};
@@ -81,8 +83,10 @@ ConvertResult ConvertWriterFrame::Run() {
       }
       if (last > lastEchoed_) lastEchoed_ = last;
     }
-    if (rec.errors & rb::NotConverted) ++result_.notConverted;
+    state_.Take(rec);
+    marked_ = (rec.errors & rb::NotConverted) != 0;
     Record(i, rec, line);
+    if (marked_) ++result_.notConverted;
     if ((i & 0x3FF) == 0x3FF && !steps.Step(i + 1)) {
       result_.stopped = true;
       out_.clear();
@@ -96,6 +100,41 @@ ConvertResult ConvertWriterFrame::Run() {
   result_.text = std::move(out_);
   out_.clear();
   return std::move(result_);
+}
+
+bool ConvertWriterFrame::SubprogramCall(const interp::neutralformatRec& rec, double& program, int& runs) {
+  program = rec.P;
+  runs = 1;
+  if (!rb::Has(rec, 'P') || interp::IsVacant(rec.P)) return false;
+  double count = 1;
+  if (rb::Has(rec, 'L')) {
+    count = rec.repeatMark;
+  } else if (input_ == InputKind::GCode && rec.P >= 10000 && rec.P == std::floor(rec.P)) {
+    if (!programsFound_) {
+      programsFound_ = true;
+      for (const interp::neutralformatRec& r : records_.Records()) {
+        const double number = ProgramNumber(r, input_);
+        if (!interp::IsVacant(number)) programs_.push_back(number);
+      }
+    }
+    if (std::find(programs_.begin(), programs_.end(), rec.P) == programs_.end()) {
+      count = std::floor(rec.P / 10000);
+      program = rec.P - count * 10000;
+    }
+  }
+  if (interp::IsVacant(count) || count < 0 || count > 9999 || count != std::floor(count)) return false;
+  runs = static_cast<int>(count);
+  return true;
+}
+
+std::string ConvertWriterFrame::AxisNames(uint32_t axes) {
+  std::string names;
+  for (int k = 0; k < 3; ++k) {
+    if (!(axes & (1u << k))) continue;
+    if (!names.empty()) names += ", ";
+    names += static_cast<char>('X' + k);
+  }
+  return names;
 }
 
 void ConvertWriterFrame::AppendFixed(std::string& to, double v, int decimals) {

@@ -6,17 +6,19 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "interp/LineSource.h"
 #include "interp/RecordStream.h"
 #include "textops/ConvertSettings.h"
+#include "textops/ConvertState.h"
 
 namespace textops {
 
 class ConvertWriterFrame {
  public:
   ConvertWriterFrame(const interp::RecordStream& records, const interp::LineSource& source,
-                     const ConvertSettings& settings);
+                     const ConvertSettings& settings, InputKind input);
   virtual ~ConvertWriterFrame() = default;
 
   // Header, every record in order, trailer. Stopped through the progress
@@ -29,7 +31,7 @@ class ConvertWriterFrame {
   virtual size_t BytesPerRecord() const { return 32; }
   virtual void Header() = 0;
   // One record; line is its source line (0-based), or -1 when the record
-  // names none.
+  // names none. The program state has taken the record already.
   virtual void Record(size_t index, const interp::neutralformatRec& rec, int line) = 0;
   // After the last record.
   virtual void Trailer() {}
@@ -58,15 +60,35 @@ class ConvertWriterFrame {
   static char* FixedTo(char* at, double v, int decimals);
   // letter + fixed text + blank; nothing for the vacant value.
   static void AppendWord(std::string& to, char letter, double v, int decimals);
+  // The writer marked the record it writes as not converted (counted once
+  // a record, with the records the read could not resolve).
+  void Marked() { marked_ = true; }
+  // A subprogram call (M98, CALL LBL, CALSUB/): the program it calls and
+  // how often it runs. The count is L; a G-code P of more than four digits
+  // without L carries it in front of the program number (M98 P21000: program
+  // 1000 twice) unless the file holds a program of the whole number. False
+  // when the program or the count is not a number (a variable) or the count
+  // is no whole number from 0 to 9999.
+  bool SubprogramCall(const interp::neutralformatRec& rec, double& program, int& runs);
+  // The axes a move cannot name (bit 0 X, 1 Y, 2 Z) in words for a mark:
+  // "X" or "X, Z".
+  static std::string AxisNames(uint32_t axes);
 
   const interp::RecordStream& records_;
   const interp::LineSource& source_;
   const ConvertSettings& set_;
+  const InputKind input_;
+  // What the program has said up to the record being written.
+  ConvertState state_;
   std::string out_;
   ConvertResult result_;
 
  private:
   int lastEchoed_ = 0;
+  bool marked_ = false;
+  // The program numbers the file holds, once a call asked for them.
+  std::vector<double> programs_;
+  bool programsFound_ = false;
 };
 
 // The source line a record came from: its block number less one, 0 when that

@@ -126,7 +126,7 @@ ConvertResult WriteConversion(int docType, const interp::RecordStream& records,
     case kOutGCodeAbsolute:
     case kOutGCodeRadius: return WriteGCode(records, source, settings, input);
     case kOutAptCl: return WriteApt(records, source, settings, input);
-    case kOutDxf: return WriteDxf(records, source, settings);
+    case kOutDxf: return WriteDxf(records, source, settings, input);
     case kOutConversational: return WriteConversational(records, source, settings, input);
     default: return ConvertResult{};
   }

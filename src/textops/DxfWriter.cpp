@@ -19,7 +19,9 @@ namespace {
 
 class DxfWriter : public ConvertWriterFrame {
  public:
-  using ConvertWriterFrame::ConvertWriterFrame;
+  DxfWriter(const interp::RecordStream& records, const interp::LineSource& source, const ConvertSettings& settings,
+            InputKind input)
+      : ConvertWriterFrame(records, source, settings, input) {}
 
  protected:
   int DocType() const override { return kDocText; }
@@ -75,13 +77,14 @@ class DxfWriter : public ConvertWriterFrame {
     if (!IsVacant(p[0]) && !IsVacant(p[1]) && !IsVacant(p[2])) return true;
     Put("999\r\nNot drawn: ");
     PutLine(TrimEnd(SourceLine(line)));
+    Marked();
     return false;
   }
   void Arc(const neutralformatRec& rec, int line);
+  // The axis has a place in the drawing.
+  bool Placed(int axis) const { return state_.Known(axis) || state_.NeverNamed(axis); }
 
-  double motion_ = kVacant;
   int plane_ = set_.turningRead ? 18 : 17;  // a turning program starts in G18
-  bool inCycle_ = false;
   bool first_ = true;
   double cur_[6] = {0, 0, 0, 0, 0, 0};
   double last_[3] = {0, 0, 0};
@@ -95,19 +98,23 @@ void DxfWriter::Record(size_t, const neutralformatRec& rec, int line) {
   // A turning cycle's block draws nothing; its contour blocks are drawn as
   // they come.
   if (rb::TurningCycle(rec)) return;
-  const bool move = interp::IsMotionRecord(rec, motion_);
-  if (g & rb::CycleBits) inCycle_ = true;
-  if (g & gc::G80) inCycle_ = false;
-  if (move) {
-    cur_[0] = rec.X, cur_[1] = rec.Y, cur_[2] = rec.Z;
-    cur_[3] = rec.I, cur_[4] = rec.J, cur_[5] = rec.K;
-    if (g & gc::G0) motion_ = 0;
-    else if (g & gc::G1) motion_ = 1;
-    else if (g & gc::G2) motion_ = 2;
-    else if (g & gc::G3) motion_ = 3;
+  // The drawing is in the frame the program started in: a datum shift moves
+  // the path, not the drawing. A position the program has not given (never
+  // named, or lost to G28 or G53) is vacant, and what would reach it is
+  // not drawn; an axis the program never names lies in the drawing's plane.
+  const bool move = state_.Moves() && !state_.MachineAxes();
+  if (state_.HomeAxes() || state_.MachineAxes() || state_.ShiftAxes()) {
+    for (int k = 0; k < 3; ++k) last_[k] = Placed(k) ? state_.At(k) + state_.Axes().shift[k] : kVacant;
   }
+  if (move) {
+    for (int k = 0; k < 3; ++k) cur_[k] = Placed(k) ? state_.At(k) + state_.Axes().shift[k] : kVacant;
+    const double centre[3] = {rec.I, rec.J, rec.K};
+    for (int k = 0; k < 3; ++k) cur_[3 + k] = IsVacant(centre[k]) ? kVacant : centre[k] + state_.Axes().shift[k];
+  }
+  // Nothing is drawn before the program gives a motion code.
+  const double motion = state_.MotionGiven() ? state_.Motion() : kVacant;
   // A hole's positioning is a rapid, whatever motion was modal before.
-  const double kind = move && rb::CyclePositioning(rec, inCycle_) ? 0 : motion_;
+  const double kind = move && state_.Cycle().hole ? 0 : motion;
   if ((kind == 2 || kind == 3) && move) {
     Arc(rec, line);
     return;
@@ -119,11 +126,13 @@ void DxfWriter::Record(size_t, const neutralformatRec& rec, int line) {
   if (first_ || kind == 0) {
     for (int k = 0; k < 3; ++k) last_[k] = cur_[k];
     first_ = false;
-  } else if (Placed(cur_, line) && Placed(last_, line)) {
+  } else if (!Placed(cur_, line) || !Placed(last_, line)) {
+    for (int k = 0; k < 3; ++k) last_[k] = cur_[k];
+  } else {
     Line(rec, last_, cur_);
     for (int k = 0; k < 3; ++k) last_[k] = cur_[k];
   }
-  if (inCycle_ && Placed(cur_, line)) {
+  if (state_.Cycle().hole && Placed(cur_, line)) {
     Put("0\r\nPOINT\r\n8\r\nCYCLE\r\n");
     Value("10", cur_[0]), Value("20", cur_[1]), Value("30", cur_[2]);
   }
@@ -157,7 +166,7 @@ void DxfWriter::Arc(const neutralformatRec& rec, int line) {
   if (s == kNoDirection) s = 0;
   if (e == kNoDirection) e = 0;
   if (plane_ == 18) std::swap(s, e);
-  if (motion_ == 3) Value("50", s), Value("51", e);
+  if (state_.Motion() == 3) Value("50", s), Value("51", e);
   else Value("50", e), Value("51", s);
   if (plane_ == 18) Value("210", 0), Value("220", -1), Value("230", 0);
   if (plane_ == 19) Value("210", 1), Value("220", 0), Value("230", 0);
@@ -167,8 +176,8 @@ void DxfWriter::Arc(const neutralformatRec& rec, int line) {
 }  // namespace
 
 ConvertResult WriteDxf(const interp::RecordStream& records, const interp::LineSource& source,
-                       const ConvertSettings& settings) {
-  DxfWriter writer(records, source, settings);
+                       const ConvertSettings& settings, InputKind input) {
+  DxfWriter writer(records, source, settings, input);
   return writer.Run();
 }
 

@@ -12,6 +12,6 @@
 namespace textops {
 
 ConvertResult WriteDxf(const interp::RecordStream& records, const interp::LineSource& source,
-                       const ConvertSettings& settings);
+                       const ConvertSettings& settings, InputKind input);
 
 }  // namespace textops

@@ -49,7 +49,7 @@ class GCodeWriter : public ConvertWriterFrame {
  public:
   GCodeWriter(const interp::RecordStream& records, const interp::LineSource& source,
               const ConvertSettings& settings, InputKind input)
-      : ConvertWriterFrame(records, source, settings), input_(input), d_(settings.outputDecimals), known_(records) {}
+      : ConvertWriterFrame(records, source, settings, input), d_(settings.outputDecimals) {}
 
  protected:
   int DocType() const override { return kDocGCode; }
@@ -73,23 +73,42 @@ class GCodeWriter : public ConvertWriterFrame {
   }
   void LinearMove(const neutralformatRec& rec);
   void Arc(const neutralformatRec& rec, int line);
-  void IncrementalRule(const neutralformatRec& rec);
-  // An axis goes into a block when the program has named it (a reader's 0
-  // for an axis nobody named is no position) and it changed.
+  // Whether the source wants the move written as an increment (APT CL
+  // MODE/ INCR, conversational IX, IY, IZ words).
+  bool WantsIncrement(const neutralformatRec& rec) const;
+  // The output's G90/G91 goes to the block when it changes; every axis
+  // word of the block is then written in that mode. G-code input keeps the
+  // source's own lines, and with them its mode.
+  void Mode(bool incremental) {
+    if (GCodeIn() || incremental == outInc_) return;
+    block_ += incremental ? "G91 " : "G90 ";
+    outInc_ = incremental;
+  }
+  bool IncrementalOut() const { return GCodeIn() ? state_.Incremental() : outInc_; }
+  // An axis goes into a block when it has a work position (a reader's 0
+  // for an axis nobody named is none, nor is one after G28) and it changed.
   bool AxisChanged(int axis) const {
-    return known_.Known(axis) && !IsVacant(cur_[axis]) && Differs(cur_[axis], last_[axis]);
+    return state_.Known(axis) && !IsVacant(cur_[axis]) && Differs(cur_[axis], last_[axis]);
   }
   // X of a program read with X as a diameter is written as a diameter again.
   double Scale(int axis) const { return axis == 0 && set_.DiameterRead() ? 2.0 : 1.0; }
+  // In incremental output a word is the way from where the output has the
+  // tool: the source's own point for G-code input, the point written last
+  // for the others.
   double AxisValue(int axis) const {
-    return outInc_ || inInc_ ? cur_[axis] - prev_[axis] : cur_[axis];
+    if (!IncrementalOut()) return cur_[axis];
+    return cur_[axis] - (GCodeIn() ? prev_[axis] : outAt_[axis]);
   }
+  void Written(int axis) { last_[axis] = outAt_[axis] = cur_[axis]; }
+  // Records that set or move the origin, home the tool or move it in machine
+  // coordinates; true when the record needs no more of the move rules.
+  bool Positioning(const neutralformatRec& rec);
+  void LengthBeforeHole();
   void CopyLinesTo(int last) {
     for (int k = lastCopied_ + 1; k <= last && k < source_.LineCount(); ++k) PutLine(source_.Line(k));
     if (last > lastCopied_) lastCopied_ = last;
   }
   void KeptSourceWords(std::string_view line, std::string& to, std::string& comments) const;
-  void DatumShiftMarks(int line);
   void SpeedFeedWords(const neutralformatRec& rec);
   void EndBlock(const neutralformatRec& rec, int line);
   // The cycle's state ends: the next cycle block names its code, depth,
@@ -104,13 +123,12 @@ class GCodeWriter : public ConvertWriterFrame {
     return opening + set_.markers.notConverted + Bracketed(SourceLine(line)) + " ***********)";
   }
 
-  const InputKind input_;
   const int d_;
 
-  double motion_ = 1;
+  int motion_ = 1;
   double lastMotion_ = kVacant;
   int plane_ = set_.turningRead ? 18 : 17;  // a turning program starts in G18
-  bool inInc_ = false, outInc_ = false;
+  bool outInc_ = false;
   bool inCycle_ = false;
   double cycleCode_ = kVacant, lastCycleCode_ = kVacant;
   double cycleZ_ = kVacant, lastCycleZ_ = kVacant;
@@ -119,9 +137,9 @@ class GCodeWriter : public ConvertWriterFrame {
   // As last written; vacant at the start, so the first move writes every
   // axis the program has named.
   double last_[6] = {kVacant, kVacant, kVacant, kVacant, kVacant, kVacant};
-  rb::KnownAxes known_;
+  // Where the output has the tool (vacant where it does not know).
+  double outAt_[3] = {kVacant, kVacant, kVacant};
   double lastF_ = kVacant, lastR_ = kVacant, lastQ_ = kVacant, lastL_ = kVacant, lastP_ = kVacant;
-  double pendingH_ = kVacant;
   double progNo_ = kVacant;
   bool arcWritten_ = false;
   int lastCopied_ = -1;
@@ -162,17 +180,14 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     if (rec.status & rb::PreFun) Word(block_, 'G', rec.offsetNo, 0);
   }
 
-  bool move = interp::IsMotionRecord(rec, motion_);
+  bool move = state_.Moves();
   const uint32_t g = rec.gCodes;
+  // An axis without a work position is written again, in full, once it has one.
+  for (int k = 0; k < 3; ++k)
+    if (!state_.Known(k)) last_[k] = outAt_[k] = kVacant;
 
-  if (g & gc::G90) {
-    inInc_ = false;
-    if (!ConvIn()) block_ += "G90 ";
-  }
-  if (g & gc::G91) {
-    inInc_ = true;
-    if (!ConvIn()) block_ += "G91 ";
-  }
+  if (GCodeIn() && (g & gc::G90)) block_ += "G90 ";
+  if (GCodeIn() && (g & gc::G91)) block_ += "G91 ";
   for (int p : {17, 18, 19}) {
     const uint32_t bit = p == 17 ? gc::G17 : p == 18 ? gc::G18 : gc::G19;
     if ((g & bit) && plane_ != p) {
@@ -180,11 +195,12 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
       plane_ = p;
     }
   }
-  if (g & gc::G80) {
+  // A G0-G3 block ends a drilling cycle as G80 does; the output says so.
+  if ((g & gc::G80) || (state_.Cycle().ended && inCycle_)) {
     EndCycle();
     for (double& v : last_) v = kVacant;
     block_ += "G80 ";
-    move = false;
+    if (g & gc::G80) move = false;
   }
   if (g & gc::G98) block_ += "G98 ";
   if (g & gc::G99) block_ += "G99 ";
@@ -210,46 +226,22 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
       lastCycleCode_ = cycleCode_;
     }
   }
-  auto homeWords = [&](const char* code) {
-    block_ += code;
-    if (rb::Has(rec, 'X')) Word(block_, 'X', rec.X, d_);
-    if (rb::Has(rec, 'Y')) Word(block_, 'Y', rec.Y, d_);
-    if (rb::Has(rec, 'Z')) Word(block_, 'Z', rec.Z, d_);
-    last_[0] = rec.X, last_[1] = rec.Y, last_[2] = rec.Z;
-    move = false;
-  };
-  if ((g & gc::G28) && AptIn()) homeWords("G28 ");
-  if (g & gc::G92) {
-    if (AptIn()) {
-      homeWords("G92 ");
-    } else if (ConvIn()) {
-      // A datum shift moves the origin of every later move; G92 would set
-      // the position instead. The user sees the lines to convert by hand.
-      DatumShiftMarks(line);
-      return;
-    } else {
-      block_ += "G92 ";
-    }
-  }
-  known_.Note(rec);
+  if (Positioning(rec)) move = false;
 
   if (move) {
-    prev_[0] = cur_[0], prev_[1] = cur_[1], prev_[2] = cur_[2];
-    cur_[0] = rec.X, cur_[1] = rec.Y, cur_[2] = rec.Z;
+    for (int k = 0; k < 3; ++k) prev_[k] = state_.Before().at[k], cur_[k] = state_.At(k);
     cur_[3] = rec.I, cur_[4] = rec.J, cur_[5] = rec.K;
-    if (g & gc::G0) motion_ = 0;
-    else if (g & gc::G1) motion_ = 1;
-    else if (g & gc::G2) motion_ = 2;
-    else if (g & gc::G3) motion_ = 3;
+    motion_ = state_.Motion();
   }
   if (ConvIn() && move && (motion_ == 0 || motion_ == 1)) {
     // The feed to a cycle's clearance height goes out whenever the tool is
     // not there as last written (a positioning between two holes may have
     // left it), and it is a feed.
-    if ((rec.status & rb::Clearance) == rb::Clearance && rec.Z != last_[2]) {
+    if ((rec.status & rb::Clearance) == rb::Clearance && cur_[2] != last_[2] && state_.Known(2)) {
+      Mode(false);
       Word(block_, 'G', 1, 0);
-      Word(block_, 'Z', rec.Z, d_);
-      last_[2] = rec.Z;
+      Word(block_, 'Z', cur_[2], d_);
+      Written(2);
       lastMotion_ = 1;
       move = false;
     } else if (index + 1 < records_.Count() && NextRecordCallsCycle(records_, index)) {
@@ -257,7 +249,7 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     }
   }
   if (move) {
-    if (motion_ == 0 || motion_ == 1 || rb::CyclePositioning(rec, inCycle_)) LinearMove(rec);
+    if (motion_ == 0 || motion_ == 1 || state_.Cycle().hole) LinearMove(rec);
     else Arc(rec, line);
   }
 
@@ -297,10 +289,7 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   if (m & rb::M13) block_ += "M13 ";
   if (m & rb::M14) block_ += "M14 ";
   if (rb::Has(rec, 'T')) Word(block_, 'T', rec.T, 0);
-  if (m & rb::M6) {
-    block_ += "M6 ";
-    if (AptIn() && (rec.status & rb::HWithG43)) pendingH_ = rec.offsetNo;
-  }
+  if (m & rb::M6) block_ += "M6 ";
   if (m & rb::M3) block_ += "M3 ";
   if (m & rb::M4) block_ += "M4 ";
   if (m & rb::M5) block_ += "M5 ";
@@ -347,25 +336,70 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     if (rec.errors & rb::NotConverted) block_ = Mark("( ", line);
     else if (rec.errors & rb::Partial) block_ += Mark("(( ", line);
   }
+  // A source line that goes over sets its own motion code in the output.
+  constexpr uint32_t kMotion[] = {gc::G0, gc::G1, gc::G2, gc::G3};
+  if (GCodeIn())
+    for (int c = 0; c < 4; ++c)
+      if (g & kMotion[c]) lastMotion_ = c;
   EndBlock(rec, line);
 }
 
-// The datum shift's definition: its first line and the "CYCL DEF 7.x" lines
-// after it, each marked as not converted.
-void GCodeWriter::DatumShiftMarks(int line) {
-  auto definition = [](std::string_view l) {
-    static constexpr std::string_view kWord = "CYCL DEF 7.";
-    for (size_t i = 0; i + kWord.size() <= l.size(); ++i) {
-      size_t k = 0;
-      while (k < kWord.size() && Upper(l[i + k]) == kWord[k]) ++k;
-      if (k == kWord.size()) return true;
-    }
+// G28, G92 and G52 of APT CL and conversational input, and moves to machine
+// positions; G-code input keeps the source's own lines for them.
+bool GCodeWriter::Positioning(const neutralformatRec& rec) {
+  const uint32_t g = rec.gCodes;
+  if (GCodeIn()) {
+    if (g & gc::G92) block_ += "G92 ";
     return false;
+  }
+  auto words = [&](const double* v, uint32_t axes) {
+    for (int k = 0; k < 3; ++k)
+      if (axes & (1u << k)) Word(block_, static_cast<char>('X' + k), v[k], d_);
   };
-  int last = line;
-  while (last + 1 < source_.LineCount() && definition(source_.Line(last + 1))) ++last;
-  for (int k = line; k <= last; ++k)
-    PutLine(Mark("( ", k));
+  uint32_t named = 0;
+  for (int k = 0; k < 3; ++k)
+    if (state_.Names(k)) named |= 1u << k;
+  if (g & gc::G28) {
+    // APT GOHOME: by its point on the way, which the output names absolutely.
+    Mode(false);
+    block_ += "G28 ";
+    words(state_.Via(), state_.HomeAxes());
+    return true;
+  }
+  if ((g & gc::G52) || (ConvIn() && (g & gc::G92))) {
+    // A datum shift (conversational CYCL DEF 7, APT ORIGIN/ DATUM): the
+    // origin moves by the whole shift, which G52 names.
+    if (!state_.ShiftAxes()) return true;
+    Mode(false);
+    block_ += "G52 ";
+    words(state_.Axes().shift, state_.ShiftToName());
+    for (int k = 0; k < 3; ++k)
+      if (state_.ShiftAxes() & (1u << k)) last_[k] = outAt_[k] = kVacant;
+    return true;
+  }
+  if (g & gc::G92) {
+    // APT FROM: the tool is at this point.
+    Mode(false);
+    block_ += "G92 ";
+    double at[3];
+    for (int k = 0; k < 3; ++k) at[k] = cur_[k] = state_.At(k);
+    words(at, named);
+    for (int k = 0; k < 3; ++k)
+      if (named & (1u << k)) Written(k);
+    return true;
+  }
+  if (state_.MachineAxes()) {
+    // A conversational M91 block: machine coordinates, which G53 takes in
+    // G90 and for its own block only.
+    Mode(false);
+    motion_ = state_.Motion();
+    block_ += "G53 ";
+    Code(block_, 'G', motion_ == 1 ? 1 : 0);
+    lastMotion_ = motion_ == 1 ? 1 : 0;
+    words(state_.MachineAt(), state_.MachineAxes());
+    return true;
+  }
+  return false;
 }
 
 // A speed or feed whose meaning differs from what the output has said
@@ -392,28 +426,49 @@ void GCodeWriter::SpeedFeedWords(const neutralformatRec& rec) {
   block_.insert(0, words);
 }
 
-void GCodeWriter::IncrementalRule(const neutralformatRec& rec) {
-  if (!ConvIn()) {
-    outInc_ = false;
-    return;
+bool GCodeWriter::WantsIncrement(const neutralformatRec& rec) const {
+  if (GCodeIn() || inCycle_) return false;
+  bool changed = false;
+  for (int k = 0; k < 3; ++k) {
+    const bool writes = state_.Known(k) && cur_[k] != last_[k];
+    // An increment needs the point the output has the tool at.
+    if (writes && IsVacant(outAt_[k])) return false;
+    changed = changed || writes;
   }
-  const bool changed = cur_[0] != last_[0] || cur_[1] != last_[1] || cur_[2] != last_[2];
-  if ((rec.letters & rb::IncrementalLetters) && changed) {
-    if (!outInc_) block_ += "G91 ";
-    outInc_ = true;
-  } else if (outInc_) {
-    block_ += "G90 ";
-    outInc_ = false;
-  }
+  if (AptIn()) return state_.Incremental();
+  return (rec.letters & rb::IncrementalLetters) && changed;
+}
+
+// A tool change's length offset goes with the first move after it; when that
+// move is a hole, a block of its own takes the tool to the hole's height on
+// the new length first, and the cycle block names all its words again.
+void GCodeWriter::LengthBeforeHole() {
+  if (IsVacant(state_.PendingLength()) || !state_.Known(2)) return;
+  std::string pre = outInc_ ? "G90 " : "";
+  outInc_ = false;
+  pre += "G0 G43 ";
+  Word(pre, 'Z', cur_[2], d_);
+  Word(pre, 'H', state_.PendingLength(), 0);
+  state_.LengthWritten();
+  PutLine(pre);
+  Written(2);
+  lastMotion_ = 0;
+  lastCycleCode_ = lastCycleZ_ = lastR_ = lastQ_ = lastL_ = lastP_ = kVacant;
+  last_[0] = last_[1] = kVacant;
+  if (!IsVacant(cycleCode_) && block_.find('G' + std::to_string(static_cast<int>(cycleCode_)) + ' ') == std::string::npos)
+    Code(block_, 'G', static_cast<int>(cycleCode_));
+  lastCycleCode_ = cycleCode_;
 }
 
 void GCodeWriter::LinearMove(const neutralformatRec& rec) {
-  IncrementalRule(rec);
+  if (inCycle_) LengthBeforeHole();
+  Mode(WantsIncrement(rec));
   std::string axes;
   bool axisWritten = false;
   for (int a = 0; a < 2; ++a) {
     if (AxisChanged(a)) {
       Word(axes, static_cast<char>('X' + a), AxisValue(a), d_);
+      Written(a);
       if (!inCycle_) axisWritten = true;
     }
   }
@@ -423,13 +478,20 @@ void GCodeWriter::LinearMove(const neutralformatRec& rec) {
       Word(axes, 'Z', cycleZ_, d_);
       lastCycleZ_ = cycleZ_;
     }
-  } else if (AxisChanged(2)) {
-    Word(axes, 'Z', AxisValue(2), d_);
-    axisWritten = true;
-    if (!IsVacant(pendingH_)) {
-      Word(axes, 'H', pendingH_, 0);
-      pendingH_ = kVacant;
-      g43 = true;
+    // The hole's height is the output's too.
+    if (state_.Known(2)) last_[2] = outAt_[2] = cur_[2];
+  } else {
+    // The first move after a tool change names Z with the new length.
+    const bool length = !IsVacant(state_.PendingLength()) && state_.Known(2) && !IsVacant(cur_[2]);
+    if (AxisChanged(2) || length) {
+      Word(axes, 'Z', AxisValue(2), d_);
+      Written(2);
+      axisWritten = true;
+      if (length) {
+        Word(axes, 'H', state_.PendingLength(), 0);
+        state_.LengthWritten();
+        g43 = true;
+      }
     }
   }
   // The motion code goes with the first move that writes an axis: a move of
@@ -440,7 +502,6 @@ void GCodeWriter::LinearMove(const neutralformatRec& rec) {
   }
   if (g43) block_ += "G43 ";
   block_ += axes;
-  last_[0] = cur_[0], last_[1] = cur_[1], last_[2] = cur_[2];
 }
 
 void GCodeWriter::Arc(const neutralformatRec& rec, int line) {
@@ -459,7 +520,7 @@ void GCodeWriter::Arc(const neutralformatRec& rec, int line) {
     block_ += motion_ == 2 ? "G2 " : "G3 ";
     lastMotion_ = motion_;
   }
-  IncrementalRule(rec);
+  Mode(WantsIncrement(rec));
   for (int k = 0; k < 3; ++k)
     if (AxisChanged(k)) Word(block_, static_cast<char>('X' + k), AxisValue(k) * Scale(k), d_);
 
@@ -467,7 +528,7 @@ void GCodeWriter::Arc(const neutralformatRec& rec, int line) {
   if (type == kOutGCodeRelative || type == kOutGCodeAbsolute || full) {
     // In incremental mode a control takes I, J, K from the start point
     // whatever the style, so they are written that way.
-    const bool relative = inInc_ || type == kOutGCodeRelative || (full && type != kOutGCodeAbsolute);
+    const bool relative = IncrementalOut() || type == kOutGCodeRelative || (full && type != kOutGCodeAbsolute);
     for (int k = 0; k < 3; ++k) {
       const bool inPlane = (k == 0 && plane_ != 19) || (k == 1 && plane_ != 18) || (k == 2 && plane_ != 17);
       if (!inPlane) continue;
@@ -499,7 +560,8 @@ void GCodeWriter::Arc(const neutralformatRec& rec, int line) {
       Word(block_, 'R', radius, d_);
     }
   }
-  last_[0] = cur_[0], last_[1] = cur_[1], last_[2] = cur_[2];
+  for (int k = 0; k < 3; ++k)
+    if (state_.Known(k)) Written(k);
   arcWritten_ = true;
 }
 

@@ -35,42 +35,4 @@ inline bool TurningCycle(const interp::neutralformatRec& r) {
   return (r.gCodes & interp::gc::G70_79) && (r.cycleCodes & kTurning);
 }
 
-// A move while a drilling cycle is on positions for the next hole, whatever
-// motion code was modal before the cycle; only a block with its own G0-G3
-// moves as that code.
-inline bool CyclePositioning(const interp::neutralformatRec& r, bool inCycle) {
-  using namespace interp::gc;
-  return (inCycle || (r.gCodes & CycleBits)) && !(r.gCodes & (G0 | G1 | G2 | G3));
-}
-
-// The axes the program has given a position so far. The readers fill an
-// axis nobody named with 0 (or leave it vacant): an axis counts as known
-// from the first record that names it or moves it. An axis that no record
-// names or moves is one the program does not use (Y of a lathe program): it
-// stays where the readers put it and counts as known throughout.
-class KnownAxes {
- public:
-  explicit KnownAxes(const interp::RecordStream& records) {
-    KnownAxes scan;
-    for (const interp::neutralformatRec& r : records.Records()) scan.Note(r);
-    for (int k = 0; k < 3; ++k) known_[k] = !scan.known_[k];
-  }
-  void Note(const interp::neutralformatRec& r) {
-    const double v[3] = {r.X, r.Y, r.Z};
-    for (int k = 0; k < 3; ++k) {
-      if (interp::IsVacant(v[k])) continue;
-      const uint32_t named = interp::lt::Bit(static_cast<char>('X' + k)) | (0x8000000u << k);
-      if ((r.letters & named) || (!interp::IsVacant(last_[k]) && v[k] != last_[k])) known_[k] = true;
-    }
-    for (int k = 0; k < 3; ++k) last_[k] = v[k];
-  }
-  bool Known(int axis) const { return known_[axis]; }
-  bool All() const { return known_[0] && known_[1] && known_[2]; }
-
- private:
-  KnownAxes() = default;
-  bool known_[3] = {false, false, false};
-  double last_[3] = {interp::kVacant, interp::kVacant, interp::kVacant};
-};
-
 }  // namespace textops::rb

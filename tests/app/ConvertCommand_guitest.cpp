@@ -393,4 +393,31 @@ TEST_F(ConvertCommand, AnArcThatReadsEitherWayIsTakenRelativeAndCalledAGuess)
     EXPECT_NE(text.find("\r\nG3 Y20.0000 I30.0000 J10.0000 F100.000 \r\n"), std::string::npos) << text;
 }
 
+// A machine position and a home return leave Z without a work position: the
+// CL output marks the moves it cannot place, and the message counts them.
+TEST_F(ConvertCommand, MovesTheOutputCannotPlaceAreMarkedAndCounted)
+{
+    TMainForm* f = Open("home.nc", "G90 G17 G21\r\nG0 X10. Y10. Z5.\r\nG1 Z-2. F100.\r\nG91 G28 Z0.\r\n"
+                                   "G90 G0 X50. Y50.\r\nG0 Z5.\r\nG90 G53 G0 Z-10.\r\nX20.\r\nG0 Z3.\r\nM30\r\n");
+    f->regData->SetWarnInhibit(1);
+    TMDIChild* output = nullptr;
+    const size_t before = prompts.shown().size();
+    ASSERT_TRUE(Run(*f, [&](TConvert& d) {
+        d.comboOutputFormat->setCurrentIndex(3);
+        Process(d);
+        output = d.outputWindow();
+    }));
+    ASSERT_NE(output, nullptr);
+    const std::string text = output->text1Doc->Text();
+    EXPECT_NE(text.find("GOHOME/ ZAXIS, -2.0000\r\n$$( Not converted: G90 G0 X50. Y50. - no work position for Z "
+                        "***********)\r\nRAPID\r\nGOTO/  50.0000, 50.0000, 5.0000\r\n"
+                        "$$( Not converted: G90 G53 G0 Z-10. - machine coordinates ***********)\r\n"
+                        "$$( Not converted: X20. - no work position for Z ***********)\r\n"
+                        "RAPID\r\nGOTO/  20.0000, 50.0000, 3.0000\r\n"),
+              std::string::npos)
+        << text;
+    ASSERT_EQ(prompts.shown().size(), before + 1);
+    EXPECT_EQ(prompts.last().text, "3 blocks could not be converted; each is marked \"Not converted\" in the output.");
+}
+
 } // namespace

@@ -132,8 +132,11 @@ TEST(AptReader, StatementTable) {
       {"end", "END", 0, 1, 0, 0, 0x4000, L("M"), 0, 0},
       {"gohome", "GOHOME/1,2,3", 0, 1, 0x4000000, 0, 0, L("GXYZ"), 0, 0},
       {"gohome zaxis", "GOHOME/ZAXIS,5", 0, 1, 0x4000000, 0, 0, L("GZ"), 0, 0},
+      {"gohome by axes", "GOHOME/XAXIS,1,ZAXIS,3", 0, 1, 0x4000000, 0, 0, L("GXZ"), 0, 0},
       {"gohome bad", "GOHOME/1,A,3", 0, 1, 0, 0, 0, 0, 0, 0x200},
-      {"datum", "ORIGIN/DATUM,1,2", 0, 1, 0x800000, 0, 0, L("GXY"), 0, 0},
+      {"gohome bad axis", "GOHOME/XAXIS,1,AAXIS,3", 0, 1, 0, 0, 0, 0, 0, 0x200},
+      // The origin moves by so much: a shift (G52), where FROM says where the tool is (G92).
+      {"datum", "ORIGIN/DATUM,1,2", 0, 1, 0x8000, 0, 0, L("GXY"), 0, 0},
       {"fixture off", "ORIGIN/FIXTUR,OFF", 0, 1, 0x10000 | 0x20000, 0, 0, L("G"), 0, 0},
       {"fixture 7", "ORIGIN/FIXTUR,7", 0, 0, 0, 0, 0, 0, 0, 0},
       {"calsub plot", "CALSUB/12", 0, 0, 0, 0, 0, 0, 0, 0},

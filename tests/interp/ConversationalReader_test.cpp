@@ -13,7 +13,7 @@ using namespace interp::test;
 namespace {
 
 constexpr uint32_t kG0 = 0x1, kG1 = 0x2, kG2 = 0x4, kG3 = 0x8, kG17 = 0x40, kG18 = 0x80, kG40 = 0x200,
-                   kG90 = 0x200000, kG91 = 0x400000;
+                   kG53 = 0x10000, kG90 = 0x200000, kG91 = 0x400000;
 constexpr uint32_t kIX = 0x8000000, kIY = 0x10000000;
 
 TEST(ConversationalReader, IssueExampleProgram) {
@@ -69,6 +69,8 @@ TEST(ConversationalReader, WordCases) {
       {"tool def", {"TOOL DEF 5 L+0 R+5"}, 0, 0, 0, 0, 0, 0},
       {"end pgm", {"END PGM 100 MM"}, 0, 0, 0, 0, 0, 0},
       {"begin late", {"L X+1", "L X+2", "L X+3", "BEGIN PGM 1 MM"}, 3, 3, 0, 0, kVacant, kG1 | kG17 | kG90},
+      // M91: machine coordinates, as G53 takes them.
+      {"machine coordinates", {"L Z-10 R0 FMAX M91"}, 1, 0, 0, -10, kVacant, kG0 | kG40 | kG53 | kG17 | kG90},
   };
   for (const Case& c : cases) {
     std::string text;
@@ -90,6 +92,12 @@ TEST(ConversationalReader, WordCases) {
   EXPECT_EQ(blank.recs[0].recNo, 3);
   auto tooldef = ReadConv(Lines({"TOOL DEF 5 L+0 R+5", "L X+1"}));
   EXPECT_EQ(tooldef.recs[0].R, 5);
+  // M92: from a point the machine maker sets, which no other program kind
+  // names: the block cannot be converted.
+  auto maker = ReadConv(Lines({"L Z+0 R0 FMAX M92"}));
+  ASSERT_EQ(maker.recs.size(), 1u);
+  EXPECT_TRUE(maker.recs[0].gCodes & kG53);
+  EXPECT_EQ(maker.recs[0].errors, er::NotConverted);
 }
 
 TEST(ConversationalLabels, CallsFollowed) {

@@ -52,11 +52,12 @@ TEST(AptWriter, Statements) {
   EXPECT_TRUE(HasLine(r, "ORIGIN/ FIXTURE, 54 ")) << r.text;
   EXPECT_FALSE(HasLine(r, "UNITS/ MM")) << "the ORIGIN statement replaces what came before in its block";
   EXPECT_TRUE(HasLine(r, "LOADTL/ 5 , OSETNO, 5 ")) << r.text;
-  // Every rapid its own RAPID; GOTO stays absolute after MODE/ INCR.
+  // Every rapid its own RAPID; a G91 move's GOTO is absolute, as every
+  // GOTO is, and no MODE/ INCR says otherwise.
   int rapids = 0;
   for (const std::string& l : lines) rapids += l == "RAPID";
   EXPECT_EQ(rapids, 2);
-  EXPECT_TRUE(HasLine(r, "MODE/ INCR"));
+  EXPECT_EQ(r.text.find("MODE/ INCR"), std::string::npos) << r.text;
   EXPECT_TRUE(HasLine(r, "GOTO/  5.0000, 2.0000, 3.0000")) << r.text;
   // M3 before any S: the direction alone, never the vacant number.
   EXPECT_TRUE(HasLine(r, "SPINDL/ CLW")) << r.text;
@@ -169,26 +170,33 @@ TEST(AptWriter, DepthIsMeasuredFromTheHolesPosition) {
   }
 }
 
-TEST(AptWriter, DatumShiftsNameTheirAxesByPlaceOrAreMarked) {
-  // ORIGIN/ DATUM takes X, Y, Z in that order: a shift of Y alone, or by an
-  // increment, has no such statement.
+TEST(AptWriter, DatumShiftsNameTheWholeShiftOfEachAxisByPlace) {
+  // ORIGIN/ DATUM moves the origin by its values, X, Y, Z in that order: a
+  // shift of Y alone names X's shift before it, an increment is added to the
+  // shift before, and a G92 moves the origin by the current point less its
+  // values.
   const std::string head = "0 BEGIN PGM 1 MM\r\n1 L X+0 Y+0 Z+50 R0 FMAX\r\n2 CYCL DEF 7.0 DATUM SHIFT\r\n";
   const struct {
     std::string text;
     int docType;
     const char* line;
+    const char* move;  // the next move, in the shifted frame
   } cases[] = {
-      {head + "3 CYCL DEF 7.1 X+100\r\n4 L X+1 FMAX\r\n", kDocConversational, "ORIGIN/ DATUM , 100.0000 "},
-      {head + "3 CYCL DEF 7.2 Y+50\r\n4 L X+1 FMAX\r\n", kDocConversational,
-       "$$( Not converted: 2 CYCL DEF 7.0 DATUM SHIFT ***********)"},
-      {head + "3 CYCL DEF 7.1 X+100\r\n4 CYCL DEF 7.2 IY+50\r\n5 L X+1 FMAX\r\n", kDocConversational,
-       "$$( Not converted: 2 CYCL DEF 7.0 DATUM SHIFT ***********)"},
-      {Program({"G0 X5. Y5. Z5.", "G92 X10. Y20.", "G0 X0"}), kDocGCode, "ORIGIN/ DATUM , 10.0000 , 20.0000 "},
+      {head + "3 CYCL DEF 7.1 X+100\r\n4 L X+1 FMAX\r\n", kDocConversational, "ORIGIN/ DATUM , 100.0000 ",
+       "GOTO/  1.0000, 0.0000, 50.0000"},
+      {head + "3 CYCL DEF 7.2 Y+50\r\n4 L X+1 FMAX\r\n", kDocConversational, "ORIGIN/ DATUM , 0.0000 , 50.0000 ",
+       "GOTO/  1.0000, -50.0000, 50.0000"},
+      {head + "3 CYCL DEF 7.1 X+100\r\n4 CYCL DEF 7.2 Y+50\r\n5 CYCL DEF 7.0 DATUM SHIFT\r\n"
+               "6 CYCL DEF 7.1 IX+10\r\n7 L X+1 FMAX\r\n",
+       kDocConversational, "ORIGIN/ DATUM , 110.0000 , 50.0000 ", "GOTO/  1.0000, -50.0000, 50.0000"},
+      {Program({"G0 X5. Y5. Z5.", "G92 X10. Y20.", "G0 X0"}), kDocGCode, "ORIGIN/ DATUM , -5.0000 , -15.0000 ",
+       "GOTO/  0.0000, 20.0000, 5.0000"},
   };
   for (const auto& c : cases) {
     const ConvertResult r = ToApt(c.text, c.docType);
     EXPECT_TRUE(HasLine(r, c.line)) << r.text;
-    EXPECT_FALSE(HasLine(r, "ORIGIN/ DATUM , 50.0000 ")) << r.text;
+    EXPECT_TRUE(HasLine(r, c.move)) << r.text;
+    EXPECT_EQ(r.notConverted, 0) << r.text;
   }
 }
 

@@ -52,8 +52,9 @@ TEST(ConversationalWriter, SkeletonsMovesAndMCodes) {
             std::string::npos)
       << t;
   EXPECT_NE(t.find("     Q202 = 1.00000\r\n"), std::string::npos);
-  // G92 X: X is written again by the next move.
-  EXPECT_NE(t.find("CYCL DEF 7.1 X+0.0000\r\n"), std::string::npos);
+  // G92 X0 at the last hole's X20 moves the datum by +20: X is written again
+  // by the next move.
+  EXPECT_NE(t.find("CYCL DEF 7.1 X+20.0000\r\n"), std::string::npos) << t;
   EXPECT_NE(t.find("L X+3.0000"), std::string::npos) << t;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "ToolPath.h"
@@ -67,16 +68,31 @@ std::array<std::vector<double>, 3> ProgrammedValues(const interp::RecordStream& 
   return values;
 }
 
-// The block from which on the program has named all three axes: a CL GOTO
-// names all three, so the moves before it have no CL form.
-int BlockWithEveryAxis(const interp::RecordStream& records) {
-  uint32_t named = 0;
+// The block from which on the program has named all three axes (none: a
+// block past the last): a CL GOTO names all three, so the moves before it
+// have no CL form. A lathe's Y is on the spindle's centre line throughout.
+int BlockWithEveryAxis(const interp::RecordStream& records, bool lathe) {
+  uint32_t named = lathe ? interp::lt::Bit('Y') : 0;
   const uint32_t all = interp::lt::Bit('X') | interp::lt::Bit('Y') | interp::lt::Bit('Z');
   for (const interp::neutralformatRec& r : records.Records()) {
     named |= r.letters & all;
     if (named == all) return r.blockNo;
   }
-  return 0;
+  return std::numeric_limits<int>::max();
+}
+
+// The blocks before `block` that name an axis of a move: each one a CL
+// output leaves out has its mark.
+int MovesNamedBefore(const interp::RecordStream& records, int block) {
+  int n = 0;
+  double motion = 1;
+  const uint32_t axes = interp::lt::Bit('X') | interp::lt::Bit('Y') | interp::lt::Bit('Z');
+  for (const interp::neutralformatRec& r : records.Records()) {
+    if (r.blockNo < block && interp::IsMotionRecord(r, motion) && (r.letters & axes)) ++n;
+    if (r.gCodes & interp::gc::G0) motion = 0;
+    else if (r.gCodes & interp::gc::G1) motion = 1;
+  }
+  return n;
 }
 
 // The path without the rapids that position for the holes where the source
@@ -121,6 +137,8 @@ TEST(ConvertSamples, EveryOutputReadsBackToTheSourcesPath) {
         turning ? interp::rf::Lathe | interp::rf::UvwIncremental | interp::rf::StartG18 | interp::rf::Diameter : 0;
     const std::vector<Move> want = ToolPath(records);
     const std::vector<Hole> holes = Holes(records);
+    // The drawing is in the frame the program starts in.
+    const interp::RecordStream drawn = InStartFrame(records, sample.docType == kDocConversational);
     const auto programmed = ProgrammedValues(records);
     // DXF: the feed moves as ezdxf reads them, the holes as points (a CL
     // tool axis draws nothing); a turning program's R arcs need its lathe
@@ -133,13 +151,14 @@ TEST(ConvertSamples, EveryOutputReadsBackToTheSourcesPath) {
       int status = -1;
       const std::vector<DxfEntity> seen = DxfEntities(RunPythonOn("dxf_entities.py", r.text, status));
       ASSERT_EQ(status, 0) << "ezdxf (python3-ezdxf) could not read the output";
-      EXPECT_TRUE(DxfShowsFeeds(want, seen, 1e-3)) << r.text;
+      EXPECT_TRUE(DxfShowsFeeds(ToolPath(drawn), seen, 1e-3)) << r.text;
       std::vector<Hole> points;
       for (const DxfEntity& e : seen)
         if (e.kind == "POINT") points.push_back({e.v.at(0), e.v.at(1), 0});
-      EXPECT_EQ(points.size(), holes.size()) << r.text;
-      for (size_t i = 0; i < std::min(points.size(), holes.size()); ++i)
-        for (int k = 0; k < 2; ++k) EXPECT_NEAR(points[i][k], holes[i][k], 1e-3) << "hole " << i;
+      const std::vector<Hole> drawnHoles = Holes(drawn);
+      EXPECT_EQ(points.size(), drawnHoles.size()) << r.text;
+      for (size_t i = 0; i < std::min(points.size(), drawnHoles.size()); ++i)
+        for (int k = 0; k < 2; ++k) EXPECT_NEAR(points[i][k], drawnHoles[i][k], 1e-3) << "hole " << i;
     }
     for (int type : {kOutGCodeRelative, kOutGCodeAbsolute, kOutGCodeRadius, kOutAptCl, kOutConversational}) {
       if (!NeedsConversion(sample.docType, type)) continue;
@@ -149,16 +168,16 @@ TEST(ConvertSamples, EveryOutputReadsBackToTheSourcesPath) {
       s.sourceName = sample.path;
       const ConvertResult r = Convert(sample.docType, source, s);
       ASSERT_TRUE(r.converted);
-      EXPECT_EQ(r.notConverted, 0);
+      // A CL GOTO names all three axes: each move before the program has
+      // named them is left out and marked, and nothing else.
+      const int from = type == kOutAptCl ? BlockWithEveryAxis(records, turning) : 0;
+      EXPECT_EQ(r.notConverted, MovesNamedBefore(records, from)) << r.text;
       // G-code output of a turning program is read back with the same lathe
       // settings; APT CL and conversational output hold the positions.
       const interp::RecordStream back = ReadBack(r.text, type, latheFlags);
       std::vector<Move> got = ToolPath(back);
       std::vector<Move> expected = want;
-      if (type == kOutAptCl) {
-        const int from = BlockWithEveryAxis(records);
-        std::erase_if(expected, [from](const Move& m) { return m.block < from; });
-      }
+      std::erase_if(expected, [from](const Move& m) { return m.block < from; });
       if (type == kOutConversational) got = WithoutHolePositioning(got, expected, holes);
       EXPECT_TRUE(SamePath(expected, got, 1e-3)) << r.text;
       if (type != kOutConversational) {

@@ -92,7 +92,7 @@ TEST(ConvertedMoves, ACycleAfterAnArcIsAPositioningAndItsCycle) {
 TEST(ConvertedMoves, ATurningCycleEndsItsOwnCycleState) {
   // No G80 follows a lathe cycle: the contour after it, and every move after
   // that, is written as what it is.
-  const std::string program = Program({"G18 G0 X50. Z2.", "G71 U2. R.5", "G71 P8 Q12 U.4 W.1 F.25", "N8 G0 X10.",
+  const std::string program = Program({"G18 G0 X50. Y0 Z2.", "G71 U2. R.5", "G71 P8 Q12 U.4 W.1 F.25", "N8 G0 X10.",
                                        "G1 Z-10.", "X12.", "N11 G3 X17. Z-25. R5.", "N12 G1 X30.", "G70 P8 Q12",
                                        "G0 X50. Z50.", "M30"});
   for (int type : {kOutGCodeRelative, kOutGCodeRadius}) {

@@ -241,21 +241,22 @@ TEST(GCodeWriter, EveryCycleAfterACancelNamesItsDepthAndPeck) {
   }
 }
 
-TEST(GCodeWriter, ConversationalDatumShiftIsMarkedNotConverted) {
-  // G92 would set the position, not move the origin: the definition is shown
-  // for the user to convert, never a bare G92.
+TEST(GCodeWriter, AConversationalDatumShiftIsAG52) {
+  // The datum moves to the values (an increment adds to the shift before),
+  // the tool stays: G52 with the whole shift, never a G92, which would set
+  // the position.
   const std::string conv = "0 BEGIN PGM 1 MM\r\n1 L X+10 Y+10 Z+50 R0 FMAX\r\n2 CALL LBL 1\r\n"
                            "3 CYCL DEF 7.0 DATUM SHIFT\r\n4 CYCL DEF 7.1 X+100\r\n5 CYCL DEF 7.2 IY+50\r\n"
                            "6 L X+0 Y+0 R0 FMAX\r\n7 END PGM 1 MM\r\n";
   const ConvertResult r = Converted(conv, kDocConversational, kOutGCodeRelative);
   ASSERT_TRUE(r.converted);
   const std::vector<std::string> lines = Lines(r.text);
-  const std::vector<std::string> want = {"N2 M98 P1 ", "( Not converted: 3 CYCL DEF 7.0 DATUM SHIFT ***********)",
-                                         "( Not converted: 4 CYCL DEF 7.1 X+100 ***********)",
-                                         "( Not converted: 5 CYCL DEF 7.2 IY+50 ***********)",
-                                         "N6 X0.0000 Y0.0000 G40 "};
-  ASSERT_GE(lines.size(), 7u) << r.text;
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()), want) << r.text;
+  ASSERT_GE(lines.size(), 3u) << r.text;
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{"G52 X100.0000 Y50.0000 ", "N6 X0.0000 Y0.0000 G40 "}))
+      << r.text;
+  EXPECT_EQ(r.text.find("G92"), std::string::npos) << r.text;
+  EXPECT_EQ(r.notConverted, 0) << r.text;
 }
 
 TEST(GCodeWriter, RadiusErrorNamesTheFirstBlockOnly) {

@@ -105,6 +105,46 @@ inline std::vector<Move> ToolPath(const interp::RecordStream& records) {
   return path;
 }
 
+// The records with every position in the frame the program starts in: the
+// datum shift in force added to X, Y, Z, the centres, the hole's bottom and
+// R, as the readers hand shifts on. G52 (G-code, APT CL ORIGIN/ DATUM) and a
+// conversational datum shift (a G92 record, the whole shift also for IX, IY,
+// IZ) move the origin to their values; a G-code or APT CL G92 (FROM) says
+// where the tool stands, which moves the origin by the point less the values.
+inline interp::RecordStream InStartFrame(const interp::RecordStream& records, bool conversational) {
+  using namespace interp;
+  RecordStream out;
+  double shift[3] = {0, 0, 0}, at[3] = {0, 0, 0};
+  double motion = kVacant;
+  for (neutralformatRec r : records.Records()) {
+    double* v[3] = {&r.X, &r.Y, &r.Z};
+    const bool datum = (r.gCodes & gc::G52) || (conversational && (r.gCodes & gc::G92));
+    const bool set = !conversational && (r.gCodes & gc::G92);
+    for (int k = 0; k < 3; ++k) {
+      const bool increment = (r.letters & (0x8000000u << k)) != 0;
+      const bool named = ((r.letters & lt::Bit(static_cast<char>('X' + k))) || increment) && !IsVacant(*v[k]);
+      if (datum && named) shift[k] = *v[k];
+      else if (set && named) shift[k] += at[k] - *v[k];
+    }
+    const bool moves = IsMotionRecord(r, motion) && !(r.gCodes & (gc::G28 | gc::G52 | gc::G92));
+    if (r.gCodes & gc::G0) motion = 0;
+    else if (r.gCodes & gc::G1) motion = 1;
+    else if (r.gCodes & gc::G2) motion = 2;
+    else if (r.gCodes & gc::G3) motion = 3;
+    if (moves || set)
+      for (int k = 0; k < 3; ++k) at[k] = *v[k];
+    double* centre[3] = {&r.I, &r.J, &r.K};
+    for (int k = 0; k < 3; ++k) {
+      if (!IsVacant(*v[k])) *v[k] += shift[k];
+      if (!IsVacant(*centre[k])) *centre[k] += shift[k];
+    }
+    if (!IsVacant(r.cycleZ)) r.cycleZ += shift[2];
+    if (!IsVacant(r.R) && (r.gCodes & gc::G81_89)) r.R += shift[2];
+    out.Append(r);
+  }
+  return out;
+}
+
 inline std::string Describe(const Move& m) {
   std::ostringstream s;
   s << "block " << m.block << " G" << m.kind << " to (" << m.end[0] << ", " << m.end[1] << ", " << m.end[2] << ")";

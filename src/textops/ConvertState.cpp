@@ -1,0 +1,175 @@
+#include "textops/ConvertState.h"
+
+#include "textops/RecordBits.h"
+
+namespace textops {
+
+using interp::IsVacant;
+using interp::kVacant;
+using interp::neutralformatRec;
+namespace gc = interp::gc;
+namespace lt = interp::lt;
+
+namespace {
+
+constexpr uint32_t kMotionBits = gc::G0 | gc::G1 | gc::G2 | gc::G3;
+
+uint32_t AxisLetter(int axis) { return lt::Bit(static_cast<char>('X' + axis)); }
+// A conversational IX, IY or IZ.
+uint32_t IncrementLetter(int axis) { return 0x8000000u << axis; }
+double Value(const neutralformatRec& r, int axis) { return axis == 0 ? r.X : axis == 1 ? r.Y : r.Z; }
+
+}  // namespace
+
+ConvertState::ConvertState(const interp::RecordStream& records, const ConvertSettings& settings, InputKind input)
+    : input_(input), turning_(settings.turningRead), plane_(settings.turningRead ? 18 : 17) {
+  // An axis that no record names or moves is one the program does not use.
+  // A lathe's Y stays where the reader puts it (the spindle's centre line);
+  // any other such axis has no position.
+  uint32_t named = 0;
+  double first[3] = {kVacant, kVacant, kVacant};
+  bool moved[3] = {false, false, false};
+  for (const neutralformatRec& r : records.Records()) {
+    named |= r.letters;
+    for (int k = 0; k < 3; ++k) {
+      const double v = Value(r, k);
+      if (IsVacant(v)) continue;
+      if (IsVacant(first[k])) first[k] = v;
+      else if (v != first[k]) moved[k] = true;
+    }
+  }
+  for (int k = 0; k < 3; ++k) {
+    const uint32_t letters = AxisLetter(k) | IncrementLetter(k) | lt::Bit(static_cast<char>('U' + k));
+    neverNamed_[k] = !(named & letters) && !moved[k];
+    axes_.known[k] = neverNamed_[k] && turning_ && k == 1;
+  }
+}
+
+void ConvertState::Take(const neutralformatRec& rec) {
+  before_ = axes_;
+  const uint32_t g = rec.gCodes;
+  const bool ownMotion = (g & kMotionBits) != 0;
+  moves_ = interp::IsMotionRecord(rec, motion_) && !(g & (gc::G28 | gc::G52 | gc::G92));
+  if (ownMotion && moves_) {
+    motion_ = (g & gc::G0) ? 0 : (g & gc::G1) ? 1 : (g & gc::G2) ? 2 : 3;
+    motionGiven_ = true;
+  }
+  if (g & gc::G17) plane_ = 17;
+  if (g & gc::G18) plane_ = 18;
+  if (g & gc::G19) plane_ = 19;
+  if (g & gc::G90) incremental_ = false;
+  if (g & gc::G91) incremental_ = true;
+
+  // Which axes the record names, and how: APT CL positions are always
+  // absolute; a conversational program marks its increments word by word;
+  // G-code ones follow G91, and on a lathe U and W move X and Z by so much.
+  uint32_t absolute = 0, increment = 0;
+  for (int k = 0; k < 3; ++k) {
+    const bool letter = (rec.letters & AxisLetter(k)) != 0;
+    const bool byIncrement = (rec.letters & IncrementLetter(k)) != 0 ||
+                             (turning_ && input_ == InputKind::GCode &&
+                              (rec.letters & lt::Bit(static_cast<char>('U' + k))) != 0);
+    if (byIncrement || (letter && incremental_ && input_ == InputKind::GCode)) increment |= 1u << k;
+    else if (letter) absolute |= 1u << k;
+  }
+  named_ = absolute | increment;
+  TakeAxes(rec, absolute, increment);
+  TakeCycle(rec, ownMotion);
+  TakeLength(rec);
+}
+
+void ConvertState::TakeAxes(const neutralformatRec& rec, uint32_t absolute, uint32_t increment) {
+  const uint32_t g = rec.gCodes;
+  home_ = machine_ = shifted_ = set_ = 0;
+  for (int k = 0; k < 3; ++k) via_[k] = machineAt_[k] = kVacant;
+  // A G53 of APT ORIGIN/ FIXTUR, OFF comes with the work offset bit: no move.
+  const bool machine = (g & gc::G53) && !(g & gc::G54_59) && moves_;
+  // A conversational datum shift is a G92 record.
+  const bool datumShift = (g & gc::G52) || ((g & gc::G92) && input_ == InputKind::Conversational);
+  for (int k = 0; k < 3; ++k) {
+    const double v = Value(rec, k);
+    const uint32_t bit = 1u << k;
+    const bool named = ((absolute | increment) & bit) != 0;
+    if (IsVacant(v)) continue;
+    double& at = axes_.at[k];
+    if (g & gc::G28) {
+      if (named) {
+        // The point on the way, then home: no work position after it.
+        home_ |= bit;
+        // A G91 G28 keeps its word's increment; a lathe's U and W have
+        // been added to the reader's position.
+        const bool raw = (rec.letters & AxisLetter(k)) != 0;
+        if (absolute & bit) via_[k] = v;
+        else if (axes_.known[k]) via_[k] = at + (raw ? v : v - reader_[k]);
+        axes_.known[k] = false;
+        lost_[k] = true;
+      }
+    } else if (datumShift) {
+      if (named) {
+        // The origin moves to the value (a conversational record holds the
+        // whole shift also for an IX, IY, IZ): the tool stays where it is,
+        // so its position in the new frame changes the other way.
+        const double shift = v;
+        at -= shift - axes_.shift[k];
+        axes_.shift[k] = shift;
+        shifted_ |= bit;
+      }
+    } else if (g & gc::G92) {
+      if (named) {
+        // The current point is at the value from now on.
+        if (axes_.known[k]) {
+          axes_.shift[k] += at - v;
+          shifted_ |= bit;
+        } else {
+          set_ |= bit;
+        }
+        at = v;
+        axes_.known[k] = true;
+        lost_[k] = false;
+      }
+    } else if (machine && named) {
+      machine_ |= bit;
+      machineAt_[k] = v;
+      axes_.known[k] = false;
+      lost_[k] = true;
+      reader_[k] = v;
+    } else if (moves_) {
+      if (absolute & bit) {
+        at = v;
+        axes_.known[k] = true;
+        lost_[k] = false;
+        reader_[k] = v;
+      } else if ((increment & bit) || (!IsVacant(recordBefore_[k]) && v != recordBefore_[k])) {
+        // By so much from where the reader had the tool.
+        at += v - reader_[k];
+        reader_[k] = v;
+        if (!(increment & bit) && !lost_[k]) axes_.known[k] = true;
+      }
+    }
+    recordBefore_[k] = v;
+  }
+}
+
+void ConvertState::TakeCycle(const neutralformatRec& rec, bool ownMotion) {
+  const bool wasOn = cycle_.on;
+  cycle_.turning = rb::TurningCycle(rec);
+  if (rec.gCodes & gc::G80) cycle_.on = false;
+  if (rec.gCodes & rb::CycleBits) cycle_.on = !cycle_.turning;
+  else if (ownMotion) cycle_.on = false;
+  cycle_.hole = moves_ && cycle_.on && !ownMotion;
+  cycle_.ended = wasOn && !cycle_.on;
+}
+
+void ConvertState::TakeLength(const neutralformatRec& rec) {
+  if (!(rec.mCodes & rb::M6)) return;
+  // A tool change with its length offset (APT LOADTL with OSETNO), or a
+  // conversational TOOL CALL, whose control takes the tool's length.
+  if (input_ == InputKind::AptCl && (rec.status & rb::HWithG43) && !IsVacant(rec.offsetNo))
+    pendingLength_ = rec.offsetNo;
+  else if (input_ == InputKind::Conversational && !IsVacant(rec.T))
+    pendingLength_ = rec.T;
+  else
+    pendingLength_ = kVacant;
+}
+
+}  // namespace textops
