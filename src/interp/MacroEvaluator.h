@@ -73,7 +73,7 @@ class MacroEvaluator {
   static bool Rewrite(std::string_view text, std::string& out);
 
   // Longest expression text that is evaluated.
-  static constexpr size_t kMaxExpressionLength = 4000;
+  static constexpr size_t kMaxExpressionLength = 65536;
 
  private:
   struct Compiled;

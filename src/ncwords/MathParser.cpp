@@ -1,6 +1,8 @@
 #include "ncwords/MathParser.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 
 using namespace parser_functions;
 
@@ -68,6 +70,90 @@ int MaxBracketDepth(const std::string& text) {
   return best;
 }
 
+// The split position of FindSplitOperator; `all`, when given, receives every
+// position that is a candidate at the priority of the result, in order (the
+// operators of the run that the text is split into).
+int ScanSplit(const std::string& t, std::vector<int>* all) {
+  int depth = 0, run = 0, best = 13, result = -1;
+  const int n = static_cast<int>(t.size());
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && run >= 3) {
+      if (all) all->clear();
+      return -1;
+    }
+    const char c = t[i];
+    if (c == ' ') continue;
+    if (c == '(') {
+      ++depth;
+      run = 0;
+      continue;
+    }
+    if (c == ')') {
+      --depth;
+      run = 0;
+      continue;
+    }
+    if (const int q = OperatorPriority(c)) {
+      if (depth <= 0 && run == 0 && q <= best) {
+        if (all) {
+          if (q < best) all->clear();
+          all->push_back(i);
+        }
+        result = i;
+        best = q;
+      }
+      const char first = (i - run >= 0) ? t[i - run] : '\0';
+      const bool secondOfPair = (c == '=' && (first == '<' || first == '>')) || (c == '>' && first == '<');
+      if (!secondOfPair) ++run;
+      continue;
+    }
+    if (c == 'E' && i > 0 && IsDigit(t[i - 1])) {
+      int j = i - 1;
+      while (j >= 0 && (IsDigit(t[j]) || t[j] == '.')) --j;
+      run = (j >= 0 && IsNameStart(t[j])) ? 0 : 1;  // digits of a name, or an exponent mark
+      continue;
+    }
+    run = 0;
+  }
+  return result;
+}
+
+// The binary operator at p of text[0, n) (p > 0): its callback and where its
+// right operand starts. False when the operator is the last character or has
+// no binary form.
+bool BinaryOperatorAt(const std::string& text, size_t n, size_t p, ParserFunction& callback, size_t& rightStart) {
+  if (p + 1 >= n) return false;
+  const char c = text[p];
+  rightStart = p + 1;
+  if (c == '<') {
+    if (text[p + 1] == '>') {
+      callback = OpNotEqual;
+      rightStart = p + 2;
+    } else if (text[p + 1] == '=') {
+      callback = OpLessEqual;
+      rightStart = p + 2;
+    } else {
+      callback = OpLess;
+    }
+  } else if (c == '>') {
+    if (text[p + 1] == '=') {
+      callback = OpGreaterEqual;
+      rightStart = p + 2;
+    } else {
+      callback = OpGreater;
+    }
+  } else {
+    callback = BinaryOperator(c);
+  }
+  return callback != nullptr;
+}
+
+// The length of text[0, end) without its trailing characters that Trim cuts.
+size_t TrimmedEnd(const std::string& text, size_t end) {
+  while (end > 0 && static_cast<signed char>(text[end - 1]) <= 32) --end;
+  return end;
+}
+
 struct DepthGuard {
   explicit DepthGuard(int& d) : depth(d) { ++depth; }
   ~DepthGuard() { --depth; }
@@ -113,6 +199,30 @@ bool CNParamNode<char, double>::Uses(const void* p) const {
 
 void CNParamNode<char, double>::SimplifyChildren() {
   for (auto& c : children_) MathParser::Simplify(c);
+}
+
+bool CChainNode<char, double>::Uses(const void* p) const {
+  for (ParserFunction f : operators_)
+    if (p == reinterpret_cast<const void*>(f)) return true;
+  for (const auto& c : operands_)
+    if (c->Uses(p)) return true;
+  return false;
+}
+
+void CChainNode<char, double>::SimplifyChildren() {
+  for (auto& c : operands_) MathParser::Simplify(c);
+  size_t folded = 0;
+  double v[2];
+  if (operands_[0]->Kind() == 0) v[0] = operands_[0]->Evaluate();
+  while (folded < operators_.size() && operands_[0]->Kind() == 0 && operands_[folded + 1]->Kind() == 0) {
+    v[1] = operands_[folded + 1]->Evaluate();
+    v[0] = operators_[folded](parser_, v, 2);
+    ++folded;
+  }
+  if (folded == 0) return;
+  operands_[0] = std::make_unique<CBasicNode<double>>(v[0]);
+  operands_.erase(operands_.begin() + 1, operands_.begin() + 1 + static_cast<std::ptrdiff_t>(folded));
+  operators_.erase(operators_.begin(), operators_.begin() + static_cast<std::ptrdiff_t>(folded));
 }
 
 // ---------------------------------------------------------------------------
@@ -274,8 +384,10 @@ void MathParser::Compile(std::string text, ParserNodePtr& slot) {
     return;
   }
 
-  const int p = FindSplitOperator(work);
+  std::vector<int> splits;
+  const int p = ScanSplit(work, &splits);
   ParserFunction callback = nullptr;
+  if (p > 0 && CompileChain(work, splits, slot)) return;
 
   std::string argument;
   if ((p == 0 || p == -1) && CompileOneParamFunction(work, argument, callback, p)) {
@@ -309,6 +421,49 @@ void MathParser::Compile(std::string text, ParserNodePtr& slot) {
   }
 
   throw ParserException("Syntax error in <" + text + "> in expression <" + expression_ + ">", text);
+}
+
+// A text that splits at the last of several operators of one priority is
+// compiled as the recursive split would compile it, level by level down the
+// left operands, but in a loop: the left operand of each level is the text
+// before the operator, which (trimmed) splits at the operator before, and
+// nothing else in it can be taken as a number, name or bracket pair. The
+// loop stops at a level the split would decline ("1+\t+2" leaves "1+"),
+// whose text is then compiled on its own. Operands are compiled from the
+// left, as the recursion completes them.
+bool MathParser::CompileChain(const std::string& work, const std::vector<int>& splits, ParserNodePtr& slot) {
+  size_t first = splits.empty() || splits[0] > 0 ? 0 : 1;  // an operator at 0 is a prefix of the first operand
+  if (splits.size() < first + 2) return false;
+  std::vector<ParserFunction> operators;
+  std::vector<std::string> rights;  // from the last operand back
+  size_t end = work.size();         // the end of the level's text, trimmed
+  size_t k = splits.size();
+  std::string leftmost;
+  for (;;) {
+    const size_t at = static_cast<size_t>(splits[k - 1]);
+    ParserFunction callback = nullptr;
+    size_t rightStart = 0;
+    if (!BinaryOperatorAt(work, end, at, callback, rightStart) || rightStart >= end) {
+      if (operators.empty()) return false;  // the ordinary compile declines it too
+      leftmost = work.substr(0, static_cast<size_t>(splits[k]));
+      break;
+    }
+    operators.push_back(callback);
+    rights.push_back(work.substr(rightStart, end - rightStart));
+    if (--k == first) {
+      leftmost = work.substr(0, at);
+      break;
+    }
+    end = TrimmedEnd(work, at);
+  }
+  if (operators.size() == 1) return false;
+
+  std::vector<ParserNodePtr> operands(operators.size() + 1);
+  Compile(leftmost, operands[0]);
+  for (size_t i = 0; i < rights.size(); ++i) Compile(rights[rights.size() - 1 - i], operands[i + 1]);
+  std::reverse(operators.begin(), operators.end());
+  slot = std::make_unique<CChainNode<char, double>>(this, std::move(operands), std::move(operators));
+  return true;
 }
 
 std::string MathParser::Trim(const std::string& text) {
@@ -356,43 +511,7 @@ bool MathParser::IsValidName(const std::string& text) {
   return true;
 }
 
-int MathParser::FindSplitOperator(const std::string& t) {
-  int depth = 0, run = 0, best = 13, result = -1;
-  const int n = static_cast<int>(t.size());
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && run >= 3) return -1;
-    const char c = t[i];
-    if (c == ' ') continue;
-    if (c == '(') {
-      ++depth;
-      run = 0;
-      continue;
-    }
-    if (c == ')') {
-      --depth;
-      run = 0;
-      continue;
-    }
-    if (const int q = OperatorPriority(c)) {
-      if (depth <= 0 && run == 0 && q <= best) {
-        result = i;
-        best = q;
-      }
-      const char first = (i - run >= 0) ? t[i - run] : '\0';
-      const bool secondOfPair = (c == '=' && (first == '<' || first == '>')) || (c == '>' && first == '<');
-      if (!secondOfPair) ++run;
-      continue;
-    }
-    if (c == 'E' && i > 0 && IsDigit(t[i - 1])) {
-      int j = i - 1;
-      while (j >= 0 && (IsDigit(t[j]) || t[j] == '.')) --j;
-      run = (j >= 0 && IsNameStart(t[j])) ? 0 : 1;  // digits of a name, or an exponent mark
-      continue;
-    }
-    run = 0;
-  }
-  return result;
-}
+int MathParser::FindSplitOperator(const std::string& t) { return ScanSplit(t, nullptr); }
 
 const FunctionEntry<ParserFunction>* MathParser::ReadCallHead(const std::string& text, size_t& open) {
   const size_t n = text.size();
@@ -441,30 +560,8 @@ bool MathParser::CompileTwoParamFunction(const std::string& text, std::string& l
   const size_t n = text.size();
   if (splitPosition > 0) {
     const size_t p = static_cast<size_t>(splitPosition);
-    if (p + 1 >= n) return false;
-    const char c = text[p];
-    size_t rightStart = p + 1;
-    if (c == '<') {
-      if (text[p + 1] == '>') {
-        callback = OpNotEqual;
-        rightStart = p + 2;
-      } else if (text[p + 1] == '=') {
-        callback = OpLessEqual;
-        rightStart = p + 2;
-      } else {
-        callback = OpLess;
-      }
-    } else if (c == '>') {
-      if (text[p + 1] == '=') {
-        callback = OpGreaterEqual;
-        rightStart = p + 2;
-      } else {
-        callback = OpGreater;
-      }
-    } else {
-      callback = BinaryOperator(c);
-      if (!callback) return false;
-    }
+    size_t rightStart = 0;
+    if (!BinaryOperatorAt(text, n, p, callback, rightStart)) return false;
     left = text.substr(0, p);
     right = rightStart < n ? text.substr(rightStart) : std::string();
     return !left.empty() && !right.empty();

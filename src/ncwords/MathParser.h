@@ -9,8 +9,10 @@
 // "+", "-", "!" and the binary operators, loosest first: "|", "&", "!"(unary),
 // "=", "<" ">" "<=" ">=" "<>", "+" "-", "*" "/" "%", "^". Equal priorities
 // associate from the left. The compile is a recursive split at the loosest
-// operator; it is bounded by kMaxCompileDepth nesting levels, so evaluation
-// depth is bounded as well.
+// operator; a run of operators of one priority ("1+2-3+...") becomes one
+// chain node, compiled and evaluated in a loop. Nesting (brackets, prefix
+// operators, calls, operators of rising priority) is bounded by
+// kMaxCompileDepth levels, so evaluation depth is bounded as well.
 //
 // Numbers are parsed without touching the process locale.
 
@@ -105,6 +107,7 @@ template <class C, class T> class CUnknownVarNode;
 template <class C, class T> class COneParamNode;
 template <class C, class T> class CTwoParamNode;
 template <class C, class T> class CNParamNode;
+template <class C, class T> class CChainNode;
 
 template <>
 class CBasicNode<double> final : public CNode<double> {
@@ -218,6 +221,42 @@ class CNParamNode<char, double> final : public CNode<double> {
   std::vector<double> values_;  // allocated once; overwritten at each evaluation
 };
 
+// A run of binary operators of one priority, "A-B+C-D": the same value, in
+// the same order of evaluation, as the nodes ((A-B)+C)-D, without a node per
+// operator, so a long run neither nests nor recurses.
+template <>
+class CChainNode<char, double> final : public CNode<double> {
+ public:
+  // operands has one element more than operators; operator i joins the value
+  // so far with operand i + 1.
+  CChainNode(MathParser* parser, std::vector<ParserNodePtr> operands, std::vector<ParserFunction> operators)
+      : parser_(parser), operands_(std::move(operands)), operators_(std::move(operators)) {}
+  double Evaluate() override {
+    double v[2];
+    v[0] = operands_[0]->Evaluate();
+    for (size_t i = 0; i < operators_.size(); ++i) {
+      v[1] = operands_[i + 1]->Evaluate();
+      v[0] = operators_[i](parser_, v, 2);
+    }
+    return v[0];
+  }
+  bool Uses(const void* p) const override;
+  // Folds the operands, then the constant operands at the head of the run
+  // (as the nodes ((1+2)+X)+3 fold to (3+X)+3).
+  void SimplifyChildren() override;
+  int Kind() const override { return 3; }
+  bool HasOnlyConstantChildren() const override {
+    for (const auto& c : operands_)
+      if (c->Kind() != 0) return false;
+    return true;
+  }
+
+ private:
+  MathParser* parser_;
+  std::vector<ParserNodePtr> operands_;
+  std::vector<ParserFunction> operators_;
+};
+
 // ---------------------------------------------------------------------------
 // The parser. Lazy: SetExpression and table changes mark it dirty; the next
 // Evaluate compiles once, later evaluations walk the same tree.
@@ -227,7 +266,8 @@ class CMathParser<char, double> {
  public:
   // Longest function or variable name.
   static constexpr int kMaxNameLength = 255;
-  // Deepest nesting of operators and calls that the compile accepts.
+  // Deepest nesting of brackets, prefix operators and calls that the compile
+  // accepts; a run of operators of one priority counts as one level.
   static constexpr int kMaxCompileDepth = 400;
 
   // With the 31 built-in functions and the variables X = 0, Y = 0,
@@ -302,7 +342,9 @@ class CMathParser<char, double> {
   // Reads "NAME  (" at the start of text; the entry and the position of "("
   // or null when the text is no call of a registered function.
   const FunctionEntry<ParserFunction>* ReadCallHead(const std::string& text, size_t& open);
-  void CompileAt(const std::string& text, ParserNodePtr& slot, int depth);
+  // The run of binary operators of one priority that `work` splits at, as
+  // one chain node; false when the text is no such run of two or more.
+  bool CompileChain(const std::string& work, const std::vector<int>& splits, ParserNodePtr& slot);
 
   std::string nameBuffer_;
   std::string expression_;

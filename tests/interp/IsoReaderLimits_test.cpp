@@ -236,3 +236,22 @@ TEST(IsoReaderLimits, ACutBlockSaysSo) {
   EXPECT_EQ(r.msgs, (std::vector<std::string>{
                         "Block 1: The block holds more than 79 words: the words after the 79th were not read"}));
 }
+
+// A long run of operators of one priority is no nesting: the variable gets
+// its value and the move goes there. Real nesting past the parser's bound is
+// refused with a message and the error value, and the read goes on.
+TEST(IsoReaderLimits, LongRunsOfOperatorsAreRead) {
+  for (int n : {400, 5000}) {
+    std::string chain = "#1=1";
+    for (int i = 0; i < n; ++i) chain += "+1";
+    const ReadResult r = Read(Program({"G0 X0 Y0", chain.c_str(), "G1 X#1 F100."}));
+    EXPECT_TRUE(r.msgs.empty()) << n << ": " << r.msgs.front();
+    ASSERT_FALSE(r.recs.empty());
+    EXPECT_EQ(r.recs.back().X, n + 1);
+  }
+  const std::string deep = "#1=" + std::string(500, '[') + "1" + std::string(500, ']');
+  const ReadResult r = Read(Program({"G0 X5. Y0", deep.c_str(), "G1 Y#1 F100.", "G1 X7."}));
+  ASSERT_EQ(r.msgs.size(), 1u);
+  EXPECT_NE(r.msgs[0].find("nested too deeply"), std::string::npos) << r.msgs[0];
+  EXPECT_EQ(r.recs.back().X, 7.);
+}

@@ -452,22 +452,100 @@ TEST(MathParser, NumbersIgnoreTheProcessLocale) {
   EXPECT_EQ(ErrorOf(p, "1,5"), "Syntax error in <1,5> in expression <1,5>");
 }
 
+// Nesting (brackets, prefix operators, calls) is refused past the bound, at
+// any mix of them, with the parser's message and nothing worse.
 TEST(MathParser, NestingIsBounded) {
   MathParser p;
-  std::string deep(MathParser::kMaxCompileDepth + 50, '(');
-  deep += "1" + std::string(MathParser::kMaxCompileDepth + 50, ')');
+  const int over = MathParser::kMaxCompileDepth + 10;
+  std::string deep(over + 40, '(');
+  deep += "1" + std::string(over + 40, ')');
   EXPECT_NE(ErrorOf(p, deep).find("nested too deeply"), std::string::npos);
-  std::string chain = "1";
-  for (int i = 0; i < MathParser::kMaxCompileDepth + 10; ++i) chain += "+1";
-  EXPECT_NE(ErrorOf(p, chain).find("nested too deeply"), std::string::npos);
   std::string unary;
-  for (int i = 0; i < MathParser::kMaxCompileDepth + 10; ++i) unary += "-(";
-  unary += "1" + std::string(MathParser::kMaxCompileDepth + 10, ')');
+  for (int i = 0; i < over; ++i) unary += "-(";
+  unary += "1" + std::string(over, ')');
   EXPECT_NE(ErrorOf(p, unary).find("nested too deeply"), std::string::npos);
-  // A moderately long chain is fine.
-  std::string ok = "1";
-  for (int i = 0; i < 200; ++i) ok += "+1";
-  EXPECT_EQ(Eval(p, ok), 201);
+
+  // Random nests of calls, prefix operators and brackets, each level with a
+  // run of operators around it: refused past the bound, evaluated below it.
+  std::mt19937 rng(73);
+  const char* opens[] = {"(", "-(", "SIN(", "MAX(1,", "ABS[", "!(", "{2*"};
+  const char* closes[] = {")", ")", ")", ")", "]", ")", "}"};
+  const char* runs[] = {"", "1+2-3+", "2*3/4*", "1<2<"};
+  for (int round = 0; round < 40; ++round) {
+    const int levels = round % 2 ? over : MathParser::kMaxCompileDepth / 4;
+    std::string text, tail;
+    for (int i = 0; i < levels; ++i) {
+      const size_t k = rng() % std::size(opens);
+      text += runs[rng() % std::size(runs)];
+      text += opens[k];
+      tail = closes[k] + tail;
+    }
+    text += "0" + tail;
+    p.SetExpression(text);
+    try {
+      const double v = p.Evaluate();
+      EXPECT_FALSE(round % 2) << "a nest of " << levels << " levels gave " << v;
+    } catch (const ParserException& e) {
+      EXPECT_TRUE(round % 2) << e.GetMessage();
+      EXPECT_NE(e.GetMessage().find("nested too deeply"), std::string::npos) << e.GetMessage();
+    }
+  }
+}
+
+// A run of operators of one priority is no nesting: any length of it is
+// read, left to right, to the value of the same run written with brackets
+// around each operation.
+TEST(MathParser, RunsOfOnePriorityAreNoNesting) {
+  MathParser p;
+  p.SetVariable("A", 3);
+  std::string plus = "1";
+  for (int i = 0; i < 5000; ++i) plus += "+1";
+  EXPECT_EQ(Eval(p, plus), 5001);
+  std::string mixed = "A";
+  for (int i = 0; i < 5000; ++i) mixed += i % 2 ? "- 2" : "+3";
+  EXPECT_EQ(Eval(p, mixed), 3 + 2500);
+  std::string product = "1";
+  for (int i = 0; i < 3000; ++i) product += i % 2 ? "/2" : "*2";
+  EXPECT_EQ(Eval(p, product), 1);
+  std::string compare = "1";
+  for (int i = 0; i < 3000; ++i) compare += i % 2 ? "<=2" : "<>0";
+  EXPECT_EQ(Eval(p, compare), 1);
+
+  // Short runs against the bracketed form, over operands of every kind.
+  std::mt19937 rng(9);
+  const std::vector<std::vector<const char*>> groups = {
+      {"+", "-"}, {"*", "/", "%"}, {"<", ">", "<=", ">=", "<>"}, {"="}, {"&"}, {"|"}, {"^"}};
+  const char* operands[] = {"2", "A", "-A", "(1+2)", "SIN(30)", "MAX(1,A,2)", ".5", "1E-1", "-3", "X", "PI"};
+  for (int round = 0; round < 3000; ++round) {
+    const auto& ops = groups[rng() % groups.size()];
+    const int n = 2 + static_cast<int>(rng() % 8);
+    // A prefix minus on the first operand would take in the whole run
+    // ("-A^2" is -(A^2)): the first operand has none.
+    std::string flat = operands[rng() % std::size(operands)];
+    if (flat[0] == '-') flat.erase(0, 1);
+    std::string bracketed = flat;
+    for (int i = 0; i < n; ++i) {
+      const std::string op = ops[rng() % ops.size()];
+      const std::string operand = operands[rng() % std::size(operands)];
+      const std::string gap = rng() % 3 ? "" : " ";
+      flat += gap + op + gap + operand;
+      bracketed = "(" + bracketed + ")" + op + operand;
+    }
+    double a = 0, b = 0;
+    std::string ea = "<none>", eb = "<none>";
+    p.SetExpression(flat);
+    try { a = p.Evaluate(); } catch (const ParserException& e) { ea = e.GetMessage(); }
+    p.SetExpression(bracketed);
+    try { b = p.Evaluate(); } catch (const ParserException& e) { eb = e.GetMessage(); }
+    EXPECT_EQ(ea == "<none>", eb == "<none>") << flat << ": " << ea << " / " << bracketed << ": " << eb;
+    if (ea == "<none>" && eb == "<none>" && !(std::isnan(a) && std::isnan(b)))
+      EXPECT_EQ(a, b) << flat << " / " << bracketed;
+  }
+
+  // An operand the compile refuses is named as the split names it.
+  EXPECT_EQ(ErrorOf(p, "1+2+*3+4"), "Syntax error in <*3> in expression <1+2+*3+4>");
+  EXPECT_EQ(ErrorOf(p, "1+\t+2+3"), "Syntax error in <1+\t> in expression <1+\t+2+3>");
+  EXPECT_EQ(ErrorOf(p, "1<=2<3<"), "Syntax error in <1<=2<3<> in expression <1<=2<3<>");
 }
 
 // Random and truncated expressions: every one returns a value or throws the
