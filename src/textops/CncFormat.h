@@ -21,7 +21,7 @@ struct FormatResult {
   std::string text;
   int removed = 0;       // lines dropped (RemoveComments, RemoveBlankLines) or bytes removed
   bool stopped = false;
-  std::vector<int> pastLimit;  // 0-based lines carried past a limit of the reader (FormatWords)
+  std::vector<int> pastLimit;  // 0-based changed lines past a limit of the reader before or after (FormatWords)
 };
 
 enum class EobMode {

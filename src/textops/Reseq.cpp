@@ -105,13 +105,60 @@ class Numberer {
   int64_t next_ = 10;
 };
 
-// Per treated line: where the number went and how the line's offsets moved.
+// A piece of a line replaced: characters taken out at pos, others put in.
+struct Splice {
+  int pos = -1;
+  int removed = 0;
+  int inserted = 0;
+};
+
+// Per treated line: where the number went, the further N words of the block
+// that took it too, and how the line's offsets moved.
 struct LineEdit {
   int pos = -1;      // insertion point (-1: line unchanged)
   int removed = 0;   // characters taken out at pos
   int inserted = 0;  // characters put in at pos
-  int MapOffset(int p) const { return (pos < 0 || p < pos) ? p : p - removed + inserted; }
+  std::vector<Splice> later;  // behind pos, in order, in the line's old offsets
+  int MapOffset(int p) const {
+    if (pos < 0 || p < pos) return p;
+    int q = p - removed + inserted;
+    for (const Splice& s : later)
+      if (p >= s.pos + s.removed) q += s.inserted - s.removed;
+    return q;
+  }
 };
+
+// The N words of a block behind its head number take the block's new number
+// (`digits`): the reader names a block by its last N word and a jump finds it
+// by any, so only one number for all of them keeps every reference to the
+// block right. The line is out[lineStart, end of out); its words from
+// tailStart on come from the old line's offset oldTail. The splices are put
+// in `later` in old offsets.
+void RenumberLaterNWords(std::string& out, size_t lineStart, size_t tailStart, int oldTail, std::string_view digits,
+                         const NcWordContext& words, parseBlockEx& w, std::vector<Splice>& later) {
+  later.clear();
+  const std::string_view tail = std::string_view(out).substr(tailStart);
+  if (tail.find_first_of("Nn") == std::string_view::npos) return;
+  const std::string line = out.substr(lineStart);
+  interp::TokenizeLine(w, line, words);
+  const int from = static_cast<int>(tailStart - lineStart);
+  const int n = static_cast<int>(line.size());
+  std::vector<Splice> found;  // in offsets of the new line
+  for (int j = 1; j <= w.count; ++j) {
+    if ((w.letter[j] != 'N' && w.letter[j] != 'n') || w.pos[j] < from) continue;
+    int b = w.pos[j] + 1;
+    while (b < n && line[b] == ' ') ++b;
+    if (b >= n || !IsDigit(line[b])) continue;  // "N-5", "NB": no sequence number
+    int e = b;
+    while (e < n && (IsDigit(line[e]) || line[e] == '.')) ++e;
+    found.push_back({b, e - b, static_cast<int>(digits.size())});
+  }
+  if (found.empty()) return;
+  for (auto it = found.rbegin(); it != found.rend(); ++it)
+    out.replace(lineStart + static_cast<size_t>(it->pos), static_cast<size_t>(it->removed), digits);
+  for (Splice& s : found) s.pos = s.pos - from + oldTail;
+  later = std::move(found);
+}
 
 bool OnlyBlankOrControl(std::string_view a, std::string_view b) {
   for (std::string_view s : {a, b})
@@ -151,16 +198,34 @@ bool TapeMarkOrProgramStart(std::string_view a, std::string_view b) {
   return c == '%' && ((IsTapeMark(a) && OnlyBlankOrControl(b, {})) || (OnlyBlankOrControl(a, {}) && IsTapeMark(b)));
 }
 
-// The new number text of a target line: its first N word with digits, without
-// the N; "" when the line has none (a leading number names no block: the
-// reader gives it no value).
-std::string NewNumberText(std::string_view line, const NcWordContext& words, parseBlockEx& w) {
+// Whether a number span of a line is written as this number ("20", "0020",
+// "20.", "+20").
+bool SpanHoldsNumber(std::string_view span, double number) {
+  if (!span.empty() && span[0] == '+') span.remove_prefix(1);
+  if (span.empty() || !(IsDigit(span[0]) || span[0] == '.' || span[0] == '-')) return false;
+  double v = 0;
+  const auto [p, ec] = std::from_chars(span.data(), span.data() + span.size(), v);
+  return ec == std::errc() && p == span.data() + span.size() && v == number;
+}
+
+// The N words with digits of a target line after the run: the number text
+// of the first (without the N; "" when the line has none: a leading number
+// names no block, the reader gives it no value) and the values of all.
+struct TargetNumbers {
+  std::string first;
+  std::vector<double> values;
+};
+
+TargetNumbers NewNumbers(std::string_view line, const NcWordContext& words, parseBlockEx& w) {
   interp::TokenizeLine(w, line, words);
+  TargetNumbers t;
   for (int j = 1; j <= w.count; ++j) {
-    const std::string& t = w.text[j];
-    if (w.letter[j] == 'N' && t.size() >= 2 && IsDigit(t[1])) return t.substr(1);
+    const std::string& s = w.text[j];
+    if (w.letter[j] != 'N' || s.size() < 2 || !IsDigit(s[1])) continue;
+    if (t.first.empty()) t.first = s.substr(1);
+    t.values.push_back(w.value[j]);
   }
-  return std::string();
+  return t;
 }
 
 }  // namespace
@@ -467,6 +532,13 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
       out += head;
       out += ins;
       out += tail;
+      std::vector<Splice> later;
+      if (!ins.empty() && gcode && !o.withoutN) {
+        std::string_view digits = std::string_view(ins).substr(1);
+        if (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
+        RenumberLaterNWords(out, newStart[i], newStart[i] + head.size() + ins.size(), at + removed, digits, words,
+                            w, later);
+      }
       // A number never makes a block skipped or takes its skip away (a
       // slash behind digits that become part of an N word, "10/X1"): such a
       // line keeps its text.
@@ -479,9 +551,9 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
         everyCounter = everyBefore;
         firstNumbered = firstBefore;
       } else if (o.checkReferences) {
-        edits[i] = LineEdit{at, removed, static_cast<int>(ins.size())};
+        edits[i] = LineEdit{at, removed, static_cast<int>(ins.size()), std::move(later)};
       }
-      if (gcode && PushedPastReaderLimit(line, std::string_view(out).substr(newStart[i]), words, w))
+      if (gcode && ChangedPastReaderLimit(line, std::string_view(out).substr(newStart[i]), words, w))
         result.pastLimit.push_back(i);
       AppendLineEnd(out, lines.ends[i]);
     }
@@ -507,40 +579,59 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
   std::vector<Rewrite> rewrites;
   std::vector<double> numberAfter(refs.size());
   std::vector<char> unkept(refs.size(), 0);
-  std::map<int, std::string> numberOfLine;  // target line -> new number text
+  std::map<int, TargetNumbers> numberOfLine;  // target line -> its numbers after the run
   for (size_t r = 0; r < refs.size();) {
     // The entries of one word (several for an M99 P with several callers).
     size_t e = r + 1;
     while (e < refs.size() && refs[e].line == refs[r].line && refs[e].wordPos == refs[r].wordPos) ++e;
     bool allFound = true;
-    std::string text;
-    bool differ = false;
+    std::string text;   // the number the word gets
+    bool keep = false;  // the word keeps its number
+    bool differ = false, first = true;
     for (size_t k = r; k < e; ++k) {
       numberAfter[k] = refs[k].number;
       if (refs[k].target < 0 || refs[k].undecided) {
         allFound = false;
         continue;
       }
-      auto it = numberOfLine.find(refs[k].target);
-      if (it == numberOfLine.end())
-        it = numberOfLine.emplace(refs[k].target, NewNumberText(newLine(refs[k].target), words, w)).first;
-      if (it->second.empty()) {
+      const int t = refs[k].target;
+      auto it = numberOfLine.find(t);
+      if (it == numberOfLine.end()) it = numberOfLine.emplace(t, NewNumbers(newLine(t), words, w)).first;
+      // A target whose N words the run left (numbers without N, a number
+      // removed, a line out of the range) may still hold the number the word
+      // names in another N word than its first: the word then stays, for the
+      // reader may go by that one (a cycle by the block's last N word).
+      const bool renumbered = !o.withoutN && edits[t].inserted > 0;
+      const std::vector<double>& values = it->second.values;
+      const bool stays = !renumbered && !values.empty() && values.front() != refs[k].number &&
+                         std::find(values.begin(), values.end(), refs[k].number) != values.end();
+      if (!stays && it->second.first.empty()) {
         unkept[k] = 1;  // the target lost its number
         allFound = false;
-      } else if (k == r || text.empty()) {
-        if (!text.empty() && text != it->second) differ = true;
-        text = it->second;
-      } else if (text != it->second) {
+        continue;
+      }
+      const std::string& want = stays ? std::string() : it->second.first;
+      if (first) {
+        keep = stays;
+        text = want;
+        first = false;
+      } else if (keep != stays || text != want) {
         differ = true;
       }
     }
     if (differ) {
       for (size_t k = r; k < e; ++k) unkept[k] = 1;
-    } else if (allFound && !text.empty()) {
+    } else if (allFound && !first && !keep) {
       const SeqnoIntegrityBlock& ref = refs[r];
       const std::string_view oldLine = lines.text[ref.line];
       int start = 0, end = 0;
       SeqnoNumberSpan(oldLine, ref, start, end);
+      // Only the number the reference was read from is ever rewritten.
+      if (!SpanHoldsNumber(oldLine.substr(start, end - start), ref.number)) {
+        for (size_t k = r; k < e; ++k) unkept[k] = 1;
+        r = e;
+        continue;
+      }
       const LineEdit& ed = edits[ref.line];
       const size_t base = newStart[ref.line];
       rewrites.push_back({base + ed.MapOffset(start), base + ed.MapOffset(end), text});
@@ -607,7 +698,10 @@ ReseqResult ResequenceText(std::string_view text, const ReseqOptions& o, const N
     }
   }
   for (size_t k = 0; k < refs.size(); ++k)
-    if (unkept[k]) result.unkept.push_back(refs[k].line);
+    if (unkept[k]) {
+      result.unkept.push_back(refs[k].line);
+      if (refs[k].reader >= 0) result.unkept.push_back(refs[k].reader);
+    }
   std::sort(result.unkept.begin(), result.unkept.end());
   result.unkept.erase(std::unique(result.unkept.begin(), result.unkept.end()), result.unkept.end());
   result.text = std::move(out);

@@ -10,10 +10,11 @@
 // "N 10"; not inside a comment; an N without digits, "NB", "N-5", is a word of
 // its own), or in the numbers-without-N mode the bare number at the head of a
 // line ("  10 L X+5"; in G-code also behind a block-skip slash there, "/10 X1",
-// where a new number goes too). A number never changes whether the reader
-// skips a block: a G-code line that would gain or lose its block skip keeps its
-// text. Every line keeps its own line end; a text without a final line break
-// keeps it so.
+// where a new number goes too). The further N words of a block that gets a
+// new number take it too: the reader names a block by its last N word. A
+// number never changes whether the reader skips a block: a G-code line that
+// would gain or lose its block skip keeps its text. Every line keeps its own
+// line end; a text without a final line break keeps it so.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,7 +57,7 @@ struct ReseqResult {
   bool stopped = false;       // the progress sink asked to stop; text is empty
   int references = 0;         // reference words found
   std::vector<int> unkept;    // 0-based lines of references the run could not keep right
-  std::vector<int> pastLimit; // 0-based lines the new number carried past a limit of the reader
+  std::vector<int> pastLimit; // 0-based changed lines past a limit of the reader before or after the run
 };
 
 // The existing sequence number of a line (without its line end): position

@@ -49,6 +49,14 @@ bool ReadsPOrQ(const parseBlockEx& w, int j) {
   return false;
 }
 
+// Whether word j is a word that holds the number of a jump or call of its
+// own block: a P or H word, or the number right behind GOTO.
+bool IsReferenceNumberWord(const parseBlockEx& w, int j) {
+  const int L = w.letter[j];
+  if (L == 'P' || L == 'H') return true;
+  return L == kLetterBareNumber && j > 1 && interp::IsKeyword(w, j - 1, kKeywordGoto);
+}
+
 // Whether a line holds the G word of this code.
 bool HoldsG(std::string_view line, int code, const NcWordContext& words, parseBlockEx& w) {
   interp::TokenizeLine(w, line, words);
@@ -228,7 +236,14 @@ std::vector<SeqnoIntegrityBlock> CollectSeqnoReferences(const std::vector<std::s
     return r.target == -2 ? Key{r.line, r.wordPos, -1, -1} : Key{r.line, r.wordPos, r.lookup, r.boundsLine};
   };
   std::set<Key> known;
-  for (const SeqnoIntegrityBlock& r : refs) known.insert(keyOf(r));
+  // The words that are sequence-number references of their own line: a
+  // block that borrows its number from another line is repaired only
+  // through such a word.
+  std::set<std::pair<int, int>> ownWords;
+  for (const SeqnoIntegrityBlock& r : refs) {
+    known.insert(keyOf(r));
+    if (r.target != -2 && !r.undecided) ownWords.emplace(r.line, r.wordPos);
+  }
   bool added = false;
   for (const interp::CallReturnBlock& e : table.Entries()) {
     const bool jump = e.kind == interp::callkind::Goto && e.target != -99;
@@ -241,6 +256,7 @@ std::vector<SeqnoIntegrityBlock> CollectSeqnoReferences(const std::vector<std::s
     r.line = e.numberLine;
     r.wordPos = w.pos[j];
     r.boundsLine = e.line;
+    if (e.numberLine != e.line) r.reader = e.line;
     if (jump && e.target == -2) {
       r.target = -2;
     } else {
@@ -249,6 +265,12 @@ std::vector<SeqnoIntegrityBlock> CollectSeqnoReferences(const std::vector<std::s
       r.lookup = jump ? SeqnoIntegrityBlock::kNInProgram : SeqnoIntegrityBlock::kNOrLeadInProgram;
       r.number = w.value[j];
       r.target = ResolveSeqnoReference(r, r.number, table);
+      // The number may come from a word that names no block by itself: the
+      // DO of a WHILE before an M98 without P, the program number of an
+      // earlier call. Such a word stays as it is.
+      const bool numberWord = e.numberLine == e.line ? IsReferenceNumberWord(w, j)
+                                                     : ownWords.count({r.line, r.wordPos}) != 0;
+      r.undecided = !numberWord;
     }
     if (!known.insert(keyOf(r)).second) continue;
     refs.push_back(r);

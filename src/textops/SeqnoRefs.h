@@ -38,6 +38,10 @@ struct SeqnoIntegrityBlock {
   Lookup lookup = kNInProgram;
   int boundsLine = 0;   // the line whose program is searched
   double number = 0;    // the number the word names
+  // The line of the block that jumps or calls with the number, when the word
+  // stands on another line (an M98 without P takes the number set last);
+  // -1: the word's own line.
+  int reader = -1;
   // The word may name a block or not (a G73 that may be peck drilling, a P
   // that a G54 in the block reads too): never repaired, and told as not kept
   // when it names a block before or after the run.

@@ -362,7 +362,7 @@ FormatResult FormatWords(std::string_view text, const NcWordContext& context, st
       gcode.Line(text, lines.OffsetOf(line), line, out);
       std::string_view written = std::string_view(out).substr(lineStart);
       written = written.substr(0, written.find_first_of("\r\n"));
-      if (PushedPastReaderLimit(line.text, written, context, scratch)) r.pastLimit.push_back(static_cast<int>(count - 1));
+      if (ChangedPastReaderLimit(line.text, written, context, scratch)) r.pastLimit.push_back(static_cast<int>(count - 1));
     } else {
       if (IsCommentOnlyLine(line.text, ProgramKind::Conversational, std::string_view()) ||
           ProgramNameLine(line.text))

@@ -280,7 +280,9 @@ TEST_F(ReseqCommand, CycleWordsItCannotFollowAskFirst)
 }
 
 // A new number that carries a lathe corner block past the 80 characters the
-// reader reads of it is told after the run.
+// reader reads of it is told after the run; so is one that moves the cut of a
+// corner block already past it, and a removed number that lets a word into
+// the reader's 79.
 TEST_F(ReseqCommand, TellsTheBlocksCarriedPastTheReadersLimits)
 {
     TMDIChild* child = Open("G0 X0 Z0\r\n" + std::string(62, ' ') + "G1 R1. X12345.678\r\nM30\r\n");
@@ -292,6 +294,61 @@ TEST_F(ReseqCommand, TellsTheBlocksCarriedPastTheReadersLimits)
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_NE(prompts.last().text.find("80 characters of a lathe corner block"), std::string::npos);
     EXPECT_NE(prompts.last().text.find("Block 2"), std::string::npos) << prompts.last().text;
+
+    const std::string corner = "N1G1 R1." + std::string(64, ' ') + "X12345.678";  // 82 characters
+    child = Open("G0 X0 Z0\r\n" + corner + "\r\nM30\r\n");
+    w->cmdReseq->click();
+    EXPECT_EQ(Split(child->text1Doc->Text())[1], "N0020G1 R1." + std::string(64, ' ') + "X12345.678");
+    ASSERT_EQ(prompts.shown().size(), 2u);
+    EXPECT_EQ(prompts.last().icon, platform::Icon::Warning);
+    EXPECT_NE(prompts.last().text.find("Block 2"), std::string::npos) << prompts.last().text;
+
+    std::string words = "N1G1";
+    for (int i = 0; i < 76; ++i)
+        words += "U1";
+    child = Open("G0 X0 Y0\r\n" + words + "T1S4\r\nM30\r\n");
+    w->cmdRemove->click();
+    EXPECT_EQ(Split(child->text1Doc->Text())[1], words.substr(2) + "T1S4");
+    ASSERT_EQ(prompts.shown().size(), 3u);
+    EXPECT_NE(prompts.last().text.find("79 words of any block"), std::string::npos);
+    EXPECT_NE(prompts.last().text.find("Block 2"), std::string::npos) << prompts.last().text;
+}
+
+// A block with two N words: the reader names it by the last, so both take its
+// new number, and the turning cycles' P and Q still name their blocks.
+TEST_F(ReseqCommand, EveryNWordOfABlockTakesItsNewNumber)
+{
+    const std::string text = "G71 U2. R0.5\r\nG71 P10 Q20 U0.2 W0.1 F0.2\r\nN10 G0 X20.\r\nG1 Z-10.\r\n"
+                             "N20 X40. N20\r\nG70 P10 Q20\r\n";
+    TMDIChild* child = Open("G0 X50. Z2.\r\n" + text);
+    TReseq* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    w->txtStartBlockNum->setText("1");
+    w->cmdReseq->click();
+    EXPECT_EQ(child->text1Doc->Text(), "N0010G0 X50. Z2.\r\nN0020G71 U2. R0.5\r\nN0030G71 P0040 Q0060 U0.2 W0.1 F0.2\r\n"
+                                       "N0040G0 X20.\r\nN0050G1 Z-10.\r\nN0060X40. N0060\r\nN0070G70 P0040 Q0060\r\n");
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+// With "M98 P names a sequence number", an M98 without P takes the number set
+// last, here the DO of a WHILE: that word is no sequence number and stays;
+// the run asks first, for the call will no longer reach its block.
+TEST_F(ReseqCommand, AnM98WithoutPLeavesTheWhileItTakesItsNumberFrom)
+{
+    settings.SetMacroOpts(1);
+    const std::string text = "O1000\r\nN1 G0 X0\r\n#1=0\r\nWHILE[#1LT2]DO1\r\n#1=#1+1\r\nEND1\r\nM98\r\nM30\r\n";
+    TMDIChild* child = Open(text);
+    TReseq* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    prompts.answer(platform::Answer::No);
+    w->cmdReseq->click();
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_NE(prompts.last().text.find("Blocks 4, 7\n"), std::string::npos) << prompts.last().text;
+    EXPECT_EQ(child->text1Doc->Text(), text);
+    prompts.answer(platform::Answer::Yes);
+    w->cmdReseq->click();
+    EXPECT_EQ(child->text1Doc->Text(), "O1000\r\nN0010G0 X0\r\nN0020#1=0\r\nN0030WHILE[#1LT2]DO1\r\nN0040#1=#1+1\r\n"
+                                       "N0050END1\r\nN0060M98\r\nN0070M30\r\n");
 }
 
 TEST_F(ReseqCommand, ReferencesItCannotKeepAskFirst)

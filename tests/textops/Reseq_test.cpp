@@ -145,6 +145,11 @@ TEST(Resequence, NumbersTheBlocks) {
        {"N10 10/X1", "/X2"}},
       {"SkipStaysWithoutN", [](ReseqOptions& o) { o.withoutN = true; }, {"N10/X1", "N20 X2/"},
        {"N10/X1", "0010 N20 X2/"}},
+      // The reader names a block by its last N word: every N word of a block
+      // takes its new number; comments and N words without digits stay.
+      {"EveryNWordOfABlock", [](ReseqOptions&) {}, {"N20 X40. N20", "X1 N30 (N40)", "N50 N-5 n60 NB", "G1 N 7.5"},
+       {"N0010 X40. N0010", "N0020 X1 N0020 (N40)", "N0030 N-5 n0030 NB", "N0040 G1 N 0040"}},
+      {"LaterNWordsStayOnRemove", [](ReseqOptions& o) { o.removeOnly = true; }, {"N20 X40. N30"}, {"X40. N30"}},
   };
   for (const NumberCase& c : cases) {
     ReseqOptions o = Defaults();
@@ -220,6 +225,10 @@ TEST(Resequence, RepairsEachReferenceWithItsOwnTarget) {
        [](ReseqOptions&) {},
        {"N5 G0 X0 Y0 Z10.", "G73 X10. Y10. Z-20. R2. Q5. P500 F100.", "N500 X20.", "G80"},
        {"N0010 G0 X0 Y0 Z10.", "N0020 G73 X10. Y10. Z-20. R2. Q5. P500 F100.", "N0030 X20.", "N0040 G80"}},
+      {"TargetWithTwoNWords",
+       [](ReseqOptions&) {},
+       {"GOTO 30", "GOTO 20", "N20 X40. N30", "X1 N40", "GOTO 40"},
+       {"N0010 GOTO 0030", "N0020 GOTO 0030", "N0030 X40. N0030", "N0040 X1 N0040", "N0050 GOTO 0040"}},
       {"LatheForcedDespiteYWords",
        [](ReseqOptions& o) { o.lathe = true; },
        {"G0 X50 Y0", "G71 P100 Q200 U0.5", "N100 G0 X20", "N200 X50"},
@@ -279,6 +288,52 @@ TEST(Resequence, ReportsTheReferencesItCannotKeep) {
   ReseqOptions same = Defaults();
   EXPECT_TRUE(Reseq({"N0010 #1=30", "N0020 GOTO #1", "N0030"}, same).unkept.empty());
   EXPECT_EQ(textops::UnkeptBlockList({9, 1, 1}), "Blocks 2, 10");
+}
+
+// A repair rewrites only the number it read. A block that takes its number
+// from a word on another line (an M98 or a GOTO without a number of its own
+// takes the one set last) is repaired only through a word that holds a jump's
+// or call's number; a WHILE's DO and a program number stay as they are, and
+// the block is told when it names one. So is a word written otherwise than
+// as a plain number.
+TEST(Resequence, ARepairWritesOnlyTheNumberWordItFound) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> in, out;
+    std::vector<int> unkept;
+  };
+  const Case cases[] = {
+      {"M98AfterAWhile",
+       {"N1 G0 X0", "WHILE[#1LT2]DO1", "#1=#1+1", "END1", "M98", "M30"},
+       {"N0010 G0 X0", "N0020 WHILE[#1LT2]DO1", "N0030 #1=#1+1", "N0040 END1", "N0050 M98", "N0060 M30"},
+       {1, 4}},
+      {"GotoAfterAWhile",
+       {"N1 G0 X0", "WHILE [#1 LT 2] DO1", "END1", "GOTO", "M30"},
+       {"N0010 G0 X0", "N0020 WHILE [#1 LT 2] DO1", "N0030 END1", "N0040 GOTO", "N0050 M30"},
+       {1, 3}},
+      {"M98AfterAMacroCall",
+       {"G65 P9010 A1.", "M98", "N9010 X1", "M30"},
+       {"N0010 G65 P9010 A1.", "N0020 M98", "N0030 X1", "N0040 M30"},
+       {0, 1}},
+      // A P written with a variable or an expression reads as 0 here: an N0
+      // block is not its target, and the word stays.
+      {"CycleWithAVariableP",
+       {"N0 G0 X50.", "G70 P#1 Q20", "N20 X1"},
+       {"N0010 G0 X50.", "N0020 G70 P#1 Q0030", "N0030 X1"},
+       {1}},
+      {"ReturnToAnExpression", {"N0 G0 X0", "M99 P[10]"}, {"N0010 G0 X0", "N0020 M99 P[10]"}, {1}},
+      {"M98AfterACallBySequenceNumber",
+       {"M98 P100", "M98", "N100 X1", "M30"},
+       {"N0010 M98 P0030", "N0020 M98", "N0030 X1", "N0040 M30"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    ReseqOptions o = Defaults();
+    o.macroOpts = textops::kMacroOptPIsN;
+    const ReseqResult r = Reseq(c.in, o);
+    EXPECT_EQ(r.text, Join(c.out)) << c.name;
+    EXPECT_EQ(r.unkept, c.unkept) << c.name;
+  }
 }
 
 TEST(Resequence, ConversationalTextGetsNoReferenceCheck) {
@@ -405,6 +460,11 @@ TEST(Resequence, TheProgramReadsTheSame) {
         "X30 Z-20", "N200 X50", "G70 P100 Q200", "M30"},
        0x20, 0},
       {"Duplicates", {"O4", "N10 G0 X0", "N20 G1 X1", "GOTO 10", "N10 G1 X2", "N30 G1 X3", "M30"}, 0, 0},
+      // The reader names a block by its last N word.
+      {"TwoNWordsInAContour",
+       {"O6", "N1 G0 X50. Z2.", "G71 U2. R0.5", "G71 P10 Q20 U0.2 W0.1 F0.2", "N10 G0 X20.", "G1 Z-10.",
+        "N20 X40. N20", "G70 P10 Q20", "M30"},
+       0x20, 0},
       {"MillingPeckDrill",
        {"O5", "N5 G0 X0 Y0 Z10.", "G73 X10. Y10. Z-20. R2. Q5. P500 F100.", "GOTO 500", "X15.", "N500 X20.",
         "G80", "M30"},
@@ -486,6 +546,14 @@ TEST(Resequence, GeneratedProgramsReadTheSame) {
       // call or jump without a number looks for the one set last.
       if (pick(20) == 0) l += " GOTO " + std::to_string(10 * (i + 2)) + " P" + std::to_string(10 * (i + 3));
       if (pick(30) == 0) l += pick(2) ? " M97" : " GOTO";
+      // A second N word (the reader names the block by the last), and a
+      // loop whose DO number a later M97 or GOTO without a number takes.
+      if (pick(12) == 0) l += " N" + std::to_string(10 * (i + pick(3)));
+      if (pick(25) == 0) {
+        const std::string loop = std::to_string(1 + pick(3));
+        lines.push_back("WHILE [1 LT 0] DO" + loop);
+        lines.push_back("END" + loop);
+      }
       // Turning cycles in every shape: P and Q, one of them (the other
       // carried from an earlier block), a G73 that may be peck drilling, a
       // work offset that reads the P too, and the two-block form.
@@ -514,7 +582,7 @@ TEST(Resequence, GeneratedProgramsReadTheSame) {
     o.every = pick(5) == 0 ? 2 : 0;
     o.firstLine = pick(3);
     const ReseqResult r = Reseq(lines, o);
-    if (!r.unkept.empty()) {
+    if (!r.unkept.empty() || !r.pastLimit.empty()) {
       ++unkept;
       continue;
     }
@@ -524,20 +592,23 @@ TEST(Resequence, GeneratedProgramsReadTheSame) {
     {
       NcWordContext words;
       parseBlockEx w;
-      auto seqNo = [&](const std::string& l) {
+      // Every N word of a block, in order (the reader names the block by the last).
+      auto seqNos = [&](const std::string& l) {
+        std::vector<double> v;
         interp::TokenizeLine(w, l, words);
         for (int j = 1; j <= w.count; ++j)
           if (w.letter[j] == 'N' && w.text[j].size() > 1 && std::isdigit(static_cast<unsigned char>(w.text[j][1])))
-            return w.value[j];
-        return -1.0;
+            v.push_back(w.value[j]);
+        return v;
       };
       std::istringstream newText(r.text);
       std::string l;
       for (const std::string& old : lines) {
         std::getline(newText, l);
         if (!l.empty() && l.back() == '\r') l.pop_back();
-        const double a = seqNo(old), b = seqNo(l);
-        if (a >= 0 && b >= 0) renumbered[a] = b;
+        const std::vector<double> a = seqNos(old), b = seqNos(l);
+        // Paired from the last: a number put in or taken out is the first.
+        for (size_t k = 1; k <= a.size() && k <= b.size(); ++k) renumbered[a[a.size() - k]] = b[b.size() - k];
       }
     }
     for (int flags : {0, interp::rf::SkipSlash, interp::rf::Lathe}) {
@@ -555,13 +626,33 @@ TEST(Resequence, GeneratedProgramsReadTheSame) {
   std::printf("%d readings compared, %d runs with references kept, %d with some not kept\n", compared, withReferences, unkept);
 }
 
-// A new number that carries a block past what the reader reads of it (80
-// characters of a lathe corner block, 79 words) is told.
+// A changed block that is past what the reader reads of it (80 characters of
+// a lathe corner block, 79 words), before or after the run, is told: a new
+// number carries a block past a limit, moves the cut of a block already
+// past it, or a removed one lets a word into the word table.
 TEST(Resequence, TellsTheBlocksCarriedPastTheReadersLimits) {
   const std::string corner = std::string(62, ' ') + "G1 R1. X12345.678";  // 79 characters
   std::string words = "G1";
   for (int i = 0; i < 78; ++i) words += "M8";  // 79 words in 158 characters
   std::string longer = std::string(90, ' ') + "G1 X1";
-  const ReseqResult r = Reseq({"G0 X0", corner, words, longer, "M30"}, Defaults());
+  const std::string pastCorner = "N1G1 R1." + std::string(64, ' ') + "X12345.678";  // 82 characters
+  std::string uWords = "N1G1";
+  for (int i = 0; i < 76; ++i) uWords += "U1";
+  uWords += "T1S4";  // 80 words: S4 is not read
+  const std::string unchanged = "N0070 G1 R1. X1. (" + std::string(70, 'A') + ")";
+  ReseqResult r = Reseq({"G0 X0", corner, words, longer, pastCorner, uWords, unchanged, "M30"}, Defaults());
+  EXPECT_EQ(r.pastLimit, (std::vector<int>{1, 2, 4, 5}));
+  ReseqOptions remove = Defaults();
+  remove.removeOnly = true;
+  r = Reseq({"G0 X0", uWords, pastCorner, longer, corner}, remove);
   EXPECT_EQ(r.pastLimit, (std::vector<int>{1, 2}));
+
+  // What the reader makes of them: the corner's X and the S word change.
+  auto read = [](const std::string& text, int flags) {
+    Reading rd = ReadProgram(text, flags);
+    return rd.recs.empty() ? std::string() : interp::FormatRecordLine(rd.recs.back());
+  };
+  EXPECT_NE(read(Join({"G0 X0 Z0", pastCorner}), interp::rf::Lathe),
+            read(Reseq({"G0 X0 Z0", pastCorner}, Defaults()).text, interp::rf::Lathe));
+  EXPECT_NE(read(Join({uWords}), 0), read(Reseq({uWords}, remove).text, 0));
 }

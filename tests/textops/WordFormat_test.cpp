@@ -302,4 +302,7 @@ TEST(WordFormat, TellsTheBlocksCarriedPastTheReadersLimits) {
   const FormatResult r = FormatWords("G1 X1\r\n" + line + "\r\nM30\r\n", c, "X", {});
   EXPECT_EQ(r.pastLimit, (std::vector<int>{1}));
   EXPECT_TRUE(FormatWords("G1 X1\r\n", c, "X", {}).pastLimit.empty());
+  // A corner block already past the 80 characters: the cut moves.
+  const std::string corner = "G1 R1." + std::string(74, ' ') + "X1";
+  EXPECT_EQ(FormatWords("G0 X0\r\n" + corner + "\r\n", c, "X", {}).pastLimit, (std::vector<int>{1}));
 }
