@@ -80,8 +80,5 @@ void ChildDocWindow::CloseWithoutQuestion()
 {
     // The shutdown asked already: the window's own question has nothing left to ask.
     child_.text1Doc->SetModified(false);
-    if (QMdiSubWindow* w = Window())
-        w->close();
-    else
-        child_.close();
+    child_.CloseByProgram();
 }

@@ -527,7 +527,7 @@ void FrameCommands::mnuFCloseRelatedClick()
     for (QMdiSubWindow* sub : area->subWindowList()) {
         TMDIChild* child = ChildOf(sub);
         if (child && child != active && child->related && child->relatedParent == active)
-            sub->close();
+            child->CloseByProgram();
     }
 }
 

@@ -2,12 +2,14 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/TempFile.h"
+#include "platform/UnfinishedSaves.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -178,10 +180,21 @@ SaveEngine::Outcome SaveEngine::Save(const Request& req)
         bytes = ended;
         std::string().swap(restored);
     }
-    if (!platform::AtomicFile::Write(target, bytes, 0666, &out.error)) {
+    // A file-size limit on this process (ulimit -f) refuses the write
+    // itself: said as such, not as a write error.
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && bytes.size() > limit.rlim_cur) {
+        out.status = Status::OverSizeLimit;
+        out.sizeLimit = limit.rlim_cur;
+        out.size = bytes.size();
+        return out;
+    }
+    if (!platform::AtomicFile::Write(target, bytes, 0666, &out.error, true)) {
         out.status = Status::WriteFailed;
         return out;
     }
+    // What stopped saves of this file left is now older than the file.
+    platform::UnfinishedSaves::SaveSucceeded(target);
     out.written = platform::FileIdentity::Of(target);
     out.status = Status::Written;
     out.error.clear();

@@ -12,7 +12,8 @@
 //   3. free space: the target's file system must hold the text + 100 bytes;
 //   4. folder test: a uniquely named "vxk" file can be created in the folder;
 //   5. backup (when asked): the current file is copied to its ".bak" name;
-//   6. the bytes, with the NUL substitute turned back into NUL bytes when the
+//   6. the bytes must fit this process's file-size limit (ulimit -f);
+//   7. the bytes, with the NUL substitute turned back into NUL bytes when the
 //      document was loaded with NUL bytes and each CR LF written as its
 //      line's own line end, replace the target (AtomicFile::Write: a symbolic
 //      link is followed, so the link stays and its target is replaced).
@@ -35,6 +36,7 @@ public:
         NotWritable,       // step 1 failed; error holds the system's reason
         ChangedOnDisk,     // step 2 failed: another program changed or replaced the file
         GoneFromDisk,      // step 2 failed: the file was deleted or moved away
+        OverSizeLimit,     // the bytes exceed this process's file-size limit; nothing written
     };
 
     struct Request {
@@ -55,6 +57,7 @@ public:
         std::string error;             // the system's reason, when there is one
         size_t nulsRestored = 0;       // substitutes written as NUL bytes
         platform::FileIdentity written; // the file after the save
+        uint64_t size = 0, sizeLimit = 0; // OverSizeLimit: the file's size and the limit, in bytes
         bool ok() const { return status == Status::Written; }
     };
 

@@ -22,8 +22,8 @@ StartupSwitches EvaluateStartupSwitches(const platform::CommandLine& cl, bool dn
     if (modes > 1 || (s.printMode && modes > 0))
         s.messages.push_back({82, "Incompatible Command Line Options."});
 
-    if (!cl.fileArg(0).empty() && cl.hasSwitch("-m"))
-        s.restrictedMode = true;
+    // Restricted to its file: without one, first show ends the program.
+    s.restrictedMode = cl.hasSwitch("-m");
 
     if (s.editCompareMode) {
         s.editCompareFile = cl.fileArg(1);

@@ -26,7 +26,7 @@ struct StartupSwitches {
     bool editCompareMode = false;     // "-ec"
     bool printMode = false;           // "-p"
     bool twoWindowsMode = false;      // "-2"
-    bool restrictedMode = false;      // "-m" with a file argument
+    bool restrictedMode = false;      // "-m"
     std::string editCompareFile;      // second file argument of "-ec"
 
     // Error boxes to show, in order; each ends the program after start-up.

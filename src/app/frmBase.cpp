@@ -348,6 +348,15 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     // The rest of the construction.
     SetTraceCode(10001);
     startFolder = StartDirSetting();
+    // Until the user sets a start folder, the first File > Open shows the
+    // sample programs; the setting stays unset (Save As and Search for Files
+    // do not start in a folder shared by all users).
+    if (startFolder.empty()) {
+        std::string samples = platform::joinPath(platform::commonAppDataDir(), "tessik/Samples/CNC Programs");
+        struct stat st;
+        if (::stat(samples.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            startFolder = samples;
+    }
     saveDialogFolder_ = regData->GetDefaultSaveDir();
     setAcceptDrops(true);
 }
@@ -474,13 +483,6 @@ void TMainForm::FormCreate()
     if (regData->GetFileChangeSw())
         FileChangedOutsideEditorTimer->start();
 
-    // A new user's open dialog starts in the sample programs.
-    if (regData->GetStartDir().empty()) {
-        std::string samples = platform::joinPath(platform::commonAppDataDir(), "tessik/Samples/CNC Programs");
-        struct stat st;
-        if (::stat(samples.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            regData->SetStartDir(samples);
-    }
 }
 
 void TMainForm::PlaceBackground()

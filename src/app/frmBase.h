@@ -29,6 +29,7 @@
 #include <vector>
 
 class DncPanel;
+enum class LeftoverQuestion;
 class DocWindow;
 class TMDIChild;
 class FrameDocumentHost;
@@ -146,6 +147,9 @@ public:
     // Read-only when the file cannot be written, is open in another window or
     // is locked by another user.
     bool ReadOnlyDecision(const std::string& name);
+    // How the leftovers of stopped saves are named when a file opens in
+    // this start-up mode.
+    LeftoverQuestion LeftoverMode() const;
     // The one save routine: free space, folder test, backup, write. Reports
     // its failures; true when the file was written. clearModified false saves
     // a copy: the document (modified flag, undo history, read-only) is left

@@ -9,6 +9,7 @@
 #include "app/FrameCommands.h"
 #include "app/frmBase.h"
 #include "editor/DocumentCommands.h"
+#include "editor/SaveLeftovers.h"
 #include "platform/Cp1252.h"
 #include "platform/FileFilter.h"
 #include "platform/LangText.h"
@@ -107,6 +108,8 @@ bool TMainForm::OpenFileInWindow(const std::string& name, bool readOnly)
             ::ReleaseFileLock(name);
         return false;
     }
+    // Asked before the window is made: no empty window behind the question.
+    OfferSaveLeftovers(msgCaption, name, LeftoverMode());
     const bool binary = LooksBinary(name);
     if (binary && !AcceptAsText(msgCaption, name)) {
         if (!IsFileOpen(name))
@@ -185,6 +188,12 @@ bool TMainForm::ReadOnlyDecision(const std::string& name)
 }
 
 // ---------------------------------------------------------------- open
+
+LeftoverQuestion TMainForm::LeftoverMode() const
+{
+    // A viewer only says what is there; printing from the command line asks nothing.
+    return printMode ? LeftoverQuestion::None : viewMode ? LeftoverQuestion::Tell : LeftoverQuestion::Ask;
+}
 
 platform::FileRequest TMainForm::OpenDialogRequest(const std::string& title) const
 {
@@ -347,6 +356,11 @@ bool TMainForm::SaveDocument(DocWindow& w, const std::string& fileName, bool cle
     case SaveEngine::Status::BackupFailed:
         platform::prompter().error(msgCaption, "Unable to make the backup file " + SaveEngine::BackupName(fileName) +
                                                    ": " + out.error + "\nThe file was not saved.");
+        return false;
+    case SaveEngine::Status::OverSizeLimit:
+        platform::prompter().error(msgCaption, "Unable to save " + fileName + "\nIt would be " +
+                                                   std::to_string(out.size) + " bytes, more than the file-size limit of " +
+                                                   std::to_string(out.sizeLimit) + " bytes set for this program.");
         return false;
     case SaveEngine::Status::WriteFailed:
         platform::prompter().error(msgCaption,

@@ -6,6 +6,7 @@
 #include "app/frmBase.h"
 #include "app/CompareCommand.h"
 #include "backplot/frmBPlot.h"
+#include "editor/SaveLeftovers.h"
 #include "editor/frmChild.h"
 #include "platform/CommandLine.h"
 #include "platform/FileTextReader.h"
@@ -169,6 +170,7 @@ bool TMainForm::LoadFirstWindow(DocWindow& first, const std::string& name)
         for (QMenu* m : {mnuEdit, mnuGlobal, mnuWindow})
             m->menuAction()->setVisible(false);
     }
+    OfferSaveLeftovers(msgCaption, name, LeftoverMode());
     if (!first.LoadFile(name, readOnly))
         return fail(); // the window said why
     first.SetCaption(caption);
@@ -307,8 +309,9 @@ void TMainForm::OpenCommandLineFiles()
     }
 
     if (viewMode || restrictedMode) {
-        // A viewer without its file has nothing to show: it ends with status 1.
-        if (viewMode && first.empty()) {
+        // A viewer or a restricted editor without its file has nothing to
+        // show: it ends with status 1.
+        if (first.empty()) {
             platform::prompter().error(msgCaption, LangTextOr(84, "No filename provided"));
             RequestTerminate(1);
             return;
@@ -325,6 +328,10 @@ void TMainForm::OpenCommandLineFiles()
     }
     mnuAnalysis->menuAction()->setVisible(Action("mnuACompare")->isVisible() || Action("mnuAGeneral")->isVisible() ||
                                           Action("mnuABPlot")->isVisible());
+
+    // An editor names what stopped saves left for files that were never made.
+    if (!viewMode && !restrictedMode && !compareMode && !printMode && !backplotOnly)
+        OfferLeftoversWithoutFile(msgCaption);
 
     QCoreApplication::processEvents();
     if (!editCompareMode && !twoWindowsMode && !compareMode && normalFiles < 2)

@@ -30,9 +30,13 @@ bool LoadCompareFile(TMDIChild& window, EditView& view, const std::string& path)
     if (read && hasNulls)
         read = LoadFileIntoDocument(view, path, false, false, nuls) == kLoadOk;
     if (!hasNulls) {
-        if (!read)
-            platform::prompter().message({host.msgCaption(), LangTextOr(90, "Unable to read file"),
+        if (!read) {
+            const std::string why = WhyNotReadable(path);
+            platform::prompter().message({host.msgCaption(),
+                                          LangTextOr(90, "Unable to read file") + " " + path +
+                                              (why.empty() ? std::string() : "\n" + why),
                                           platform::Icon::Warning, platform::Buttons::Ok, 0});
+        }
         return read;
     }
     if (!read) {

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cctype>
@@ -199,17 +200,18 @@ void TMDIChild::changeEvent(QEvent* event)
 
 // ---- files
 
-void TMDIChild::ShowLoadFailure()
+void TMDIChild::ShowLoadFailure(const std::string& name)
 {
-    platform::prompter().message({host_.msgCaption(), LangTextOr(90, "Unable to read file"), platform::Icon::Warning,
-                                  platform::Buttons::Ok, 0});
+    const std::string why = WhyNotReadable(name);
+    platform::prompter().message({host_.msgCaption(),
+                                  LangTextOr(90, "Unable to read file") + " " + name +
+                                      (why.empty() ? std::string() : "\n" + why),
+                                  platform::Icon::Warning, platform::Buttons::Ok, 0});
 }
 
 bool TMDIChild::LoadFile(const std::string& name, bool readOnlyFlag, bool reload)
 {
     RegData& reg = host_.regData();
-    if (!reload)
-        OfferSaveLeftovers(host_.msgCaption(), name);
     readOnly = readOnlyFlag;
     host_.SetApplicationTitle(ApplicationTitle());
     const char substitute = static_cast<char>(reg.GetNullSubstitute());
@@ -233,7 +235,7 @@ bool TMDIChild::LoadFile(const std::string& name, bool readOnlyFlag, bool reload
     if (reload)
         text1Doc->EndUndoAction();
     if (loaded != kLoadOk) {
-        ShowLoadFailure();
+        ShowLoadFailure(name);
         return false;
     }
     fileName = name;
@@ -273,7 +275,7 @@ void TMDIChild::InsertFile(const std::string& name)
     text1View->ShowNulAs(static_cast<char>(host_.regData().GetNullSubstitute()));
     const bool keepNuls = !loadedWithNuls && !host_.regData().GetRemoveNullsSw();
     if (LoadFileIntoDocument(*text1View, name, true, keepNuls, NulsFrom(host_.regData())) != kLoadOk)
-        ShowLoadFailure();
+        ShowLoadFailure(name);
 }
 
 void TMDIChild::AskReload()
@@ -409,6 +411,8 @@ void TMDIChild::OpenRelatedFiles()
 
 TMDIChild* TMDIChild::OpenRelatedFile(const std::string& path)
 {
+    // Asked before the window is made: no empty window behind the question.
+    OfferSaveLeftovers(host_.msgCaption(), path, host_.viewMode() ? LeftoverQuestion::Tell : LeftoverQuestion::Ask);
     TMDIChild* child = host_.CreateChild();
     if (!child)
         return nullptr;
@@ -506,8 +510,27 @@ void TMDIChild::FormClose()
     host_.WindowClosing(*this);
 }
 
+void TMDIChild::CloseByProgram()
+{
+    QPointer<TMDIChild> self(this);
+    closeByProgram_ = true;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+    if (self)
+        closeByProgram_ = false;
+}
+
 void TMDIChild::closeEvent(QCloseEvent* event)
 {
+    // A viewer and a restricted editor keep their document: File > Close is
+    // not offered there, so neither its key nor the window's own close
+    // button closes it.
+    if (!closeByProgram_ && (host_.viewMode() || host_.restrictedMode())) {
+        event->ignore();
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;

@@ -179,6 +179,11 @@ public:
     std::string Caption() const;
     // The close question: true when the window may close.
     bool FormCloseQuery();
+    // Closes the window (its frame in the window area with it) for the
+    // program: also in view and restricted mode, where the user's closes
+    // (Ctrl+W, the window's close button) do nothing. The close question is
+    // asked as always.
+    void CloseByProgram();
     // Marks the window as having marks (the close saves the mark position).
     void NoteMarkSet() { tag |= 1; }
     // The application title for this window: the message caption, plus " - "
@@ -348,9 +353,10 @@ private:
 
     void text1DocDocChanged();
     void FormClose();
-    void ShowLoadFailure();
+    void ShowLoadFailure(const std::string& name);
 
     DocumentHost& host_;
     ToolList tools_;
     bool asking_ = false;
+    bool closeByProgram_ = false;
 };

@@ -463,7 +463,7 @@ bool TMDIChild::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
             w->close();
         else
             close();
-        return true;
+        return true; // refused in view and restricted mode (closeEvent)
     }
     // Digits by their key; with Shift some layouts report the shifted symbol.
     static const int kShiftedDigits[] = {Qt::Key_ParenRight, Qt::Key_Exclam,     Qt::Key_At,       Qt::Key_NumberSign,

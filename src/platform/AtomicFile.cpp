@@ -1,6 +1,9 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/UnfinishedSaves.h"
+
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -52,21 +55,36 @@ bool ReadAll(int fd, std::string& bytes) {
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr size_t kSuffixLength = 6;
 // Tags between a file's name and the random suffix of the files a save puts
-// beside it: the new text on its way (".tmp") and the earlier text kept
-// while a file is rewritten in place (".old", always whole).
+// beside it: the new text on its way (".tmp"), the copy of the earlier text
+// being made before a file is rewritten in place (".cpy") and that copy once
+// it is whole (".old"). All of the same length.
 constexpr char kTempTag[] = ".tmp";
+constexpr char kCopyTag[] = ".cpy";
 constexpr char kEarlierTag[] = ".old";
+constexpr size_t kTagLength = sizeof kTempTag - 1;
 
-// Creates a new file "<path>.tmpXXXXXX" exclusively, with `mode` less the
+const char* TagOf(LeftoverKind kind) {
+  switch (kind) {
+  case LeftoverKind::EarlierPart: return kCopyTag;
+  case LeftoverKind::EarlierText: return kEarlierTag;
+  default: return kTempTag;
+  }
+}
+
+// Creates a new file "<path><tag>XXXXXX" exclusively, with `mode` less the
 // process's umask (no process-wide setting is touched); its name goes to `name`.
 // The file is locked for as long as it is open, so that a look for leftovers
-// of interrupted saves passes over the files of a save still running.
-int CreateBeside(const std::string& path, mode_t mode, std::string& name) {
+// of interrupted saves passes over the files of a save still running. A
+// recorded save names the suffix in its record before the file is made.
+int CreateBeside(const std::string& path, mode_t mode, std::string& name, LeftoverKind kind = LeftoverKind::NewText,
+                 SaveRecord* record = nullptr) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[kSuffixLength];
     if (::getentropy(random, sizeof random) != 0) return -1;
-    name = path + kTempTag;
-    for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+    std::string suffix;
+    for (unsigned char r : random) suffix += kLetters[r % (sizeof kLetters - 1)];
+    if (record) record->Name(suffix);
+    name = AtomicFile::LeftoverName(path, kind, suffix);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) (void)::flock(fd, LOCK_EX | LOCK_NB);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -108,12 +126,13 @@ bool TakeOverAttributes(int fd, const std::string& from, const struct stat& st) 
 // file's name, or "" after removing it. With `keepOpen` the written file stays
 // open (and locked) and its descriptor goes there; the caller closes it.
 std::string WriteTemp(const std::string& path, std::string_view bytes, mode_t mode, bool flush, std::string* error,
-                      bool* lost = nullptr, int* keepOpen = nullptr) {
+                      bool* lost = nullptr, int* keepOpen = nullptr, SaveRecord* record = nullptr,
+                      LeftoverKind kind = LeftoverKind::NewText) {
   struct stat st {};
   const bool existing = ::stat(path.c_str(), &st) == 0;
   std::string name;
   // Private until its attributes are set.
-  const int fd = CreateBeside(path, existing ? 0600 : mode, name);
+  const int fd = CreateBeside(path, existing ? 0600 : mode, name, kind, record);
   if (fd < 0) {
     SetError(error, "cannot create a temporary file beside " + path);
     return {};
@@ -157,11 +176,11 @@ void SyncFolder(const std::string& path) {
   }
 }
 
-// The name a whole copy of the earlier text takes: the temporary file's own
-// name with the earlier-text tag in place of the temporary one.
-std::string EarlierTextName(const std::string& temp) {
-  return temp.substr(0, temp.size() - kSuffixLength - (sizeof kTempTag - 1)) + kEarlierTag +
-         temp.substr(temp.size() - kSuffixLength);
+// The name a whole copy of the earlier text takes: the copy's own name with
+// the earlier-text tag in place of the copy's.
+std::string EarlierTextName(const std::string& copy) {
+  return copy.substr(0, copy.size() - kSuffixLength - kTagLength) + kEarlierTag +
+         copy.substr(copy.size() - kSuffixLength);
 }
 
 // Renames `from` to `to` unless `to` exists.
@@ -181,7 +200,7 @@ bool RenameNew(const std::string& from, const std::string& to) {
 // reserved; a write that fails puts the old content back. The copy goes once
 // the file is written and flushed; a save that is killed before that leaves
 // it for the next open to offer (AtomicFile::Leftovers).
-bool WriteInPlace(const std::string& path, std::string_view bytes, std::string* error) {
+bool WriteInPlace(const std::string& path, std::string_view bytes, std::string* error, SaveRecord* record) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     SetError(error, "cannot open " + path);
@@ -195,7 +214,8 @@ bool WriteInPlace(const std::string& path, std::string_view bytes, std::string* 
   }
   std::string backupError;
   int backupFd = -1;
-  const std::string temp = WriteTemp(path, old, 0600, true, &backupError, nullptr, &backupFd);
+  const std::string temp =
+      WriteTemp(path, old, 0600, true, &backupError, nullptr, &backupFd, record, LeftoverKind::EarlierPart);
   if (temp.empty()) {
     if (error) *error = backupError;
     ::close(fd);
@@ -262,16 +282,21 @@ bool AtomicFile::MakeDirs(const std::string& dir) {
   return errno == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool AtomicFile::Write(const std::string& path, std::string_view bytes, mode_t mode, std::string* error) {
+bool AtomicFile::Write(const std::string& path, std::string_view bytes, mode_t mode, std::string* error,
+                       bool recorded) {
+  std::optional<SaveRecord> record;
+  if (recorded) record.emplace(path);
+  SaveRecord* const keep = record ? &*record : nullptr;
   // A file with other names is rewritten in place, so that every name sees
   // the new text; so is one whose owner, group, mode or attributes a new file
   // could not take over.
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) return WriteInPlace(path, bytes, error);
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
+    return WriteInPlace(path, bytes, error, keep);
   bool lost = false;
   int fd = -1;
-  const std::string temp = WriteTemp(path, bytes, mode, true, error, &lost, &fd);
-  if (lost) return WriteInPlace(path, bytes, error);
+  const std::string temp = WriteTemp(path, bytes, mode, true, error, &lost, &fd, keep);
+  if (lost) return WriteInPlace(path, bytes, error, keep);
   if (temp.empty()) return false;
   const bool renamed = ::rename(temp.c_str(), path.c_str()) == 0;
   if (!renamed) {
@@ -285,6 +310,10 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, mode_t m
   return true;
 }
 
+std::string AtomicFile::LeftoverName(const std::string& path, LeftoverKind kind, const std::string& suffix) {
+  return path + TagOf(kind) + suffix;
+}
+
 std::vector<AtomicFile::Leftover> AtomicFile::Leftovers(const std::string& path) {
   std::vector<Leftover> out;
   const std::string dir = DirName(path);
@@ -293,11 +322,20 @@ std::vector<AtomicFile::Leftover> AtomicFile::Leftovers(const std::string& path)
   if (!d) return out;
   while (const dirent* e = ::readdir(d)) {
     const std::string_view name = e->d_name;
-    const size_t tag = sizeof kTempTag - 1;
+    const size_t tag = kTagLength;
     if (name.size() != base.size() + tag + kSuffixLength || name.substr(0, base.size()) != base) continue;
-    const std::string_view kind = name.substr(base.size(), tag);
-    if (kind != kTempTag && kind != kEarlierTag) continue;
-    if (name.substr(base.size() + tag).find_first_not_of(kLetters) != std::string_view::npos) continue;
+    const std::string_view kindTag = name.substr(base.size(), tag);
+    LeftoverKind kind;
+    if (kindTag == kTempTag)
+      kind = LeftoverKind::NewText;
+    else if (kindTag == kCopyTag)
+      kind = LeftoverKind::EarlierPart;
+    else if (kindTag == kEarlierTag)
+      kind = LeftoverKind::EarlierText;
+    else
+      continue;
+    const std::string_view suffix = name.substr(base.size() + tag);
+    if (suffix.find_first_not_of(kLetters) != std::string_view::npos) continue;
     const std::string full = (dir == "." && path.find('/') == std::string::npos ? std::string() : dir + "/") + std::string(name);
     struct stat st {};
     if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -306,11 +344,12 @@ std::vector<AtomicFile::Leftover> AtomicFile::Leftovers(const std::string& path)
     if (fd < 0) continue;
     const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
-    if (!busy) out.push_back({full, kind == kEarlierTag});
+    if (!busy) out.push_back({full, kind, std::string(suffix)});
   }
   ::closedir(d);
+  // Earlier texts first, then parts of them, then new texts.
   std::sort(out.begin(), out.end(), [](const Leftover& a, const Leftover& b) {
-    return a.earlierText != b.earlierText ? a.earlierText : a.path < b.path;
+    return a.kind != b.kind ? a.kind > b.kind : a.path < b.path;
   });
   return out;
 }

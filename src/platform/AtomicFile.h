@@ -10,6 +10,16 @@
 
 namespace platform {
 
+class SaveRecord;
+
+// What a file left beside its target by an interrupted save holds.
+enum class LeftoverKind {
+  NewText,      // ".tmp": what the save had written of the new text (perhaps not all); the target was not touched
+  EarlierPart,  // ".cpy": the start of a copy of the target's earlier text, made before an in-place
+                // rewrite; the target was not touched
+  EarlierText,  // ".old": a whole copy of the earlier text of a target rewritten in place (it may be torn)
+};
+
 class AtomicFile {
  public:
   // Writes `bytes` to a uniquely named temporary file beside `path`, flushes it
@@ -22,8 +32,10 @@ class AtomicFile {
   // write succeeded (a failed write puts the old bytes back).
   // Returns false (with a reason in `error` when given) and leaves `path` as it
   // was when any step fails, a full disk included. The folder of `path` must exist.
+  // `recorded`: the save keeps a record while it runs (UnfinishedSaves), so
+  // that what a kill leaves is found again under any name of the file.
   static bool Write(const std::string& path, std::string_view bytes, mode_t mode = 0666,
-                    std::string* error = nullptr);
+                    std::string* error = nullptr, bool recorded = false);
 
   // Reads a whole file. Returns false when it cannot be opened or read; a missing
   // file sets `missing` (when given) so callers can tell "absent" from "broken".
@@ -38,15 +50,15 @@ class AtomicFile {
   // A file that an interrupted save (a crash, a kill) left beside its target.
   struct Leftover {
     std::string path;
-    // True: a whole copy of the text the target had before a save that was
-    // rewriting it in place (the target may be torn). False: what a save had
-    // written of its new text before it stopped (the target was not touched
-    // by that save; this file may be incomplete).
-    bool earlierText = false;
+    LeftoverKind kind = LeftoverKind::NewText;
+    std::string suffix; // the random part of its name, shared by the files of one save
   };
-  // The leftovers of interrupted saves beside `path`, earlier texts first,
-  // each kind in name order. Files of a save still running are not listed.
+  // The leftovers of interrupted saves beside `path` under its name, earlier
+  // texts first, each kind in name order. Files of a save still running are
+  // not listed.
   static std::vector<Leftover> Leftovers(const std::string& path);
+  // The name of a leftover of `path` of the given kind and suffix.
+  static std::string LeftoverName(const std::string& path, LeftoverKind kind, const std::string& suffix);
 };
 
 // Many files written with one flush to disk: each is staged in a temporary

@@ -147,8 +147,8 @@ namespace {
 TEST_F(EditorOptionsFrame, FolderBoxesShowingTheStartFolderStoreNothing)
 {
     TMainForm* f = frame();
+    f->regData->SetStartDir(dir.path().toStdString());
     f->FormShow();
-    ASSERT_FALSE(f->regData->GetStartDir().empty());
     ASSERT_FALSE(f->regData->MacroDirSet());
     ASSERT_FALSE(f->regData->DefaultSaveDirSet());
     RunDialog(*f, [&](TeditOptions& d) {

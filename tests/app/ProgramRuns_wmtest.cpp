@@ -6,6 +6,7 @@
 #include "WindowManagerDisplay.h"
 #include "settings/RegData.h"
 #include "support/Needs.h"
+#include "support/InterruptedSave.h"
 #include "support/PeerProcess.h"
 #include "support/Wait.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -142,6 +144,11 @@ public:
             },
             Idle);
     }
+    // Waits until the program has ended or shown a prompt.
+    bool WaitForEndOrPrompt()
+    {
+        return testwait::Until([&] { return !process_.Running() || !Prompts().empty(); }, Idle);
+    }
     // Waits until the frame's title is `title`.
     bool WaitForTitle(const std::string& title)
     {
@@ -252,8 +259,10 @@ TEST_F(ProgramRuns, ASaveOverTheFileSizeLimitIsRefusedAndTheWindowKeepsItsText)
     ASSERT_TRUE(program.WaitForBox(1)) << program.Seen();
     // The box names the program's file, not the temporary that was removed.
     EXPECT_EQ(program.Prompts(), (std::vector<Prompt>{{"message", "error", kCaption,
-                                           "Unable to save file. Confirm that the folder exists.\ncannot write " +
-                                               big + ": File too large"}}));
+                                           "Unable to save " + big + "\nIt would be " +
+                                               std::to_string(old.size() + 1) +
+                                               " bytes, more than the file-size limit of 716800 bytes set for "
+                                               "this program."}}));
     EXPECT_EQ(get(big), old);
     EXPECT_EQ(names(), std::vector<std::string>{"big.nc"});
     ASSERT_TRUE(program.Answer("Return"));
@@ -293,6 +302,7 @@ TEST_F(ProgramRuns, CommandLinesEndOrLeaveTheirWindow)
         {"editCompareWithoutItsSecondFile", {"-ec", "a.nc", "gone.nc"}, {{"message", "warning", kCaption, found}}, 1},
         {"twoWindowsWithoutTheSecondFile", {"-2", "a.nc", "gone.nc"}, {{"message", "warning", kCaption, found}}, 1},
         {"viewWithoutAFile", {"-v"}, {{"message", "error", kCaption, "No filename provided"}}, 1},
+        {"restrictedWithoutAFile", {"-m"}, {{"message", "error", kCaption, "No filename provided"}}, 1},
         {"incompatibleOptions",
          {"-v", "-c", "a.nc"},
          {{"message", "error", kCaption, "Incompatible Command Line Options."}},
@@ -312,17 +322,27 @@ TEST_F(ProgramRuns, CommandLinesEndOrLeaveTheirWindow)
          kRuns,
          "tessik - [Untitled:1]"},
         {"aMissingFile", {"gone.nc"}, {{"message", "warning", kCaption, found}}, kRuns, "tessik - [Untitled:1]"},
+        // Every box of a compare of missing files names its file.
+        {"compareMissingFiles",
+         {"-c", "gone.nc", "gone2.nc"},
+         {{"message", "warning", kCaption, "File not found: {dir}/gone2.nc"},
+          {"message", "warning", kCaption, "File not found: {dir}/gone2.nc"},
+          {"message", "warning", kCaption, found},
+          {"message", "warning", kCaption, "Unable to read file {dir}/gone2.nc\nNo such file or directory"}},
+         kRuns,
+         "tessik - [Untitled:1]"},
         {"aFile", {"a.nc"}, {}, kRuns, "tessik - [a.nc]", "", {}, {"{dir}/a.nc"}},
-        // A viewer makes no document and opens none; typing changes nothing.
-        {"view", {"-v", "a.nc"}, {}, kRuns, "tessik - [a.nc  - View Mode]", "ctrl+n ctrl+o x"},
-        // Restricted mode edits its file, and makes or opens no other one: the
-        // question at the close is about that file.
+        // A viewer makes no document, opens none and keeps its own; typing
+        // changes nothing.
+        {"view", {"-v", "a.nc"}, {}, kRuns, "tessik - [a.nc  - View Mode]", "ctrl+w ctrl+n ctrl+o x"},
+        // Restricted mode edits its file, and makes, opens or closes no other
+        // one: the question at the close is about that file.
         {"restricted",
          {"-m", "a.nc"},
          {},
          kRuns,
          "tessik - [a.nc]",
-         "ctrl+n ctrl+o x",
+         "ctrl+w ctrl+n ctrl+o x",
          {{"message", "warning", kCaption, "{dir}/a.nc\n\nFile has been changed. Do you want to save it?"}}},
     };
     put(path("a.nc"), "N10 G0 X0\r\n");
@@ -378,6 +398,55 @@ TEST_F(ProgramRuns, CommandLinesEndOrLeaveTheirWindow)
             recent.push_back(inFolder(r));
         EXPECT_EQ(stored.GetRecentFiles(), recent);
     }
+}
+
+// A file whose in-place save was killed: a viewer says what is beside it and
+// shows the file as it is, touching neither; printing from the command line
+// asks nothing (no printer here: it ends with status 1 without a word).
+TEST_F(ProgramRuns, AViewerTellsOfALeftoverAndPrintingAsksNothing)
+{
+    const std::string p = path("job.nc");
+    put(p, std::string(2 << 20, 'o') + "\r\n");
+    ASSERT_EQ(::link(p.c_str(), path("job-second.nc").c_str()), 0);
+    // A kill that came after the save finished is tried again.
+    for (int attempt = 0; attempt < 20 && platform::AtomicFile::Leftovers(p).empty(); ++attempt) {
+        put(p, std::string(2 << 20, 'o') + "\r\n");
+        ASSERT_TRUE(testsave::KillSaveAt(p, std::string(3 << 20, 'n') + "\r\n", testsave::KillPoint::TargetWritten));
+    }
+    const auto left = platform::AtomicFile::Leftovers(p);
+    ASSERT_EQ(left.size(), 1u);
+    const std::string copy = left.front().path, torn = get(p), earlier = get(copy);
+    struct stat st {};
+    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+    std::tm local {};
+    ASSERT_NE(::localtime_r(&st.st_mtime, &local), nullptr);
+    char stopped[32];
+    std::strftime(stopped, sizeof stopped, "%Y-%m-%d %H:%M", &local);
+
+    {
+        Program viewer(dir, log(), {"-v", "job.nc"});
+        ASSERT_TRUE(viewer.Started());
+        ASSERT_TRUE(viewer.WaitForBox(1)) << viewer.Seen();
+        EXPECT_EQ(viewer.Prompts(), (std::vector<Prompt>{{"message", "information", kCaption,
+                                                          p + "\n\nA save of this file did not finish. Beside it are:\n" +
+                                                              copy + ": the file's earlier text, whole (the file may "
+                                                                     "be torn), left by a save that stopped on " +
+                                                              stopped + ".\n\nThe file is shown as it is."}}));
+        ASSERT_TRUE(viewer.Answer("Return"));
+        ASSERT_TRUE(viewer.WaitForTitle("tessik - [job.nc  - View Mode]")) << viewer.Seen();
+        ASSERT_TRUE(viewer.FrameKeys("alt+F4"));
+        EXPECT_EQ(viewer.WaitExit(), 0);
+    }
+    EXPECT_EQ(get(p), torn);
+    EXPECT_EQ(get(copy), earlier);
+
+    Program printing(dir, log(), {"-p", "job.nc"});
+    ASSERT_TRUE(printing.Started());
+    ASSERT_TRUE(printing.WaitForEndOrPrompt());
+    EXPECT_EQ(printing.Prompts(), std::vector<Prompt>{}) << printing.Seen();
+    EXPECT_EQ(printing.WaitExit(), 1);
+    EXPECT_EQ(get(p), torn);
+    EXPECT_EQ(get(copy), earlier);
 }
 
 }  // namespace

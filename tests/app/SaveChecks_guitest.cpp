@@ -5,6 +5,7 @@
 #include "FrameFixture.h"
 
 #include "app/ChildDocWindow.h"
+#include "app/PathParts.h"
 #include "editor/frmChild.h"
 #include "platform/AtomicFile.h"
 #include "settings/RegData.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -487,7 +489,7 @@ TEST_F(SaveChecks, TheNextOpenOffersTheEarlierTextOfAKilledSave)
         ASSERT_TRUE(testsave::KillSaveAt(p, fresh, testsave::KillPoint::TargetWritten));
         const auto left = platform::AtomicFile::Leftovers(p);
         ASSERT_EQ(left.size(), 1u);
-        ASSERT_TRUE(left.front().earlierText);
+        ASSERT_EQ(left.front().kind, platform::LeftoverKind::EarlierText);
         EXPECT_EQ(bytesOf(left.front().path), old);
         const std::string found = bytesOf(p);
         EXPECT_TRUE(found == old || found == fresh || found.size() != old.size());
@@ -514,3 +516,294 @@ TEST_F(SaveChecks, TheNextOpenOffersTheEarlierTextOfAKilledSave)
 }
 
 } // namespace
+
+namespace {
+
+// A task question shown since `from`, or nullptr.
+const platform::ShownPrompt* taskSince(const platform::ScriptedPrompter& prompts, size_t from)
+{
+    for (size_t i = from; i < prompts.shown().size(); ++i)
+        if (prompts.shown()[i].kind == platform::ShownPrompt::Kind::Task)
+            return &prompts.shown()[i];
+    return nullptr;
+}
+
+bool isLink(const std::string& p)
+{
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+ino_t inodeOf(const std::string& p)
+{
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A document's save of `fresh` over `p` (holding `old`) killed while it
+// rewrote the file in place (a second hard link makes it do that): the file
+// is torn or new, its earlier text is in the leftover returned. A kill that
+// came after the save had finished is tried again.
+std::string killInPlaceSave(const std::string& p, const std::string& old, const std::string& fresh)
+{
+    const auto before = platform::AtomicFile::Leftovers(p);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        EXPECT_TRUE(testsave::KillSaveAt(p, fresh, testsave::KillPoint::TargetWritten, {}, true));
+        for (const auto& l : platform::AtomicFile::Leftovers(p))
+            if (std::none_of(before.begin(), before.end(), [&](const auto& b) { return b.path == l.path; }))
+                return l.path;
+        EXPECT_TRUE(platform::AtomicFile::Write(p, old));
+    }
+    ADD_FAILURE() << "no kill came before the save of " << p << " finished";
+    return {};
+}
+
+} // namespace
+
+// The copy of the earlier text left by a killed save is found whatever name
+// the file is opened by: a symbolic link from another folder or the same
+// one (the save wrote the link's target), and another hard link in another
+// folder. Restore puts the earlier text into the file itself: every link
+// keeps leading to it, every hard link shows it.
+TEST_F(SaveChecks, AKilledSavesEarlierTextIsFoundUnderAnyNameOfTheFile)
+{
+    const std::string old = std::string(4 << 20, 'o') + "\r\n";
+    const std::string fresh = std::string(6 << 20, 'n') + "\r\n";
+    ASSERT_EQ(::mkdir(path("target").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(path("links").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(path("archive").c_str(), 0755), 0);
+    const struct {
+        const char* name;
+        std::string file;   // what the save writes
+        std::string opened; // the name File > Open is given
+        bool symlink;       // opened is a symbolic link (else a hard link)
+        const char* linkText;
+    } cases[] = {
+        {"linkFromAnotherFolder", path("target/huge.nc"), path("links/huge.nc"), true, "../target/huge.nc"},
+        {"linkInTheSameFolder", path("t.nc"), path("alias.nc"), true, "t.nc"},
+        {"hardLinkInAnotherFolder", path("job.nc"), path("archive/job_copy.nc"), false, nullptr},
+    };
+    TMainForm* f = activeFrame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.file.substr(dir.path().size() + 1), old);
+        if (c.symlink) {
+            ASSERT_EQ(::symlink(c.linkText, c.opened.c_str()), 0);
+            // In place, as for every file with a second hard link.
+            ASSERT_EQ(::link(c.file.c_str(), (c.file + "-second").c_str()), 0);
+        } else {
+            ASSERT_EQ(::link(c.file.c_str(), c.opened.c_str()), 0);
+        }
+        const std::string copy = killInPlaceSave(c.file, old, fresh);
+        ASSERT_FALSE(copy.empty());
+
+        const size_t before = prompts.shown().size();
+        prompts.pickFiles({c.opened}).pickTask(kRestoreEarlierText);
+        f->Action("mnuFOpen")->trigger();
+        const platform::ShownPrompt* asked = taskSince(prompts, before);
+        ASSERT_NE(asked, nullptr) << "the copy beside " << c.file << " was not named";
+        EXPECT_EQ(asked->instruction, "A save of this file did not finish.");
+        EXPECT_NE(asked->text.find(copy), std::string::npos) << asked->text;
+        EXPECT_EQ(asked->defaultButton, kKeepLeftover);
+        DocWindow* w = f->ActiveDocWindow();
+        ASSERT_EQ(w->FileName(), c.opened);
+        EXPECT_TRUE(w->Document().Text() == old);
+        EXPECT_TRUE(bytesOf(c.opened) == old);
+        EXPECT_TRUE(bytesOf(c.file) == old);
+        EXPECT_EQ(isLink(c.opened), c.symlink);
+        if (!c.symlink)
+            EXPECT_EQ(inodeOf(c.opened), inodeOf(c.file));
+        EXPECT_FALSE(PathExists(copy));
+        w->Window()->close();
+        settle();
+    }
+}
+
+// A copy the user kept is not asked about again. A copy never decided about
+// (the question closed) is asked again, and after a successful save of the
+// file it is asked about as what it is: an earlier text, with Keep as the
+// default and no Restore that would put it over the saved file.
+TEST_F(SaveChecks, AKeptCopyIsNotAskedAgainAndASaveEndsTheStoryOfAnOlderOne)
+{
+    const std::string old = std::string(4 << 20, 'o') + "\r\n";
+    const std::string fresh = std::string(6 << 20, 'n') + "\r\n";
+    const std::string p = write("job.nc", old);
+    ASSERT_EQ(::link(p.c_str(), path("job-second.nc").c_str()), 0);
+    TMainForm* f = activeFrame();
+    auto open = [&](int answer) -> const platform::ShownPrompt* {
+        const size_t before = prompts.shown().size();
+        prompts.pickFiles({p});
+        if (answer)
+            prompts.pickTask(answer);
+        f->Action("mnuFOpen")->trigger();
+        return taskSince(prompts, before);
+    };
+    auto close = [&] {
+        f->ActiveDocWindow()->Window()->close();
+        settle();
+    };
+
+    const std::string kept = killInPlaceSave(p, old, fresh);
+    ASSERT_NE(open(kKeepLeftover), nullptr);
+    close();
+    EXPECT_EQ(open(0), nullptr) << "asked again about a kept copy";
+    close();
+    EXPECT_TRUE(PathExists(kept));
+
+    ASSERT_TRUE(platform::AtomicFile::Write(p, old));
+    const std::string older = killInPlaceSave(p, old, fresh);
+    ASSERT_NE(open(0), nullptr); // closed: decided later
+    DocWindow* w = f->ActiveDocWindow();
+    type(*w, "N5 ");
+    key(*w, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(w->Document().Modified());
+    const std::string saved = bytesOf(p);
+    close();
+
+    const platform::ShownPrompt* asked = open(0);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->instruction, "A copy of an earlier text is beside this file.");
+    EXPECT_NE(asked->text.find("A copy of an earlier text, left by a save that stopped on "), std::string::npos)
+        << asked->text;
+    EXPECT_NE(asked->text.find(older + ". The file has been saved since."), std::string::npos) << asked->text;
+    EXPECT_EQ(asked->defaultButton, kKeepLeftover);
+    EXPECT_EQ(asked->buttonCaptions, (std::vector<std::string>{"Keep the copy", "Delete the copy"}));
+    EXPECT_TRUE(bytesOf(p) == saved);
+    EXPECT_TRUE(f->ActiveDocWindow()->Document().Text() == saved);
+    EXPECT_TRUE(PathExists(older));
+}
+
+// What a killed save left that holds nothing the file lacks goes without a
+// question: the start of the copy an in-place save was making of the
+// untouched file, a new text equal to the file. What a save had written of
+// a new text is named as such.
+TEST_F(SaveChecks, ALeftoverIsNamedForWhatItHoldsAndOneThatAddsNothingGoesSilently)
+{
+    const std::string old = std::string(4 << 20, 'o') + "\r\n";
+    const std::string fresh = std::string(6 << 20, 'n') + "\r\n";
+    const struct {
+        const char* name;
+        bool secondLink; // the save rewrites the file in place
+        bool handMade;   // a ".tmp" holding the file's own bytes, as a save of an unchanged text leaves it
+        const char* text; // "" when nothing is asked
+    } cases[] = {
+        {"copyingTheEarlierText", true, false, ""},
+        {"equalToTheFile", false, true, ""},
+        {"partOfANewText", false, false, "did not replace the file: the file holds the text it had before that save"},
+    };
+    TMainForm* f = activeFrame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string p = write(std::string(c.name) + ".nc", old);
+        if (c.secondLink)
+            ASSERT_EQ(::link(p.c_str(), (p + "-second").c_str()), 0);
+        if (c.handMade) {
+            write(std::string(c.name) + ".nc.tmpAbC123", old);
+        } else {
+            // Killed while it writes beside the file; a kill that landed
+            // after the copy got its earlier-text name is tried again.
+            for (int attempt = 0; attempt < 20; ++attempt) {
+                for (const auto& l : platform::AtomicFile::Leftovers(p))
+                    ::unlink(l.path.c_str());
+                ASSERT_TRUE(testsave::KillSaveAt(p, fresh, testsave::KillPoint::WritingTemporary, {}, true));
+                const auto left = platform::AtomicFile::Leftovers(p);
+                if (left.size() == 1 && left.front().path.find(".nc.old") == std::string::npos)
+                    break;
+                ASSERT_TRUE(platform::AtomicFile::Write(p, old));
+            }
+        }
+        const auto left = platform::AtomicFile::Leftovers(p);
+        ASSERT_EQ(left.size(), 1u);
+        ASSERT_EQ(left.front().path.find(".nc.old"), std::string::npos);
+        const size_t before = prompts.shown().size();
+        prompts.pickFiles({p});
+        f->Action("mnuFOpen")->trigger();
+        const platform::ShownPrompt* asked = taskSince(prompts, before);
+        EXPECT_TRUE(bytesOf(p) == old);
+        if (*c.text) {
+            ASSERT_NE(asked, nullptr);
+            EXPECT_NE(asked->text.find(c.text), std::string::npos) << asked->text;
+            EXPECT_EQ(asked->buttonCaptions,
+                      (std::vector<std::string>{"Keep the unfinished copy", "Delete the unfinished copy"}));
+            EXPECT_TRUE(PathExists(left.front().path));
+        } else {
+            EXPECT_EQ(asked, nullptr) << asked->text;
+            EXPECT_FALSE(PathExists(left.front().path));
+        }
+        f->ActiveDocWindow()->Window()->close();
+        settle();
+    }
+}
+
+// A Save As to a new name killed before the file was made: the next start
+// names what it had written; deleted, it is not named again.
+TEST_F(SaveChecks, TheNextStartNamesTheLeftoverOfASaveAsThatNeverMadeItsFile)
+{
+    const std::string p = path("new.nc");
+    ASSERT_TRUE(testsave::KillSaveAt(p, std::string(6 << 20, 'n'), testsave::KillPoint::WritingTemporary, {}, true));
+    ASSERT_FALSE(PathExists(p));
+    const auto left = platform::AtomicFile::Leftovers(p);
+    ASSERT_EQ(left.size(), 1u);
+
+    prompts.pickTask(kDeleteLeftover);
+    startedFrame();
+    const platform::ShownPrompt* asked = taskSince(prompts, 0);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->instruction, "A save did not finish.");
+    EXPECT_NE(asked->text.find("A save as " + p + " stopped on "), std::string::npos) << asked->text;
+    EXPECT_NE(asked->text.find(left.front().path), std::string::npos) << asked->text;
+    EXPECT_EQ(asked->defaultButton, kKeepLeftover);
+    EXPECT_FALSE(PathExists(left.front().path));
+
+    const size_t before = prompts.shown().size();
+    startedFrame();
+    EXPECT_EQ(taskSince(prompts, before), nullptr);
+}
+
+namespace {
+// Answers as the script says and notes the captions of the frame's windows
+// whenever a question is up.
+class WatchingPrompter final : public platform::Prompter {
+public:
+    WatchingPrompter(platform::ScriptedPrompter& script, std::function<void()> watch)
+        : script_(script), watch_(std::move(watch)) {}
+    platform::Answer message(const platform::MessageRequest& r) override { return script_.message(r); }
+    int task(const platform::TaskRequest& r) override
+    {
+        watch_();
+        return script_.task(r);
+    }
+    platform::FileResult openFile(const platform::FileRequest& r) override { return script_.openFile(r); }
+    platform::FileResult saveFile(const platform::FileRequest& r) override { return script_.saveFile(r); }
+    std::string chooseFolder(const platform::FolderRequest& r) override { return script_.chooseFolder(r); }
+    bool choosePrinter(platform::PrinterSetup& p, const platform::PrintRequest& r) override
+    {
+        return script_.choosePrinter(p, r);
+    }
+    platform::FontResult chooseFont(const platform::FontRequest& r) override { return script_.chooseFont(r); }
+    bool chooseColor(const platform::ColorRequest& r, uint32_t& c) override { return script_.chooseColor(r, c); }
+
+private:
+    platform::ScriptedPrompter& script_;
+    std::function<void()> watch_;
+};
+} // namespace
+
+// While the question about a leftover is up during File > Open, the frame
+// shows the windows it had: no empty window for the file waits behind it.
+TEST_F(SaveChecks, NoEmptyWindowWaitsBehindTheLeftoverQuestion)
+{
+    const std::string a = write("a.nc", "N10\r\n");
+    const std::string p = write("p.nc", "N20\r\n");
+    write("p.nc.tmpAbC123", "N30\r\n");
+    TMainForm* f = activeFrame();
+    openThroughMenu(*f, a);
+    const std::vector<std::string> before = captions(*f);
+    std::vector<std::string> behind;
+    WatchingPrompter watching(prompts, [&] { behind = captions(*f); });
+    platform::ScopedPrompter watchingUse(watching);
+    prompts.pickFiles({p}).pickTask(kKeepLeftover);
+    f->Action("mnuFOpen")->trigger();
+    EXPECT_EQ(behind, before);
+    EXPECT_EQ(opened(*f), (std::vector<std::string>{a, p}));
+}

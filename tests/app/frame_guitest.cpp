@@ -379,28 +379,41 @@ TEST_F(Frame, TextModeAndCompareModeHideTheirItems)
     EXPECT_TRUE(c->tabsWList->isHidden());
 }
 
+// At the first start the first File > Open shows the sample programs, while
+// the start folder stays unset until the user sets one: Save As of an
+// untitled document does not start in the samples, and the stored settings
+// name no start folder.
 TEST_F(Frame, TheOpenDialogStartsInTheSamplesWithTheFolderButtons)
 {
     TMainForm* f = started();
     std::string samples = platform::joinPath(platform::commonAppDataDir(), "tessik/Samples/CNC Programs");
     ASSERT_TRUE(std::filesystem::is_directory(samples)) << samples;
-    EXPECT_EQ(f->regData->GetStartDir(), samples);
+    EXPECT_EQ(f->regData->GetStartDir(), "");
     f->regData->SetOpenSaveOpts(1);
     f->regData->SetMacroDir("/nowhere/macros");
     prompts.cancelDialog();
-    f->mnuFOpenClick();
+    f->Action("mnuFOpen")->trigger();
     const auto& req = prompts.last().file;
     EXPECT_EQ(req.title, "Open a File");
     EXPECT_EQ(req.initialDir, samples);
     EXPECT_TRUE(req.multiSelect);
     ASSERT_EQ(req.folderButtons.size(), 2u);
     EXPECT_EQ(req.folderButtons[0].caption, "Default Open Folder");
-    EXPECT_EQ(req.folderButtons[0].folder, samples);
+    EXPECT_EQ(req.folderButtons[0].folder, "");
     EXPECT_EQ(req.folderButtons[1].caption, "Sub Program Folder");
     EXPECT_TRUE(req.folderButtons[1].visible);
     EXPECT_TRUE(req.folderButtons[1].enabled);
-    EXPECT_EQ(req.favourites, (std::vector<std::string>{samples, "/nowhere/macros"}));
+    EXPECT_EQ(req.favourites, (std::vector<std::string>{"/nowhere/macros"}));
     EXPECT_EQ(f->DocWindows().size(), 1u);
+
+    prompts.cancelDialog();
+    f->Action("mnuFSaveAs")->trigger();
+    EXPECT_EQ(prompts.last().kind, platform::ShownPrompt::Kind::SaveFile);
+    EXPECT_EQ(prompts.last().file.initialDir, "");
+    f->close();
+    RegData stored;
+    stored.Load();
+    EXPECT_EQ(stored.GetStartDir(), "");
 }
 
 // ---------------------------------------------------------------- start-up modes
@@ -776,6 +789,37 @@ TEST_F(Frame, HintsShowNoSeparator)
         EXPECT_FALSE(a->toolTip().contains(QLatin1Char('|'))) << a->objectName().toStdString();
     }
     EXPECT_EQ(f->Action("mnuEInsert")->statusTip(), "Insert comments");
+}
+
+// File > Close is not offered to a viewer or a restricted editor: neither
+// Ctrl+W in the document nor the close button the maximised document puts at
+// the end of the menu bar closes its one document. The frame's close does.
+TEST_F(Frame, AViewerAndARestrictedEditorKeepTheirDocument)
+{
+    const std::string a = write("a.nc", "N10\r\n");
+    for (const char* mode : {"-v", "-m"}) {
+        SCOPED_TRACE(mode);
+        TMainForm* f = startedFrame({mode, a});
+        ASSERT_EQ(f->DocWindows().size(), 1u);
+        DocWindow* w = f->DocWindows().front();
+        ASSERT_TRUE(waitFor([&] { return w->Window()->isMaximized(); }));
+        QTest::keyClick(&w->View(), Qt::Key_W, Qt::ControlModifier);
+        settle();
+        ASSERT_EQ(f->DocWindows().size(), 1u) << "closed by Ctrl+W";
+        QWidget* controls = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            controls = f->menuBar()->cornerWidget(Qt::TopRightCorner);
+            return controls && controls->isVisible() && controls->width() > 0;
+        }));
+        // The close button is the last of the document's buttons.
+        QTest::mouseClick(controls, Qt::LeftButton, {}, QPoint(controls->width() - 6, controls->height() / 2));
+        settle();
+        ASSERT_EQ(f->DocWindows().size(), 1u) << "closed by the menu bar's close button";
+        EXPECT_EQ(opened(*f), std::vector<std::string>{a});
+        f->close();
+        settle();
+        EXPECT_TRUE(f->DocWindows().empty());
+    }
 }
 
 TEST_F(Frame, RestrictedModeHidesTheFileCommands)

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"EditCompareWithOneFile", {"-ec", "x.nc"}, "editCompare", {83}},
         SwitchCase{"BothMessages", {"-ec", "-v", "x.nc"}, "view editCompare", {82, 83}},
         SwitchCase{"EditCompareWithTwoFiles", {"x.nc", "-ec", "y.nc"}, "editCompare", {}, "y.nc"},
-        SwitchCase{"RestrictedNeedsAFile", {"-m"}, "", {}},
+        SwitchCase{"RestrictedWithoutAFile", {"-m"}, "restricted", {}},
         SwitchCase{"RestrictedWithAFile", {"-m", "a.nc"}, "restricted", {}},
         SwitchCase{"OptionsSwitchesAreWholeWords", {"-o1", "-xp", "-r", "-t"}, "yield text limitedOptions classic", {}},
         SwitchCase{"HideOptions", {"-O"}, "hideOptions", {}},

@@ -461,7 +461,8 @@ TEST_F(CompareTest, SelectionWindowAndCompareInput)
     prompter_.pickFiles({(dir_ / "missing.nc").string()});
     EXPECT_FALSE(RunCompareCommand(a, only, state, nullptr));
     EXPECT_EQ(a->viewMode, 0);
-    EXPECT_EQ(prompter_.last().text, "Unable to read file");
+    EXPECT_EQ(prompter_.last().text,
+              "Unable to read file " + (dir_ / "missing.nc").string() + "\nNo such file or directory");
 }
 
 } // namespace

@@ -135,7 +135,7 @@ TEST_F(CommandsTest, FileInsertIntoALentDocumentFailsAloud)
     FileInsertCommand(&child_, "/start", "");
     EXPECT_EQ(child_.text1Doc->Text(), "AB\r\nCD");
     EXPECT_EQ(prompter_.last().kind, platform::ShownPrompt::Kind::Message);
-    EXPECT_EQ(prompter_.last().text, "Unable to read file");
+    EXPECT_EQ(prompter_.last().text, "Unable to read file " + file);
     EXPECT_EQ(prompter_.last().icon, platform::Icon::Warning);
 
     loan.reset();

@@ -118,7 +118,8 @@ TEST_F(ChildTest, LoadsAProgramWithItsTypeExtensionAndScheme)
     child->text1View->ColouriseAll();
     EXPECT_EQ(child->text1View->TokenAt(child->text1Doc->Position(2, 3)), "toolchange");
     EXPECT_FALSE(child->LoadFile((dir_ / "missing.nc").string(), false));
-    EXPECT_EQ(prompter_.last().text, "Unable to read file");
+    EXPECT_EQ(prompter_.last().text,
+              "Unable to read file " + (dir_ / "missing.nc").string() + "\nNo such file or directory");
     EXPECT_EQ(child->fileName, path); // unchanged
 }
 

@@ -143,7 +143,7 @@ TEST_F(AtomicFileTest, AKilledSaveLeavesTheFileWholeOrItsEarlierTextBeside)
         const std::string now = get(p);
         bool earlierKept = false;
         for (const auto& l : leftovers)
-            earlierKept = earlierKept || (l.earlierText && get(l.path) == old);
+            earlierKept = earlierKept || (l.kind == platform::LeftoverKind::EarlierText && get(l.path) == old);
         EXPECT_TRUE(now == old || now == fresh || earlierKept) << "a torn file without its earlier text";
         if (c.point == KillPoint::WritingTemporary) {
             EXPECT_EQ(now, old);

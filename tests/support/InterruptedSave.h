@@ -19,7 +19,8 @@
 namespace testsave {
 
 enum class KillPoint {
-    WritingTemporary, // a ".tmp" file beside the target is being written
+    WritingTemporary, // a file beside the target is being written: the new text (".tmp") or, before an
+                      // in-place save, the copy of the earlier text (".cpy")
     EarlierTextKept,  // the earlier text got its ".old" name (an in-place save)
     TargetWritten,    // the target's first byte is the new text's (it is being or was written)
 };
@@ -36,8 +37,9 @@ inline const char* KillPointName(KillPoint p)
 // Saves `bytes` over `path` in a child and kills it at `point`; `whileStopped`
 // runs with the child stopped there. False when the child ended before the
 // point was seen (its save then finished) or could not be started.
+// `recorded`: the save keeps its record, as a document's save does.
 inline bool KillSaveAt(const std::string& path, const std::string& bytes, KillPoint point,
-                       const std::function<void()>& whileStopped = {})
+                       const std::function<void()>& whileStopped = {}, bool recorded = false)
 {
     const std::string folder = platform::AtomicFile::DirName(path);
     const std::string base = path.substr(path.find_last_of('/') + 1);
@@ -48,14 +50,15 @@ inline bool KillSaveAt(const std::string& path, const std::string& bytes, KillPo
     if (child < 0)
         return false;
     if (child == 0) {
-        platform::AtomicFile::Write(path, bytes);
+        platform::AtomicFile::Write(path, bytes, 0666, nullptr, recorded);
         std::_Exit(0);
     }
     auto seen = [&](const inotify_event& e) {
         const std::string_view name = e.len ? std::string_view(e.name) : std::string_view();
         switch (point) {
         case KillPoint::WritingTemporary:
-            return (e.mask & IN_MODIFY) && name.substr(0, base.size() + 4) == base + ".tmp";
+            return (e.mask & IN_MODIFY) &&
+                   (name.substr(0, base.size() + 4) == base + ".tmp" || name.substr(0, base.size() + 4) == base + ".cpy");
         case KillPoint::EarlierTextKept:
             return (e.mask & IN_MOVED_TO) && name.substr(0, base.size() + 4) == base + ".old";
         default: {
