@@ -257,8 +257,9 @@ void TMainForm::RebuildMruMenu()
     mnuFmru->clear();
     int n = 0;
     for (const auto& name : mru_.Items()) {
-        QAction* a = mnuFmru->addAction(QStringLiteral("&%1 %2").arg(++n, 0, 36).arg(platform::fromUtf8(name)));
-        a->setStatusTip(platform::fromUtf8(name));
+        const QString readable = platform::fromUtf8(platform::readableUtf8(name));
+        QAction* a = mnuFmru->addAction(QStringLiteral("&%1 %2").arg(++n, 0, 36).arg(readable));
+        a->setStatusTip(readable);
         connect(a, &QAction::triggered, this, [this, name] { OpenFromMRU(name); });
     }
     mnuFmru->setEnabled(n > 0);

@@ -42,11 +42,18 @@
 namespace {
 
 // A command-line name as a full path, in the true case of an existing file.
+// Worked on as bytes: a name need not be UTF-8.
 std::string fullName(const std::string& name)
 {
     if (name.empty())
         return name;
-    return GetLongFileName(platform::toUtf8(QFileInfo(platform::fromUtf8(name)).absoluteFilePath()));
+    std::error_code ec;
+    std::string full = std::filesystem::absolute(name, ec).lexically_normal().string();
+    if (ec)
+        full = name;
+    while (full.size() > 1 && full.back() == '/')
+        full.pop_back();
+    return GetLongFileName(full);
 }
 
 bool readOnlyOnDisk(const std::string& name)

@@ -28,7 +28,7 @@ namespace {
 
 QString PathText(const std::string& s)
 {
-    return QFile::decodeName(QByteArray::fromStdString(s));
+    return QString::fromStdString(platform::readableUtf8(s));
 }
 
 std::string Upper(std::string s)
@@ -146,8 +146,10 @@ std::string TMDIChild::Caption() const
     return windowTitle().toStdString();
 }
 
-void TMDIChild::SetCaption(const std::string& caption)
+void TMDIChild::SetCaption(const std::string& given)
 {
+    // A file name made on another system reads with its 8-bit characters.
+    const std::string caption = platform::readableUtf8(given);
     setWindowTitle(QString::fromStdString(caption));
     host_.WindowCaptionChanged(*this, caption);
     emit CaptionChanged();

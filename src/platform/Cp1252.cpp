@@ -110,6 +110,20 @@ std::string cp1252ToUtf8(std::string_view bytes)
     return out;
 }
 
+std::string readableUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t start = i;
+        if (nextUtf8(bytes, i) == 0xFFFFFFFF)
+            appendUtf8(out, cp1252ToUnicode(static_cast<unsigned char>(bytes[start])));
+        else
+            out.append(bytes.substr(start, i - start));
+    }
+    return out;
+}
+
 std::u16string cp1252ToUtf16(std::string_view bytes)
 {
     std::u16string out;

@@ -20,6 +20,11 @@ std::u16string cp1252ToUtf16(std::string_view bytes);
 std::string utf8ToCp1252(std::string_view utf8, char replacement = '?');
 std::string utf16ToCp1252(std::u16string_view text, char replacement = '?');
 
+// A file name (bytes) made readable: its UTF-8 sequences as they are, every
+// other byte as its Windows-1252 character, as a name made on an older
+// system reads ("lat\xe4.nc" gives "lat\u00e4.nc"). Valid UTF-8 is unchanged.
+std::string readableUtf8(std::string_view bytes);
+
 // UTF-8 <-> UTF-16 without loss for valid input; invalid sequences become U+FFFD.
 std::u16string utf8ToUtf16(std::string_view utf8);
 std::string utf16ToUtf8(std::u16string_view text);

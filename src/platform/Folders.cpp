@@ -1,5 +1,10 @@
 #include "platform/Folders.h"
 
+#include "platform/Cp1252.h"
+
+#include <algorithm>
+#include <dirent.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
@@ -103,6 +108,25 @@ bool ensureDir(const std::string& dir, unsigned mode)
     if (::mkdir(dir.c_str(), mode) != 0 && errno != EEXIST)
         return false;
     return isDir(dir);
+}
+
+std::vector<std::string> nonUtf8FileNames(const std::string& folder)
+{
+    std::vector<std::string> out;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return out;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (readableUtf8(name) == name)
+            continue;
+        struct stat st {};
+        if (::stat(joinPath(folder, name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            out.push_back(name);
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::string userName()

@@ -12,6 +12,7 @@
 //
 // The folders are not created here; ensureDir creates one level when missing.
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +27,10 @@ std::string joinPath(const std::string& a, const std::string& b);
 // Creates dir when missing (one level, mode 0700 for the user's folders).
 // True when dir is an existing folder afterwards.
 bool ensureDir(const std::string& dir, unsigned mode = 0700);
+
+// The names of the files (regular files, or links to them) in `folder`
+// that are not UTF-8, in byte order: the names Qt's own file lists leave out.
+std::vector<std::string> nonUtf8FileNames(const std::string& folder);
 
 // The login name of the user (for lock files); "" when unknown.
 std::string userName();

@@ -822,6 +822,43 @@ TEST_F(Frame, AViewerAndARestrictedEditorKeepTheirDocument)
     }
 }
 
+// A file whose name is not UTF-8 (as files copied from older machines are)
+// opens from the command line, File > Open and the recent files, shows its
+// name readable, and is saved under its own name, byte for byte.
+TEST_F(Frame, AFileNameThatIsNotUtf8OpensReadsAndSavesUnderItsOwnName)
+{
+    const std::string p = dir.path().toStdString() + "/lat\xe4.nc"; // as bytes: a QString would lose the name
+    std::ofstream(p, std::ios::binary) << "N10 G0 X0\r\n";
+    const std::string readable = "lat\xc3\xa4.nc";
+    TMainForm* f = startedFrame({p});
+    ASSERT_EQ(opened(*f), std::vector<std::string>{p});
+    EXPECT_EQ(f->ActiveDocWindow()->Caption(), readable);
+    EXPECT_TRUE(waitFor([&] { return f->windowTitle().toStdString() == "tessik - [" + readable + "]"; }))
+        << f->windowTitle().toStdString();
+    type(*f->ActiveDocWindow(), "N5 ");
+    f->Action("mnuFSave")->trigger();
+    EXPECT_EQ(bytesOf(p), "N5 N10 G0 X0\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_EQ(f->mruList(), std::vector<std::string>{p});
+    ASSERT_FALSE(f->mnuFmru->actions().isEmpty());
+    EXPECT_EQ(f->mnuFmru->actions().front()->text().toStdString(), "&1 " + dir.path().toStdString() + "/" + readable);
+    f->ActiveDocWindow()->Window()->close();
+    settle();
+    ASSERT_TRUE(f->DocWindows().empty());
+    f->mnuFmru->actions().front()->trigger();
+    ASSERT_EQ(opened(*f), std::vector<std::string>{p});
+    EXPECT_EQ(f->ActiveDocWindow()->Caption(), readable);
+    f->ActiveDocWindow()->Window()->close();
+    settle();
+
+    prompts.pickFiles({p});
+    f->Action("mnuFOpen")->trigger();
+    ASSERT_EQ(opened(*f), std::vector<std::string>{p});
+    EXPECT_EQ(f->ActiveDocWindow()->Document().Text(), "N5 N10 G0 X0\r\n");
+}
+
 TEST_F(Frame, RestrictedModeHidesTheFileCommands)
 {
     std::string a = write("a.nc", "A\r\n");

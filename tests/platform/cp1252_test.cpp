@@ -55,3 +55,22 @@ TEST(Cp1252, Utf8AndUtf16ConvertAstralCharactersAndRejectOverlongForms)
     EXPECT_EQ(utf16ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
     EXPECT_EQ(utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");
 }
+
+// A file name's UTF-8 stays as it is; every other byte reads as its
+// Windows-1252 character.
+TEST(Cp1252, AFileNameReadsAsUtf8WhereItIsAndAsWindows1252ElsewhereInIt)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string readable;
+    } cases[] = {
+        {"utf8", "lat\xc3\xa4.nc", "lat\xc3\xa4.nc"},
+        {"latin1", "lat\xe4.nc", "lat\xc3\xa4.nc"},
+        {"both", "\xc3\xa4\xe4\x80", "\xc3\xa4\xc3\xa4\xe2\x82\xac"},
+        {"cutSequence", "a\xc3", "a\xc3\x83"},
+        {"overlongSlash", "\xc0\xaf", "\xc3\x80\xc2\xaf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::readableUtf8(c.bytes), c.readable) << c.name;
+}

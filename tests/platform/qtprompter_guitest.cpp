@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 #include "support/QtWait.h"
 
@@ -115,6 +119,55 @@ TEST(QtPrompter, OpenDialogMatchesAnyCaseAndFitsItsColumns)
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"PART.NC", "part2.nc"}));
     EXPECT_TRUE(fits) << "a column is cut off";
+}
+
+// Files whose names are not UTF-8 (Qt's own list leaves them out) are listed
+// below the dialog for the chosen file type, readable; choosing one gives
+// its name as it is. A save dialog given such a name gives it back as it is
+// when the name is left as shown.
+TEST(QtPrompter, FileDialogsListAndGiveBackNamesThatAreNotUtf8)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    for (const char* name : {"lat\xe4.nc", "\xe4rger.txt", "part.nc"}) {
+        std::FILE* f = std::fopen((folder + "/" + name).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    ::mkdir((folder + "/sub\xe4.nc").c_str(), 0755);
+    QStringList listed;
+    testwait::WhenModal<QFileDialog>([&](QFileDialog* dlg) {
+        ASSERT_NE(dlg, nullptr);
+        auto* list = dlg->findChild<QListWidget*>(QStringLiteral("otherNameList"));
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->text();
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_TRUE(list->isVisible());
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    QtPrompter p;
+    FileRequest req;
+    req.title = "Open";
+    req.initialDir = folder;
+    req.filter = "NC (*.nc)|*.nc|All (*.*)|*.*";
+    req.multiSelect = true;
+    const FileResult opened = p.openFile(req);
+    EXPECT_EQ(listed, QStringList{QString::fromUtf8("lat\xc3\xa4.nc")});
+    EXPECT_TRUE(opened.accepted);
+    EXPECT_EQ(opened.files, std::vector<std::string>{folder + "/lat\xe4.nc"});
+
+    testwait::WhenModal<QFileDialog>([&](QFileDialog* dlg) {
+        ASSERT_NE(dlg, nullptr);
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    FileRequest save;
+    save.filter = req.filter;
+    save.fileName = folder + "/lat\xe4.nc";
+    save.overwritePrompt = false;
+    EXPECT_EQ(p.saveFile(save).files, std::vector<std::string>{folder + "/lat\xe4.nc"});
 }
 
 TEST(QtText, Cp1252RoundTripThroughQString)

@@ -1,6 +1,8 @@
 #include "platform/qt/QtPrompter.h"
 
+#include "platform/Cp1252.h"
 #include "platform/FileFilter.h"
+#include "platform/Folders.h"
 #include "platform/qt/PrintDialog.h"
 #include "platform/qt/QtText.h"
 
@@ -11,7 +13,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListView>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
@@ -243,6 +248,8 @@ FileResult QtPrompter::fileDialog(const FileRequest& req, bool save)
         dlg.setSidebarUrls(urls);
     }
     addFolderButtons(dlg, req.folderButtons);
+    std::vector<std::string> picked; // chosen among the names Qt's list leaves out
+    addOtherNames(dlg, req.filter, filters, picked);
     std::vector<QCheckBox*> optionBoxes = addOptionBoxes(dlg, req.options);
     if (save) {
         // Picking another file type gives a typed name that type's extension.
@@ -266,8 +273,15 @@ FileResult QtPrompter::fileDialog(const FileRequest& req, bool save)
         res.options.push_back(box->isChecked());
     if (result != QDialog::Accepted)
         return res;
-    for (const QString& f : dlg.selectedFiles())
-        res.files.push_back(toUtf8(f));
+    res.files = picked;
+    if (picked.empty())
+        for (const QString& f : dlg.selectedFiles()) {
+            std::string name = toUtf8(f);
+            // The preset name as the dialog showed it: the name as it is.
+            if (!req.fileName.empty() && name == readableUtf8(req.fileName))
+                name = req.fileName;
+            res.files.push_back(name);
+        }
     res.accepted = !res.files.empty();
     int chosen = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
     if (chosen >= 0)
@@ -296,6 +310,52 @@ void QtPrompter::addFolderButtons(QFileDialog& dlg, const std::vector<FolderButt
     }
     box->addStretch(1);
     grid->addWidget(row, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+void QtPrompter::addOtherNames(QFileDialog& dlg, const std::string& filter, const QStringList& qtFilters,
+                               std::vector<std::string>& picked)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dlg.layout());
+    if (!grid)
+        return;
+    auto* row = new QWidget(&dlg);
+    row->setObjectName(QStringLiteral("otherNames"));
+    auto* box = new QVBoxLayout(row);
+    box->setContentsMargins(0, 6, 0, 0);
+    auto* label = new QLabel(QStringLiteral("Files whose names are not UTF-8 (double-click to choose):"), row);
+    auto* list = new QListWidget(row);
+    list->setObjectName(QStringLiteral("otherNameList"));
+    list->setSelectionMode(dlg.fileMode() == QFileDialog::ExistingFiles ? QAbstractItemView::ExtendedSelection
+                                                                        : QAbstractItemView::SingleSelection);
+    list->setMaximumHeight(list->fontMetrics().height() * 5);
+    box->addWidget(label);
+    box->addWidget(list);
+    grid->addWidget(row, grid->rowCount(), 0, 1, grid->columnCount());
+    const std::vector<FileFilterEntry> entries = parseFileFilter(filter);
+    auto fill = [&dlg, list, row, entries, qtFilters] {
+        list->clear();
+        const std::string folder = toUtf8(dlg.directory().absolutePath());
+        const qsizetype chosen = qtFilters.indexOf(dlg.selectedNameFilter());
+        for (const std::string& name : nonUtf8FileNames(folder)) {
+            if (chosen >= 0 && static_cast<size_t>(chosen) < entries.size() &&
+                !matchesFileFilter(name, entries[static_cast<size_t>(chosen)].patterns))
+                continue;
+            auto* item = new QListWidgetItem(fromUtf8(readableUtf8(name)), list);
+            const std::string path = joinPath(folder, name);
+            item->setData(Qt::UserRole, QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+        }
+        row->setVisible(list->count() > 0);
+    };
+    fill();
+    QObject::connect(&dlg, &QFileDialog::directoryEntered, row, fill);
+    QObject::connect(&dlg, &QFileDialog::filterSelected, row, fill);
+    QObject::connect(list, &QListWidget::itemActivated, row, [&dlg, list, &picked] {
+        picked.clear();
+        for (QListWidgetItem* item : list->selectedItems())
+            picked.push_back(item->data(Qt::UserRole).toByteArray().toStdString());
+        if (!picked.empty())
+            static_cast<QDialog&>(dlg).done(QDialog::Accepted);
+    });
 }
 
 std::vector<QCheckBox*> QtPrompter::addOptionBoxes(QFileDialog& dlg, const std::vector<FileOption>& options)

@@ -40,6 +40,12 @@ public:
     static QStringList qtFilters(const std::string& filter);
     // The row of folder buttons below a (non-native) file dialog.
     static void addFolderButtons(QFileDialog& dlg, const std::vector<FolderButton>& buttons);
+    // A list below the dialog of the files in the folder shown whose names
+    // are not UTF-8 (Qt's own list leaves them out), matching the file type
+    // chosen; choosing one closes the dialog with its name, as it is, in
+    // `picked`. Hidden while there are none.
+    static void addOtherNames(QFileDialog& dlg, const std::string& filter, const QStringList& qtFilters,
+                              std::vector<std::string>& picked);
     // The request's check boxes in a row below the dialog, in order.
     static std::vector<QCheckBox*> addOptionBoxes(QFileDialog& dlg, const std::vector<FileOption>& options);
     // Shows folder in the dialog, keeping the typed file name; false (nothing

@@ -6,6 +6,14 @@
 
 namespace platform {
 
+QString fromUtf8(const std::string& s)
+{
+    QString text = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    if (text.contains(QChar::ReplacementCharacter))
+        text = QString::fromStdString(readableUtf8(s));
+    return text;
+}
+
 QString fromCp1252(std::string_view bytes)
 {
     std::u16string u = cp1252ToUtf16(bytes);

@@ -11,7 +11,9 @@ std::string toCp1252(const QString& text, char replacement = '?');
 // The text in Windows-1252; false (out unchanged) when a character is missing
 // from the code page, which is then named in *missing.
 bool toCp1252Exact(const QString& text, std::string& out, QString* missing = nullptr);
-inline QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+// UTF-8 text for the screen; a byte that is not part of UTF-8 (a file name
+// made on another system) shows as its Windows-1252 character.
+QString fromUtf8(const std::string& s);
 inline std::string toUtf8(const QString& s) { return s.toUtf8().toStdString(); }
 
 } // namespace platform
