@@ -1,6 +1,8 @@
 #include "dnc/ReceivedText.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "dnc/SendPrep.h"
 #include "dnc/TapeCode.h"
@@ -76,6 +78,15 @@ private:
 
 std::string ProcessReceivedData(std::string_view data, const ReceiveFilter& f)
 {
+    // Tape feed (a leader, a trailer, a deleted character) is no part of an
+    // EIA program: a leader or trailer adds no line.
+    const auto feed = [](char c) { return IsEiaTapeFeed(static_cast<unsigned char>(c)); };
+    std::string punched;
+    if (f.eia && std::any_of(data.begin(), data.end(), feed)) {
+        punched.reserve(data.size());
+        std::remove_copy_if(data.begin(), data.end(), std::back_inserter(punched), feed);
+        data = punched;
+    }
     const bool filtering = f.Filtering();
     TapeTable table{};
     if (f.eia)

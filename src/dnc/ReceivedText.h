@@ -1,8 +1,9 @@
 #pragma once
 // What a program received from a machine becomes before it goes into a
 // document window: lines split at the machine's line ends, translated from
-// EIA tape code first where the machine speaks it, passed through the
-// machine's receive filters, each ending in CR LF.
+// EIA tape code first where the machine speaks it (its blank tape and delete
+// codes are no characters and go before), passed through the machine's
+// receive filters, each ending in CR LF.
 #include <string>
 #include <string_view>
 

@@ -11,6 +11,11 @@ using TapeTable = std::array<unsigned char, 258>;
 
 inline constexpr unsigned char kNoEiaCode = 0xFF;
 inline constexpr unsigned char kEiaEndOfBlock = 0x80;
+// Blank tape (leader, trailer) and the delete code punched over a wrong
+// character: tape feed that carries no character.
+inline constexpr unsigned char kEiaBlankTape = 0x00;
+inline constexpr unsigned char kEiaDelete = 0x7F;
+inline constexpr bool IsEiaTapeFeed(unsigned char code) { return code == kEiaBlankTape || code == kEiaDelete; }
 
 // Mode 0, ASCII to EIA: TAB, LF, CR, blank, "#$%+-./", digits and capital
 // letters have codes (LF, CR and "$" give the end of block 0x80); every other

@@ -9,6 +9,7 @@
 #include "app/DncPanel.h"
 #include "dnc/DncPortControl.h"
 #include "dnc/MachineList.h"
+#include "dnc/TapeCode.h"
 #include "dnc/XmodemBlock.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
@@ -137,6 +138,37 @@ TEST_F(DncReceive, AQuickMachinesEndOfDataCountsWhereverItArrives)
         ASSERT_EQ(f->DocWindows().size(), windows + 1);
         EXPECT_EQ(text(f->ActiveDocWindow()), prog + "\x14\r\n");
     }
+}
+
+// An EIA machine's program comes with blank tape (NUL) before and after it
+// and a delete code over a mistyped character: the stored program holds its
+// lines alone, without a "?" of tape feed.
+TEST_F(DncReceive, EiaBlankTapeAndDeleteCodesLeaveNoTrace)
+{
+    SocatPair pair(",ignoreeof");
+    ASSERT_TRUE(pair.Ready());
+    dnc::MEntry m = machine("Eia");
+    m.charCode = 1;
+    m.noReceiveNulls = m.noReceiveLT32 = true; // no help against tape feed read as "?"
+    TMainForm* f = onPort({m}, pair.A(), std::chrono::milliseconds(300));
+    receiveFrom(f);
+    PeerEnd peer(pair.B());
+    f->PanelDNC->cmdStart->click();
+    EXPECT_EQ(status(f), "Waiting for data from machine tool");
+    dnc::TapeTable eia{};
+    dnc::BuildTapeCodeTable(eia, 0);
+    // Each block in tape code; "|" ends it (0x80), "~" is a delete code.
+    const auto punch = [&eia](const std::string& ascii) {
+        std::string out;
+        for (char c : ascii)
+            out += c == '|' ? '\x80' : c == '~' ? '\x7F' : static_cast<char>(eia[static_cast<unsigned char>(c)]);
+        return out;
+    };
+    const std::string blank(120, '\0');
+    peer.Write(blank + punch("%|N10 G0 X0 Y0|N20 G1 X1~0.5 F200|M30|%|") + blank);
+    ASSERT_TRUE(waitFor([&] { return f->dncReceivePending; })) << status(f).toStdString();
+    f->PanelDNC->cmdStop->click();
+    EXPECT_EQ(text(f->ActiveDocWindow()), "%\r\nN10 G0 X0 Y0\r\nN20 G1 X10.5 F200\r\nM30\r\n%\r\n");
 }
 
 TEST_F(DncReceive, WithoutEndOfDataStopStoresTheData)

@@ -71,3 +71,19 @@ TEST(ReceivedText, EiaIsTranslatedBeforeTheFilters)
     EXPECT_EQ(ProcessReceivedData(Eia("G1 X1") + '\x80' + Eia("M2"), plain), "G1 X1\r\nM2\r\n")
         << "split at the end-of-block code only";
 }
+
+// Blank tape (NUL) and delete codes are tape feed, not characters: a leader, a
+// trailer and a deleted character leave no trace, with or without filters.
+TEST(ReceivedText, EiaTapeFeedIsNoPartOfTheProgram)
+{
+    const std::string leader(40, '\0'), trailer(25, '\0');
+    const std::string data = leader + Eia("%") + '\x80' + Eia("N10 G1 X10.0") + '\x7F' + Eia(" Y0") + '\x80' +
+                             '\x7F' + Eia("M30") + '\x80' + Eia("%") + '\x80' + trailer;
+    ReceiveFilter plain;
+    plain.eia = true;
+    ReceiveFilter every = plain;
+    every.noNulls = every.noSpaces = every.noBelow32 = every.noAbove127 = true;
+    EXPECT_EQ(ProcessReceivedData(data, plain), "%\r\nN10 G1 X10.0 Y0\r\nM30\r\n%\r\n");
+    EXPECT_EQ(ProcessReceivedData(data, every), "%\r\nN10G1X10.0Y0\r\nM30\r\n%\r\n");
+    EXPECT_EQ(ProcessReceivedData(leader, plain), "\r\n") << "blank tape alone is empty data";
+}
