@@ -41,6 +41,18 @@ public:
     // Waits until the queued output has left the port, at most until the deadline.
     virtual bool drain(Clock::time_point deadline) = 0;
 
+    // A mark of the output queued so far, and whether everything up to a mark
+    // has gone to the device (a failed device write, a lost device or a discard
+    // drops what is still queued: that never goes). Ask about a mark before
+    // more output goes. A channel whose write() returns once the device has
+    // taken the bytes needs neither.
+    virtual std::uint64_t outputMark() { return 0; }
+    virtual bool outputSent(std::uint64_t mark)
+    {
+        (void)mark;
+        return true;
+    }
+
     // Drop what has been received and not read yet / what is queued and not sent yet.
     virtual void discardInput() = 0;
     virtual void discardOutput() = 0;

@@ -46,6 +46,7 @@ class SerialPort::Context : public PortJobContext {
     std::lock_guard<std::mutex> g(p_.m_);
     size_t n = std::min(size, p_.outCap_ > p_.out_.size() ? p_.outCap_ - p_.out_.size() : 0);
     p_.out_.insert(p_.out_.end(), data, data + n);
+    p_.queuedEnd_ += n;
     return n;
   }
   size_t OutputRoom() override {
@@ -94,6 +95,7 @@ bool SerialPort::Open(std::unique_ptr<SerialDevice> device, const LineSettings& 
     transparent_ = 0;
     out_.clear();
     in_.clear();
+    queuedEnd_ = sentEnd_ = dropFrom_ = dropTo_ = 0;
     outCap_ = std::max<size_t>(outSize, 1);
     inCap_ = std::max<size_t>(inSize, 1);
     triggers_.Clear();
@@ -137,7 +139,7 @@ void SerialPort::StopThread() {
   thread_.join();
   std::lock_guard<std::mutex> g(m_);
   device_.reset();
-  out_.clear();
+  DropOutputLocked();
   in_.clear();
   triggers_.Clear();
   job_.reset();
@@ -215,6 +217,7 @@ bool SerialPort::PutBlock(const void* data, size_t size) {
     if (!device_ || out_.size() + size > outCap_) return false;
     auto p = static_cast<const uint8_t*>(data);
     out_.insert(out_.end(), p, p + size);
+    queuedEnd_ += size;
   }
   Wake();
   return true;
@@ -228,6 +231,7 @@ size_t SerialPort::PutSome(const void* data, size_t size) {
     n = std::min(size, outCap_ > out_.size() ? outCap_ - out_.size() : 0);
     auto p = static_cast<const uint8_t*>(data);
     out_.insert(out_.end(), p, p + n);
+    queuedEnd_ += n;
   }
   if (n) Wake();
   return n;
@@ -255,10 +259,31 @@ size_t SerialPort::OutBuffFree() const {
 
 void SerialPort::FlushOutBuffer() {
   std::lock_guard<std::mutex> g(m_);
-  out_.clear();
+  DropOutputLocked();
   ++outEpoch_;
   if (device_) device_->DiscardOutput();
   cv_.notify_all();
+}
+
+void SerialPort::DropOutputLocked() {
+  if (out_.empty()) return;
+  dropFrom_ = queuedEnd_ - out_.size();
+  dropTo_ = queuedEnd_;
+  out_.clear();
+}
+
+uint64_t SerialPort::OutputMark() const {
+  std::lock_guard<std::mutex> g(m_);
+  return queuedEnd_;
+}
+
+bool SerialPort::OutputSent(uint64_t mark) const {
+  std::lock_guard<std::mutex> g(m_);
+  if (mark == 0) return true;
+  // The byte before the mark: taken by the device, and not one of those
+  // dropped since.
+  const uint64_t last = mark - 1;
+  return sentEnd_ > last && !(last >= dropFrom_ && last < dropTo_);
 }
 
 bool SerialPort::DrainedLocked() {
@@ -535,7 +560,7 @@ void SerialPort::DeviceGone(const std::string& reason) {
                   (reason.empty() ? std::string("no reason given") : reason);
     lost = lostReason_;
     job = std::move(job_);
-    out_.clear();
+    DropOutputLocked();
   }
   if (job && !job->Done()) {
     Context ctx(*this);
@@ -701,7 +726,10 @@ void SerialPort::Run() {
         long w = device_->Write(chunk.data(), chunk.size());
         if (w > 0) {
           std::lock_guard<std::mutex> g(m_);
-          if (epoch == outEpoch_) out_.erase(out_.begin(), out_.begin() + w);
+          if (epoch == outEpoch_) {
+            sentEnd_ = queuedEnd_ - out_.size() + static_cast<uint64_t>(w);
+            out_.erase(out_.begin(), out_.begin() + w);
+          }
           lastTx_ = now;
           cv_.notify_all();
         } else if (w < 0 && errno != EAGAIN && errno != EINTR) {

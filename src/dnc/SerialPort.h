@@ -137,6 +137,11 @@ class SerialPort {
   // Waits until everything queued has left the port; false when `limit`
   // passed first or the port closed.
   bool Drain(std::chrono::milliseconds limit);
+  // Thread-safe. A mark of what has been queued so far in this opening, and
+  // whether the device has taken everything up to a mark (output flushed,
+  // or dropped by a failed write or a lost device, never is).
+  uint64_t OutputMark() const;
+  bool OutputSent(uint64_t mark) const;
 
   // --- input ---
   size_t InBuffUsed() const;
@@ -202,6 +207,8 @@ class SerialPort {
   void CheckCounters();
   void CheckModemLines();
   void DeviceGone(const std::string& reason);
+  // Drops the queued output (its bytes are never sent); with m_ held.
+  void DropOutputLocked();
   void StopThread();
   bool DrainedLocked();
   size_t DriverChunk() const;
@@ -223,6 +230,9 @@ class SerialPort {
   FlowControlState lastFlow_ = FlowControlState::fcOff;
   std::deque<uint8_t> out_, in_;
   uint64_t outEpoch_ = 0;
+  // Bytes queued in this opening; the number after the last byte the device
+  // took; the numbers of the bytes last dropped unsent, [dropFrom_, dropTo_).
+  uint64_t queuedEnd_ = 0, sentEnd_ = 0, dropFrom_ = 0, dropTo_ = 0;
   size_t outCap_ = 4096, inCap_ = 8192;
   DataTriggers triggers_;
   std::atomic<bool> availPending_{false};

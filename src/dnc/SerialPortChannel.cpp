@@ -34,6 +34,9 @@ bool SerialPortChannel::drain(Clock::time_point deadline) {
   return port_.Drain(std::max(left, std::chrono::milliseconds(0)));
 }
 
+std::uint64_t SerialPortChannel::outputMark() { return port_.OutputMark(); }
+bool SerialPortChannel::outputSent(std::uint64_t mark) { return port_.OutputSent(mark); }
+
 void SerialPortChannel::discardInput() { port_.FlushInBuffer(); }
 void SerialPortChannel::discardOutput() { port_.FlushOutBuffer(); }
 void SerialPortChannel::wake() { port_.WakeReader(); }

@@ -18,6 +18,8 @@ class SerialPortChannel : public ByteChannel {
   ReadResult read(std::uint8_t* buffer, std::size_t size, Clock::time_point deadline) override;
   bool write(const std::uint8_t* data, std::size_t size, Clock::time_point deadline) override;
   bool drain(Clock::time_point deadline) override;
+  std::uint64_t outputMark() override;
+  bool outputSent(std::uint64_t mark) override;
   void discardInput() override;
   void discardOutput() override;
   void wake() override;

@@ -45,10 +45,12 @@ XmodemReceiver::Header XmodemReceiver::readHeader(Clock::time_point deadline, st
 
 void XmodemReceiver::beforeFinish(int code)
 {
-    // A transfer that ends early keeps the last block it acknowledged too,
+    // A transfer that ends early keeps the last block it acknowledged too (its
+    // ACK went to the line: a write that failed on the port's side never did),
     // and its count says what was kept.
     if (code == 0 || fd_ < 0) return;
-    if (!held_.empty() && writeAll(held_.data(), held_.size())) written_ += static_cast<std::int64_t>(held_.size());
+    if (!held_.empty() && channel_.outputSent(heldAck_) && writeAll(held_.data(), held_.size()))
+        written_ += static_cast<std::int64_t>(held_.size());
     held_.clear();
     ::close(fd_);
     fd_ = -1;
@@ -114,12 +116,14 @@ int XmodemReceiver::run(const std::string& path)
                 return finish(ecFileWrite, writeError_);
             }
             written_ += static_cast<std::int64_t>(held.size());
+            held.clear();
+            // The count is the file's from here, however the EOT's answer goes.
+            setBytes(written_, false);
             const int fd = fd_;
             fd_ = -1;
             if (::close(fd) != 0) return finish(ecFileWrite, std::strerror(errno));
             if (!sendByte(xmodem::ACK)) return finishWrite();
             channel_.drain(Clock::now() + settings_.charWait);
-            setBytes(written_, false);
             setStatus(psEndFile);
             return finish(0);
         }
@@ -167,6 +171,7 @@ int XmodemReceiver::run(const std::string& path)
             if (fresh) held.clear();
             return finishWrite();
         }
+        if (fresh) heldAck_ = channel_.outputMark();
         // The first block is told at once: the transfer is under way.
         if (answer == xmodem::ACK) setBytes(received, fresh && expected == 2);
         got = readHeader(Clock::now() + settings_.blockWait, header, code);

@@ -37,6 +37,7 @@ private:
     // The newest acknowledged block, written once the next one (or EOT) shows
     // whether it is the last.
     std::vector<std::uint8_t> held_;
+    std::uint64_t heldAck_ = 0;  // the output mark of its ACK
     std::int64_t written_ = 0;  // bytes in the file
 };
 

@@ -1,8 +1,11 @@
 // The Xmodem variants through the port's protocol component, with lrzsz as
 // the machine on socat's EXEC side: a send and a receive side by side (lrzsz
-// waits about a second at the end of each), then a cancel.
+// waits about a second at the end of each), then a cancel; and a receive
+// whose ACK fails on the port's own thread.
 #include "dnc/DncProtocol.h"
 #include "dnc/SerialPort.h"
+#include "dnc/XmodemBlock.h"
+#include "FakeSerialDevice.h"
 #include "XmodemTestKit.h"
 #include "support/Wait.h"
 
@@ -91,4 +94,53 @@ TEST(DncProtocolXmodem, CancelEndsAWaitingReceiveAtOnce) {
   ASSERT_FALSE(side.events.ends.empty());
   EXPECT_EQ(side.events.ends.back(), "finish " + std::to_string(ecCancelRequested));
   EXPECT_EQ(DncProtocol::ErrorMessage(ecCancelRequested), "Cancel requested");
+}
+
+// The device fails the write of a block's ACK on the port's thread, after the
+// protocol had queued it: that block was never taken and is not kept, the
+// receive ends with the lost line, and its last count is what the file holds.
+TEST(DncProtocolXmodem, ABlockWhoseAckFailedOnThePortIsNotKept) {
+  const Bytes blocks[] = {Bytes(128, 'a'), Bytes(128, 'b'), Bytes(128, 'c')};
+  for (int acks : {0, 1, 2}) {
+    SCOPED_TRACE(acks);
+    FakeSerialDevice::Shared shared;
+    int acksLeft = acks;
+    shared.failWrite = [&acksLeft](const uint8_t* data, size_t size) {
+      return std::count(data, data + size, xmodem::ACK) > 0 && acksLeft-- == 0;
+    };
+    auto device = std::make_unique<FakeSerialDevice>(shared);
+    PeerEnd peer(device->TakePeerFd());
+    SerialPort port;
+    LineSettings line;
+    line.baud = 115200;
+    ASSERT_TRUE(port.Open(std::move(device), line));
+    DncProtocol protocol{port};
+    Recorder events;
+    protocol.SetEvents(&events);
+    protocol.protocolType = DncProtocol::ptXmodemCRC;
+    protocol.xmodem.handshakeRetry = 1;
+    protocol.xmodem.handshakeWait = protocol.xmodem.requestInterval = protocol.xmodem.blockWait = testwait::kNever;
+    TempDir dir;
+    protocol.fileMask = dir.file("in");
+    ASSERT_TRUE(protocol.StartReceive());
+    EXPECT_EQ(peer.readByte(testwait::kPatience), 'C');
+    Bytes kept;
+    for (int n = 0; n <= acks; ++n) {
+      Bytes frame;
+      xmodem::FrameBlock(frame, static_cast<uint8_t>(n + 1), blocks[n].data(), blocks[n].size(), 128, true);
+      peer.write(frame);
+      if (n < acks) {
+        EXPECT_EQ(peer.readByte(testwait::kPatience), xmodem::ACK);
+        kept.insert(kept.end(), blocks[n].begin(), blocks[n].end());
+      }
+    }
+    ASSERT_TRUE(testwait::Until([&] { return !protocol.InProgress(); }));
+    EXPECT_EQ(events.ends, (std::vector<std::string>{"error " + std::to_string(ecPortLost),
+                                                     "finish " + std::to_string(ecPortLost)}));
+    EXPECT_TRUE(ReadFile(dir.file("in")) == kept) << ReadFile(dir.file("in")).size() << " bytes kept";
+    const auto statuses = events.snapshot();
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().bytes, static_cast<int64_t>(kept.size()));
+    ::close(peer.fd);
+  }
 }

@@ -1,11 +1,14 @@
 #pragma once
 // A serial device for tests of what a pty cannot show: modem lines (RTS,
-// CTS, DSR) and the driver's line-error counters. The data runs over a socket
-// pair; the test holds the other end (PeerFd) and sets lines and counters.
+// CTS, DSR), the driver's line-error counters and a write that fails. The
+// data runs over a socket pair; the test holds the other end (PeerFd) and
+// sets lines and counters.
 
 #include "dnc/SerialDevice.h"
 
 #include <atomic>
+#include <cerrno>
+#include <functional>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/socket.h>
@@ -18,6 +21,9 @@ class FakeSerialDevice : public dnc::SerialDevice {
     std::atomic<bool> rtsOn{false};
     std::mutex m;
     dnc::LineCounters counters;
+    // A write for which this gives true fails as a broken device's does
+    // (EIO); called on the port's thread.
+    std::function<bool(const uint8_t*, size_t)> failWrite;
   };
 
   explicit FakeSerialDevice(Shared& shared) : shared_(shared) {
@@ -46,6 +52,10 @@ class FakeSerialDevice : public dnc::SerialDevice {
   // driver's queue.
   long Write(const uint8_t* d, size_t n) override {
     std::lock_guard<std::mutex> g(shared_.m);
+    if (shared_.failWrite && shared_.failWrite(d, n)) {
+      errno = EIO;
+      return -1;
+    }
     if (!(shared_.lines & dnc::kLineCts) || !held_.empty()) {
       held_.append(reinterpret_cast<const char*>(d), n);
       return static_cast<long>(n);

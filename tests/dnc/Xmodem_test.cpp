@@ -368,8 +368,9 @@ TEST(Xmodem, LostPortEndsTheTransferAtOnce)
     }
 }
 
-// The line fails right as the receiver acknowledges a block: that block was
-// never taken and is not kept, and the last count is what the file holds.
+// The line fails right as the receiver acknowledges a block or the EOT: a
+// block whose ACK did not go was never taken and is not kept, and the last
+// count is what the file holds (after the EOT, without the last block's padding).
 TEST(Xmodem, ABlockWhoseAckFailedIsNotKept)
 {
     struct AckFails : FdChannel {
@@ -382,7 +383,9 @@ TEST(Xmodem, ABlockWhoseAckFailedIsNotKept)
         }
         int acksLeft = 0;
     };
-    for (int acks : {0, 1, 2}) {
+    const Bytes blocks[] = {Bytes(128, 'a'), Bytes(128, 'b'), Bytes(100, 'c')};
+    // The ACKs that go before one fails; the fourth answers the EOT.
+    for (int acks : {0, 1, 2, 3}) {
         SCOPED_TRACE(acks);
         PtyPair pty;
         AckFails channel(pty.ours);
@@ -393,9 +396,12 @@ TEST(Xmodem, ABlockWhoseAckFailedIsNotKept)
         XmodemReceiver receiver(channel, XmodemType::Crc, Patient(), &events);
         auto result = std::async(std::launch::async, [&] { return receiver.run(dir.file("in")); });
         EXPECT_EQ(peer.readByte(kPatience), 'C');
-        const Bytes blocks[] = {Bytes(128, 'a'), Bytes(128, 'b'), Bytes(128, 'c')};
         Bytes kept;
         for (int n = 0; n <= acks; ++n) {
+            if (n == 3) {
+                peer.write(xm::EOT);
+                break;
+            }
             peer.write(Frame(static_cast<std::uint8_t>(n + 1), blocks[n], 128, true));
             if (n < acks) {
                 EXPECT_EQ(peer.readByte(kPatience), xm::ACK);
