@@ -4,6 +4,8 @@
 #include "platform/qt/WindowPlacement.h"
 #include "platform/MenuLetters.h"
 
+#include <algorithm>
+
 #include "app/AnalysisCommand.h"
 #include "app/BackplotCommand.h"
 #include "app/ExtractCommand.h"
@@ -800,13 +802,25 @@ void TMainForm::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    // Every document window may refuse; nothing is saved or closed before all agreed.
-    for (DocWindow* w : DocWindows())
-        if (!w->CloseQuery()) {
-            sysCloseRequested = false;
-            e->ignore();
-            return;
+    // Every document window may refuse; nothing is saved or closed before all
+    // agreed. A receive may store its data into a new window while a question
+    // is open: each window is asked once, one that came meanwhile too.
+    std::vector<DocWindow*> asked;
+    const auto everyWindowAgrees = [this, &asked] {
+        for (DocWindow* w : DocWindows()) {
+            if (std::find(asked.begin(), asked.end(), w) != asked.end())
+                continue;
+            asked.push_back(w);
+            if (!w->CloseQuery())
+                return false;
         }
+        return true;
+    };
+    if (!everyWindowAgrees()) {
+        sysCloseRequested = false;
+        e->ignore();
+        return;
+    }
     // A macro session runs inside this frame's call: close after it returns.
     if (macroBridge && !macroBridge->CloseQuery()) {
         e->ignore();
@@ -814,7 +828,7 @@ void TMainForm::closeEvent(QCloseEvent* e)
     }
     // Received data not stored yet are offered last: nothing runs between
     // the answer and the closing.
-    if (dncMode && !DncCloseQuery()) {
+    if ((dncMode && !DncCloseQuery()) || !everyWindowAgrees()) {
         sysCloseRequested = false;
         e->ignore();
         return;

@@ -552,6 +552,8 @@ private:
     void SendCompletion();
     void FinishSend();
     void EndOfTransfer();
+    // The status bar's word that Stop cancels the transfer goes with it.
+    void ClearTransferHint();
     void OfferTracking();
     void ExitWhenDrained();
     void ReceiveTriggerArrived();
@@ -578,7 +580,8 @@ private:
     // Stop, keeping (or, when the user dropped them, not keeping) received data.
     void StopTransfer(bool keepReceived);
     // Closing the frame: received data not stored yet are offered first
-    // (false: the close is cancelled).
+    // (false: the close is cancelled). The receive may store them itself
+    // while the question is open: the close goes on then.
     bool DncCloseQuery();
     // Closing the frame: a running transfer stops and the port's thread ends.
     void StopDncForClose();

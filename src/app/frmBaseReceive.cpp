@@ -160,6 +160,9 @@ void TMainForm::ReceiveStep()
             return;
         t.stage = Stage::Receiving;
         t.protocolRunning = control.DNCProtocol.StartReceive();
+        // The end of data may have come with the first characters.
+        if (t.protocolRunning && dncEndOfData)
+            control.DNCProtocol.EndOfData();
         if (!t.protocolRunning) {
             SetDncStatus(Lang(1039, "Receive stopped ") + "the receive could not start");
             t.stage = Stage::Idle;

@@ -350,13 +350,15 @@ void TMainForm::cmdCloseDNCClick()
             c->UpdateGutterPictures();
         }
     autoSaveFile.clear();
-    // The status bar's word about the transfer goes with the panel.
-    if (statusPanels[0] && !dncStatusText.empty() && statusPanels[0]->text() == platform::fromUtf8(dncStatusText))
-        statusPanels[0]->clear();
-    dncStatusText.clear();
+    ClearTransferHint();
+    // The keys go back to the active document: a hidden panel would pass
+    // them on to the next window in the frame, which would become active.
+    DocWindow* active = ActiveDocWindow();
+    if (active && p.isAncestorOf(QApplication::focusWidget()))
+        active->View().setFocus(Qt::OtherFocusReason);
     p.hide();
-    if (DocWindow* w = ActiveDocWindow())
-        w->View().update();
+    if (active)
+        active->View().update();
 }
 
 // ------------------------------------------------------------------ Start and Stop
@@ -467,6 +469,7 @@ void TMainForm::StopTransfer(bool keepReceived)
     p.cmdStart->setEnabled(true);
     SetDncStatus(dncDirection == 'd' ? Lang(1021, "Send cancelled") : Lang(1022, "Receive cancelled"));
     p.DNCProgress->setValue(0);
+    ClearTransferHint();
     StopTracking();
     OfferTracking();
     if (dncReceivePending && keepReceived)
@@ -481,10 +484,18 @@ void TMainForm::OfferTracking()
         PanelDNC->optBtnTrack->setEnabled(true);
 }
 
+void TMainForm::ClearTransferHint()
+{
+    if (statusPanels[0] && !dncStatusText.empty() && statusPanels[0]->text() == platform::fromUtf8(dncStatusText))
+        statusPanels[0]->clear();
+    dncStatusText.clear();
+}
+
 // The panel's buttons once a transfer has ended.
 void TMainForm::EndOfTransfer()
 {
     DncPanel& p = *PanelDNC;
+    ClearTransferHint();
     OfferTracking();
     // Received data waiting for Stop: no new receive over them.
     p.cmdStart->setEnabled(!dncReceivePending);
@@ -570,6 +581,8 @@ void TMainForm::ComPort1TriggerData(int handle)
         if (!end.empty())
             port.PutString(end);
         dncEndOfData = true;
+        // What follows at once still comes in; then the receive ends.
+        DncPort().DNCProtocol.EndOfData();
         SetDncStatus(Lang(1025, "End-of-data received from machine tool - Closing Files"));
         return;
     }
@@ -740,9 +753,9 @@ bool TMainForm::DncCloseQuery()
     const platform::Answer answer =
         platform::prompter().ask(msgCaption, kStoreQuestion, platform::Buttons::YesNoCancel);
     // The receive may have ended and stored them while the question was open
-    // (and closed it): the program stays, showing them.
+    // (and closed it): the close the user asked for goes on.
     if (!ReceiveHoldsData())
-        return false;
+        return true;
     switch (answer) {
     case platform::Answer::Yes:
         // Into a window; the program stays so that they can be saved.

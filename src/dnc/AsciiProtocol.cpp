@@ -133,8 +133,13 @@ void AsciiSendJob::Abort(PortJobContext& port, AbortReason why) {
 
 // ---------------------------------------------------------------- receive
 
-AsciiReceiveJob::AsciiReceiveJob(std::string path, const AsciiSettings& settings, ProtocolEvents* events)
-    : path_(std::move(path)), settings_(settings), events_(events) {}
+AsciiReceiveJob::AsciiReceiveJob(std::string path, const AsciiSettings& settings, ProtocolEvents* events,
+                                 std::shared_ptr<const std::atomic<bool>> ended)
+    : path_(std::move(path)), settings_(settings), events_(events), ended_(std::move(ended)) {}
+
+std::chrono::milliseconds AsciiReceiveJob::Quiet() const {
+  return ended_ && ended_->load() ? std::min(settings_.endQuiet, settings_.eofTimeout) : settings_.eofTimeout;
+}
 
 AsciiReceiveJob::~AsciiReceiveJob() {
   if (file_) std::fclose(file_);
@@ -171,7 +176,8 @@ std::optional<PortJob::Clock::time_point> AsciiReceiveJob::Step(PortJobContext& 
     Finish(port, ecFileWrite);
     return std::nullopt;
   }
-  if (now - lastByte_ >= settings_.eofTimeout) {
+  const auto quiet = Quiet();
+  if (now - lastByte_ >= quiet) {
     Finish(port, 0);
     return std::nullopt;
   }
@@ -179,7 +185,7 @@ std::optional<PortJob::Clock::time_point> AsciiReceiveJob::Step(PortJobContext& 
     if (events_) events_->protocolStatus(psOK, count_, 0);
     nextStatus_ = now + settings_.statusInterval;
   }
-  return std::min(nextStatus_, lastByte_ + settings_.eofTimeout);
+  return std::min(nextStatus_, lastByte_ + quiet);
 }
 
 void AsciiReceiveJob::Finish(PortJobContext& port, int code) {

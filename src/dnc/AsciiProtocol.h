@@ -11,7 +11,9 @@
 //
 // Receive: every byte received goes into the file (DC1 and DC3 too: software
 // flow is suspended while receiving) until the line has been silent for the
-// end-of-file time-out; then the last status is psOK and the finish code 0.
+// end-of-file time-out, or, once told that the machine's data have ended,
+// for the (short) end quiet; then the last status is psOK and the finish
+// code 0.
 //
 // A cancel ends either with ecCancelRequested, a vanished device with
 // ecPortLost; an unreadable file (send) gives ecFileRead, a file that cannot
@@ -21,9 +23,11 @@
 #include "dnc/PortJob.h"
 #include "dnc/ProtocolEvents.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,9 @@ struct AsciiSettings {
   uint8_t eolChar = '\r';
   std::chrono::milliseconds statusInterval{1978};  // 36 ticks of 1/18.2 s
   std::chrono::milliseconds eofTimeout{9890};      // 180 ticks
+  // After the end of the data: what follows at once (a line end, a trailer)
+  // still belongs to the file.
+  std::chrono::milliseconds endQuiet{500};
 };
 
 class AsciiSendJob : public PortJob {
@@ -71,7 +78,10 @@ class AsciiSendJob : public PortJob {
 
 class AsciiReceiveJob : public PortJob {
  public:
-  AsciiReceiveJob(std::string path, const AsciiSettings& settings, ProtocolEvents* events);
+  // `ended` (any thread sets it, then wakes the port's job): the data have
+  // ended, the receive ends after the end quiet.
+  AsciiReceiveJob(std::string path, const AsciiSettings& settings, ProtocolEvents* events,
+                  std::shared_ptr<const std::atomic<bool>> ended = nullptr);
   ~AsciiReceiveJob() override;
 
   void Start(PortJobContext& port, Clock::time_point now) override;
@@ -83,10 +93,12 @@ class AsciiReceiveJob : public PortJob {
 
  private:
   void Finish(PortJobContext& port, int code);
+  std::chrono::milliseconds Quiet() const;
 
   std::string path_;
   AsciiSettings settings_;
   ProtocolEvents* events_;
+  std::shared_ptr<const std::atomic<bool>> ended_;
   std::FILE* file_ = nullptr;
   bool writeFailed_ = false;
   bool transparent_ = false;

@@ -26,13 +26,18 @@ AsciiSettings DncProtocol::Ascii() const {
 
 bool DncProtocol::StartTransmit() {
   if (xmodemRunning_) return false;
+  asciiEnded_.reset();
   if (protocolType == ptAscii) return port_.StartJob(std::make_unique<AsciiSendJob>(fileMask, Ascii(), events_));
   return StartXmodem(true);
 }
 
 bool DncProtocol::StartReceive() {
   if (xmodemRunning_) return false;
-  if (protocolType == ptAscii) return port_.StartJob(std::make_unique<AsciiReceiveJob>(fileMask, Ascii(), events_));
+  asciiEnded_.reset();
+  if (protocolType == ptAscii) {
+    asciiEnded_ = std::make_shared<std::atomic<bool>>(false);
+    return port_.StartJob(std::make_unique<AsciiReceiveJob>(fileMask, Ascii(), events_, asciiEnded_));
+  }
   return StartXmodem(false);
 }
 
@@ -67,6 +72,12 @@ void DncProtocol::CancelProtocol() {
     JoinWorker();
   }
   port_.CancelJob();
+}
+
+void DncProtocol::EndOfData() {
+  if (!asciiEnded_) return;
+  asciiEnded_->store(true);
+  port_.WakeJob();
 }
 
 bool DncProtocol::InProgress() const { return xmodemRunning_ || port_.JobRunning(); }

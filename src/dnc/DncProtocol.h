@@ -56,6 +56,10 @@ class DncProtocol {
   // Ends the running transfer (finish with ecCancelRequested); nothing when
   // none runs.
   void CancelProtocol();
+  // The machine's data have ended (its end-of-data characters came): an
+  // ASCII receive ends once the line is quiet for a moment, not after the
+  // whole end-of-file time-out. Nothing for the other transfers.
+  void EndOfData();
   bool InProgress() const;
 
   // The protocol's message for an error code.
@@ -70,6 +74,7 @@ class DncProtocol {
   ProtocolEvents* events_ = nullptr;
   std::unique_ptr<SerialPortChannel> channel_;
   std::unique_ptr<XmodemSession> session_;
+  std::shared_ptr<std::atomic<bool>> asciiEnded_;  // of the last ASCII receive
   std::thread worker_;
   std::atomic<bool> xmodemRunning_{false};
 };

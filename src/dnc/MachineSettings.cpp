@@ -150,6 +150,21 @@ void InsertTriggerCode(TriggerStage& stage, int place, int code)
     stage[place] = code > 0 && code <= 255 ? static_cast<unsigned char>(code) : 0;
 }
 
+std::string TriggerGapNote(const TriggerStage& stage, int trigger, int format)
+{
+    if (trigger < 0 || trigger >= 10)
+        return {};
+    const auto first = stage.begin() + 4 * trigger;
+    const auto gap = std::find(first, first + 4, 0);
+    if (std::find_if(gap, first + 4, [](unsigned char c) { return c != 0; }) == first + 4)
+        return {};
+    std::string chars;
+    for (auto c = first; c != first + 4; ++c)
+        if (*c)
+            chars += (chars.empty() ? "" : ", ") + TriggerFieldText(*c, format);
+    return "An empty place is skipped: the trigger is " + chars + ".";
+}
+
 std::string UpperName(std::string_view name)
 {
     std::string out(name);

@@ -62,6 +62,11 @@ void ClearTriggerPlace(TriggerStage& stage, int place);
 // the trigger's later characters keep their places (and still count, see
 // MEntry::Trigger).
 void InsertTriggerCode(TriggerStage& stage, int place, int code);
+// What trigger `trigger` (0-9) is once its empty places are skipped, when
+// one of them lies before a character (the fields show a gap the trigger
+// does not have): "An empty place is skipped: the trigger is R, Y." with the
+// characters in the display format; "" without such a gap.
+std::string TriggerGapNote(const TriggerStage& stage, int trigger, int format);
 
 // --- machine names -----------------------------------------------------------
 

@@ -189,6 +189,8 @@ class SerialPort {
   // Ends the running job (it reports its finish with the cancel error) and
   // waits, at most a second, until it has.
   void CancelJob();
+  // Thread-safe. The job looks again at once (something it watches changed).
+  void WakeJob() { Wake(); }
 
   // CPU time the I/O thread has used in this opening (0 when closed).
   double IoThreadCpuSeconds();

@@ -83,7 +83,11 @@ std::string HoursMinutesSeconds(int64_t s) {
 
 TransferTimes::Display TransferTimes::Update(int64_t total, int64_t done, bool send, Clock::time_point now) const {
   Display d;
-  const int64_t s = std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(now - start_).count());
+  // The second nearest to the time elapsed: a tick that comes a moment early
+  // (timers do) counts as the second it stands for.
+  const int64_t ms =
+      std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(now - start_).count());
+  const int64_t s = (ms + 500) / 1000;
   d.elapsed = HoursMinutesSeconds(s);
   if (s < 1) return d;
   const int64_t rate = done / s;

@@ -59,8 +59,9 @@ class TransferTimes {
   };
   void Reset(Clock::time_point now) { start_ = now; }
   // While the transfer runs (every second): the rate from the first second
-  // on, the estimate of a send from the second second on. `send` false: a
-  // receive (no estimate).
+  // on, the estimate of a send from the second second on, in the whole
+  // seconds nearest to the time elapsed. `send` false: a receive (no
+  // estimate).
   Display Update(int64_t total, int64_t done, bool send, Clock::time_point now) const;
   // At its end: the elapsed time and the average rate over the whole
   // transfer (to the millisecond, so a transfer shorter than a second has one).

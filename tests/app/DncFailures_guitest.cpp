@@ -198,40 +198,72 @@ TEST_F(DncFailures, ClosingTheFrameWithAPendingReceiveStoresOnYes)
 }
 
 // The receive ends and stores its data while the question about them is
-// open (the frame's close): the question closes by itself, and the program
-// stays with the data in a window.
-TEST_F(DncFailures, TheStoreQuestionClosesOnceTheReceiveStoredTheData)
+// open (the frame's close): the question closes by itself and the close goes
+// on. The window the data went into is asked about as any other; saved under
+// the Auto Save name, they leave nothing to ask.
+TEST_F(DncFailures, TheCloseGoesOnOnceTheReceiveStoredTheData)
 {
-    SocatPair pair(",ignoreeof");
-    ASSERT_TRUE(pair.Ready());
-    PeerEnd peer(pair.B());
-    dnc::MEntry m = machine("Mill");
-    m.SetTrigger(dnc::kReceiveStopCommand, "\x14");
-    TMainForm* f = onPort({m}, pair.A(), 1500ms);
-    receiveFrom(f);
-    f->PanelDNC->cmdStart->click();
-    const std::string part = program(2000);
-    peer.Write(part);
-    ASSERT_TRUE(waitFor([&] { return shownCount(f) == static_cast<int64_t>(part.size()); }));
-    const size_t windows = f->DocWindows().size();
-    platform::QtPrompter onScreen(f);
-    platform::ScopedPrompter use(onScreen);
-    bool seen = false, closedItself = false;
-    testwait::WhenModal<QMessageBox>([&](QMessageBox* box) {
-        ASSERT_NE(box, nullptr);
-        seen = box->text() == "Received data have not been stored. Store them?";
-        peer.Write("M30\r\n\x14"); // the end of data: the receive ends and stores
-        closedItself = waitFor([&] { return !box->isVisible(); });
-        if (!closedItself)
-            box->reject();
-    });
-    EXPECT_FALSE(f->close());
-    EXPECT_TRUE(seen);
-    EXPECT_TRUE(closedItself);
-    EXPECT_TRUE(f->isVisible());
-    ASSERT_EQ(f->DocWindows().size(), windows + 1);
-    EXPECT_EQ(f->ActiveDocWindow()->Document().Text(), part + "M30\r\n\x14\r\n");
-    EXPECT_EQ(status(f), "End-of-data received - File stored in editor");
+    const QString question = "Received data have not been stored. Store them?";
+    // A box on the screen whose text holds `part`.
+    const auto boxWith = [](const QString& part) {
+        return std::function<QMessageBox*()>([part]() -> QMessageBox* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text().contains(part))
+                    return box;
+            return nullptr;
+        });
+    };
+    // What the boxes showed (kept beyond a case whose close did not go on,
+    // when its look for the next box is still running).
+    bool asked = false;
+    QString then;
+    for (bool autoSave : {false, true}) {
+        SCOPED_TRACE(autoSave ? "Auto Save" : "untitled");
+        asked = false;
+        then.clear();
+        SocatPair pair(",ignoreeof");
+        ASSERT_TRUE(pair.Ready());
+        PeerEnd peer(pair.B());
+        dnc::MEntry m = machine("Mill");
+        m.SetTrigger(dnc::kReceiveStopCommand, "\x14");
+        TMainForm* f = onPort({m}, pair.A(), 1500ms);
+        receiveFrom(f);
+        const std::string saved = path(autoSave ? "got.nc" : "none.nc");
+        if (autoSave) {
+            prompts.pickFiles({saved});
+            f->PanelDNC->cmdDNCSaveAs->click();
+            ASSERT_EQ(f->autoSaveFile, saved);
+        }
+        f->PanelDNC->cmdStart->click();
+        const std::string part = program(2000);
+        peer.Write(part);
+        ASSERT_TRUE(waitFor([&] { return shownCount(f) == static_cast<int64_t>(part.size()); }));
+        platform::QtPrompter onScreen(f);
+        platform::ScopedPrompter use(onScreen);
+        testwait::WhenFound<QMessageBox>(boxWith(question), [&asked, &peer](QMessageBox* box) {
+            asked = box != nullptr;
+            if (box)
+                peer.Write("M30\r\n\x14"); // the end of data: the receive ends and stores
+        });
+        // What comes once the data are stored: the new window's save question
+        // (answered No), or where Auto Save put them.
+        const QString next = autoSave ? "Received file saved as got.nc" : "File has been changed";
+        testwait::WhenFound<QMessageBox>(boxWith(next), [&then, autoSave](QMessageBox* box) {
+            if (!box) { // never came: nothing may stay open
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                        b->reject();
+                return;
+            }
+            then = box->text();
+            box->button(autoSave ? QMessageBox::Ok : QMessageBox::No)->click();
+        });
+        EXPECT_TRUE(f->close());
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(then.contains(next)) << then.toStdString();
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(bytesOf(saved), autoSave ? part + "M30\r\n\x14\r\n" : "");
+    }
 }
 
 // An Xmodem receiver that takes every block and ends without acknowledging

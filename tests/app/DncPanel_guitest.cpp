@@ -8,6 +8,7 @@
 #include "dnc/DncPortControl.h"
 #include "dnc/qt/LineLamps.h"
 #include "dnc/qt/SerialBridge.h"
+#include "dnc/XmodemBlock.h"
 #include "platform/AtomicFile.h"
 #include "platform/LangText.h"
 
@@ -79,6 +80,56 @@ TEST_F(DncPanelTells, FiguresWhileSendingAndAfterTheEnd)
         EXPECT_EQ(p.lblDNCTEstFinish->text(), end);
         p.cmdCloseDNC->click();
     }
+}
+
+// An Xmodem receive at the panel's own pace (its one-second timer, which may
+// tick a moment early): the first tick that shows an elapsed time shows the
+// rate too. The test plays the sender, a block for each request or ACK.
+TEST_F(DncPanelTells, AnXmodemReceiveShowsItsRateFromTheFirstSecond)
+{
+    SocatPair pair(",ignoreeof");
+    ASSERT_TRUE(pair.Ready());
+    PeerEnd peer(pair.B());
+    dnc::MEntry m = machine("Xm");
+    m.protocol = 2;
+    TMainForm* f = onPort({m}, pair.A());
+    DncPanel& p = *f->PanelDNC;
+    receiveFrom(f);
+    p.cmdStart->click();
+    std::string block;
+    while (block.size() < 128)
+        block += "G1 X1\r\n";
+    block.resize(128);
+    uint8_t next = 1;
+    bool started = false, ending = false, ended = false;
+    // Answers what the receiver sent: the next block, or EOT once `ending`.
+    const auto answer = [&] {
+        for (char c : peer.Read(0)) {
+            if ((c == 'C' && !started) || (c == '\x06' && started && !ended)) {
+                started = true;
+                std::vector<uint8_t> frame;
+                if (ending) {
+                    frame.push_back(dnc::xmodem::EOT);
+                    ended = true;
+                } else {
+                    dnc::xmodem::FrameBlock(frame, next++, reinterpret_cast<const uint8_t*>(block.data()), 128, 128,
+                                            true);
+                }
+                peer.Write(frame.data(), frame.size());
+            }
+        }
+    };
+    ASSERT_TRUE(waitFor([&] {
+        answer();
+        return !p.lblDNCTElapsed->text().isEmpty();
+    }));
+    EXPECT_NE(p.lblDNCTElapsed->text(), "00:00:00");
+    EXPECT_GT(p.lblDNCcps->text().toLongLong(), 0) << p.lblDNCTElapsed->text().toStdString();
+    ending = true;
+    EXPECT_TRUE(waitFor([&] {
+        answer();
+        return status(f) == "Receive complete";
+    })) << status(f).toStdString();
 }
 
 // Start after the device went away names the device and the system's reason.
@@ -224,14 +275,17 @@ TEST_F(DncPanelTells, LampsHintsAndTheMenuWhileThePanelIsOpen)
 
     // Watched during the receive: RX lights while data come.
     f->PanelDNC->cmdStart->click();
+    EXPECT_EQ(f->statusPanels[0]->text(), "Click Stop to cancel transfer");
     EXPECT_EQ(lampColour(p.lgtRX), QColor(Qt::red));
     ASSERT_TRUE(waitFor([&] {
         peer.Write("G1 X1\r\n");
         return p.lgtRX->property("lit").toBool();
     }));
     EXPECT_EQ(lampColour(p.lgtRX), QColor(Qt::yellow));
-    // Ended: the lamps no longer tell a state.
+    // Ended: the lamps no longer tell a state, and the status bar's word
+    // about Stop has gone.
     ASSERT_TRUE(waitFor([&] { return f->dncReceivePending; }));
+    EXPECT_EQ(f->statusPanels[0]->text(), "");
     for (QLabel* lamp : {p.lgtTX, p.lgtRX, p.lgtDSR})
         EXPECT_EQ(lampColour(lamp), QColor(0xc8, 0xc8, 0xc8)) << lamp->objectName().toStdString();
     // A light event queued before the end changes nothing when it comes late.
@@ -239,11 +293,8 @@ TEST_F(DncPanelTells, LampsHintsAndTheMenuWhileThePanelIsOpen)
     for (QLabel* lamp : {p.lgtTX, p.lgtRX, p.lgtDSR})
         EXPECT_EQ(lampColour(lamp), QColor(0xc8, 0xc8, 0xc8)) << lamp->objectName().toStdString();
     p.cmdStop->click();
-
-    // The status bar's word about the transfer goes with the panel.
-    EXPECT_EQ(f->statusPanels[0]->text(), "Click Stop to cancel transfer");
-    p.cmdCloseDNC->click();
     EXPECT_EQ(f->statusPanels[0]->text(), "");
+    p.cmdCloseDNC->click();
     emit f->mnuDNC->aboutToShow();
     EXPECT_TRUE(f->Action("mnuDNCUp")->isEnabled());
     EXPECT_EQ(f->Action("mnuDNCUp")->statusTip(), ownTip);

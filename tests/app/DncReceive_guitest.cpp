@@ -55,11 +55,14 @@ protected:
 
 } // namespace
 
+// The end of data stores the program once the line is quiet for a moment,
+// not after the end-of-file time (which here would never run out); the
+// status bar's word about Stop goes with the transfer.
 TEST_F(DncReceive, AsciiReceiveWithTriggersIntoANewWindow)
 {
     SocatPair pair(",ignoreeof");
     ASSERT_TRUE(pair.Ready());
-    TMainForm* f = shown({receiveTriggers("Mill", "%R", "GO", "%E")}, pair.A());
+    TMainForm* f = onPort({receiveTriggers("Mill", "%R", "GO", "%E")}, pair.A(), testwait::kNever);
     emit f->mnuDNC->aboutToShow();
     ASSERT_TRUE(f->Action("mnuDNCUp")->isEnabled());
     receiveFrom(f);
@@ -75,6 +78,7 @@ TEST_F(DncReceive, AsciiReceiveWithTriggersIntoANewWindow)
         return got.find("%R") != std::string::npos;
     }));
     EXPECT_EQ(status(f), "Waiting for machine tool");
+    EXPECT_EQ(f->statusPanels[0]->text(), "Click Stop to cancel transfer");
     const std::string prog = program(300);
     // The program follows the ready response at once.
     peer.Write("junkGO" + prog);
@@ -84,9 +88,10 @@ TEST_F(DncReceive, AsciiReceiveWithTriggersIntoANewWindow)
         got += peer.Read(1);
         return got.find("%E") != std::string::npos;
     })) << "Trig6 goes back to the machine";
-    // Shown while the receive waits out the end-of-file time.
+    // Shown until the line has been quiet for that moment.
     EXPECT_TRUE(waitFor([&] { return status(f) == "End-of-data received from machine tool - Closing Files"; }));
     ASSERT_TRUE(waitFor([&] { return status(f) == "End-of-data received - File stored in editor"; }));
+    EXPECT_EQ(f->statusPanels[0]->text(), "");
     ASSERT_EQ(f->DocWindows().size(), windows + 1);
     DocWindow* w = f->ActiveDocWindow();
     EXPECT_TRUE(w->IsUntitled());

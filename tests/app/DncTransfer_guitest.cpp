@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -357,6 +358,36 @@ TEST_F(DncTransfer, CloseDuringASendStopsItFirst)
     EXPECT_NE(access(sendFile.c_str(), F_OK), 0);
     EXPECT_TRUE(f->sendTempFile.empty());
     EXPECT_FALSE(f->DncPort().ComPort1.IsOpen());
+}
+
+// Close gives the keys back to the document the panel served: with a.nc and
+// big.nc (active) open, Send and the panel's Close (clicked, so that it held
+// the focus) leave big.nc the active document in the tabs and the title, and
+// the next Send prepares big.nc again.
+TEST_F(DncTransfer, CloseLeavesTheActiveDocumentAsItWas)
+{
+    ASSERT_TRUE(pair.Ready());
+    TMainForm* f = shown({machine("Mill")});
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(f->OpenFileInWindow(write("a.nc", program(3)), false));
+    ASSERT_TRUE(f->OpenFileInWindow(write("big.nc", program(400)), false));
+    DocWindow* big = f->ActiveDocWindow();
+    ASSERT_EQ(big->FileName(), path("big.nc"));
+    const auto shows = [f] {
+        return f->tabsWList->tabText(f->tabsWList->currentIndex()).trimmed() + " | " + f->windowTitle();
+    };
+    const QString bigShown = shows();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        sendTo(f);
+        EXPECT_EQ(f->PanelDNC->lblDNCOper->text(), "Send 'big.nc' to Mill ");
+        QTest::mouseClick(f->PanelDNC->cmdCloseDNC, Qt::LeftButton);
+        settle();
+        EXPECT_FALSE(f->DncPanelShown());
+        EXPECT_EQ(f->ActiveDocWindow(), big);
+        EXPECT_EQ(shows(), bigShown);
+        EXPECT_TRUE(big->Window()->isAncestorOf(QApplication::focusWidget())) << "the keys go to big.nc";
+    }
 }
 
 TEST_F(DncTransfer, ProtocolSendsAndTheirOutcomes)

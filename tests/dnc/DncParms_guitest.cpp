@@ -241,11 +241,17 @@ TEST_F(MachineSettings, TriggersAreEditedInTheInsertCharacterWindow)
         FrmInsertChar->cmdInsert->click();
         EXPECT_EQ(texts(d, "txtTrigStartDown"), (QStringList{"41", "43", "44", "0D"}));
 
-        // Insert with no row chosen empties its place; the later characters stay where they are.
+        // Insert with no row chosen empties its place; the later characters
+        // stay where they are, and the description says that the gap is skipped.
+        const QString description = "Character(s) sent TO CNC control to tell it to start receiving data.";
         QTest::mouseClick(field(d, "txtTrigStartDown2"), Qt::LeftButton);
+        EXPECT_EQ(d.lblDesc->text(), description);
         FrmInsertChar->listChar->setCurrentRow(-1);
         FrmInsertChar->cmdInsert->click();
         EXPECT_EQ(texts(d, "txtTrigStartDown"), (QStringList{"41", "", "44", "0D"}));
+        EXPECT_EQ(d.lblDesc->text(), description + "\nAn empty place is skipped: the trigger is 41, 44, 0D.");
+        QTest::mouseClick(field(d, "txtTrigStartDown3"), Qt::LeftButton);
+        EXPECT_EQ(d.lblDesc->text(), description + "\nAn empty place is skipped: the trigger is 41, 44, 0D.");
 
         // A Send-page format button leaves the Receive page alone.
         d.optCtrlDn->click();

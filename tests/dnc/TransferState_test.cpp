@@ -50,15 +50,19 @@ TEST(TransferTimes, RateFromTheFirstSecondEstimateFromTheSecondAndFinalFigures) 
   const auto t0 = TransferTimes::Clock::now();
   times.Reset(t0);
   // Under a second: the elapsed time only.
-  auto d = times.Update(10000, 500, true, t0 + 900ms);
+  auto d = times.Update(10000, 500, true, t0 + 400ms);
   EXPECT_EQ(d.elapsed, "00:00:00");
   EXPECT_FALSE(d.rate);
   EXPECT_EQ(d.finish, TransferTimes::Display::Finish::Keep);
-  // The first second: a rate, no estimate yet.
-  d = times.Update(10000, 300, true, t0 + 1s);
-  ASSERT_TRUE(d.rate);
-  EXPECT_EQ(*d.rate, 300);
-  EXPECT_EQ(d.finish, TransferTimes::Display::Finish::Keep);
+  // The first second: a rate, no estimate yet; a tick a moment early counts
+  // as that second too.
+  for (auto at : {t0 + 1s, t0 + 990ms}) {
+    d = times.Update(10000, 300, true, at);
+    EXPECT_EQ(d.elapsed, "00:00:01");
+    ASSERT_TRUE(d.rate);
+    EXPECT_EQ(*d.rate, 300);
+    EXPECT_EQ(d.finish, TransferTimes::Display::Finish::Keep);
+  }
   // From the second second on, every second: rate and estimate.
   for (int s = 2; s <= 15; ++s) {
     d = times.Update(10000, 200 * s, true, t0 + std::chrono::seconds(s));

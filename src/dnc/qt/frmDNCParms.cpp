@@ -613,8 +613,7 @@ void TDNCParmsForm::txtTrigStartDown1Click(QLineEdit* field)
     SetFieldColour(field, true);
     const bool send = OnSendPage(field);
     const int trigger = field->property("tag").toInt() / 4;
-    QLabel* desc = send ? lblDesc : lblDescUp;
-    desc->setText(Lang(kTriggers[trigger].desc, kTriggers[trigger].descEnglish));
+    DescribeTrigger(field);
     (send ? imgLaptop : imgLaptopUp)->show();
     (send ? imgControl : imgControlUp)->show();
     (send ? imgArrowRt : imgArrowRtUp)->setVisible(kTriggers[trigger].toControl);
@@ -623,6 +622,19 @@ void TDNCParmsForm::txtTrigStartDown1Click(QLineEdit* field)
         FrmInsertChar = new TFrmInsertChar(*this);
         FrmInsertChar->show();
     }
+}
+
+void TDNCParmsForm::DescribeTrigger(QLineEdit* field)
+{
+    if (!field)
+        return;
+    const bool send = OnSendPage(field);
+    const int trigger = field->property("tag").toInt() / 4;
+    QString text = Lang(kTriggers[trigger].desc, kTriggers[trigger].descEnglish);
+    const std::string gap = dnc::TriggerGapNote(triggerStage, trigger, PageFormat(send));
+    if (!gap.empty())
+        text += "\n" + platform::fromCp1252(gap);
+    (send ? lblDesc : lblDescUp)->setText(text);
 }
 
 void TDNCParmsForm::txtTrigStartDown1Exit(QLineEdit* field)

@@ -53,6 +53,9 @@ public:
     bool TriggerPageShowing() const;
     // Shows every field of a page again in its buttons' format.
     void ShowPageTriggers(bool sendPage);
+    // The page's description of the field's trigger, and what the trigger is
+    // when an empty place lies before one of its characters.
+    void DescribeTrigger(QLineEdit* field);
 
     QTabWidget* pageControlMain = nullptr;
     QWidget *tabDNCGeneral = nullptr, *tabDNCSend = nullptr, *tabDNCReceive = nullptr;

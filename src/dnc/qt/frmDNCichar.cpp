@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -82,6 +83,11 @@ void TFrmInsertChar::ShowTrigger()
             e->clear();
             dialog_.ShowTriggerChar(e, format);
         }
+    // While the field is current its description shows: it says now
+    // whether a gap is skipped.
+    const QLabel* desc = dialog_.OnSendPage(dialog_.curTrigEdit) ? dialog_.lblDesc : dialog_.lblDescUp;
+    if (!desc->text().isEmpty())
+        dialog_.DescribeTrigger(dialog_.curTrigEdit);
 }
 
 void TFrmInsertChar::cmdInsertClick()
