@@ -8,7 +8,6 @@
 namespace analysis {
 namespace {
 
-constexpr int kMaxVotes = 26;
 constexpr double kVacantMotion = -1e300;
 
 bool IsArcMode(double m) { return m == 2 || m == 3; }
@@ -20,13 +19,14 @@ bool IsCycle(double g) { return g >= 73 && g <= 89 && g != 80; }
 
 ArcCentreScan::ArcCentreScan(bool diameterMode, std::vector<int>* zeroRadius, std::vector<int>* longChord)
     : diameter_(diameterMode), plane_(diameterMode ? 18 : 17), zero_(zeroRadius), chord_(longChord),
-      motion_(kVacantMotion) {
+      motion_(kVacantMotion), vote_(diameterMode) {
   if (zero_) zero_->clear();
   if (chord_) chord_->clear();
 }
 
 bool ArcCentreScan::Block(const BlockWordRecord& r, int lineNo) {
   if (ended_) return false;
+  vote_.Block(r);
   bool motionBlock = false;
   bool radiusHere = false;  // the block gives its arc by radius: R is not modal
   for (int k = 1; k <= r.count; ++k) {
@@ -55,12 +55,7 @@ bool ArcCentreScan::Block(const BlockWordRecord& r, int lineNo) {
         break;
       }
       case 'I': case 'J': case 'K':
-        if (IsArcMode(motion_)) {
-          const int axis = letter - 'I';
-          centre_[axis] = axis == 0 && diameter_ ? v / 2 : v;
-          centreSeen_ = true;
-          motionBlock = true;
-        }
+        if (IsArcMode(motion_)) motionBlock = true;
         break;
       case 'R': case 'L':
         if (IsArcMode(motion_)) {
@@ -83,40 +78,22 @@ bool ArcCentreScan::Block(const BlockWordRecord& r, int lineNo) {
   }
   if (!motionBlock) return true;
   if (motion_ == kVacantMotion) motion_ = 1;
-  if (IsArcMode(motion_)) {
-    // Each arc is checked in the form it is written in: an R arc by its
-    // radius, an arc with (or without) centre words by its centre.
-    if (!radiusHere && votesTaken_ < kMaxVotes) {
-      ++votesTaken_;
-      const int fit = CheckArcRadius(start_, pos_, centre_, plane_);
-      if (fit == 1) ++vote_;
-      else if (fit == 0) --vote_;
-    }
-    if (radiusHere && !ArcFromRadius(lineNo)) {
-      ended_ = true;
-      return false;
-    }
+  // An R arc is checked by its own radius.
+  if (IsArcMode(motion_) && radiusHere && !ArcFromRadius(lineNo)) {
+    ended_ = true;
+    return false;
   }
   for (int a = 0; a < 3; ++a) start_[a] = pos_[a];
   return true;
 }
 
-// Works the arc out from the last R value; false when the long-chord list is
+// Checks the arc's chord against its R; false when the long-chord list is
 // full and the scan ends.
 bool ArcCentreScan::ArcFromRadius(int lineNo) {
   // The plane's two axes: XY below 18, XZ for 18, YZ above.
   const int a = plane_ <= 18 ? 0 : 1;
   const int b = plane_ < 18 ? 1 : 2;
-  const bool cw = motion_ == 2;
-  double r = radius_;
-  if ((plane_ < 18 && !cw) || (plane_ == 18 && cw) || (plane_ > 18 && !cw)) r = -r;
-  double ca = 0, cb = 0;
-  if (ArcCentreFromRadius(start_[a], start_[b], pos_[a], pos_[b], r, ca, cb)) {
-    centre_[a] = ca;
-    centre_[b] = cb;
-    if (vote_ >= 0)
-      for (int i = 0; i < 3; ++i) centre_[i] -= start_[i];
-  }
+  const double r = radius_;
   if (r != 0 && chord_) {
     if (static_cast<int>(chord_->size()) >= kArcListLimit) return false;
     const double chord = std::hypot(pos_[a] - start_[a], pos_[b] - start_[b]);
@@ -127,16 +104,17 @@ bool ArcCentreScan::ArcFromRadius(int lineNo) {
 
 int ArcCentreScan::Result() const {
   int bits = 0;
-  if (centreSeen_) {
+  const int mode = vote_.Mode();
+  if (mode != kArcCentersNone) {
     bits |= kArcsWithCentreWords;
-    if (vote_ < 0) bits |= kArcCentresAbsolute;
-    else if (vote_ > 0) bits |= kArcCentresRelative;
+    bits |= mode == kArcCentersAbsolute ? kArcCentresAbsolute : kArcCentresRelative;
+    if (vote_.Guessed()) bits |= kArcCentresGuessed;
   }
   if (radiusSeen_) bits |= kArcsByRadius;
   return bits;
 }
 
-bool ArcCentreScan::CentreVoteSettled() const { return centreSeen_ && votesTaken_ >= kMaxVotes; }
+bool ArcCentreScan::CentreVoteSettled() const { return vote_.Settled(); }
 
 namespace {
 

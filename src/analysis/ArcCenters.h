@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ncwords/ArcCenterMode.h"
 #include "ncwords/BlockWordGlobals.h"
 #include "ncwords/NcWordContext.h"
 
@@ -16,6 +17,7 @@ inline constexpr int kArcsWithCentreWords = 0x1;  // an arc carried I, J or K
 inline constexpr int kArcCentresAbsolute = 0x2;   // the arcs' votes: I/J/K are the centre itself
 inline constexpr int kArcCentresRelative = 0x4;   // the arcs' votes: I/J/K are offsets from the start
 inline constexpr int kArcsByRadius = 0x8;         // an arc carried an R (or L) word
+inline constexpr int kArcCentresGuessed = 0x10;   // with the relative bit: no arc decided, a guess
 
 // Entries each list takes at most.
 inline constexpr int kArcListLimit = 21;
@@ -25,11 +27,11 @@ inline constexpr int kArcListLimit = 21;
 // diameters (halved) and the plane starts as G18. zeroRadius receives the lines
 // of arcs whose R comes out 0; longChord those of R arcs whose start and end
 // lie further apart than the diameter (by more than 1e-7). Both lists are
-// emptied first and may be null. Each arc is judged by the form it is written
-// in: up to 26 arcs without an R word vote with CheckArcRadius, and an R arc
-// is checked by its own radius (R is not modal; a drilling cycle's R is no
-// radius). A vote of exactly 0 gives bit 1 alone. Once the long-chord list is
-// full the scan ends at the next R arc.
+// emptied first and may be null. The centre words are judged as the program
+// reader judges them (ArcCentreVote): relative, with kArcCentresGuessed, when
+// no arc decides. An R arc is checked by its own radius (R is not modal; a
+// drilling cycle's R is no radius). Once the long-chord list is full the scan
+// ends at the next R arc.
 int AnalyseArcCenters(std::string_view text, bool diameterMode, std::vector<int>* zeroRadius,
                       std::vector<int>* longChord, const NcWordContext& context = {});
 
@@ -45,8 +47,7 @@ class ArcCentreScan {
   ArcCentreScan(bool diameterMode, std::vector<int>* zeroRadius, std::vector<int>* longChord);
   bool Block(const BlockWordRecord& r, int lineNo);
   int Result() const;
-  // An arc carried a centre and all votes are taken: the centre bits of
-  // Result no longer change.
+  // All votes are taken: the centre bits of Result no longer change.
   bool CentreVoteSettled() const;
 
  private:
@@ -61,12 +62,9 @@ class ArcCentreScan {
   bool incremental_ = false;
   double pos_[3] = {0, 0, 0};
   double start_[3] = {0, 0, 0};
-  double centre_[3] = {0, 0, 0};  // I, J, K as last written
   double radius_ = 0;
   bool radiusSeen_ = false;
-  bool centreSeen_ = false;
-  int vote_ = 0;
-  int votesTaken_ = 0;
+  ArcCentreVote vote_;
 };
 
 }  // namespace analysis

@@ -484,7 +484,13 @@ AnalysisReport GeneralAnalysis::Report(const AnalysisInput& in) const {
   }
   if (circles_) {
     if (arcBits_ & kArcCentresAbsolute) r.memo.push_back(t.Get(643, "Circle centers are specified in absolute coordinates"));
-    if (arcBits_ & kArcCentresRelative) r.memo.push_back(t.Get(642, "Circle centers are specified relative to start point"));
+    if (arcBits_ & kArcCentresRelative) {
+      // No arc told which reading is right: the program is read relative,
+      // and the report says that this is a guess.
+      std::string line = t.Get(642, "Circle centers are specified relative to start point");
+      if (arcBits_ & kArcCentresGuessed) line += kArcCentresGuessNote;
+      r.memo.push_back(line);
+    }
     if (arcBits_ & kArcsByRadius) r.memo.push_back(t.Get(645, "Circle centers are determined by radius (R-word)"));
     if (arcBits_ == 0) {
       r.memo.push_back(t.Get(646, "Unable to determine circle center location method"));

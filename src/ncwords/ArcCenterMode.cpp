@@ -8,83 +8,83 @@
 namespace {
 
 constexpr int kArcsVoting = 16;
+constexpr int kCycleMotion = 81;  // a drilling cycle: no arc, and its R is a level
 
-struct ArcVote {
-  explicit ArcVote(bool lathe) : lathe(lathe), plane(lathe ? 18 : 17) {}
+}  // namespace
 
-  void Block(const BlockWordRecord& r);
+ArcCentreVote::ArcCentreVote(bool lathe) : lathe_(lathe), plane_(lathe ? 18 : 17) {}
 
-  bool lathe;
-  int plane;
-  int motion = -1;  // unset
-  bool incremental = false;
-  bool centreWords = false;
-  int votes = 0;
-  int arcs = 0;
-  double current[3] = {0, 0, 0};
-  double start[3] = {0, 0, 0};
-  double centre[3] = {0, 0, 0};  // the centre words read as the centre's coordinates
-  double offset[3] = {0, 0, 0};  // the same words as written (a lathe's I is a radius)
-};
+bool ArcCentreVote::Settled() const { return arcs_ >= kArcsVoting; }
 
-void ArcVote::Block(const BlockWordRecord& r) {
+void ArcCentreVote::Block(const BlockWordRecord& r) {
+  if (Settled()) return;
   bool relevant = false;
+  bool radius = false;  // the arc is given by its radius (R is not modal)
   for (int k = 1; k <= r.count; ++k) {
     const double v = r.value[k];
     switch (r.letter[k]) {
       case 'G': case 'g': {
         const long code = std::lround(v * 10);  // G17.1 would be 171
         if (code >= 0 && code <= 30) {
-          motion = static_cast<int>(code / 10);
+          motion_ = static_cast<int>(code / 10);
           relevant = true;
+        } else if (code >= 730 && code <= 890 && code != 800) {
+          motion_ = kCycleMotion;
         } else if (code == 900) {
-          incremental = false;
+          incremental_ = false;
         } else if (code == 910) {
-          incremental = true;
+          incremental_ = true;
         } else if (code == 170 || code == 180 || code == 190) {
-          plane = static_cast<int>(code / 10);
+          plane_ = static_cast<int>(code / 10);
         }
         break;
       }
       case 'X': case 'x': case 'Y': case 'y': case 'Z': case 'z': {
         const int axis = (r.letter[k] | 0x20) - 'x';
-        const double value = axis == 0 && lathe ? v / 2 : v;
-        current[axis] = incremental ? current[axis] + value : value;
+        const double value = axis == 0 && lathe_ ? v / 2 : v;
+        current_[axis] = incremental_ ? current_[axis] + value : value;
         relevant = true;
         break;
       }
       case 'I': case 'i': case 'J': case 'j': case 'K': case 'k':
-        if (motion == 2 || motion == 3) {
+        if (motion_ == 2 || motion_ == 3) {
           const int axis = (r.letter[k] | 0x20) - 'i';
-          centre[axis] = axis == 0 && lathe ? v / 2 : v;
-          offset[axis] = v;
-          centreWords = true;
+          centre_[axis] = axis == 0 && lathe_ ? v / 2 : v;
+          offset_[axis] = v;
+          centreWords_ = true;
           relevant = true;
         }
+        break;
+      case 'R': case 'r': case 'L': case 'l':
+        radius = radius || motion_ == 2 || motion_ == 3;
         break;
       default:
         break;
     }
   }
   if (!relevant) return;
-  if (motion < 0) motion = 1;
-  if (motion == 0 || motion == 1) {
-    for (int a = 0; a < 3; ++a) start[a] = current[a];
-  } else if (motion == 2 || motion == 3) {
-    ++arcs;
-    // An arc whose words fit both as its centre and as offsets from its
-    // start (both centres on the perpendicular bisector of its chord, as
-    // when it starts at the origin) tells nothing and does not vote.
-    double fromStart[3];
-    for (int a = 0; a < 3; ++a) fromStart[a] = start[a] + offset[a];
-    const int fit = CheckArcRadius(start, current, centre, plane);
-    if (fit == 1) ++votes;
-    else if (fit == 0 && CheckArcRadius(start, current, fromStart, plane) != 0) --votes;
-    for (int a = 0; a < 3; ++a) start[a] = current[a];
+  if (motion_ < 0) motion_ = 1;
+  if (motion_ == 2 || motion_ == 3) {
+    ++arcs_;
+    // An arc given by its radius tells nothing about centre words. One
+    // whose words fit both as its centre and as offsets from its start
+    // (both centres on the perpendicular bisector of its chord, as when it
+    // starts at the origin) tells nothing either and does not vote.
+    if (!radius) {
+      double fromStart[3];
+      for (int a = 0; a < 3; ++a) fromStart[a] = start_[a] + offset_[a];
+      const int fit = CheckArcRadius(start_, current_, centre_, plane_);
+      if (fit == 1) ++votes_;
+      else if (fit == 0 && CheckArcRadius(start_, current_, fromStart, plane_) != 0) --votes_;
+    }
   }
+  for (int a = 0; a < 3; ++a) start_[a] = current_[a];
 }
 
-}  // namespace
+int ArcCentreVote::Mode() const {
+  if (!centreWords_) return kArcCentersNone;
+  return votes_ < 0 ? kArcCentersAbsolute : kArcCentersRelative;
+}
 
 namespace {
 
@@ -92,16 +92,15 @@ namespace {
 // end).
 template <typename Next>
 int Decide(Next next, bool lathe, const NcWordContext& context, bool* guessed) {
-  ArcVote vote(lathe);
+  ArcCentreVote vote(lathe);
   BlockWordRecord record;
   std::string_view block;
-  while (vote.arcs < kArcsVoting && next(block)) {
+  while (!vote.Settled() && next(block)) {
     TokenizeBlockToRecord(record, block, 0, context);
     vote.Block(record);
   }
-  if (guessed) *guessed = vote.centreWords && vote.votes == 0;
-  if (!vote.centreWords) return kArcCentersNone;
-  return vote.votes < 0 ? kArcCentersAbsolute : kArcCentersRelative;
+  if (guessed) *guessed = vote.Guessed();
+  return vote.Mode();
 }
 
 }  // namespace

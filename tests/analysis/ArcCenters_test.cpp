@@ -30,7 +30,7 @@ TEST_P(ArcCentersTable, BitsAndLists) {
   if (!c.diameter) EXPECT_EQ(analysis::ArcCentresAbsolute(c.text), (c.bits & analysis::kArcCentresAbsolute) != 0);
 }
 
-// The vote ends after 26 arcs: later arcs of the other kind change neither answer.
+// The vote ends after 16 arcs: later arcs of the other kind change neither answer.
 TEST(ArcCenters, AbsoluteQuestionStopsWhenTheVoteIsOver) {
   std::string text = "G90 G17\r\nG0 X10 Y0\r\n";
   for (int k = 0; k < 26; ++k) text += "G2 X0 Y-10 I0 J0\r\nG0 X10 Y0\r\n";
@@ -46,7 +46,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ArcCase{"AbsoluteCentres", "G90 G17\r\nG0 X10 Y0\r\nG2 X0 Y-10 I0 J0\r\n", false, 1 | 2, {}, {}},
         ArcCase{"RelativeCentres", "G0 X10 Y0\r\nG2 X0 Y-10 I-10 J0\r\n", false, 1 | 4, {}, {}},
-        ArcCase{"FullCircleCastsNoVote", "G0 X10 Y0\r\nG2 X10 Y0 I-10 J0\r\n", false, 1, {}, {}},
+        // Nothing decides: relative, as the program reader takes it, and a guess.
+        ArcCase{"FullCircleCastsNoVote", "G0 X10 Y0\r\nG2 X10 Y0 I-10 J0\r\n", false, 1 | 4 | 0x10, {}, {}},
+        // A half circle from (30, 0) to (30, 20) with I0 J10 is an arc about
+        // (30, 10) and one about (0, 10): it casts no vote either.
+        ArcCase{"ArcThatFitsBothWaysIsAGuess", "G0 X30 Y0\r\nG3 Y20 I0 J10\r\n", false, 1 | 4 | 0x10, {}, {}},
+        ArcCase{"AnotherArcDecides", "G0 X30 Y0\r\nG3 Y20 I0 J10\r\nG0 X10 Y0\r\nG2 X0 Y-10 I0 J0\r\n", false,
+                1 | 2, {}, {}},
+
         ArcCase{"ZeroRadiusOnUnterminatedLastLine", "G0 X0 Y0\r\nG2 X10 Y0 R0", false, 8, {2}, {}},
         ArcCase{"ZeroRadiusWrittenCrEquals", "G0 X0 Y0\nG2 X10 Y0 CR=0\n", false, 8, {2}, {}},
         ArcCase{"LongChord", "G0 X0 Y0\r\nG2 X30 Y0 R10\r\nG2 X50 Y0 R10\r\n", false, 8, {}, {2}},
@@ -78,8 +85,9 @@ TEST(ArcCenters, ListsStopAtTwentyOneEntries) {
   EXPECT_EQ(AnalyseArcCenters(chords, false, &zero, &chord), 8);
   EXPECT_TRUE(zero.empty());
   EXPECT_EQ(chord.size(), 21u);
-  // Without lists the scan runs on to the I/J arc.
-  EXPECT_TRUE(AnalyseArcCenters(chords, false, nullptr, nullptr) & analysis::kArcsWithCentreWords);
+  // Without lists the scan runs on, but the centre vote, as the program
+  // reader's, has heard its arcs before the I/J arc.
+  EXPECT_EQ(AnalyseArcCenters(chords, false, nullptr, nullptr), 8);
 }
 
 }  // namespace

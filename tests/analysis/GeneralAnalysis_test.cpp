@@ -260,6 +260,25 @@ TEST(GeneralAnalysis, EachArcIsCheckedInTheFormItIsWrittenIn) {
   EXPECT_TRUE(HasLine(mixed.memo, "Circle centers are specified relative to start point"));
 }
 
+// The report names the reading of I and J the program reader takes. A half
+// circle from (30, 0) to (30, 20) with I0 J10 is an arc about (30, 10) and
+// one about (0, 10): it decides nothing, the program is read relative (its
+// length is that of the radius 10 arc) and the report says it guessed.
+// Another arc that fits only one reading decides.
+TEST(GeneralAnalysis, ArcCentreReadingIsTheReadersAndSaysWhenItIsAGuess) {
+  const std::string half = "G90 G17 G0 X30. Y0 Z0\r\nG3 Y20. I0 J10. F100.\r\n";
+  const AnalysisReport guessed = Analyse(half + "M30\r\n");
+  std::vector<std::string> centres;
+  for (const std::string& line : guessed.memo)
+    if (line.rfind("Circle centers", 0) == 0) centres.push_back(line);
+  EXPECT_EQ(centres, std::vector<std::string>{
+                         "Circle centers are specified relative to start point (guessed: the arcs do not decide)"});
+  EXPECT_NEAR(guessed.time.arcDist, 10 * M_PI, 1e-6);
+  const AnalysisReport decided = Analyse(half + "G0 X10. Y0\r\nG2 X0 Y-10. I0 J0\r\nM30\r\n");
+  EXPECT_TRUE(HasLine(decided.memo, "Circle centers are specified in absolute coordinates"));
+  for (const std::string& line : decided.memo) EXPECT_EQ(line.find("guessed"), std::string::npos) << line;
+}
+
 TEST(GeneralAnalysis, ToolMinutesGoToTheToolsOfCalledLabels) {
   // T1 cuts 10, the label called holds T2 (cuts 10), then T3 cuts 20 and the
   // program ends; the label written after the end is read only by its call.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,6 +84,27 @@ TEST(RotateWorker, ArcCentres)
     // Absolute centres move with a shifted centre.
     EXPECT_EQ(Rotated(Turn(180, 5, 0), "G0 X0. Y0.\r\nG2 X10. Y0. I5. J0.", nullptr, nullptr, true),
               "G0 X10.000 Y0.000\r\nG2 X0.000 Y0.000 I5.000 J0.000");
+}
+
+// The worker reads the centres as the program reader does: a half circle
+// whose I0 J10 reads either way decides nothing and turns as offsets; an arc
+// that fits only as an absolute centre makes them move with the shifted
+// centre (180 degrees about X5 Y0).
+TEST(RotateWorker, ArcCentreReadingIsTheReaders)
+{
+    const std::string half = "G0 X30. Y0.\r\nG3 Y20. I0. J10.";
+    const struct {
+        std::string in;
+        const char* centre;
+    } cases[] = {{half, "I0.000 J-10.000"}, {half + "\r\nG0 X10. Y0.\r\nG2 X0. Y-10. I0. J0.", "I10.000 J-10.000"}};
+    for (const auto& c : cases) {
+        const RotateResult r = RotateProgramXY(Turn(180, 5, 0), c.in, NcWordContext{});
+        ASSERT_FALSE(r.path.empty()) << r.error;
+        std::ifstream in(r.path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::remove(r.path.c_str());
+        EXPECT_NE(text.find("G3 X-20.000 Y-20.000 " + std::string(c.centre)), std::string::npos) << text;
+    }
 }
 
 TEST(RotateWorker, CountsPlaneWarningAndRange)

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -52,6 +53,23 @@ TEST_F(AnalysisCommand, MenuItemAndToolbarButtonOpenTheDialog)
     QAction* button = f->findChild<QAction*>(QStringLiteral("buttonAnalysis"));
     ASSERT_TRUE(button);
     EXPECT_TRUE(TriggerAndLook(button));
+}
+
+// A program whose one arc reads either way: the dialog's list says that the
+// relative reading is a guess.
+TEST_F(AnalysisCommand, ArcCentreGuessIsShown)
+{
+    TMainForm* f = frame({write("half.nc", "G90 G17 G0 X30. Y0 Z0\r\nG3 Y20. I0 J10. F100.\r\nM30\r\n")});
+    f->FormShow();
+    QString list;
+    EXPECT_TRUE(TriggerAndLook(f->Action("mnuAGeneral"), [&](TAnalysis& dlg) {
+        if (auto* memo = dlg.findChild<QPlainTextEdit*>(QStringLiteral("memoMiscList")))
+            list = memo->toPlainText();
+    }));
+    EXPECT_TRUE(list.contains(
+        QStringLiteral("Circle centers are specified relative to start point (guessed: the arcs do not decide)")))
+        << list.toStdString();
+    EXPECT_FALSE(list.contains(QStringLiteral("absolute"))) << list.toStdString();
 }
 
 TEST_F(AnalysisCommand, NeedsTwoLines)

@@ -49,6 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
         ArcCase{"AnArcThatFitsBothWaysDoesNotVote", kEitherWay, false, 1, true},
         ArcCase{"NorDoesOneFromTheOrigin", kFromOrigin + kEitherWay, false, 1, true},
         ArcCase{"AnotherArcDecides", kEitherWay + kAbsoluteArc + kFromOrigin, false, 2},
+        // An arc given by its radius tells nothing about centre words, whatever
+        // I and J were written before it, and a drilling cycle's block is no arc.
+        ArcCase{"RadiusArcsDoNotVote",
+                "G1 X10 Y0\r\nG2 X0 Y-10 I0 J0\r\nG0 X20 Y0\r\nG2 X0 Y-10 R15\r\nG0 X20 Y0\r\nG2 X0 Y-10 L15\r\n",
+                false, 2},
+        ArcCase{"DrillingCycleIsNoArc", "G1 X10 Y0\r\nG2 X0 Y-10 I0 J0\r\nG81 X40 Y0 Z-1 R1\r\nX60\r\n", false, 2},
         ArcCase{"LastLineWithoutLineEndIsIgnored", "G1 X20 Y0\r\nG2 X30 Y10 I30 J0", false, 0},
         ArcCase{"LfLineEnds", "G1 X20 Y0\nG2 X30 Y10 I30 J0\n", false, 2},
         ArcCase{"WordsAfterACommentAreNotRead", "G1 X20 Y0\r\nG2 X30 Y10 (CENTRE) I30 J0\r\n", false, 0},

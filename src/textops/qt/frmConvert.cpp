@@ -201,7 +201,7 @@ QString TConvert::InputNameForGCode() const
         // No arc told which reading is right (each reads as an arc either
         // way, or the votes came out even): the user is told that relative
         // is a guess, and can choose under Options.
-        return guessed ? outputNames_[0] + QStringLiteral(" (guessed: the arcs do not decide)") : outputNames_[0];
+        return guessed ? outputNames_[0] + QString::fromLatin1(kArcCentresGuessNote) : outputNames_[0];
     case kArcCentersAbsolute: return outputNames_[1];
     default: return outputNames_[2];
     }
