@@ -166,6 +166,7 @@ class Estimator {
   void ArcExtremes(const double c[2], double r, double sweep, const double s[2], const double e[2], bool cw,
                    int block);
   void Widen(const double range[2]);
+  void DatumShift(const neutralformatRec& rec);
   // A block that adds nothing: listed with its fault.
   void Faulty(const neutralformatRec& rec, Fault fault) {
     if (static_cast<int>(r_.faultyBlocks.size()) < kArcListLimit) r_.faultyBlocks.push_back({rec.blockNo, fault});
@@ -208,6 +209,7 @@ class Estimator {
   EstimateResult r_;
   double rapid_ = 0;
   double pos_[3] = {0, 0, 0};
+  double datum_[3] = {0, 0, 0};  // the origin a G52 (conversational datum shift) moved to
   double target_[6] = {0, 0, 0, 0, 0, 0};
   double motion_ = kVacant;
   int plane_ = 17;
@@ -265,6 +267,18 @@ void Estimator::OffsetWords(const neutralformatRec& rec) {
   }
   if (h) AddOffset('H', lastH_);
   if (d) AddOffset('D', lastD_);
+}
+
+// G52 and a conversational datum shift move the origin to their values; the
+// tool stays where it is, so its position in the program's frame moves the
+// other way (the readers carry it there for the records that follow).
+void Estimator::DatumShift(const neutralformatRec& rec) {
+  const double value[3] = {rec.X, rec.Y, rec.Z};
+  for (int k = 0; k < 3; ++k) {
+    if (!(rec.letters & interp::lt::Bit(static_cast<char>('X' + k))) || IsVacant(value[k])) continue;
+    pos_[k] -= value[k] - datum_[k];
+    datum_[k] = value[k];
+  }
 }
 
 void Estimator::Widen(const double range[2]) {
@@ -327,6 +341,7 @@ bool Estimator::Record(const neutralformatRec& rec) {
       ToolTime(minutes);
     }
   }
+  if (g & gc::G52) DatumShift(rec);
   if ((g & (gc::G80 | gc::G0 | gc::G1 | gc::G2 | gc::G3)) && cycle_ != 0) {
     pos_[2] = initialLevel_;
     cycle_ = 0;

@@ -203,6 +203,7 @@ void PlotBuilder::Record(const neutralformatRec& rec, size_t index) {
     s_.overplotSeen = true;
     s_.overplotPending = true;
     s_.g92 = {};
+    s_.datum = {};
   }
   // The second program's first point carries the mark, also when its first
   // records make no point: the scene hides and colours the program from it.
@@ -270,6 +271,7 @@ void PlotBuilder::Record(const neutralformatRec& rec, size_t index) {
     if ((rec.letters & Bit('Y')) && rec.Y != kNone) s_.g92.Y += s_.cur[1] - rec.Y;
     if ((rec.letters & Bit('Z')) && rec.Z != kNone) s_.g92.Z += s_.cur[2] - rec.Z;
   }
+  if (rec.gCodes & gc::G52) DatumShift(rec);
   if ((rec.letters & Bit('U')) && (rec.letters & Bit('V'))) data_.uvWordsSeen = true;
   Rotaries(rec);
 
@@ -343,11 +345,27 @@ void PlotBuilder::Rotaries(const neutralformatRec& rec) {
   axis('A', set_.aAxis, rec.A, s_.lastA, p.A, s_.minA, s_.maxA, data_.aRange);
 }
 
+// G52, and a conversational datum shift, move the origin to their values
+// (a G92 says where the tool is instead). The tool stays where it is, so its
+// program position moves the other way; the readers carry it there too.
+void PlotBuilder::DatumShift(const neutralformatRec& rec) {
+  double* origin[3] = {&s_.datum.X, &s_.datum.Y, &s_.datum.Z};
+  const double value[3] = {rec.X, rec.Y, rec.Z};
+  for (int k = 0; k < 3; ++k) {
+    if (!(rec.letters & Bit(static_cast<char>('X' + k))) || value[k] == kNone) continue;
+    const double moved = value[k] - *origin[k];
+    *origin[k] = value[k];
+    s_.cur[k] -= moved;
+    s_.prev[k] -= moved;
+  }
+}
+
 void PlotBuilder::PlaceInPlotFrame() {
   PlotPoint& p = s_.pt;
-  p.X = s_.cur[0] + s_.fixture.X + s_.g92.X;
-  p.Y = s_.cur[1] + s_.fixture.Y + s_.g92.Y;
-  p.Z = s_.cur[2] + s_.fixture.Z + s_.g92.Z;
+  const Offset3 shift = s_.Shift();
+  p.X = s_.cur[0] + shift.X;
+  p.Y = s_.cur[1] + shift.Y;
+  p.Z = s_.cur[2] + shift.Z;
 }
 
 void PlotBuilder::MakePoints(const neutralformatRec& rec, bool drawable) {
@@ -397,8 +415,7 @@ void PlotBuilder::MakePoints(const neutralformatRec& rec, bool drawable) {
       proto.A = s_.lastA;
       proto.B = s_.lastB;
       proto.C = s_.lastC;
-      const Offset3 shift{s_.fixture.X + s_.g92.X, s_.fixture.Y + s_.g92.Y, s_.fixture.Z + s_.g92.Z};
-      AddArcPoints(arc, proto, shift, data_.points, data_.extents);
+      AddArcPoints(arc, proto, s_.Shift(), data_.points, data_.extents);
       for (int i = 0; i < 3; ++i) s_.prev[i] = s_.cur[i];
     }
   } else {

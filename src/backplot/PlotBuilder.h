@@ -100,6 +100,7 @@ class PlotBuilder {
   void ToolImageScan(const interp::neutralformatRec& rec);
   void Finish();
   void AppendPlain() { data_.points.push_back(s_.pt); }
+  void DatumShift(const interp::neutralformatRec& rec);
   void PlaceInPlotFrame();
   std::string Text(int number, const char* english) const { return texts_.Get(number, english); }
 

@@ -30,6 +30,7 @@ struct PlotWalkState {
   double lastA = 0, lastB = 0, lastC = 0;
   double minA = kNone, maxA = DBL_MIN, minB = kNone, maxB = DBL_MIN;
   Offset3 fixture, g92;
+  Offset3 datum;  // the origin a G52 (a conversational datum shift) moved to
   double guideU = kNone, guideV = kNone, guideW = 0;  // Wire EDM upper guide
   PlotPoint pt;  // the point being assembled; kept from record to record
   int counter = 1;
@@ -60,7 +61,11 @@ struct PlotWalkState {
       blockLeft = false;
     }
   }
-  double ZShift() const { return fixture.Z + g92.Z; }
+  // What a program position adds to be in the plot frame.
+  Offset3 Shift() const {
+    return {fixture.X + g92.X + datum.X, fixture.Y + g92.Y + datum.Y, fixture.Z + g92.Z + datum.Z};
+  }
+  double ZShift() const { return Shift().Z; }
 };
 
 }  // namespace backplot

@@ -178,8 +178,10 @@ bool ConversationalReader::ExpandCycleCall(double c, const double pos[3]) {
   };
 
   if (IsDatumShift(c)) {
+    // The origin moves to the shift's values, as G52 moves it (a G92 would
+    // say where the tool is instead).
     r.letters = 0;
-    r.gCodes = gc::G92;
+    r.gCodes = gc::G52;
     int block;
     if (Known(q_[400]) && TruncToInt(q_[400], block)) r.blockNo = block;
     bool any = false;
@@ -191,6 +193,12 @@ bool ConversationalReader::ExpandCycleCall(double c, const double pos[3]) {
       // has its IX, IY or IZ mark, as in a move.
       r.letters |= lt::Bit(static_cast<char>('X' + a));
       if (q_[404 + a] == 1.0) r.letters |= 0x8000000u << a;
+      // The tool stays where it is, so its position in the shifted frame
+      // moves the other way; the records after this one carry it there.
+      const double moved = q_[401 + a] - shift_[a];
+      shift_[a] = q_[401 + a];
+      if (Known(cur_[a])) cur_[a] -= moved;
+      if (Known(RecordAxis(rec_, a))) RecordAxis(rec_, a) -= moved;
     }
     if (!any) r.errors |= 0x400;
     q_[404] = q_[405] = q_[406] = kVacant;

@@ -176,6 +176,7 @@ class ConversationalReader {
   double cycle_;
   double subNumber_ = 0;
   bool pendingDefinition_ = false;
+  double shift_[3] = {0, 0, 0};  // the datum shift in force
 
   // Circles and polar moves.
   int rotation_ = 0;  // 0 none, 2 clockwise (DR-), 3 counter-clockwise (DR+)

@@ -279,6 +279,23 @@ void IsoReader::WriteRecord(const neutralformatRec& rec) {
   if (handOn_ && out_.Records().size() >= kHandOnRun) HandOn();
 }
 
+// G52 moves the origin to its values and leaves the tool where it is: its
+// position in the shifted frame moves the other way, and the records after
+// the G52 carry that position on an axis they do not name, not the shift.
+void IsoReader::CarryIntoShiftedFrame() {
+  double* at[3] = {&curX_, &curY_, &curZ_};
+  double* start[3] = {&startX_, &startY_, &startZ_};
+  double* carried[3] = {&rec_.X, &rec_.Y, &rec_.Z};
+  for (int k = 0; k < 3; ++k) {
+    if (!(rec_.letters & lt::Bit(static_cast<char>('X' + k))) || IsVacant(*carried[k])) continue;
+    const double moved = *carried[k] - localShift_[k];
+    localShift_[k] = *carried[k];
+    *at[k] -= moved;
+    *start[k] -= moved;
+    *carried[k] = *at[k];
+  }
+}
+
 void IsoReader::HandOn() {
   rotation_.Apply(out_.Records());
   out_.HandOn();
@@ -376,6 +393,7 @@ bool IsoReader::ReadBlock(int line) {
     SetCallStatus(rec_);
     rec_.blockNo = OwnBlockNo(blockLine);
     WriteRecord(rec_);
+    if (rec_.gCodes & gc::G52) CarryIntoShiftedFrame();
   }
 
   lineIndex_ = FlowStep(blockLine);

@@ -81,6 +81,7 @@ class IsoReader {
   void ResetBlockFields(int line);
   void WriteRecord(const neutralformatRec& rec);
   void HandOn();
+  void CarryIntoShiftedFrame();
   bool CheckWorkLimits();
   void Finish();
   void StartPrefault(int threads);
@@ -202,6 +203,7 @@ class IsoReader {
   // Block resolution state.
   double curX_ = 0, curY_ = 0, curZ_ = 0;
   double startX_ = 0, startY_ = 0, startZ_ = 0;
+  double localShift_[3] = {0, 0, 0};  // the origin the last G52 moved to
   double lastI_ = 0, lastJ_ = 0, lastK_ = 0;
   int relativeArcs_ = 0;
 

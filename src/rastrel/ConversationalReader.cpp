@@ -134,9 +134,7 @@ private:
         if (s_.datumShiftPending &&
             std::none_of(s_.words.begin(), s_.words.end(),
                          [](const std::string& w) { return UpperAscii(w) == "CYCL"; })) {
-            AppendCycleRecords(s_.records, s_.q.data(), 7.0, CurrentOrZero());
-            s_.datumShiftPending = false;
-            s_.q[400] = kUnset;
+            ShiftDatum();
         }
 
         AddressPass();
@@ -149,6 +147,27 @@ private:
         }
         if (!s_.jumped)
             ++s_.lineIndex;
+    }
+
+    // The datum shift's record. The tool stays where it is, so its position
+    // in the shifted frame moves the other way; the records after this one
+    // carry it there.
+    void ShiftDatum()
+    {
+        AppendCycleRecords(s_.records, s_.q.data(), 7.0, CurrentOrZero());
+        s_.datumShiftPending = false;
+        s_.q[400] = kUnset;
+        for (int a = 0; a < 3; ++a) {
+            const double shift = s_.q[401 + a];
+            if (shift == kUnset)
+                continue;
+            const double moved = shift - s_.shift[a];
+            s_.shift[a] = shift;
+            for (double* at : {&s_.cur[a], &s_.lineStart[a]})
+                if (*at != kUnset)
+                    *at -= moved;
+            s_.RecordAxis(a) -= moved;
+        }
     }
 
     Position3 CurrentOrZero() const
@@ -486,9 +505,14 @@ private:
                 const WordNumber w = SplitWord(*shift);
                 const int axis = w.ok ? AxisOf(w.letter) : -1;
                 if (axis >= 0) {
-                    s_.q[401 + axis] = w.value;
-                    if (w.incremental)
+                    // An increment is added to the shift in force on that axis.
+                    double& shift = s_.q[401 + axis];
+                    if (w.incremental) {
+                        shift = (shift == kUnset ? 0.0 : shift) + w.value;
                         s_.q[404 + axis] = 1.0;
+                    } else {
+                        shift = w.value;
+                    }
                 }
             }
             s_.datumShiftPending = true;

@@ -31,6 +31,7 @@ struct ConversationalState {
     std::array<double, kQTableSize> q;
     double cycleNumber = kUnset;
     bool datumShiftPending = false;
+    std::array<double, 3> shift{0.0, 0.0, 0.0};  // the datum shift in force
     bool modalCycleCall = false;  // M89
     std::string lastStatement;
     double previousFeed = kUnset;

@@ -120,7 +120,10 @@ public:
                 restoreArcBit_ = false;
         }
         start_ = pos_;
-        return rec_;
+        const tessikExportRecMemory out = rec_;
+        if (rec_.gCodes & GBit::G52)
+            CarryIntoShiftedFrame();
+        return out;
     }
 
 private:
@@ -176,6 +179,24 @@ private:
             cycleActive_ = true;
         else if (v == 80.0)
             cycleActive_ = false;
+    }
+
+    // G52 moves the origin to its values and leaves the tool where it is: its
+    // position in the shifted frame moves the other way, and the records after
+    // the G52 carry that position on an axis they do not name, not the shift.
+    void CarryIntoShiftedFrame()
+    {
+        static constexpr uint32_t kAxis[3] = {LBit::X, LBit::Y, LBit::Z};
+        double* carried[3] = {&rec_.X, &rec_.Y, &rec_.Z};
+        for (int a = 0; a < 3; ++a) {
+            if (!(rec_.letters & kAxis[a]))
+                continue;
+            const double moved = *carried[a] - shift_[a];
+            shift_[a] = *carried[a];
+            pos_[a] -= moved;
+            start_[a] = pos_[a];
+            *carried[a] = pos_[a];
+        }
     }
 
     void UpdatePosition()
@@ -281,6 +302,7 @@ private:
     double motion_ = kUnset;
     bool cycleActive_ = false;
     std::array<double, 3> pos_{}, offset_{}, start_{};
+    std::array<double, 3> shift_{};  // the origin the last G52 moved to
     double radius_ = 0.0;
     bool radiusGiven_ = false;
     bool restoreArcBit_ = false;

@@ -69,7 +69,8 @@ void AppendDatumShift(RecordList& list, tessikExportRecMemory r, double* q)
 {
     static constexpr uint32_t kAxisBit[3] = {LBit::X, LBit::Y, LBit::Z};
     static constexpr uint32_t kIncBit[3] = {LBit::IncX, LBit::IncY, LBit::IncZ};
-    r.gCodes = GBit::G92;
+    // The origin moves to the shift's values, as G52 moves it.
+    r.gCodes = GBit::G52;
     r.letters = 0;
     if (q[400] != kUnset && std::isfinite(q[400]) && std::fabs(q[400]) < 2147483647.0)
         r.blockNumber = static_cast<int32_t>(q[400]);
@@ -77,8 +78,9 @@ void AppendDatumShift(RecordList& list, tessikExportRecMemory r, double* q)
     for (int a = 0; a < 3; ++a) {
         if (q[401 + a] == kUnset)
             continue;
+        // The whole shift; an axis given as an increment keeps its mark.
         *axis[a] = q[401 + a];
-        r.letters |= q[404 + a] == 1.0 ? kIncBit[a] : kAxisBit[a];
+        r.letters |= kAxisBit[a] | (q[404 + a] == 1.0 ? kIncBit[a] : 0u);
     }
     q[404] = q[405] = q[406] = kUnset;
     AppendRecord(list, r);

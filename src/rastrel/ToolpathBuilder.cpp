@@ -51,7 +51,7 @@ void ToolpathBuilder::BuildToolpath(std::string_view text, int fileKind, int pas
     for (double& v : cur_)
         v = 0.0;
     for (int a = 0; a < 3; ++a) {
-        prev_[a] = g92_[a] = 0.0;
+        prev_[a] = shift_[a] = datum_[a] = 0.0;
         extents_.min[a] = std::numeric_limits<double>::max();
         extents_.max[a] = std::numeric_limits<double>::lowest();
     }
@@ -134,12 +134,26 @@ void ToolpathBuilder::Walk(int pass)
         if ((rec.gCodes & GBit::Cycle) && !state_.lathe && rec.L == 0.0)
             drawn = false;
 
-        if (rec.gCodes & GBit::G92) {
+        if (rec.gCodes & (GBit::G92 | GBit::G52)) {
             const uint32_t axisBit[3] = {LBit::X, LBit::Y, LBit::Z};
             const double value[3] = {rec.X, rec.Y, rec.Z};
-            for (int a = 0; a < 3; ++a)
-                if (rec.letters & axisBit[a])
-                    g92_[a] += cur_[a] - value[a];
+            for (int a = 0; a < 3; ++a) {
+                if (!(rec.letters & axisBit[a]))
+                    continue;
+                if (rec.gCodes & GBit::G92) {
+                    // The tool is at the value from here on.
+                    shift_[a] += cur_[a] - value[a];
+                } else {
+                    // G52 (a conversational datum shift): the origin moves to
+                    // the value and the tool stays, so its program position
+                    // moves the other way.
+                    const double moved = value[a] - datum_[a];
+                    datum_[a] = value[a];
+                    shift_[a] += moved;
+                    cur_[a] -= moved;
+                    prev_[a] -= moved;
+                }
+            }
         }
 
         if (rec.F != F_) {
@@ -223,9 +237,9 @@ void ToolpathBuilder::Walk(int pass)
         if (!drawn)
             continue;
         CoordVal p;
-        p.X = cur_[0] + g92_[0];
-        p.Y = cur_[1] + g92_[1];
-        p.Z = cur_[2] + g92_[2];
+        p.X = cur_[0] + shift_[0];
+        p.Y = cur_[1] + shift_[1];
+        p.Z = cur_[2] + shift_[2];
         p.flags = flags | (motion_ == 0.0 ? PointFlag::Rapid : 0u);
         p.blockNumber = rec.blockNumber;
         AppendPoint(p, motion_ != 0.0 || pass == 1);
@@ -308,9 +322,9 @@ int ToolpathBuilder::ArcToPoints(const tessikExportRecMemory& rec, uint32_t step
     if (a1 == -999.0 || a2 == -999.0 || !std::isfinite(r)) {
         // A start or end on the centre leaves no circle to follow: the move
         // reduces to the straight line to its end point, which is still reached.
-        p.X = cur_[0] + g92_[0];
-        p.Y = cur_[1] + g92_[1];
-        p.Z = cur_[2] + g92_[2];
+        p.X = cur_[0] + shift_[0];
+        p.Y = cur_[1] + shift_[1];
+        p.Z = cur_[2] + shift_[2];
         AppendPoint(p, true);
         return 1;
     }
@@ -334,14 +348,14 @@ int ToolpathBuilder::ArcToPoints(const tessikExportRecMemory& rec, uint32_t step
         xyz[u] = r * std::cos(angle) + cu;
         xyz[v] = r * std::sin(angle) + cv;
         xyz[w] = prev_[w] + dw * k;
-        p.X = xyz[0] + g92_[0];
-        p.Y = xyz[1] + g92_[1];
-        p.Z = xyz[2] + g92_[2];
+        p.X = xyz[0] + shift_[0];
+        p.Y = xyz[1] + shift_[1];
+        p.Z = xyz[2] + shift_[2];
         AppendPoint(p, true);
     }
-    p.X = cur_[0] + g92_[0];
-    p.Y = cur_[1] + g92_[1];
-    p.Z = cur_[2] + g92_[2];
+    p.X = cur_[0] + shift_[0];
+    p.Y = cur_[1] + shift_[1];
+    p.Z = cur_[2] + shift_[2];
     AppendPoint(p, true);
     return n + 1;
 }

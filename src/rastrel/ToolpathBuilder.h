@@ -1,6 +1,6 @@
 // Turns a program text into the preview's drawing: has the reader for the file
 // kind fill the record list, walks the records like a simple controller (modal
-// motion, plane, G92 offset, M98/M99 subprogram calls) and produces the point
+// motion, plane, G92 and G52 shifts, M98/M99 subprogram calls) and produces the point
 // list with its extents.
 #pragma once
 
@@ -89,7 +89,8 @@ private:
     // Walking state of one pass.
     double cur_[6] = {};  // X Y Z I J K of the last drawn record
     double prev_[3] = {};
-    double g92_[3] = {};
+    double shift_[3] = {};  // added to program positions: the G92 and G52 shifts
+    double datum_[3] = {};  // the origin the last G52 moved to
     double motion_ = kUnset;
     int plane_ = 17;
     double F_ = kUnset, S_ = kUnset, T_ = kUnset;

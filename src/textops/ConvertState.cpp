@@ -84,8 +84,8 @@ void ConvertState::TakeAxes(const neutralformatRec& rec, uint32_t absolute, uint
   for (int k = 0; k < 3; ++k) via_[k] = machineAt_[k] = kVacant;
   // A G53 of APT ORIGIN/ FIXTUR, OFF comes with the work offset bit: no move.
   const bool machine = (g & gc::G53) && !(g & gc::G54_59) && moves_;
-  // A conversational datum shift is a G92 record.
-  const bool datumShift = (g & gc::G52) || ((g & gc::G92) && input_ == InputKind::Conversational);
+  // G52, APT ORIGIN/ DATUM and a conversational datum shift.
+  const bool datumShift = (g & gc::G52) != 0;
   for (int k = 0; k < 3; ++k) {
     const double v = Value(rec, k);
     const uint32_t bit = 1u << k;
@@ -111,6 +111,8 @@ void ConvertState::TakeAxes(const neutralformatRec& rec, uint32_t absolute, uint
         // so its position in the new frame changes the other way.
         const double shift = v;
         at -= shift - axes_.shift[k];
+        // The reader carries its own position into the shifted frame too.
+        reader_[k] -= shift - axes_.shift[k];
         axes_.shift[k] = shift;
         shifted_ |= bit;
       }

@@ -366,7 +366,7 @@ bool GCodeWriter::Positioning(const neutralformatRec& rec) {
     words(state_.Via(), state_.HomeAxes());
     return true;
   }
-  if ((g & gc::G52) || (ConvIn() && (g & gc::G92))) {
+  if (g & gc::G52) {
     // A datum shift (conversational CYCL DEF 7, APT ORIGIN/ DATUM): the
     // origin moves by the whole shift, which G52 names.
     if (!state_.ShiftAxes()) return true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/NumberText.h"
+#include "interp/ConversationalReader.h"
 #include "interp/IsoReader.h"
 #include "interp/TextLineSource.h"
 
@@ -109,6 +110,34 @@ TEST(TimeEstimate, DwellsAreTimedInSeconds) {
     const Estimated e = Estimate(std::string("G0 X0 Y0 Z0\r\n") + c.dwell + "\r\n", {}, c.lathe,
                                  c.lathe ? lathe : 0x10000);
     EXPECT_NEAR(c.lathe ? e.result.linearTime : e.result.cycleTime, c.seconds / 60, 1e-12);
+  }
+}
+
+// A datum shift (G52, a conversational CYCL DEF 7) moves the origin and
+// leaves the tool where it is: the move after it runs from there. From X0
+// with the origin at X100: X1 is 101 away; Y5 moves 5; with the origin at
+// X110 (an incremental IX+10 in the conversational program), X1 is 10 away;
+// back to no shift, X1 is 110 away.
+TEST(TimeEstimate, DatumShiftsMoveTheOrigin) {
+  const std::string gcode = "G0 X0 Y0 Z0\r\nG52 X100.\r\nG1 X1. F100.\r\nY5.\r\nG52 X110.\r\nX1.\r\n"
+                            "G52 X0\r\nX1.\r\nM30\r\n";
+  const std::string conv = "0 BEGIN PGM SHIFT MM\r\n1 L X+0 Y+0 Z+0 R0 FMAX\r\n2 CYCL DEF 7.0 DATUM SHIFT\r\n"
+                           "3 CYCL DEF 7.1 X+100\r\n4 L X+1 F100\r\n5 L Y+5\r\n6 CYCL DEF 7.0 DATUM SHIFT\r\n"
+                           "7 CYCL DEF 7.1 IX+10\r\n8 L X+1\r\n9 CYCL DEF 7.0 DATUM SHIFT\r\n"
+                           "10 CYCL DEF 7.1 X+0\r\n11 L X+1\r\n12 END PGM SHIFT MM\r\n";
+  interp::TextLineSource gcodeSource(gcode), convSource(conv);
+  interp::RecordStream conversational;
+  interp::ConvReadInput in;
+  in.source = &convSource;
+  int outFlags = 0;
+  interp::ReadHeidenhainProgram(in, conversational, outFlags);
+  EstimateInput e;
+  e.rapidRate = 100;
+  e.toolChangeSeconds = 10;
+  for (auto [records, source] : {std::pair{Read(gcodeSource), &gcodeSource}, std::pair{conversational, &convSource}}) {
+    ToolList tools;
+    const EstimateResult r = EstimateTime(records, e, tools, nullptr, [source](int i) { return source->Line(i); }, {});
+    EXPECT_DOUBLE_EQ(r.linearDist, 101 + 5 + 10 + 110);
   }
 }
 

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -92,6 +93,30 @@ TEST_F(BackplotFrame, MenuItemOpensAToolWindowOfTheFrameAndRaisesAnOpenOne)
     EXPECT_EQ(TBPlot::BPlot, plot);
     EXPECT_FALSE(plot->isMinimized());
     EXPECT_TRUE(plot->isVisible());
+}
+
+// Analysis > Backplot on a conversational program: a datum shift moves the
+// origin by its values (an incremental one adds to it, X+0 takes it back),
+// and the tool stays where a shift finds it.
+TEST_F(BackplotFrame, ConversationalDatumShiftMovesTheOrigin)
+{
+    TMainForm* f = frame({write("shift.h", "0 BEGIN PGM SHIFT MM\r\n1 L X+0 Y+0 Z+10 R0 FMAX\r\n"
+                                           "2 CYCL DEF 7.0 DATUM SHIFT\r\n3 CYCL DEF 7.1 X+100\r\n"
+                                           "4 L X+1 FMAX\r\n5 L Y+5 FMAX\r\n6 CYCL DEF 7.0 DATUM SHIFT\r\n"
+                                           "7 CYCL DEF 7.1 IX+10\r\n8 L X+1 FMAX\r\n"
+                                           "9 CYCL DEF 7.0 DATUM SHIFT\r\n10 CYCL DEF 7.1 X+0\r\n"
+                                           "11 L X+1 FMAX\r\n12 END PGM SHIFT MM\r\n")});
+    f->FormShow();
+    f->Action("mnuABPlot")->trigger();
+    TBPlot* plot = TBPlot::BPlot;
+    ASSERT_NE(plot, nullptr);
+    // The last point of each move's block (blocks are lines from 1).
+    std::map<int, std::pair<double, double>> at;
+    for (const backplot::PlotPoint& p : plot->data.points)
+        at[p.BlockNo] = {p.X, p.Y};
+    const std::map<int, std::pair<double, double>> want{
+        {2, {0, 0}}, {5, {101, 0}}, {6, {101, 5}}, {9, {111, 5}}, {12, {1, 5}}, {13, {1, 5}}};
+    EXPECT_EQ(at, want);
 }
 
 TEST_F(BackplotFrame, ColourModeGoesToTheDocumentsOptionSetWhenOneApplies)

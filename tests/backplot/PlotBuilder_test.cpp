@@ -262,6 +262,83 @@ TEST(PlotBuilder, G92ShiftsFollowingPoints) {
   EXPECT_DOUBLE_EQ(r.data.g92Offset.X, 10);
 }
 
+// A datum shift moves the origin to its values and the tool stays where it
+// is: a conversational CYCL DEF 7 (an incremental one added to the shift in
+// force, X+0 back to none) and a G-code G52. Every point of the plot, by
+// hand: moves that leave an axis out keep the tool there on that axis (the
+// start point rises to the top of the plot, the end marker repeats the last).
+struct ShiftPoint {
+  int block;
+  double x, y, z;
+  bool operator==(const ShiftPoint&) const = default;
+};
+void PrintTo(const ShiftPoint& p, std::ostream* os) {
+  *os << "block " << p.block << " (" << p.x << ", " << p.y << ", " << p.z << ")";
+}
+
+TEST(PlotBuilder, DatumShiftsMoveTheOrigin) {
+  using Point = ShiftPoint;
+  const struct {
+    const char* name;
+    int docType;
+    std::string text;
+    std::vector<Point> want;
+  } cases[] = {
+      {"conversational",
+       3,
+       Program({"0 BEGIN PGM SHIFT MM", "1 L X+0 Y+0 Z+10 R0 FMAX", "2 CYCL DEF 7.0 DATUM SHIFT",
+                "3 CYCL DEF 7.1 X+100", "4 L X+1 FMAX", "5 L Y+5 FMAX", "6 CYCL DEF 7.0 DATUM SHIFT",
+                "7 CYCL DEF 7.1 IX+10", "8 L IY+5 FMAX", "9 L X+1 FMAX", "10 CYCL DEF 7.0 DATUM SHIFT",
+                "11 CYCL DEF 7.1 X+0", "12 L X+1 Z+20 FMAX", "13 END PGM SHIFT MM"}),
+       {{2, 0, 0, 20},
+        {5, 101, 0, 10},
+        {6, 101, 5, 10},
+        {9, 101, 10, 10},
+        {10, 111, 10, 10},
+        {13, 1, 10, 20},
+        {14, 1, 10, 20}}},
+      {"G-code G52",
+       0,
+       Program({"G0 X0 Y0 Z10", "G52 X100", "G0 X1", "Y5", "G91 Y5", "G90 G52 X110", "X1", "G52 X0", "X1 Z20",
+                "M30"}),
+       {{1, 0, 0, 20},
+        {3, 101, 0, 10},
+        {4, 101, 5, 10},
+        {5, 101, 10, 10},
+        {7, 111, 10, 10},
+        {9, 1, 10, 20},
+        {10, 1, 10, 20}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotOptions o;
+    o.docType = c.docType;
+    PlotRun r;
+    Plot(r, c.text, o);
+    ASSERT_EQ(r.result, BuildResult::Built);
+    std::vector<Point> got;
+    for (const PlotPoint& p : r.data.points) {
+      const Point q{p.BlockNo, p.X, p.Y, p.Z};
+      if (got.empty() || !(got.back() == q)) got.push_back(q);
+    }
+    EXPECT_EQ(got, c.want);
+  }
+  // An arc straight after a shift starts where the tool is: from (0, 0)
+  // about (10, 0) to (10, 10), written in the frame shifted by 100.
+  PlotRun arc;
+  Plot(arc, Program({"G0 X0 Y0 Z0", "G52 X100", "G2 X-90 Y10 I10 J0 F100", "M30"}));
+  ASSERT_EQ(arc.result, BuildResult::Built);
+  int arcPoints = 0;
+  for (const PlotPoint& p : arc.data.points) {
+    if (p.BlockNo != 3) continue;
+    ++arcPoints;
+    EXPECT_NEAR(std::hypot(p.X - 10, p.Y), 10, 1e-6) << p.X << ", " << p.Y;
+  }
+  EXPECT_GT(arcPoints, 10);
+  EXPECT_DOUBLE_EQ(arc.data.points[arc.data.points.size() - 2].X, 10);
+  EXPECT_DOUBLE_EQ(arc.data.points[arc.data.points.size() - 2].Y, 10);
+}
+
 TEST(PlotBuilder, OverplotMarksItsFirstPointAndDropsTheG92Shift) {
   PlotOptions o;
   o.overplot = "G0 X0 Y0 Z0\r\nG1 X1 F1\r\nM30\r\n";

@@ -270,7 +270,7 @@ TEST(ConversationalCycles, ModalCallAndOlderForms) {
   auto shift = ReadConv(Lines({"CYCL DEF 7.0 DATUM SHIFT", "CYCL DEF 7.1 X+10", "CYCL DEF 7.2 IY+5", "L X+1",
                                "CYCL DEF 7.0", "L X+2", "CYCL DEF 9.1 DWELL 1.5"}));
   ASSERT_EQ(shift.recs.size(), 5u);
-  EXPECT_EQ(shift.recs[0].gCodes, 0x800000u);
+  EXPECT_EQ(shift.recs[0].gCodes, 0x8000u);  // G52: the origin moves to the values
   EXPECT_EQ(shift.recs[0].blockNo, 1);
   EXPECT_EQ(shift.recs[0].X, 10);
   EXPECT_EQ(shift.recs[0].Y, 5);
@@ -294,7 +294,7 @@ TEST(ConversationalCycles, EachDatumShiftHasItsRecord) {
   };
   std::vector<Shift> shifts;
   for (const auto& rec : r.recs)
-    if (rec.gCodes & 0x800000u) shifts.push_back({rec.blockNo, rec.X, rec.Y, rec.Z, rec.letters});
+    if (rec.gCodes & 0x8000u) shifts.push_back({rec.blockNo, rec.X, rec.Y, rec.Z, rec.letters});
   ASSERT_EQ(shifts.size(), 3u);
   EXPECT_EQ(shifts[0].blockNo, 2);
   EXPECT_EQ(shifts[0].x, 10);
@@ -314,6 +314,14 @@ TEST(ConversationalCycles, EachDatumShiftHasItsRecord) {
   EXPECT_EQ(r.recs[4].blockNo, 8);
   EXPECT_EQ(r.recs[5].gCodes & 0x10u, 0x10u);
   EXPECT_DOUBLE_EQ(r.recs[5].P, 1.5);
+  // The tool stays where a shift finds it: the records after it carry its
+  // position in the shifted frame on the axes they do not name.
+  EXPECT_EQ(r.recs[3].X, 1);
+  EXPECT_EQ(r.recs[3].Y, -20);
+  EXPECT_EQ(r.recs[3].Z, 10);
+  EXPECT_EQ(r.recs[6].X, 2);
+  EXPECT_EQ(r.recs[6].Y, -20);
+  EXPECT_EQ(r.recs[6].Z, 12);
 }
 
 TEST(ConversationalArcs, PolarWordsCircleAndRadius) {

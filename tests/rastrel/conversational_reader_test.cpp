@@ -154,14 +154,23 @@ TEST(ConversationalReader, BeginDwellDatumShiftAndModalCycle)
     EXPECT_TRUE(r[0].gCodes & GBit::G4);
     EXPECT_EQ(r[0].P, 1500);
 
-    r = Read("CYCL DEF 7.0 DATUM SHIFT\nCYCL DEF 7.1 X+10\nCYCL DEF 7.2 IY+5\nL X+0");
-    ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[0].gCodes, GBit::G92);
+    // The origin moves to the shift's values (G52); an increment is added to
+    // the shift in force, and the records after carry the tool's position in
+    // the shifted frame on the axes they do not name.
+    r = Read("CYCL DEF 7.0 DATUM SHIFT\nCYCL DEF 7.1 X+10\nCYCL DEF 7.2 IY+5\nL X+0\n"
+             "CYCL DEF 7.0 DATUM SHIFT\nCYCL DEF 7.2 IY+5\nL X+1");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].gCodes, GBit::G52);
     EXPECT_EQ(r[0].X, 10);
     EXPECT_EQ(r[0].Y, 5);
-    EXPECT_EQ(r[0].letters, LBit::X | LBit::IncY);
+    EXPECT_EQ(r[0].letters, LBit::X | LBit::Y | LBit::IncY);
     EXPECT_EQ(r[0].blockNumber, 1);
     EXPECT_TRUE(r[1].gCodes & GBit::G1);
+    EXPECT_EQ(r[1].Y, -5);
+    EXPECT_EQ(r[2].Y, 10);
+    EXPECT_EQ(r[2].letters, LBit::X | LBit::Y | LBit::IncY);
+    EXPECT_EQ(r[3].X, 1);
+    EXPECT_EQ(r[3].Y, -10);
 
     const std::string q = "Q200=2\nQ201=-5\nQ203=0\nQ204=5\nCYCL DEF 200\n";
     r = Read(q + "M89\nL X+10 Y+10");

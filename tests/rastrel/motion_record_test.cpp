@@ -106,9 +106,9 @@ TEST(AppendCycleRecords, DatumShift)
     RecordList list;
     ASSERT_TRUE(AppendCycleRecords(list, t.q, 7, {0, 0, 0}));
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].gCodes, GBit::G92);
+    EXPECT_EQ(list[0].gCodes, GBit::G52);
     EXPECT_EQ(list[0].X, 5);
-    EXPECT_EQ(list[0].letters, LBit::IncX);
+    EXPECT_EQ(list[0].letters, LBit::X | LBit::IncX);
     EXPECT_EQ(list[0].blockNumber, 12);
     EXPECT_EQ(t.q[404], kUnset);
     EXPECT_EQ(t.q[405], kUnset);
@@ -116,7 +116,7 @@ TEST(AppendCycleRecords, DatumShift)
     QTable none;
     ASSERT_TRUE(AppendCycleRecords(list, none.q, 7, {0, 0, 0}));
     EXPECT_EQ(list.back().letters, 0u);
-    EXPECT_EQ(list.back().gCodes, GBit::G92);
+    EXPECT_EQ(list.back().gCodes, GBit::G52);
 }
 
 TEST(AppendCycleRecords, OtherCyclesAppendNothing)

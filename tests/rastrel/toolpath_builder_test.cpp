@@ -99,6 +99,33 @@ TEST(ToolpathBuilder, G92ShiftsLaterPoints)
     EXPECT_EQ(p[p.size() - 2].X, 110);
 }
 
+// A datum shift (a conversational CYCL DEF 7, a G52) moves the origin to its
+// values, an incremental one adds to it, X+0 takes it back; the tool stays
+// where a shift finds it, so a move that leaves X out keeps it there.
+TEST(ToolpathBuilder, DatumShiftsMoveTheOrigin)
+{
+    const struct {
+        int kind;
+        const char* text;
+    } programs[] = {
+        {3, "L X+0 Y+0 Z+0 FMAX\nCYCL DEF 7.0 DATUM SHIFT\nCYCL DEF 7.1 X+100\nL X+1 FMAX\nL Y+5 FMAX\n"
+            "CYCL DEF 7.0 DATUM SHIFT\nCYCL DEF 7.1 IX+10\nL X+1 FMAX\nCYCL DEF 7.0 DATUM SHIFT\n"
+            "CYCL DEF 7.1 X+0\nL X+1 FMAX"},
+        {0, "G0 X0 Y0 Z0\nG52 X100\nX1\nY5\nG52 X110\nX1\nG52 X0\nX1"},
+    };
+    const double want[][2] = {{0, 0}, {101, 0}, {101, 5}, {111, 5}, {1, 5}, {1, 5}};
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.text);
+        Built b;
+        const auto& p = b.Build(program.text, 0, program.kind);
+        ASSERT_EQ(p.size(), std::size(want));
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            EXPECT_EQ(p[i].X, want[i][0]) << i;
+            EXPECT_EQ(p[i].Y, want[i][1]) << i;
+        }
+    }
+}
+
 TEST(ToolpathBuilder, SubprogramCallsAreFollowed)
 {
     Built b;

@@ -159,7 +159,7 @@ TEST(ConvertIdioms, DatumShiftsMoveTheOriginInEveryOutput) {
     SCOPED_TRACE("output type " + std::to_string(type));
     const ConvertResult r = Converted(program, kDocGCode, type);
     EXPECT_EQ(r.notConverted, 0) << r.text;
-    const std::vector<Move> path = ToolPath(InStartFrame(ReadBack(r.text, type), type == kOutConversational));
+    const std::vector<Move> path = ToolPath(InStartFrame(ReadBack(r.text, type)));
     ASSERT_EQ(path.size(), want.size()) << r.text;
     for (size_t i = 0; i < want.size(); ++i)
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(path[i].end[k], want[i][k], 1e-4) << Describe(path[i]) << "\n" << r.text;

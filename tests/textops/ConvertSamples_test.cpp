@@ -138,7 +138,7 @@ TEST(ConvertSamples, EveryOutputReadsBackToTheSourcesPath) {
     const std::vector<Move> want = ToolPath(records);
     const std::vector<Hole> holes = Holes(records);
     // The drawing is in the frame the program starts in.
-    const interp::RecordStream drawn = InStartFrame(records, sample.docType == kDocConversational);
+    const interp::RecordStream drawn = InStartFrame(records);
     const auto programmed = ProgrammedValues(records);
     // DXF: the feed moves as ezdxf reads them, the holes as points (a CL
     // tool axis draws nothing); a turning program's R arcs need its lathe

@@ -107,19 +107,19 @@ inline std::vector<Move> ToolPath(const interp::RecordStream& records) {
 
 // The records with every position in the frame the program starts in: the
 // datum shift in force added to X, Y, Z, the centres, the hole's bottom and
-// R, as the readers hand shifts on. G52 (G-code, APT CL ORIGIN/ DATUM) and a
-// conversational datum shift (a G92 record, the whole shift also for IX, IY,
-// IZ) move the origin to their values; a G-code or APT CL G92 (FROM) says
-// where the tool stands, which moves the origin by the point less the values.
-inline interp::RecordStream InStartFrame(const interp::RecordStream& records, bool conversational) {
+// R, as the readers hand shifts on. G52 (G-code, APT CL ORIGIN/ DATUM, a
+// conversational datum shift with the whole shift also for IX, IY, IZ) moves
+// the origin to its values; a G92 (APT CL FROM) says where the tool stands,
+// which moves the origin by the point less the values.
+inline interp::RecordStream InStartFrame(const interp::RecordStream& records) {
   using namespace interp;
   RecordStream out;
   double shift[3] = {0, 0, 0}, at[3] = {0, 0, 0};
   double motion = kVacant;
   for (neutralformatRec r : records.Records()) {
     double* v[3] = {&r.X, &r.Y, &r.Z};
-    const bool datum = (r.gCodes & gc::G52) || (conversational && (r.gCodes & gc::G92));
-    const bool set = !conversational && (r.gCodes & gc::G92);
+    const bool datum = (r.gCodes & gc::G52) != 0;
+    const bool set = (r.gCodes & gc::G92) != 0;
     for (int k = 0; k < 3; ++k) {
       const bool increment = (r.letters & (0x8000000u << k)) != 0;
       const bool named = ((r.letters & lt::Bit(static_cast<char>('X' + k))) || increment) && !IsVacant(*v[k]);
