@@ -86,10 +86,23 @@ bool IsoReader::ResolveBlock(int& line) {
     if (motion_ == 83) rec_.status |= st::ByCycle | st::FaceDrill;
     if (motion_ == 87) rec_.status |= st::ByCycle | st::SideDrill;
   }
+  // A lathe's G92 is its threading cycle.
+  if (!moved && (rec_.gCodes & gc::G92) && !Lathe()) TakePosition();
   startX_ = curX_;
   startY_ = curY_;
   startZ_ = curZ_;
   return true;
+}
+
+// G92 says where the tool is: the blocks after build on that place (their
+// increments too), which the records after it carry on an axis they do not
+// name.
+void IsoReader::TakePosition() {
+  const uint32_t L = rec_.letters;
+  double* cur[3] = {&curX_, &curY_, &curZ_};
+  const double v[3] = {rec_.X, rec_.Y, rec_.Z};
+  for (int k = 0; k < 3; ++k)
+    if (Has(L, static_cast<char>('X' + k)) && v[k] != kVacant) *cur[k] = v[k];
 }
 
 // Chamfer and radius at the end of a lathe G01 block: the expansion's

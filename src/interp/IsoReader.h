@@ -100,6 +100,8 @@ class IsoReader {
   void SetCallStatus(neutralformatRec& rec) const;
   int OwnBlockNo(int line) const;
   void ResolveArcCentre();
+  // A G92 block: the tool is where it says.
+  void TakePosition();
   void OutOfPlaneCentre();
   void TakeLatheCycleWords(int& line);
 

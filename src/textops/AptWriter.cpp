@@ -227,7 +227,9 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
       text += "LOADTL/ ";
       AppendFixed(text, rec.T, 0);
       text += ' ';
-      const double offset = FindToolOffsetNumber(records_, index);
+      // A conversational TOOL CALL takes its tool's own length.
+      const double offset =
+          input_ == InputKind::Conversational ? rec.T : FindToolOffsetNumber(records_, index);
       if (offset >= 0) {
         text += ", OSETNO, ";
         AppendFixed(text, offset, 0);
@@ -302,8 +304,14 @@ void AptWriter::Move(std::string& text, const neutralformatRec& rec, int line) {
     Field(text, end[2], d_);
     text += "\r\n";
   };
-  if (linear) {
-    if (motion == 0 && !state_.Cycle().hole) text += "RAPID\r\n";
+  if (state_.Cycle().hole) {
+    // Every hole of a repeat a GOTO of its own.
+    for (int i = 0; i < state_.Cycle().holes; ++i) {
+      state_.Cycle().HoleAt(i, end);
+      gotoPoint();
+    }
+  } else if (linear) {
+    if (motion == 0) text += "RAPID\r\n";
     gotoPoint();
   } else if (const int a = plane_ == 19 ? 1 : 0, b = plane_ == 17 ? 1 : 2;
              !IsVacant(centre[3 + a]) && !IsVacant(centre[3 + b])) {
@@ -355,10 +363,6 @@ void AptWriter::Cycle(std::string& text, const neutralformatRec& rec) {
   word(", FEEDR", 'F', rec.F);
   word(", DWELL", 'P', rec.P);
   word(", STEP", 'Q', rec.Q);
-  if (rb::Has(rec, 'L') && !IsVacant(rec.repeatMark) && rec.repeatMark != 1) {
-    text += ", REPEAT";
-    Field(text, rec.repeatMark, d_);
-  }
   if (rec.gCodes & gc::G99) returnToR_ = true;
   if (rec.gCodes & gc::G98) returnToR_ = false;
   if (returnToR_) text += ", RETURN";

@@ -58,8 +58,10 @@ class ConversationalWriter : public ConvertWriterFrame {
            " ***********)\r\n";
   }
   std::string ProgramName() const;
+  // A negative zero is written +0 (never "+-0").
   void Signed(std::string& to, const char* prefix, double v) {
     to += prefix;
+    if (v == 0) v = 0.0;
     if (!(v < 0)) to += '+';
     AppendFixed(to, v, d_);
     to += ' ';
@@ -146,12 +148,21 @@ void ConversationalWriter::Arc(std::string& text, const neutralformatRec& rec, i
   // The end point names both of the plane's axes, so that the arc's plane
   // is that of its pole to a reader that takes it from the C block alone.
   const int normal = plane_ == 17 ? 2 : plane_ == 18 ? 1 : 0;
-  const double lastNormal = last_[normal];
+  // A helix climbs from where the tool is (what was written last may be
+  // unset after a cycle, without the arc climbing).
+  const double lastNormal = state_.Before().at[normal];
   for (int k = 0; k < 3; ++k)
     if (k != normal && !IsVacant(cur_[k])) last_[k] = kVacant;
   Coordinates(text, 0, 1, false);
-  if (!IsVacant(cur_[2]) && cur_[2] != last_[2]) Signed(text, " Z", cur_[2]);
+  // Z out of the plane only where the arc climbs.
+  if (!IsVacant(cur_[2]) && cur_[2] != (normal == 2 ? lastNormal : last_[2])) Signed(text, " Z", cur_[2]);
   text += state_.Motion() == 2 ? " DR-" : " DR+";
+  // A new feed goes with the arc that cuts at it.
+  if (!IsVacant(feed_) && feed_ != lastF_) {
+    text += " F";
+    AppendFixed(text, feed_, 3);
+    lastF_ = feed_;
+  }
   // A helix: the mark goes on a line of its own.
   if (!IsVacant(cur_[normal]) && cur_[normal] != lastNormal)
     text += "\r\n" + Mark("( ", set_.markers.notConverted, line);
@@ -322,8 +333,15 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
     uint32_t unplaced = 0;
     for (int k = 0; k < 3; ++k)
       if (state_.Names(k) && !state_.Known(k)) unplaced |= 1u << k;
-    if (hole || motion == 0 || motion == 1) Linear(text, line, hole || motion == 0);
-    else if (!(rec.errors & rb::NotConverted)) Arc(text, rec, line);  // marked below
+    if (hole) {
+      // Every hole of a repeat a positioning of its own.
+      for (int i = 0; i < state_.Cycle().holes; ++i) {
+        state_.Cycle().HoleAt(i, cur_);
+        Linear(text, line, true);
+      }
+    } else if (motion == 0 || motion == 1) {
+      Linear(text, line, motion == 0);
+    } else if (!(rec.errors & rb::NotConverted)) Arc(text, rec, line);  // marked below
     // An axis named by an increment while it has no position cannot be written.
     if (unplaced && !(rec.errors & rb::NotConverted)) {
       EndLine(text);
@@ -386,11 +404,10 @@ void ConversationalWriter::DatumShift(std::string& text, int line) {
     text += "CYCL DEF 7.0 DATUM SHIFT\r\n";
     for (int k = 0; k < 3; ++k) {
       if (!(shifted & (1u << k))) continue;
-      text += "CYCL DEF 7." + std::to_string(k + 1) + " " + static_cast<char>('X' + k);
-      const double v = state_.Axes().shift[k];
-      if (!(v < 0)) text += '+';
-      AppendFixed(text, v, d_);
-      text += "\r\n";
+      Signed(text, ("CYCL DEF 7." + std::to_string(k + 1) + " " + static_cast<char>('X' + k)).c_str(),
+             state_.Axes().shift[k]);
+      text.back() = '\r';
+      text += "\n";
       last_[k] = kVacant;
     }
   }

@@ -1,5 +1,8 @@
 #include "textops/ConvertState.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "textops/RecordBits.h"
 
 namespace textops {
@@ -49,7 +52,9 @@ void ConvertState::Take(const neutralformatRec& rec) {
   before_ = axes_;
   const uint32_t g = rec.gCodes;
   const bool ownMotion = (g & kMotionBits) != 0;
-  moves_ = interp::IsMotionRecord(rec, motion_) && !(g & (gc::G28 | gc::G52 | gc::G92));
+  // A lathe's G92 (read from G-code) is its threading cycle, a move.
+  setting_ = (g & gc::G92) && !(turning_ && input_ == InputKind::GCode);
+  moves_ = interp::IsMotionRecord(rec, motion_) && !(g & (gc::G28 | gc::G52)) && !setting_;
   if (ownMotion && moves_) {
     motion_ = (g & gc::G0) ? 0 : (g & gc::G1) ? 1 : (g & gc::G2) ? 2 : 3;
     motionGiven_ = true;
@@ -107,18 +112,19 @@ void ConvertState::TakeAxes(const neutralformatRec& rec, uint32_t absolute, uint
     } else if (datumShift) {
       if (named) {
         // The origin moves to the value (a conversational record holds the
-        // whole shift also for an IX, IY, IZ): the tool stays where it is,
-        // so its position in the new frame changes the other way.
-        const double shift = v;
-        at -= shift - axes_.shift[k];
-        // The reader carries its own position into the shifted frame too.
-        reader_[k] -= shift - axes_.shift[k];
-        axes_.shift[k] = shift;
+        // whole shift also for an IX, IY, IZ), on top of what G92 set: the
+        // tool stays where it is, so its position in the new frame changes
+        // the other way, and so does the reader's.
+        const double delta = v - local_[k];
+        at -= delta;
+        reader_[k] -= delta;
+        local_[k] = v;
+        axes_.shift[k] += delta;
         shifted_ |= bit;
       }
-    } else if (g & gc::G92) {
+    } else if (setting_) {
       if (named) {
-        // The current point is at the value from now on.
+        // The current point is at the value from now on, for the reader too.
         if (axes_.known[k]) {
           axes_.shift[k] += at - v;
           shifted_ |= bit;
@@ -126,6 +132,7 @@ void ConvertState::TakeAxes(const neutralformatRec& rec, uint32_t absolute, uint
           set_ |= bit;
         }
         at = v;
+        reader_[k] = v;
         axes_.known[k] = true;
         lost_[k] = false;
       }
@@ -160,6 +167,21 @@ void ConvertState::TakeCycle(const neutralformatRec& rec, bool ownMotion) {
   else if (ownMotion) cycle_.on = false;
   cycle_.hole = moves_ && cycle_.on && !ownMotion;
   cycle_.ended = wasOn && !cycle_.on;
+  cycle_.holes = cycle_.hole ? 1 : 0;
+  for (int k = 0; k < 3; ++k) cycle_.first[k] = axes_.at[k], cycle_.step[k] = 0;
+  if (!cycle_.hole || IsVacant(rec.repeatMark)) return;
+  // A repeat: the record is the first hole, the tool ends at the last. L0
+  // drills nothing and moves nowhere.
+  const double count = std::min(std::max(std::floor(rec.repeatMark), 0.0), 9999.0);
+  cycle_.holes = static_cast<int>(count);
+  if (cycle_.holes == 0) {
+    moves_ = cycle_.hole = false;
+    for (int k = 0; k < 3; ++k) axes_.at[k] = before_.at[k];
+    return;
+  }
+  if (input_ == InputKind::GCode && incremental_)
+    for (int k = 0; k < 2; ++k) cycle_.step[k] = axes_.at[k] - before_.at[k];
+  for (int k = 0; k < 2; ++k) axes_.at[k] += (cycle_.holes - 1) * cycle_.step[k];
 }
 
 void ConvertState::TakeLength(const neutralformatRec& rec) {

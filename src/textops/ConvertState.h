@@ -34,9 +34,17 @@ struct AxisPositions {
 // A drilling cycle as the program has it at a block.
 struct CycleState {
   bool on = false;     // a drilling cycle is in force after the block
-  bool hole = false;   // the block positions for and drills a hole
+  bool hole = false;   // the block positions for and drills holes
   bool ended = false;  // the block ended a cycle that was on (G80, or its own G0-G3)
   bool turning = false;  // a turning cycle (G70-G76): the block does the whole cycle
+  // The holes of the block: with a repeat (L) every hole one more step of
+  // the block's X/Y increment under G91, all at one place under G90.
+  int holes = 0;
+  double first[3] = {0, 0, 0};
+  double step[3] = {0, 0, 0};
+  void HoleAt(int i, double at[3]) const {
+    for (int k = 0; k < 3; ++k) at[k] = first[k] + i * step[k];
+  }
 };
 
 class ConvertState {
@@ -110,6 +118,7 @@ class ConvertState {
   int plane_;
   bool incremental_ = false;
   bool moves_ = false;
+  bool setting_ = false;  // a G92 (APT FROM/) says where the tool is
   CycleState cycle_;
 
   AxisPositions axes_, before_;
@@ -120,6 +129,8 @@ class ConvertState {
   // the record before: a value that differs from it without the axis being
   // named is a move the reader worked out (corners, cycle passes).
   double reader_[3] = {0, 0, 0};
+  // The part of the shift that G52 (a datum shift) gave, on top of G92's.
+  double local_[3] = {0, 0, 0};
   double recordBefore_[3] = {interp::kVacant, interp::kVacant, interp::kVacant};
 
   uint32_t home_ = 0, machine_ = 0, shifted_ = 0, set_ = 0;

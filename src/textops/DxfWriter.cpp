@@ -133,8 +133,14 @@ void DxfWriter::Record(size_t, const neutralformatRec& rec, int line) {
     for (int k = 0; k < 3; ++k) last_[k] = cur_[k];
   }
   if (state_.Cycle().hole && Placed(cur_, line)) {
-    Put("0\r\nPOINT\r\n8\r\nCYCLE\r\n");
-    Value("10", cur_[0]), Value("20", cur_[1]), Value("30", cur_[2]);
+    // Every hole of a repeat a point of its own.
+    for (int i = 0; i < state_.Cycle().holes; ++i) {
+      double at[3];
+      state_.Cycle().HoleAt(i, at);
+      Put("0\r\nPOINT\r\n8\r\nCYCLE\r\n");
+      for (int k = 0; k < 3; ++k) at[k] += state_.Axes().shift[k];
+      Value("10", at[0]), Value("20", at[1]), Value("30", at[2]);
+    }
   }
 }
 

@@ -694,7 +694,8 @@ bool NextRecordCallsCycle(const interp::RecordStream& records, size_t index) {
   for (size_t j = index + 1; j < records.Count(); ++j) {
     const neutralformatRec& r = records[j];
     const double d = r.offsetNo;
-    if ((r.gCodes & gc::G81_89) && (d == 1 || d == 2 || (d >= 200 && d <= 208))) return true;
+    if ((r.gCodes & gc::G81_89) && (d == 1 || d == 2 || (d >= 200 && d <= 208)))
+      return r.X == records[index].X && r.Y == records[index].Y && r.Z == records[index].Z;
     if (r.blockNo != block - 1) return false;
   }
   return false;

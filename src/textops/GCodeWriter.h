@@ -16,8 +16,10 @@ ConvertResult WriteGCode(const interp::RecordStream& records, const interp::Line
                          const ConvertSettings& settings, InputKind input);
 
 // Whether a record after `index` calls a conversational drilling cycle (G81-G89
-// with D/H number 1, 2 or 200-208), looking on only while the records that
-// follow carry the block number one less than the record at index.
+// with D/H number 1, 2 or 200-208) at the record's own point, so that the
+// cycle's block makes its move, looking on only while the records that
+// follow carry the block number one less than the record at index. A move
+// elsewhere before a cycle call is a move of its own.
 bool NextRecordCallsCycle(const interp::RecordStream& records, size_t index);
 
 }  // namespace textops

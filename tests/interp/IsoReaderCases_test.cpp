@@ -304,6 +304,33 @@ const Case kCases[] = {
     {"CallTargetColonProgram", Program({"M98 P100", "M30", "O100", "G1 X1.", "M99", ":100",
                                         "G1 X2.", "M99"}),
      0, 0, [](const ReadResult& r) { EXPECT_DOUBLE_EQ(r.recs[2].X, 2.0); }},
+    // G52 moves the origin, G92 names where the tool is: the blocks after
+    // them build on the tool's place in the new frame, an axis they do not
+    // name and an increment alike, never on the G52 or G92 block's values
+    // (which its own record keeps). A lathe's G92 is its threading cycle.
+    {"OriginShiftsKeepTheToolWhereItIs",
+     Program({"G0 X5. Y5. Z5.", "G52 X10.", "G0 Y7.", "G91 G0 X1.", "G90 G92 X100. Y100.", "G0 Z1.",
+              "G91 G0 X10.", "G90 G52 X0", "G0 Z2."}),
+     rf::Conversion, 0,
+     [](const ReadResult& r) {
+       ASSERT_EQ(r.recs.size(), 9u);
+       EXPECT_DOUBLE_EQ(r.recs[1].X, 10.0);  // the G52's own value
+       EXPECT_DOUBLE_EQ(r.recs[2].X, -5.0);  // X5 less the shift of 10
+       EXPECT_DOUBLE_EQ(r.recs[3].X, -4.0);
+       EXPECT_DOUBLE_EQ(r.recs[4].X, 100.0);
+       EXPECT_DOUBLE_EQ(r.recs[5].X, 100.0);
+       EXPECT_DOUBLE_EQ(r.recs[5].Y, 100.0);
+       EXPECT_DOUBLE_EQ(r.recs[6].X, 110.0);
+       EXPECT_DOUBLE_EQ(r.recs[8].X, 120.0);  // the G52 origin of 10 taken back
+       EXPECT_DOUBLE_EQ(r.recs[8].Y, 100.0);
+     }},
+    {"LatheG92IsAThreadingCycle", Program({"G0 X40. Z2.", "G92 X38. Z-20. F1.5", "X36.", "G0 X50."}),
+     rf::Lathe | rf::Conversion, 0,
+     [](const ReadResult& r) {
+       ASSERT_FALSE(r.recs.empty());
+       EXPECT_DOUBLE_EQ(r.recs.back().X, 50.0);
+       EXPECT_DOUBLE_EQ(r.recs.back().Z, 2.0);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reader, ReaderCase, ::testing::ValuesIn(kCases),

@@ -171,6 +171,20 @@ TEST(ConversationalWriter, NumberedLines) {
   EXPECT_EQ(n, 9);
 }
 
+TEST(ConversationalWriter, ArcsCarryANewFeedAndZeroHasOneSign) {
+  // A cycle's feed changes the feed in force: the arc after it cuts at it.
+  // A negative zero is +0, never "+-0" (which reads as no number).
+  const ConvertResult r = Converted(Program({"G0 X0 Y0 Z5.", "G1 Z-0. F300.", "G81 X5. Y0 Z-5. R1. F100.", "G80",
+                                             "G2 X15. Y0 I5. J0", "M30"}),
+                                    kDocGCode, kOutConversational);
+  EXPECT_NE(r.text.find(" C X+15.0000  Y+0.0000  DR- F100.000\r\n"), std::string::npos) << r.text;
+  EXPECT_EQ(r.text.find("+-"), std::string::npos) << r.text;
+  const interp::RecordStream back = ReadConversational(r.text);
+  ASSERT_FALSE(back.Records().empty());
+  EXPECT_EQ(back.Records().back().F, 100) << r.text;
+  EXPECT_EQ(ToolPath(back).at(1).end[2], 0) << r.text;
+}
+
 TEST(ConversationalWriter, ToolCallTakesTheSpeedOfItsOwnTool) {
   const ConvertResult r = Converted(Program({"T5 M6", "S1200 M3", "T6 M6", "G1 X1."}), kDocGCode, kOutConversational);
   EXPECT_NE(r.text.find("TOOL CALL 5 Z S1200\r\n"), std::string::npos) << r.text;

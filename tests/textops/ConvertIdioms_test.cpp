@@ -30,33 +30,6 @@ std::string Sample(const std::string& name) {
   return s.str();
 }
 
-// Where a G-code program read back drills or moves Z with another tool
-// length than its tool's own: each hole and each move that changes Z after
-// a tool change, named by its block. The length is the H of the last G43
-// (none after G49).
-std::vector<std::string> WrongLengths(const interp::RecordStream& records) {
-  using namespace interp;
-  std::vector<std::string> wrong;
-  double tool = kVacant, length = kVacant, z = kVacant, motion = kVacant;
-  bool cycle = false;
-  for (const neutralformatRec& r : records.Records()) {
-    if (r.mCodes & 0x40) tool = r.T;
-    if ((r.gCodes & gc::G43) && (r.status & st::LengthOffset)) length = r.offsetNo;
-    if (r.gCodes & gc::G49) length = kVacant;
-    const bool moves = IsMotionRecord(r, motion);
-    if (r.gCodes & gc::G0) motion = 0;
-    else if (r.gCodes & gc::G1) motion = 1;
-    const bool hole = HoleRecord(r, moves, cycle);
-    const bool zMove = !IsVacant(z) && r.Z != z;
-    if (!IsVacant(tool) && moves && (hole || zMove) && length != tool)
-      wrong.push_back("block " + std::to_string(r.blockNo) + (hole ? " hole" : " Z move") + " with H" +
-                      (IsVacant(length) ? std::string("-") : std::to_string(length)) + " for T" +
-                      std::to_string(tool));
-    if (moves) z = r.Z;
-  }
-  return wrong;
-}
-
 TEST(ConvertIdioms, AxesSentHomeOrToMachinePositionsAreNeverWrittenAsWorkPositions) {
   // G91 G28 Z0 sends Z home through the point it is at; G53 Z-10 is a
   // machine position: neither leaves Z a work position until the program
@@ -136,7 +109,7 @@ TEST(ConvertIdioms, TheFirstMoveAfterAToolChangeCarriesItsLength) {
       const ConvertResult r = Converted(c.text, c.docType, type);
       const interp::RecordStream back = ReadBack(r.text, type);
       EXPECT_EQ(Holes(back).size(), c.holes) << r.text;
-      const std::vector<std::string> wrong = WrongLengths(back);
+      const std::vector<std::string> wrong = WrongLengths(back, type);
       EXPECT_TRUE(wrong.empty()) << wrong.front() << "\n" << r.text;
     }
   }

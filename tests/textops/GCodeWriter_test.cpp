@@ -259,6 +259,22 @@ TEST(GCodeWriter, AConversationalDatumShiftIsAG52) {
   EXPECT_EQ(r.notConverted, 0) << r.text;
 }
 
+TEST(GCodeWriter, AMoveBeforeACycleCallElsewhereStays) {
+  // The cycle block takes the tool to its hole: only a positioning to the
+  // hole itself goes into it; a move to another point stays a move.
+  const std::string conv = "0 BEGIN PGM 1 MM\r\n1 L X+0 Y+0 Z+20 R0 FMAX\r\n2 CYCL DEF 200 DRILLING\r\n"
+                           "3 Q200=2\r\n4 Q201=-10\r\n5 Q206=150\r\n6 Q202=5\r\n7 Q210=0\r\n8 Q203=+0\r\n"
+                           "9 Q204=20\r\n10 Q211=0\r\n11 L X-26 Y+34.5 F400\r\n12 L X+2.5 Y-21 FMAX M99\r\n"
+                           "13 END PGM 1 MM\r\n";
+  const interp::RecordStream records = ReadConversational(conv);
+  for (int type : {kOutGCodeRelative, kOutGCodeRadius}) {
+    const ConvertResult r = Converted(conv, kDocConversational, type);
+    const interp::RecordStream back = ReadBack(r.text, type);
+    EXPECT_TRUE(SamePath(ToolPath(records), ToolPath(back), 1e-4)) << r.text;
+    EXPECT_EQ(Holes(back), Holes(records)) << r.text;
+  }
+}
+
 TEST(GCodeWriter, RadiusErrorNamesTheFirstBlockOnly) {
   // Arcs whose centre the reader could not place (radius too small) carry
   // vacant centres: one error for the run, the first block named.

@@ -33,6 +33,9 @@ struct Move {
   double centre[3] = {0, 0, 0};
   int plane = 17;
   int block = 0;
+  double feed = 0;       // the record's F and S
+  double speed = 0;
+  bool machine = false;  // a G53 move: the end is in machine coordinates
 };
 
 // Whether a record is a hole of a drilling cycle: a move from a cycle block
@@ -95,6 +98,9 @@ inline std::vector<Move> ToolPath(const interp::RecordStream& records) {
     m.centre[0] = r.I, m.centre[1] = r.J, m.centre[2] = r.K;
     m.plane = plane;
     m.block = r.blockNo;
+    m.feed = r.F;
+    m.speed = r.S;
+    m.machine = (r.gCodes & gc::G53) != 0;
     const bool still = std::fabs(at[0] - r.X) < 1e-9 && std::fabs(at[1] - r.Y) < 1e-9 && std::fabs(at[2] - r.Z) < 1e-9;
     std::copy(pos, pos + 3, m.from);
     at[0] = r.X, at[1] = r.Y, at[2] = r.Z;
@@ -109,12 +115,12 @@ inline std::vector<Move> ToolPath(const interp::RecordStream& records) {
 // datum shift in force added to X, Y, Z, the centres, the hole's bottom and
 // R, as the readers hand shifts on. G52 (G-code, APT CL ORIGIN/ DATUM, a
 // conversational datum shift with the whole shift also for IX, IY, IZ) moves
-// the origin to its values; a G92 (APT CL FROM) says where the tool stands,
-// which moves the origin by the point less the values.
+// the origin to its values from where G92 left it; a G92 (APT CL FROM) says
+// where the tool stands, which moves the origin by the point less the values.
 inline interp::RecordStream InStartFrame(const interp::RecordStream& records) {
   using namespace interp;
   RecordStream out;
-  double shift[3] = {0, 0, 0}, at[3] = {0, 0, 0};
+  double shift[3] = {0, 0, 0}, local[3] = {0, 0, 0}, at[3] = {0, 0, 0};
   double motion = kVacant;
   for (neutralformatRec r : records.Records()) {
     double* v[3] = {&r.X, &r.Y, &r.Z};
@@ -123,7 +129,7 @@ inline interp::RecordStream InStartFrame(const interp::RecordStream& records) {
     for (int k = 0; k < 3; ++k) {
       const bool increment = (r.letters & (0x8000000u << k)) != 0;
       const bool named = ((r.letters & lt::Bit(static_cast<char>('X' + k))) || increment) && !IsVacant(*v[k]);
-      if (datum && named) shift[k] = *v[k];
+      if (datum && named) shift[k] += *v[k] - local[k], local[k] = *v[k];
       else if (set && named) shift[k] += at[k] - *v[k];
     }
     const bool moves = IsMotionRecord(r, motion) && !(r.gCodes & (gc::G28 | gc::G52 | gc::G92));
@@ -143,6 +149,38 @@ inline interp::RecordStream InStartFrame(const interp::RecordStream& records) {
     out.Append(r);
   }
   return out;
+}
+
+// Where a program read back drills or moves Z with another tool length than
+// its tool's own: each hole and each move that changes Z after a tool change,
+// named by its block. The length is what the output type's reader hands on:
+// G-code the H of the last G43 (none after G49), APT CL a LOADTL/'s OSETNO,
+// conversational the TOOL CALL's tool.
+inline std::vector<std::string> WrongLengths(const interp::RecordStream& records, int outputType) {
+  using namespace interp;
+  std::vector<std::string> wrong;
+  double tool = kVacant, length = kVacant, z = kVacant, motion = kVacant;
+  bool cycle = false;
+  for (const neutralformatRec& r : records.Records()) {
+    if (r.mCodes & 0x40) {
+      tool = r.T;
+      if (outputType == textops::kOutConversational) length = r.T;
+      if (outputType == textops::kOutAptCl) length = (r.status & st::LengthOffset) ? r.offsetNo : kVacant;
+    }
+    if ((r.gCodes & gc::G43) && (r.status & st::LengthOffset)) length = r.offsetNo;
+    if (r.gCodes & gc::G49) length = kVacant;
+    const bool moves = IsMotionRecord(r, motion);
+    if (r.gCodes & gc::G0) motion = 0;
+    else if (r.gCodes & gc::G1) motion = 1;
+    const bool hole = HoleRecord(r, moves, cycle);
+    const bool zMove = !IsVacant(z) && r.Z != z;
+    if (!IsVacant(tool) && moves && (hole || zMove) && length != tool && !(r.gCodes & gc::G53))
+      wrong.push_back("block " + std::to_string(r.blockNo) + (hole ? " hole" : " Z move") + " with H" +
+                      (IsVacant(length) ? std::string("-") : std::to_string(length)) + " for T" +
+                      std::to_string(tool));
+    if (moves) z = r.Z;
+  }
+  return wrong;
 }
 
 inline std::string Describe(const Move& m) {
