@@ -848,6 +848,10 @@ void TMainForm::FormClose()
     SetTraceCode(10014);
     closing_ = true;
     std::vector<std::string> failures;
+    // Settings deleted while the editor ran stay deleted, so that the next
+    // start installs the defaults: the toolbar layouts live below the settings
+    // key and would bring it back.
+    const bool settingsKept = regData->GetRegistry().KeyExists(regData->GetKeyPath());
     if (!backplotOnly) {
         if (isMaximized() || wasMaximized_)
             mainPos = {-1, 0, 0, 0};
@@ -858,7 +862,7 @@ void TMainForm::FormClose()
         }
         regData->SetMainPos(mainPos);
         regData->SetDialogPos(dialogPos);
-        if (!SaveBarLayout(1) || !SaveBarLayout(2))
+        if (settingsKept && (!SaveBarLayout(1) || !SaveBarLayout(2)))
             failures.push_back(regData->GetRegistry().LastError());
         SetTraceCode(10115);
     }
@@ -874,7 +878,7 @@ void TMainForm::FormClose()
         ::unlink(sendTempFile.c_str());
 
     regData->SetRecentFiles(mru_.Items());
-    if (!regData->Save())
+    if (settingsKept && !regData->Save())
         failures.push_back(regData->GetRegistry().LastError());
     SetTraceCode(10116);
     std::string error;

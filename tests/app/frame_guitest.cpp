@@ -298,6 +298,28 @@ TEST_F(Frame, ClosingSavesPlacementDialogPositionAndBarsAndTheNextStartRestoresT
     EXPECT_TRUE(g->Action("ButtonWindowsCascade")->isVisible());
 }
 
+TEST_F(Frame, SettingsDeletedWhileTheEditorRunsStayDeletedAfterExit)
+{
+    TMainForm* f = started();
+    f->show();
+    f->Action("ButtonPrint")->setVisible(false);
+    ASSERT_TRUE(f->close());  // a first run leaves settings and toolbar layouts
+    f = started();
+    f->show();
+    const char* key = "\\Software\\tessik10";
+    ASSERT_TRUE(platform::Registry().KeyExists(std::string(key) + "\\BarsEx1"));
+    ASSERT_TRUE(platform::Registry().DeleteKey(key));  // as another program would
+    f->Action("mnuFExit")->trigger();
+    ASSERT_TRUE(waitFor([&] { return !f->isVisible(); }));
+    platform::Registry reg;
+    EXPECT_FALSE(reg.KeyExists(key));
+    EXPECT_TRUE(prompts.shown().empty());
+
+    TMainForm* g = started();  // the next start has the defaults
+    g->FormPaint();
+    EXPECT_TRUE(g->Action("ButtonPrint")->isVisible());
+}
+
 TEST_F(Frame, AMaximisedFrameIsStoredAsMinusOneAndStartsMaximised)
 {
     TMainForm* f = started();
