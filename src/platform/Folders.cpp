@@ -47,6 +47,17 @@ std::string stripSlash(std::string p)
         p.pop_back();
     return p;
 }
+
+// The folder the variable names when it is an absolute path, else `inHome`
+// below the home folder.
+std::string xdgDir(const char* variable, const char* inHome)
+{
+    const char* x = std::getenv(variable);
+    if (x && x[0] == '/')
+        return stripSlash(x);
+    std::string h = homeDir();
+    return h.empty() ? std::string() : joinPath(h, inHome);
+}
 } // namespace
 
 std::string programPath()
@@ -70,11 +81,12 @@ std::string programDir()
 
 std::string roamingAppDataDir()
 {
-    const char* x = std::getenv("XDG_CONFIG_HOME");
-    if (x && x[0] == '/')
-        return stripSlash(x);
-    std::string h = homeDir();
-    return h.empty() ? std::string() : joinPath(h, ".config");
+    return xdgDir("XDG_CONFIG_HOME", ".config");
+}
+
+std::string userDataDir()
+{
+    return xdgDir("XDG_DATA_HOME", ".local/share");
 }
 
 std::string commonAppDataDir()

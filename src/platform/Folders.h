@@ -5,6 +5,8 @@
 //   programDir()         the folder holding it ("beside the program")
 //   roamingAppDataDir()  the user's settings folder: $XDG_CONFIG_HOME when it
 //                        is an absolute path, else $HOME/.config
+//   userDataDir()        the user's data folder: $XDG_DATA_HOME when it is
+//                        an absolute path, else $HOME/.local/share
 //   commonAppDataDir()   shared data of all users: the "share" folder beside
 //                        the program's "bin" folder (build/share in the build
 //                        tree, <prefix>/share when installed)
@@ -19,6 +21,7 @@ namespace platform {
 std::string programPath();
 std::string programDir();
 std::string roamingAppDataDir();
+std::string userDataDir();
 std::string commonAppDataDir();
 std::string tempDir();
 

@@ -534,6 +534,75 @@ TEST_F(EditorOptions, RestoringTheReferenceFileKeepsACopy)
     qputenv("XDG_DATA_HOME", oldData);
 }
 
+// Where the user's old reference file goes when the data folder of the home
+// is missing, and when no trash can be made there: never into the folder the
+// program was started from.
+TEST_F(EditorOptions, RestoringTheReferenceFileOnAHomeWithoutItsDataFolder)
+{
+    struct Case {
+        const char* name;
+        bool dataHomeIsAFile;           // XDG_DATA_HOME names a file: no trash can be made
+        std::vector<std::string> kept;  // where the two old copies are, below the home or beside
+    };
+    const Case cases[] = {
+        {"trash made in the home", false, {"home:.local/share/Trash/files/ref.rtf",
+                                           "home:.local/share/Trash/files/ref.2.rtf"}},
+        {"no trash: beside the file", true, {"user:ref.rtf.old", "user:ref.rtf.old2"}},
+    };
+    auto read = [](const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("(missing)");
+    };
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    const QString oldCwd = QDir::currentPath();
+    std::ofstream(path("dist.rtf")) << "shipped";
+    QDir().mkpath(dir.filePath("user"));
+    const QString user = dir.filePath("user/ref.rtf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.filePath("user")).removeRecursively();
+        QDir().mkpath(dir.filePath("user"));
+        QTemporaryDir home, cwd;
+        qputenv("HOME", home.path().toLocal8Bit());
+        if (c.dataHomeIsAFile) {
+            std::ofstream(home.filePath("data").toStdString()) << "not a folder";
+            qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
+        } else
+            qunsetenv("XDG_DATA_HOME");
+        QDir::setCurrent(cwd.path());
+        auto d = Open();
+        d->PageControl1->setCurrentWidget(d->TabSheet5);
+        for (const char* edited : {"edited 1", "edited 2"}) {
+            std::ofstream(user.toStdString()) << edited;
+            prompts.answer(platform::Answer::Yes);
+            QTest::mouseClick(d->cmdResetReferences, Qt::LeftButton);
+            EXPECT_EQ(read(user), "shipped");
+        }
+        for (size_t i = 0; i < c.kept.size(); ++i) {
+            const QString where = QString::fromStdString(c.kept[i]);
+            const QString file = where.startsWith("home:") ? home.filePath(where.mid(5))
+                                                           : dir.filePath("user/" + where.mid(5));
+            EXPECT_EQ(read(file), "edited " + std::to_string(i + 1)) << c.kept[i];
+        }
+        if (!c.dataHomeIsAFile) {
+            const std::string info = read(home.filePath(".local/share/Trash/info/ref.2.rtf.trashinfo"));
+            EXPECT_EQ(info.substr(0, info.find("DeletionDate=")),
+                      "[Trash Info]\nPath=" + user.toStdString() + "\n");
+            EXPECT_NE(info.find("\nDeletionDate=20"), std::string::npos) << info;
+        }
+        EXPECT_EQ(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_EQ(prompts.shown().size(), 2u);  // the two questions, no error
+        prompts.clear();
+        QDir::setCurrent(oldCwd);
+    }
+    qputenv("HOME", oldHome);
+    if (oldData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldData);
+}
+
 TEST_F(EditorOptions, LanguageFileTextsReplaceTheCaptions)
 {
     platform::langTable().loadBytes("title\n1377,Leisten\n276,Bars\n1250,Kommentar\n");

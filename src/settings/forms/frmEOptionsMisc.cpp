@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Prompter.h"
+#include "platform/Trash.h"
 #include "settings/RegData.h"
 #include "settings/forms/EditorOptionsHost.h"
 #include "settings/forms/frmEOptionsControls.h"
@@ -124,9 +125,11 @@ void TeditOptions::cmdResetReferencesClick()
         if (!in.copy(fresh))
             reason = in.errorString();
         else if (exists) {
-            QFile old(qTarget);
-            if (!old.moveToTrash())
-                reason = old.errorString();
+            // The user's copy goes to the trash, or stays beside the file when
+            // the trash cannot take it.
+            std::string error;
+            if (platform::moveAside(target, &error).empty())
+                reason = QString::fromStdString(error);
         }
         if (reason.isEmpty()) {
             QFile copied(fresh);
