@@ -59,7 +59,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_F1 ||
+        const bool press = e->type() == QEvent::KeyPress;
+        if ((!press && e->type() != QEvent::ShortcutOverride) ||
+            static_cast<QKeyEvent*>(e)->key() != Qt::Key_F1 ||
             static_cast<QKeyEvent*>(e)->modifiers() != Qt::NoModifier)
             return false;
         auto* w = qobject_cast<QWidget*>(watched);
@@ -68,6 +70,12 @@ protected:
         const int context = HelpContextOf(w->window());
         if (context <= 0)
             return false;
+        if (!press) {
+            // The key is the window's: Help > Help's shortcut must not take it
+            // before it arrives as a key press.
+            e->accept();
+            return true;
+        }
         frame_.AppHelp(1, context);
         return true;
     }

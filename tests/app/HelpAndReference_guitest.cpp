@@ -6,6 +6,7 @@
 #include "app/frmAbout.h"
 #include "app/qt/frmCNCRef.h"
 #include "app/qt/frmSearchInFiles.h"
+#include "editor/frmFindRep.h"
 #include "platform/Registry.h"
 #include "platform/qt/DesktopOpen.h"
 #include "settings/RegData.h"
@@ -110,6 +111,45 @@ TEST_F(HelpAndReference, F1OnTheFrameIsHelpHelp)
     QApplication::setActiveWindow(f);
     f->helpFile = write("main.html", "x");
     ASSERT_NE(f->ActiveDocWindow(), nullptr);
+    QTest::keyClick(&f->ActiveDocWindow()->View(), Qt::Key_F1);
+    EXPECT_EQ(opened, std::vector<std::string>{f->helpFile});
+}
+
+// F1 in a modeless tool window opens that window's page, although the frame
+// behind it has Help > Help on F1: the key goes through the application's
+// shortcut dispatch as a typed key does.
+TEST_F(HelpAndReference, F1InAToolWindowOpensItsOwnPage)
+{
+    f->FormShow();
+    f->show();
+    QApplication::setActiveWindow(f);
+    f->helpFile = write("main.html", "x");
+    struct Case {
+        const char* item;
+        std::function<QWidget*()> window;
+        int context;
+    } cases[] = {
+        {"mnuFSearchInFiles", [] { return static_cast<QWidget*>(searchInFiles1); }, 75},
+        {"mnuSFind", [] { return static_cast<QWidget*>(findReplace); }, 40},
+        {"mnuHelpReference", [] { return static_cast<QWidget*>(CNCRef); }, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const std::string page = write("main-" + std::to_string(c.context) + ".html", "x");
+        f->Action(c.item)->trigger();
+        QWidget* w = c.window();
+        ASSERT_NE(w, nullptr);
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(waitFor([w] { return QApplication::activeWindow() == w; }));
+        QWidget* field = w->focusWidget() ? w->focusWidget() : w;
+        opened.clear();
+        QTest::keyClick(field, Qt::Key_F1);
+        EXPECT_EQ(opened, std::vector<std::string>{page});
+        w->close();
+    }
+    // The frame's own F1 is still Help > Help.
+    QApplication::setActiveWindow(f);
+    opened.clear();
     QTest::keyClick(&f->ActiveDocWindow()->View(), Qt::Key_F1);
     EXPECT_EQ(opened, std::vector<std::string>{f->helpFile});
 }
