@@ -192,7 +192,13 @@ std::string CleanName(std::string_view name)
     for (char c : name)
         if (c != '"' && c != ',')
             out += c;
-    return out;
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!out.empty() && blank(out.back()))
+        out.pop_back();
+    size_t start = 0;
+    while (start < out.size() && blank(out[start]))
+        ++start;
+    return out.substr(start);
 }
 
 std::string ControlCharText(unsigned char c, CharDisplay mode)

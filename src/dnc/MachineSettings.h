@@ -74,7 +74,9 @@ std::string TriggerGapNote(const TriggerStage& stage, int trigger, int format);
 std::string UpperName(std::string_view name);
 // A name already in the list, compared in upper case, blanks included.
 bool IsDuplicateName(const std::vector<MEntry>& list, std::string_view name);
-// The name without '"' and ',' (they would break the machine list file).
+// The name as the machine list file keeps it: without '"' and ',' (they
+// would break the file) and without the blanks and control characters at its
+// ends, which reading the file drops.
 std::string CleanName(std::string_view name);
 
 // --- Port Explorer ------------------------------------------------------------

@@ -58,8 +58,8 @@ TEST_F(MachineList, AddRefusesDuplicatesAndCancelKeepsEverything)
         EXPECT_EQ(d.workList.size(), 3u);
         EXPECT_FALSE(d.cmdClose->isEnabled());
 
-        add(d, "Mill 1 ");
-        EXPECT_EQ(rows(d), (QStringList{"Mill 1", "B", "C", "Mill 1 "}));
+        add(d, "Mill 2");
+        EXPECT_EQ(rows(d), (QStringList{"Mill 1", "B", "C", "Mill 2"}));
         EXPECT_EQ(d.workList.back().port, 2); // the defaults of a new machine
         EXPECT_EQ(d.workList.back().extDn, ".ncc");
         EXPECT_TRUE(d.cmdClose->isEnabled());
@@ -71,7 +71,7 @@ TEST_F(MachineList, AddRefusesDuplicatesAndCancelKeepsEverything)
         d.cmdAddMT->click();
         EXPECT_EQ(rows(d).back(), "Lathe 2");
         EXPECT_EQ(prompts.shown().size(), 1u) << "no Duplicate name for a new name";
-        add(d, "Mill 1 "); // the same text again
+        add(d, "Mill 2"); // the same text again
         EXPECT_EQ(prompts.shown().size(), 2u);
 
         // Quotes and commas never reach a name, typed or pasted.
@@ -83,12 +83,44 @@ TEST_F(MachineList, AddRefusesDuplicatesAndCancelKeepsEverything)
 
         d.listExistingMachNames->setCurrentRow(1);
         d.cmdDelMT->click();
-        EXPECT_EQ(rows(d), (QStringList{"Mill 1", "C", "Mill 1 ", "Lathe 2"}));
+        EXPECT_EQ(rows(d), (QStringList{"Mill 1", "C", "Mill 2", "Lathe 2"}));
         d.cmdCancel->click();
     });
     EXPECT_EQ(f->machines.size(), 3u);
     EXPECT_EQ(iniBytes(), before);
     EXPECT_EQ(configItems(*f), (QStringList{"Mill 1", "B", "C"}));
+}
+
+// dnc.ini keeps no blanks at the ends of a value: a name is taken without
+// them, so the list after a restart is the list that was made.
+TEST_F(MachineList, NamesLoseTheBlanksAtTheirEndsAndComeBackAsMadeAfterARestart)
+{
+    TMainForm* f = shown(threeMachines("Mill 1"));
+    withMachineList(*f, [&](TMachListMaint& d) {
+        for (const char* typed : {"Mill 1 ", " mill 1", "  Lathe 2\t ", "Mill 1 2"})
+            add(d, typed);
+        EXPECT_EQ(rows(d), (QStringList{"Mill 1", "B", "C", "Lathe 2", "Mill 1 2"}));
+        ASSERT_EQ(prompts.shown().size(), 2u);  // the first two are Mill 1 again
+        EXPECT_EQ(prompts.last().text, "Duplicate name");
+        d.txtMTName->setText("   ");
+        EXPECT_FALSE(d.cmdAddMT->isEnabled());
+        d.listExistingMachNames->setCurrentRow(0);
+        whenModal<TMTListCopy>([](TMTListCopy& c) {
+            c.txtNewName->setText("  ");
+            EXPECT_FALSE(c.cmdOk->isEnabled());
+            QTest::keyClicks(c.txtNewName, "Mill 3 ");
+            c.cmdOk->click();
+        });
+        d.cmdCopyMT->click();
+        d.cmdClose->click();
+    });
+    const QStringList made{"Mill 1", "B", "C", "Lathe 2", "Mill 1 2", "Mill 3"};
+    EXPECT_EQ(configItems(*f), made);
+    EXPECT_NE(iniBytes().find("Name=Lathe 2\r\n"), std::string::npos);
+
+    TMainForm* again = shown("");  // the next start reads dnc.ini again
+    EXPECT_EQ(configItems(*again), made);
+    withMachineList(*again, [&](TMachListMaint& d) { EXPECT_EQ(rows(d), made); });
 }
 
 TEST_F(MachineList, CopyAppendsAndMovesReorder)

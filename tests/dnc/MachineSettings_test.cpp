@@ -95,6 +95,8 @@ TEST(MachineSettings, MachineNames)
     EXPECT_TRUE(IsDuplicateName(list, "DR\xc9H"));
     EXPECT_EQ(UpperName("\xff\x9a\xf7"), "\x9f\x8a\xf7");
     EXPECT_EQ(CleanName("a\"b,c"), "abc");
+    EXPECT_EQ(CleanName(" \t\"Mill 1\" \r"), "Mill 1");
+    EXPECT_EQ(CleanName(" \t "), "");
 }
 
 TEST(MachineSettings, PortExplorerControlCharacters)

@@ -1,5 +1,6 @@
 #include "dnc/qt/frmMTListCopy.h"
 
+#include "dnc/MachineSettings.h"
 #include "dnc/qt/frmMachListMaint.h"
 #include "platform/LangText.h"
 #include "platform/qt/QtText.h"
@@ -39,11 +40,11 @@ TMTListCopy::TMTListCopy(QWidget* owner, bool langLoaded) : QDialog(owner)
 
 std::string TMTListCopy::NewName() const
 {
-    return platform::toCp1252(txtNewName->text());
+    return dnc::CleanName(platform::toCp1252(txtNewName->text()));
 }
 
 void TMTListCopy::txtNewNameChange()
 {
     DropNameSeparators(*txtNewName);
-    cmdOk->setEnabled(!txtNewName->text().isEmpty());
+    cmdOk->setEnabled(!NewName().empty());
 }

@@ -174,7 +174,7 @@ void TMachListMaint::FillNameList()
 void TMachListMaint::txtMTNameChange()
 {
     DropNameSeparators(*txtMTName);
-    cmdAddMT->setEnabled(!txtMTName->text().isEmpty());
+    cmdAddMT->setEnabled(!dnc::CleanName(platform::toCp1252(txtMTName->text())).empty());
 }
 
 bool TMachListMaint::MayAppend(const std::string& name)
@@ -199,7 +199,8 @@ bool TMachListMaint::MayAppend(const std::string& name)
 
 void TMachListMaint::cmdAddMTClick()
 {
-    const std::string name = platform::toCp1252(txtMTName->text());
+    // Blanks at the ends would not survive dnc.ini: "Mill 1 " is "Mill 1".
+    const std::string name = dnc::CleanName(platform::toCp1252(txtMTName->text()));
     if (name.empty() || !MayAppend(name))
         return;
     dnc::MEntry entry;
