@@ -496,10 +496,18 @@ void TMainForm::PlaceBackground()
     }
     Image1->setPixmap(picture);
     Image1->resize(picture.size());
-    QSize client = mdiArea_->viewport()->size();
-    Image1->move(client.width() / 2 - picture.width() / 2, client.height() / 2 - picture.height() / 2);
+    CentreBackground();
     Image1->lower();
     Image1->show();
+    // The area has its real size only once the frame is laid out, and changes
+    // it with the frame, the bars and the status bar.
+    mdiArea_->viewport()->installEventFilter(this);
+}
+
+void TMainForm::CentreBackground()
+{
+    const QSize client = mdiArea_->viewport()->size();
+    Image1->move(client.width() / 2 - Image1->width() / 2, client.height() / 2 - Image1->height() / 2);
 }
 
 void TMainForm::TestLibraries()
@@ -643,10 +651,6 @@ void TMainForm::resizeEvent(QResizeEvent* e)
     if (PBar && statusPanels[2]) {
         QRect r = statusPanels[2]->geometry();
         PBar->setGeometry(r.x() + 1, 0, std::max(10, r.width() - 14), statusBar()->height() - 3);
-    }
-    if (Image1 && Image1->isVisible()) {
-        QSize client = mdiArea_->viewport()->size();
-        Image1->move(client.width() / 2 - Image1->width() / 2 - 30, client.height() / 2 - Image1->height() / 2);
     }
 }
 

@@ -479,6 +479,7 @@ private:
     void BuildWindowTabs();
     void ApplyToolbarHints();
     void PlaceBackground();
+    void CentreBackground();
     void TestLibraries();
     void OnHandOver(const QByteArray& payload);
     void OnSubWindowActivated(QMdiSubWindow* w);

@@ -429,6 +429,8 @@ void TMainForm::UpdateWindowListEntry(QMdiSubWindow* w)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::Resize && watched == mdiArea_->viewport() && !Image1->isHidden())
+        CentreBackground();
     if (watched == mdiArea_ && pendingCurrent_ &&
         (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowUnblocked)) {
         // The area takes activations again once its frame is active or no
