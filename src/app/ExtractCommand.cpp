@@ -76,6 +76,7 @@ public:
         if (QAction* a = frame_.Action("mnuWCascade"))
             a->trigger();
     }
+    void MakeActive(TMDIChild& child) override { frame_.MakeCurrent(ChildDocWindow::Of(child)->Window()); }
     RegData& Settings() override { return *frame_.regData; }
     std::string LastOpenDir() const override
     {

@@ -130,6 +130,43 @@ TEST_F(ExtractCommand, ExtractToEditorMakesWindowsRemovesTheProgramsAndUndoPutsT
               2);
 }
 
+// Undo closes the extracted windows and brings the source to the front, in
+// windows as tabs and free windows alike, also when it is not the first one.
+TEST_F(ExtractCommand, UndoBringsTheSourceToTheFront)
+{
+    for (const QMdiArea::ViewMode mode : {QMdiArea::TabbedView, QMdiArea::SubWindowView}) {
+        const std::string tag = mode == QMdiArea::TabbedView ? "tabs" : "windows";
+        SCOPED_TRACE(tag);
+        // The source sits between two other windows.
+        TMainForm* f = frame({write(tag + "1.nc", "G0 X0\r\nM30\r\n"), write(tag + "2.nc", kTwoPrograms),
+                              write(tag + "3.nc", "G0 X1\r\nM30\r\n")});
+        f->FormShow();
+        f->show();
+        f->mdiArea()->setViewMode(mode);
+        subs = path("subs");
+        std::filesystem::create_directories(subs);
+        f->regData->SetMacroDir(subs);
+        ASSERT_EQ(f->DocWindows().size(), 3u);
+        f->MakeCurrent(f->DocWindows()[1]->Window());
+        f->ActiveDocWindow()->SetDocType(0);
+        TMDIChild* source = Active(*f);
+        ASSERT_EQ(source->fileName, path(tag + "2.nc"));
+        ASSERT_TRUE(Run<TExtractSubs>(*f, "mnuFExtractSubs", [&](TExtractSubs& d) {
+            d.optRemoveFromOriginal->setChecked(true);
+            d.cmdSplit->click();
+            ASSERT_NE(Active(*f), source);
+            d.cmdUndo->click();
+            EXPECT_EQ(Active(*f), source);
+        }));
+        settle();
+        EXPECT_EQ(f->DocWindows().size(), 3u);
+        EXPECT_EQ(Active(*f), source);
+        EXPECT_EQ(source->text1Doc->Text(), kTwoPrograms);
+        if (mode == QMdiArea::TabbedView)
+            EXPECT_EQ(f->tabsWList->currentIndex(), 1);
+    }
+}
+
 // Without a subprogram folder of the user's, an extracted window is named
 // beside its source; windows shown as tabs stay tabs.
 TEST_F(ExtractCommand, ExtractToEditorNamesBesideTheSourceAndKeepsTheTabs)

@@ -412,6 +412,7 @@ void TExtractSubs::cmdSplitClick() {
     if (!source || entries.empty() || startLines.size() != entries.size()) return;
     autoApply_ = false;
     source->splitState = 2;
+    extractedFrom_ = source;
     const ExtractOptions o = Options();
     const std::string text = source->text1Doc->Text();
     const std::vector<std::string_view> lines = DocumentLines(text);
@@ -501,6 +502,9 @@ void TExtractSubs::cmdUndoClick() {
             host_.CloseWithoutQuestion(*c);
         }
     }
+    // The source comes to the front, not whichever window the area takes next.
+    if (extractedFrom_ && !extracted.empty())
+        host_.MakeActive(*extractedFrom_);
 }
 
 void TExtractSubs::cmdSaveSplitClick() {

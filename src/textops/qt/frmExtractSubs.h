@@ -49,6 +49,8 @@ public:
     virtual bool CloseWithQuestion(TMDIChild& child) = 0;
     virtual void CloseWithoutQuestion(TMDIChild& child) = 0;
     virtual void Cascade() = 0;
+    // Brings the window to the front as the active one.
+    virtual void MakeActive(TMDIChild& child) = 0;
     virtual RegData& Settings() = 0;
     // The folder of the last file opened (the Append dialog starts there).
     virtual std::string LastOpenDir() const { return {}; }
@@ -113,6 +115,8 @@ private:
     // The removal made by this dialog: its window, the text before it and
     // the edits made to the window since.
     QPointer<TMDIChild> removedFrom_;
+    // The window the programs were last extracted from.
+    QPointer<TMDIChild> extractedFrom_;
     std::string beforeRemoval_;
     int editsSinceRemoval_ = 0;
     // Extracted windows and the edits made to them since they were filled.
