@@ -1,8 +1,10 @@
 // Printing program listings.
 //
 //   bench_print [FILE] [-o OUT.png] [-p OUT.pdf]
-//     Times the pagination of FILE (default: a generated 1,000,000-line
-//     milling job) with tool-change and program-start breaks on a 1200-dpi
+//     Reads FILE (default: a generated 1,000,000-line milling job) into a
+//     document window as the program opens a file (line ends, NUL bytes and
+//     the kind of program as the editor has them), then times its pagination
+//     with tool-change and program-start breaks on a 1200-dpi
 //     PDF printer, then colouring and drawing one page of it into a preview
 //     image of the preview window's size (editor colours: X, Y, Z, F, S, N and
 //     comments coloured). -o writes that image as PNG, -p prints the first two
@@ -27,7 +29,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -48,20 +49,15 @@ int main(int argc, char** argv)
         else
             file = argv[i];
     }
-    std::string text;
-    if (file.empty()) {
-        text = bench::GenerateProgram("job", 1000000);
-    } else {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "bench_print: cannot read %s\n", file.c_str());
-            return 1;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
-    }
     const std::string reg = (std::filesystem::temp_directory_path() / ("bench_print" + std::to_string(::getpid()))).string();
+    const bool generated = file.empty();
+    if (generated) {
+        file = reg + ".nc";
+        std::ofstream(file, std::ios::binary) << bench::GenerateProgram("job", 1000000);
+    } else if (!std::ifstream(file, std::ios::binary)) {
+        std::fprintf(stderr, "bench_print: cannot read %s\n", file.c_str());
+        return 1;
+    }
     int status = 0;
     {
         BenchHost host(reg);
@@ -73,8 +69,11 @@ int main(int argc, char** argv)
         s.SetSyntaxColour(0x800080, CDataEntry::kDefaultColour, 0, print::ColourCategory('S'));
         s.SetSyntaxColour(0x808080, CDataEntry::kDefaultColour, 2, 2);
         TMDIChild child(host);
-        child.docType = 0;
-        child.text1Doc->SetText(text);
+        if (!child.LoadFile(file, true)) {
+            std::fprintf(stderr, "bench_print: cannot read %s\n", file.c_str());
+            std::filesystem::remove(reg);
+            return 1;
+        }
         const std::array<std::string, 4> apt{"$$", "PPRINT", "PARTNO", "REMARK"};
         const PrintSource source = MakePrintSource(child, s, apt);
 
@@ -126,5 +125,7 @@ int main(int argc, char** argv)
     }
     std::filesystem::remove(reg);
     std::filesystem::remove(reg + ".pdf");
+    if (generated)
+        std::filesystem::remove(file);
     return status;
 }
