@@ -1,19 +1,26 @@
 // The shared tool-window position ("DialogPos") with a real window manager
 // framing the windows: a tool window closed somewhere opens there again, with
 // no creep by a title bar at each opening, and one placed with its title bar
-// above the screen comes back on it.
+// above the screen comes back on it. CNC Reference, which keeps a place of
+// its own, too.
 #include "FrameFixture.h"
 #include "WindowManagerDisplay.h"
 
+#include "app/qt/frmCNCRef.h"
 #include "calc/qt/frmCalcg.h"
+#include "platform/Registry.h"
 #include "platform/qt/WindowPlacement.h"
+#include "settings/RegData.h"
 #include "textops/qt/frmReseq.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 
@@ -95,5 +102,76 @@ INSTANTIATE_TEST_SUITE_P(ToolWindows, DialogPlacementWm,
                                            ToolWindow{"Resequence", "mnuGReseq",
                                                       [] { return static_cast<QWidget*>(Reseq); }}),
                          [](const ::testing::TestParamInfo<ToolWindow>& p) { return std::string(p.param.name); });
+
+// CNC Reference keeps its own place (CNCRef\L, T): closed somewhere, it opens
+// there again, however often it is opened and closed.
+class ReferencePlacementWm : public FrameFixture {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        ASSERT_TRUE(WindowManagerReady()) << "needs Xvfb and openbox";
+        const std::string reference = TCNCRef::ReferenceFilePath();
+        std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
+        std::ofstream(reference, std::ios::binary) << "{\\rtf1 G00 Rapid\\par G01 Feed\\par}";
+        f = frame();
+        f->FormShow();
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f, 30000));
+    }
+    void TearDown() override
+    {
+        if (CNCRef)
+            CNCRef->close();
+        settle();
+        FrameFixture::TearDown();
+    }
+    QPoint Stored() const
+    {
+        platform::Registry& reg = f->regData->GetRegistry();
+        const std::string key = f->regData->GetKeyPath() + "\\CNCRef";
+        return {reg.ReadDword(key, "L").value_or(-1), reg.ReadDword(key, "T").value_or(-1)};
+    }
+    TMainForm* f = nullptr;
+};
+
+TEST_F(ReferencePlacementWm, OpensWhereItWasClosed)
+{
+    platform::Registry& reg = f->regData->GetRegistry();
+    const std::string key = f->regData->GetKeyPath() + "\\CNCRef";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Stored far down: the first opening pulls it up on to the screen, and
+    // every later one opens where the one before was closed.
+    ASSERT_TRUE(reg.CreateKey(key));
+    ASSERT_TRUE(reg.WriteDword(key, "L", 50));
+    ASSERT_TRUE(reg.WriteDword(key, "T", screen.bottom() - 40));
+    QPoint closedAt;
+    for (int round = 1; round <= 12; ++round) {
+        f->Action("mnuHelpReference")->trigger();
+        QWidget* w = CNCRef;
+        ASSERT_NE(w, nullptr);
+        // Its frame asked for while the window manager frames it, as a
+        // busy program might: the window's own copy of the margins lags.
+        ASSERT_TRUE(waitFor([&] {
+            (void)w->frameGeometry();
+            return w->windowHandle() && w->windowHandle()->isExposed();
+        }));
+        if (round > 1)
+            EXPECT_TRUE(waitFor([&] { return platform::framePosition(*w) == closedAt; }))
+                << "opening " << round << " at " << platform::framePosition(*w).x() << ","
+                << platform::framePosition(*w).y() << ", closed at " << closedAt.x() << "," << closedAt.y();
+        else
+            EXPECT_TRUE(waitFor([&] {
+                const QRect frame(platform::framePosition(*w), w->size().grownBy(platform::frameMargins(*w)));
+                return frame.bottom() == screen.bottom();
+            }));
+        w->close();
+        settle();
+        EXPECT_EQ(CNCRef, nullptr);
+        if (round > 1)
+            EXPECT_EQ(Stored(), closedAt) << "closing " << round;
+        closedAt = Stored();
+    }
+}
 
 } // namespace

@@ -300,8 +300,11 @@ void TCNCRef::closeEvent(QCloseEvent* e)
             for (const std::string& s : Entries())
                 entries.push_back(platform::toCp1252(FromUtf8(s)));
             reg.WriteString(key, "MRU", CommaText::Join(entries));
-            reg.WriteDword(key, "L", x());
-            reg.WriteDword(key, "T", y());
+            // Where its frame is now: Qt's own copy of the frame margins can
+            // lag behind the window manager's.
+            const QPoint at = platform::framePosition(*this);
+            reg.WriteDword(key, "L", at.x());
+            reg.WriteDword(key, "T", at.y());
         }
     }
     if (CNCRef == this)
