@@ -50,38 +50,43 @@ namespace {
 
 bool IsSeparator(unsigned char c) { return (c >= 1 && c <= 32) || c == ','; }
 
+struct SplitWord {
+  std::string text;
+  size_t start = 0;  // where it stands in the block, its opening quote included
+  size_t span = 0;
+};
+
 // Splits like a delimited list: control characters, blanks and commas separate
 // words; a double-quoted run is one word without its quotes.
-std::vector<std::string> SplitWords(std::string_view s)
+std::vector<SplitWord> SplitWords(std::string_view s)
 {
-  std::vector<std::string> words;
+  std::vector<SplitWord> words;
   size_t i = 0;
   while (i < s.size()) {
     while (i < s.size() && IsSeparator(static_cast<unsigned char>(s[i])))
       ++i;
     if (i >= s.size())
       break;
-    std::string word;
+    SplitWord word;
+    word.start = i;
     if (s[i] == '"') {
       ++i;
       while (i < s.size()) {
         if (s[i] == '"') {
           if (i + 1 < s.size() && s[i + 1] == '"') {
-            word.push_back('"');
+            word.text.push_back('"');
             i += 2;
             continue;
           }
           ++i;
           break;
         }
-        word.push_back(s[i++]);
+        word.text.push_back(s[i++]);
       }
-      while (i < s.size() && !IsSeparator(static_cast<unsigned char>(s[i])))
-        word.push_back(s[i++]);
-    } else {
-      while (i < s.size() && !IsSeparator(static_cast<unsigned char>(s[i])))
-        word.push_back(s[i++]);
     }
+    while (i < s.size() && !IsSeparator(static_cast<unsigned char>(s[i])))
+      word.text.push_back(s[i++]);
+    word.span = i - word.start;
     words.push_back(std::move(word));
   }
   return words;
@@ -89,12 +94,10 @@ std::vector<std::string> SplitWords(std::string_view s)
 
 }  // namespace
 
-void TokenizeConversationalBlock(parseBlockHeid& t, std::string_view block, bool* tokenizerError)
+void TokenizeConversationalBlock(parseBlockHeid& t, std::string_view block)
 {
   t = parseBlockHeid{};
   t.letter.fill(32);
-  if (tokenizerError)
-    *tokenizerError = false;
   if (block.empty())
     return;
 
@@ -113,39 +116,15 @@ void TokenizeConversationalBlock(parseBlockHeid& t, std::string_view block, bool
   if (part.find_first_not_of(' ') == std::string_view::npos)
     return;
 
-  const std::vector<std::string> words = SplitWords(part);
+  const std::vector<SplitWord> words = SplitWords(part);
   const int capacity = parseBlockHeid::kSlots - 1 - (comment.empty() ? 0 : 1);
-  // Word starts: a non-blank character at the start or after a blank.
-  std::vector<int> starts;
-  for (size_t i = 0; i < part.size(); ++i) {
-    if (part[i] != ' ' && (i == 0 || part[i - 1] == ' ')) {
-      if (starts.size() >= words.size()) {
-        if (tokenizerError)
-          *tokenizerError = true;
-        break;
-      }
-      starts.push_back(static_cast<int>(i) + 1);
-    }
-  }
-
-  // Words separated only by commas have no start of their own: they get the
-  // position of their text after the previous word.
   const int count = std::min<int>(static_cast<int>(words.size()), capacity);
-  size_t searchFrom = 0;
   for (int k = 1; k <= count; ++k) {
-    const std::string& w = words[static_cast<size_t>(k - 1)];
-    int position;
-    if (static_cast<size_t>(k - 1) < starts.size()) {
-      position = starts[static_cast<size_t>(k - 1)];
-    } else {
-      const size_t found = part.find(w, searchFrom);
-      position = found == std::string_view::npos ? static_cast<int>(searchFrom) + 1
-                                                 : static_cast<int>(found) + 1;
-    }
-    searchFrom = static_cast<size_t>(position - 1) + w.size();
-    t.pos[k] = position;
+    const SplitWord& split = words[static_cast<size_t>(k - 1)];
+    const std::string& w = split.text;
+    t.pos[k] = static_cast<int32_t>(split.start) + 1;
+    t.len[k] = static_cast<int32_t>(split.span);
     t.text[k] = w;
-    t.len[k] = static_cast<int32_t>(w.size());
 
     static constexpr std::string_view kPrefixes[] = {"X", "Y", "Z", "F", "IX", "IY", "IZ", "PA", "IPA"};
     for (std::string_view prefix : kPrefixes) {

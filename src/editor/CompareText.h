@@ -22,7 +22,7 @@ struct parseBlockHeid {
   static constexpr int kSlots = 80;
   int32_t count = 0;
   std::array<int32_t, kSlots> pos{};  // 1-based position of the word's first character
-  std::array<int32_t, kSlots> len{};
+  std::array<int32_t, kSlots> len{};  // its characters in the block
   std::array<std::string, kSlots> text;
   std::array<int32_t, kSlots> letter{};  // 'X' 'Y' 'Z' 'F', '*' polar angle, 32 other
   std::array<double, kSlots> value{};
@@ -47,9 +47,7 @@ bool IsNWord(std::string_view text);
 bool IsCommentText(std::string_view text, ProgramKind kind, std::string_view starters);
 
 // Splits one conversational block (';' comments) into table, rewritten
-// completely. Words beyond the table's capacity are not stored. A block whose
-// word starts outnumber its words (a quoted word with blanks) keeps the
-// positions found so far; tokenizerError is set then (the caller may tell the
-// user), never a message box from here.
-void TokenizeConversationalBlock(parseBlockHeid& table, std::string_view block,
-                                 bool* tokenizerError = nullptr);
+// completely. A word's pos and len are where it stands in the block (a quoted
+// word with its quotes), its text is the word itself (without them). Words
+// beyond the table's capacity are not stored.
+void TokenizeConversationalBlock(parseBlockHeid& table, std::string_view block);

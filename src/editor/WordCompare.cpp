@@ -31,15 +31,16 @@ std::vector<pblkstruct> ConversationalWords(const std::string& line)
   TokenizeConversationalBlock(t, line);
   std::vector<pblkstruct> words;
   for (int i = 1; i <= t.count; ++i) {
+    // A word as it stands in the line (a quoted name with its quotes), from
+    // its own 1-based position.
     pblkstruct w;
     if (t.flags[i] & (kHeidComment | 0x40)) {
       w.text = t.text[i];
-      w.column = t.pos[i];  // 1-based already, as for every word of this table
     } else {
-      const size_t from = std::min<size_t>(static_cast<size_t>(std::max(0, t.pos[i])), line.size());
+      const size_t from = std::min<size_t>(static_cast<size_t>(std::max(1, t.pos[i]) - 1), line.size());
       w.text = line.substr(from, static_cast<size_t>(t.len[i]));
-      w.column = t.pos[i];
     }
+    w.column = t.pos[i];
     words.push_back(std::move(w));
   }
   return words;

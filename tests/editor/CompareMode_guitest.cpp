@@ -276,6 +276,40 @@ TEST_F(CompareTest, ReturnRightAfterARunAndTheDocumentIsAsBefore)
     EXPECT_EQ(a->Caption(), a->fileName);
 }
 
+// The highlighted columns of one line of a view: 'N' highlighted, '.' not.
+std::string HighlightRow(TMDIChild& w, bool left, int line)
+{
+    const EditDocument& doc = left ? *w.text1Doc : *w.text2Doc;
+    std::string row;
+    for (int c = 0; c < doc.LineLength(line); ++c)
+        row += Highlighted(w, left, line, c) ? 'N' : '.';
+    return row;
+}
+
+TEST_F(CompareTest, ConversationalWordsAreHighlightedWhereTheyStand)
+{
+    // After a tool's quoted name with a blank in it, after a comma, and a
+    // changed axis letter.
+    TMDIChild* a = Open(Write("A.H", "0 BEGIN PGM PART MM\r\n1 TOOL CALL \"FLAT MILL\" Z S2000\r\n"
+                                     "2 L X+10 Y+5 FMAX\r\n3 L X+1,Y+2 F100\r\n4 TOOL CALL \"FLAT MILL\" Z\r\n"
+                                     "5 END PGM PART MM\r\n"));
+    ASSERT_EQ(a->docType, 3);
+    ASSERT_TRUE(a->EnterCompareWithFile(Write("B.H", "0 BEGIN PGM PART MM\r\n1 TOOL CALL \"FLAT MILL\" Z S2500\r\n"
+                                                     "2 L X+10 Z+5 FMAX\r\n3 L X+1,Y+3 F100\r\n"
+                                                     "4 TOOL CALL \"BALL MILL\" Z\r\n5 END PGM PART MM\r\n")));
+    a->panCControls->cmdCompare->click();
+    const std::vector<std::string> left = {HighlightRow(*a, true, 1), HighlightRow(*a, true, 2),
+                                           HighlightRow(*a, true, 3), HighlightRow(*a, true, 4)};
+    const std::vector<std::string> right = {HighlightRow(*a, false, 1), HighlightRow(*a, false, 2),
+                                            HighlightRow(*a, false, 3), HighlightRow(*a, false, 4)};
+    EXPECT_EQ(left, (std::vector<std::string>{"..........................NNNNN", ".........NNN.....",
+                                              "........NNN.....", "............NNNNNNNNNNN.."}));
+    EXPECT_EQ(right, (std::vector<std::string>{"..........................NNNNN", ".........NNN.....",
+                                               "........NNN.....", "............NNNNNNNNNNN.."}));
+    EXPECT_EQ(HighlightRow(*a, true, 0), "...................");
+    a->panCControls->cmdClose->click();
+}
+
 TEST_F(CompareTest, LinesAddedAtTheEndOfTheCompareTextAreDifferencesToo)
 {
     TMDIChild* a = Open(Write("A.NC", "G0 X0\r\nG1 X1\r\nG1 X2\r\n"));

@@ -57,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"conv_seq", "15 L X+10 R0", "16 L X+10 R0", CONV | S, 0, true},
         MatchCase{"conv_comment", "L X+10 ;A", "L X+10", CONV | C, 0, true},
         MatchCase{"conv_incremental_never_pairs", "L IX+5", "L X+5", CONV | NUM | B, 0.001, false},
-        MatchCase{"conv_numeric", "L X+5.0004", "L X+5", CONV | NUM | B, 0.001, true}),
+        MatchCase{"conv_numeric", "L X+5.0004", "L X+5", CONV | NUM | B, 0.001, true},
+        MatchCase{"conv_numeric_after_quoted_name", "L \"A B\" X+5.0004", "L \"A B\" X+5", CONV | NUM | B, 0.001,
+                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------ text helpers
@@ -251,6 +253,7 @@ struct WordCase {
   int flags;
   const char* mask1;  // '.' for blank
   const char* mask2;
+  ProgramKind kind = ProgramKind::GCode;
 };
 
 std::string Dots(std::string m)
@@ -267,8 +270,7 @@ TEST_P(WordCompareTest, Masks)
 {
   const WordCase& c = GetParam();
   std::vector<CompColorMapEntry> rows{{0, {}, {}}};
-  MarkChangedWords(rows, ProgramKind::GCode, c.flags,
-                   [&](int side, int) { return std::string(side == 0 ? c.l1 : c.l2); });
+  MarkChangedWords(rows, c.kind, c.flags, [&](int side, int) { return std::string(side == 0 ? c.l1 : c.l2); });
   EXPECT_EQ(Dots(rows[0].mask1), c.mask1);
   EXPECT_EQ(Dots(rows[0].mask2), c.mask2);
 }
@@ -282,7 +284,17 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"extra_blank", "G1 X1", "G1  X1", 0, ".....", "...N.."},
         WordCase{"seq_ignored", "N10 G1 X5", "N20 G1 X6", kCompareIgnoreSequenceNumbers, ".......NN",
                  ".......NN"},
-        WordCase{"comment_ignored", "G1 X1 (A)", "G1 X1 (B)", kCompareIgnoreComments, "", ""}),
+        WordCase{"comment_ignored", "G1 X1 (A)", "G1 X1 (B)", kCompareIgnoreComments, "", ""},
+        // Conversational words are marked where each stands, also after a
+        // quoted name with a blank in it and after a comma.
+        WordCase{"conv_after_quoted_name", "1 TOOL CALL \"END MILL\" Z S2000", "1 TOOL CALL \"END MILL\" Z S2500", 0,
+                 ".........................NNNNN", ".........................NNNNN", ProgramKind::Conversational},
+        WordCase{"conv_quoted_name", "TOOL CALL \"END MILL\" Z", "TOOL CALL \"BALL MILL\" Z", 0,
+                 "..........NNNNNNNNNN..", "..........NNNNNNNNNNN..", ProgramKind::Conversational},
+        WordCase{"conv_axis_letter", "L X+10 Y+5 FMAX", "L X+10 Z+5 FMAX", 0, ".......NNN.....",
+                 ".......NNN.....", ProgramKind::Conversational},
+        WordCase{"conv_after_comma", "L X+1,Y+2 F100", "L X+1,Y+3 F100", 0, "......NNN.....", "......NNN.....",
+                 ProgramKind::Conversational}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WordCompare, RowsTakenOutOrLeftAlone)
