@@ -35,12 +35,19 @@ bool ParseColumnRange(std::string_view startBox, std::string_view endBox, Column
   return true;
 }
 
+ColumnSpan DeletedColumns(size_t length, const ColumnRange& range)
+{
+  if (range.first < 1 || range.count < 1 || length < static_cast<size_t>(range.first))
+    return {};
+  const size_t offset = static_cast<size_t>(range.first - 1);
+  return {offset, std::min(static_cast<size_t>(range.count), length - offset)};
+}
+
 std::string DeleteColumnsFromLine(std::string_view line, const ColumnRange& range)
 {
   std::string out(line);
-  if (range.first < 1 || range.count < 1 || line.size() < static_cast<size_t>(range.first))
-    return out;
-  out.erase(static_cast<size_t>(range.first - 1), static_cast<size_t>(range.count));
+  const ColumnSpan span = DeletedColumns(line.size(), range);
+  out.erase(span.offset, span.count);
   return out;
 }
 

@@ -110,14 +110,20 @@ void Tdelcolumn::cmdStartClick()
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const int top = view.TopLine();
   view.SuspendRepaint();
-  const long from = text.LineStart(first), to = text.LineEnd(last);
-  const std::string before = text.TextRange(from, to);
-  const std::string after = DeleteColumnsFromText(before, range);
-  if (after != before) {
-    text.BeginUndoAction();
-    text.ReplaceRange(from, to - from, after);
-    text.EndUndoAction();
+  // Each line loses its columns on its own and keeps its line end, so its
+  // marks and breakpoints stay with it, also through Undo (one step).
+  bool changed = false;
+  for (int line = first; line <= last; ++line) {
+    const ColumnSpan span = DeletedColumns(static_cast<size_t>(text.LineLength(line)), range);
+    if (span.count == 0)
+      continue;
+    if (!changed)
+      text.BeginUndoAction();
+    changed = true;
+    text.DeleteRange(text.LineStart(line) + static_cast<long>(span.offset), static_cast<long>(span.count));
   }
+  if (changed)
+    text.EndUndoAction();
   view.SetCaret(top, 0);
   view.SetTopLine(top);
   view.ResumeRepaint();

@@ -7,6 +7,7 @@
 #include "calc/qt/frmCalcGeo.h"
 #include "calc/qt/frmCalcg.h"
 #include "editor/frmChild.h"
+#include "editor/frmColDelete.h"
 #include "editor/frmFindRep.h"
 #include "platform/CommandLine.h"
 #include "platform/LangText.h"
@@ -15,6 +16,7 @@
 #include "settings/RegData.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -28,13 +30,16 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -269,6 +274,93 @@ TEST_F(FrameCommandsTest, BlockEditsFromTheMenuAreOneUndoStepEach)
     child->text1View->SelectAll();
     Item("mnuCommentSelected")->trigger();
     EXPECT_EQ(child->text1Doc->Line(2), "N10 G1 X5");
+}
+
+// Edit > Delete Columns... with the columns typed into its boxes and Start
+// pressed; with `close`, Close pressed after (the dialog stays open after a
+// run on the whole document).
+void DeleteColumns(QAction& item, const char* from, const char* to, bool close)
+{
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<Tdelcolumn*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        shown = true;
+        dlg->txtStartCol->setText(from);
+        dlg->txtEndCol->setText(to);
+        QTest::mouseClick(dlg->cmdStart, Qt::LeftButton);
+        if (close)
+            QTest::mouseClick(dlg->cmdClose, Qt::LeftButton);
+    });
+    item.trigger();
+    EXPECT_TRUE(shown);
+}
+
+struct LineMarks {
+    std::vector<int> breakpoints, one, two, three;
+    bool operator==(const LineMarks&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const LineMarks& m)
+{
+    auto list = [&](const char* name, const std::vector<int>& lines) {
+        out << name << ":";
+        for (int l : lines)
+            out << " " << l;
+        out << "; ";
+    };
+    list("breakpoints", m.breakpoints);
+    list("1", m.one);
+    list("2", m.two);
+    list("3", m.three);
+    return out;
+}
+LineMarks MarksOf(const EditDocument& doc)
+{
+    return {doc.BreakpointLines(), doc.MarkLines("1"), doc.MarkLines("2"), doc.MarkLines("3")};
+}
+
+TEST_F(FrameCommandsTest, DeleteByColumnKeepsMarksAndBreakpointsOnTheirLines)
+{
+    const std::string before = "N0010 G90 G54\r\nN0020 T1 M6\r\nN0030 G0 X0. Y0.\r\nN0040 G43 H1 Z1.\r\n"
+                               "N0050 G1 Z-.1 F10.\r\nN0060 X1.5\nN0070 Y2.\r\nN0080 X0.\r\nN0090 G0 Z1.\r\nN0100 M30";
+    TMDIChild* child = Open(before.c_str());
+    EditDocument& doc = *child->text1Doc;
+    doc.AddBreakpoint(4);
+    doc.AddBreakpoint(8);
+    doc.SetMark("1", 5);
+    doc.SetMark("2", 7);
+    doc.SetMark("3", 0);
+    const LineMarks marks = MarksOf(doc);
+    ASSERT_EQ(marks, (LineMarks{{4, 8}, {5}, {7}, {0}}));
+
+    struct Run {
+        const char* name;
+        std::function<void()> select;
+        const char *from, *to;
+        bool close; // the dialog stays open after a run on the whole document
+        std::string after;
+    };
+    const Run runs[] = {
+        {"lines 5-8 selected to the start of line 8: lines 5-7 lose columns 1-4",
+         [&] { child->text1View->SetSelection(4, 0, 7, 0); }, "1", "4", false,
+         "N0010 G90 G54\r\nN0020 T1 M6\r\nN0030 G0 X0. Y0.\r\nN0040 G43 H1 Z1.\r\n"
+         "0 G1 Z-.1 F10.\r\n0 X1.5\n0 Y2.\r\nN0080 X0.\r\nN0090 G0 Z1.\r\nN0100 M30"},
+        {"the whole document, the end box empty: column 1 of every line", [&] { child->text1View->SetCaret(2, 3); },
+         "1", "", true,
+         "0010 G90 G54\r\n0020 T1 M6\r\n0030 G0 X0. Y0.\r\n0040 G43 H1 Z1.\r\n"
+         "0050 G1 Z-.1 F10.\r\n0060 X1.5\n0070 Y2.\r\n0080 X0.\r\n0090 G0 Z1.\r\n0100 M30"},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        run.select();
+        DeleteColumns(*Item("mnuEColumns"), run.from, run.to, run.close);
+        EXPECT_EQ(doc.Text(), run.after);
+        EXPECT_EQ(MarksOf(doc), marks);
+        Item("mnuEUndo")->trigger();
+        EXPECT_EQ(doc.Text(), before);
+        EXPECT_EQ(MarksOf(doc), marks);
+    }
+    EXPECT_FALSE(doc.CanUndo());
 }
 
 TEST_F(FrameCommandsTest, FileNameAndDateAreTypedAtTheCaret)
