@@ -18,6 +18,9 @@ using SB = QsciScintillaBase;
 namespace {
 
 constexpr int kHighlightIndicator = 8;
+// The backgrounds of styles on the caret line: one indicator per colour.
+constexpr int kFirstBackIndicator = 9;
+constexpr int kLastBackIndicator = QsciScintillaBase::INDIC_MAX;
 constexpr int kMarginTextStyle = 254; // texts of the custom bar
 // Each token's style has a twin of the same look, kTwinStyles above it.
 // The component measures a line's text in runs of one style, through the
@@ -86,6 +89,7 @@ EditView::EditView(QWidget* parent) : QsciScintillaBase(parent)
     connect(this, &SB::SCN_MODIFIED, this, [this](int position, int type) {
         if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
             return;
+        backRunsMoved_ = true;
         if (position <= gapEnd_)
             ReturnColourGap();
         // Long lines at or after the edit are written whole again.
@@ -107,6 +111,7 @@ EditView::EditView(QWidget* parent) : QsciScintillaBase(parent)
     connect(this, &SB::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & SC_UPDATE_CONTENT)
             ApplyLineNumberWidth();
+        QueueCaretLineBackgrounds();
         emit StatusChanged();
     });
     ownDocument_ = new EditDocument(this);
@@ -119,6 +124,7 @@ EditView::~EditView()
     if (document_)
         disconnect(document_, nullptr, this, nullptr);
     ReturnColourGap();
+    ClearCaretLineBackgrounds();
     Send(SCI_SETDOCPOINTER, 0, 0);
 }
 
@@ -128,6 +134,7 @@ void EditView::SetDocument(EditDocument* document)
         disconnect(document_, nullptr, this, nullptr);
     ReturnColourGap(); // the document leaves knowing what is uncoloured
     shownPieces_.clear();
+    ClearCaretLineBackgrounds();
     document_ = document ? document : ownDocument_;
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document_->DocPointer());
     AttachDocument();
@@ -358,6 +365,34 @@ void EditView::ApplyStyles()
             Send(SCI_STYLESETITALIC, style, italic_ || look.italic);
         }
     }
+    // Tokens other than the default with a background: an indicator for each
+    // colour, as many as there are.
+    styleBackIndicator_.fill(-1);
+    hasBackIndicators_ = false;
+    std::vector<QColor> backColours;
+    for (int t = 1; t < tokens.size(); ++t) {
+        const TokenLook look = colors.Look(tokens[t]);
+        if (!look.backgroundColor)
+            continue;
+        const QColor colour = ToQColor(*look.backgroundColor, paper);
+        auto known = std::find(backColours.begin(), backColours.end(), colour);
+        const int indicator = kFirstBackIndicator + static_cast<int>(known - backColours.begin());
+        if (indicator > kLastBackIndicator)
+            continue;
+        if (known == backColours.end()) {
+            backColours.push_back(colour);
+            Send(SCI_INDICSETSTYLE, indicator, INDIC_FULLBOX);
+            SendScintilla(SCI_INDICSETFORE, indicator, colour);
+            Send(SCI_INDICSETALPHA, indicator, 255);
+            Send(SCI_INDICSETOUTLINEALPHA, indicator, 255);
+            Send(SCI_INDICSETUNDER, indicator, 1);
+        }
+        styleBackIndicator_[static_cast<size_t>(StyleOfToken(t))] = indicator;
+        styleBackIndicator_[static_cast<size_t>(StyleOfToken(t) + kTwinStyles)] = indicator;
+        hasBackIndicators_ = true;
+    }
+    backRunsMoved_ = true; // filled again in the colours now in force
+    QueueCaretLineBackgrounds();
     SendScintilla(SCI_STYLESETBACK, STYLE_LINENUMBER, ToQColor(gutterBack_[LineNumberBar], Qt::white));
     SendScintilla(SCI_STYLESETFORE, STYLE_LINENUMBER, QColor(Qt::darkGray));
     for (int bar : {BreakpointBar, BookmarkBar, CustomBar})
@@ -648,6 +683,8 @@ void EditView::OnStyleNeeded(int position)
         }
     }
     auto [gapStart, gapEnd] = StyleLines(from, to, !fullStyle_);
+    if (hasBackIndicators_)
+        QueueCaretLineBackgrounds(); // the caret line's styles may have changed
     if (from > startLine) {
         gapStart = Send(SCI_POSITIONFROMLINE, startLine);
         gapEnd = std::max(gapEnd, static_cast<long>(Send(SCI_POSITIONFROMLINE, from)));
@@ -661,6 +698,69 @@ void EditView::OnStyleNeeded(int position)
     colourGap_ = colourGap_ < 0 ? gapStart : std::min(colourGap_, gapStart);
     gapEnd_ = std::max(gapEnd_, gapEnd);
     gapWindow_ = Window();
+}
+
+void EditView::ClearCaretLineBackgrounds()
+{
+    const long length = Send(SCI_GETLENGTH);
+    for (const BackRun& run : backRuns_) {
+        Send(SCI_SETINDICATORCURRENT, run.indicator);
+        Send(SCI_INDICATORCLEARRANGE, 0, length);
+    }
+    backRuns_.clear();
+}
+
+void EditView::QueueCaretLineBackgrounds()
+{
+    // After the paint or edit under way: the component redraws what a fill
+    // changes.
+    if (backRefreshQueued_ || (!hasBackIndicators_ && backRuns_.empty()))
+        return;
+    backRefreshQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { PutCaretLineBackgrounds(); }, Qt::QueuedConnection);
+}
+
+void EditView::PutCaretLineBackgrounds()
+{
+    backRefreshQueued_ = false;
+    std::vector<BackRun> want;
+    const int line = CaretLine();
+    const long top = Send(SCI_GETFIRSTVISIBLELINE);
+    const long shown = Send(SCI_VISIBLEFROMDOCLINE, line);
+    if (hasBackIndicators_ && currentLineBack_ != SchemeColorNone && shown >= top &&
+        shown <= top + Send(SCI_LINESONSCREEN)) {
+        const long ls = Send(SCI_POSITIONFROMLINE, line);
+        const long le = Send(SCI_GETLINEENDPOSITION, line);
+        // The part of the line between the window's edges.
+        const long y = Send(SCI_POINTYFROMPOSITION, 0, ls);
+        const long from = std::clamp(Send(SCI_CHARPOSITIONFROMPOINT, 0, y) - 1, ls, le);
+        const long to = std::clamp(Send(SCI_CHARPOSITIONFROMPOINT, viewport()->width(), y) + 1, ls, le);
+        std::vector<std::pair<long, long>> selected;
+        const long selections = Send(SCI_GETSELECTIONS);
+        for (long n = 0; n < selections; ++n)
+            selected.emplace_back(Send(SCI_GETSELECTIONNSTART, n), Send(SCI_GETSELECTIONNEND, n));
+        for (long p = from; p < to; ++p) {
+            int indicator = styleBackIndicator_[static_cast<size_t>(StyleAt(p))];
+            for (const auto& [start, end] : selected)
+                if (p >= start && p < end)
+                    indicator = -1; // the selection shows
+            if (indicator < 0)
+                continue;
+            if (!want.empty() && want.back().indicator == indicator && want.back().end == p)
+                want.back().end = p + 1;
+            else
+                want.push_back({indicator, p, p + 1});
+        }
+    }
+    if (want == backRuns_ && !backRunsMoved_)
+        return;
+    ClearCaretLineBackgrounds();
+    for (const BackRun& run : want) {
+        Send(SCI_SETINDICATORCURRENT, run.indicator);
+        Send(SCI_INDICATORFILLRANGE, run.start, run.end - run.start);
+    }
+    backRuns_ = std::move(want);
+    backRunsMoved_ = false;
 }
 
 std::array<long, 4> EditView::Window() const

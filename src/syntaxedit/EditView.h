@@ -210,5 +210,24 @@ private:
     static constexpr size_t kShownPiecesKept = 64;
     std::vector<ShownPieces> shownPieces_;
     std::vector<double> charWidths_; // drawn width of each byte; empty: measure again
+    // The component paints the caret line's background over the backgrounds
+    // of the styles (a tool change's yellow). On the caret line each run of a
+    // token with a background of its own, but for what is selected, gets an
+    // indicator of that colour drawn under the text, over the caret line.
+    // Elsewhere the indicator shows the style's own colour again, so it is
+    // filled on the part of the caret line on screen only.
+    void QueueCaretLineBackgrounds();
+    void PutCaretLineBackgrounds();
+    void ClearCaretLineBackgrounds();
+    struct BackRun {
+        int indicator;
+        long start, end;
+        bool operator==(const BackRun&) const = default;
+    };
+    std::array<int, 256> styleBackIndicator_{}; // style -> indicator, -1 none
+    bool hasBackIndicators_ = false;
+    std::vector<BackRun> backRuns_; // as filled in the document
+    bool backRunsMoved_ = false;    // the text changed since they were filled
+    bool backRefreshQueued_ = false;
     static constexpr uint32_t SchemeColorNone = 2147483647u;
 };

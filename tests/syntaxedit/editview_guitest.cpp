@@ -356,6 +356,51 @@ TEST(EditView, CaretSelectionAndFindFromTheCaret)
     EXPECT_EQ(view.CaretPosition(), 3);
 }
 
+// The colour the view shows at the top left of a character cell (its
+// background: glyphs start lower).
+QColor ShownAt(EditView& view, long position)
+{
+    const int x = static_cast<int>(view.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position));
+    const int y = static_cast<int>(view.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position));
+    return view.viewport()->grab().toImage().pixelColor(x + 1, y + 1);
+}
+
+// A token's own background (the yellow of a tool change) shows on the caret
+// line too; the caret line's colour fills the rest of it, and a selection
+// shows over both.
+TEST(EditView, TokenBackgroundsShowOnTheCaretLine)
+{
+    EditDocument doc;
+    Prepare(doc);
+    doc.SetText("N10 X1\r\nN20 X2\r\nX3\r\n");
+    EditView view;
+    view.SetCurrentLineBackground(0xFFE0C0); // light blue
+    view.SetSelectionColors(0x000080, 0xFFFFFF); // dark red, white text
+    ShowAndPaint(view, doc);
+    const QColor yellow(255, 255, 0), caretLine(0xC0, 0xE0, 0xFF), paper(Qt::white), selection(0x80, 0, 0);
+    view.SetCaret(0, 5);
+    auto shows = [&](std::vector<std::pair<long, QColor>> expected) {
+        return testwait::UntilEvents([&] {
+            for (const auto& [position, colour] : expected)
+                if (ShownAt(view, position) != colour)
+                    return false;
+            return true;
+        });
+    };
+    EXPECT_TRUE(shows({{doc.Position(0, 1), yellow}, {doc.Position(0, 5), caretLine}, {doc.Position(1, 1), yellow},
+                       {doc.Position(1, 5), paper}}))
+        << "N10 on the caret line shows " << ShownAt(view, doc.Position(0, 1)).name().toStdString();
+    // A selection within the yellow word.
+    view.SetSelection(0, 0, 0, 2);
+    EXPECT_TRUE(shows({{doc.Position(0, 0), selection}, {doc.Position(0, 2), yellow}}));
+    // The caret a line down with the key: both yellow words show.
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Down);
+    ASSERT_EQ(view.CaretLine(), 1);
+    EXPECT_TRUE(shows({{doc.Position(0, 0), yellow}, {doc.Position(0, 5), paper}, {doc.Position(1, 1), yellow},
+                       {doc.Position(1, 5), caretLine}}));
+}
+
 TEST(EditView, GutterClicksAndLook)
 {
     EditDocument doc;
