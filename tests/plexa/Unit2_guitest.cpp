@@ -410,6 +410,9 @@ TEST_F(Window, DottedNamesPicturesCommaLocaleAndHelp) {
   EXPECT_EQ(f->windowTitle(), "Plexa:   Dotted");
   EXPECT_TRUE(f->Image1->isVisible());
   EXPECT_EQ(f->height(), f->Image1->y() + 120 + 10);
+  // Drawn in its own colours, not greyed.
+  const QImage shown = f->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(f->Image1->geometry().center()), QColor(Qt::red));
   EXPECT_GT(f->height(), plainHeight);
   emit f->comboMacroList->activated(2);  // "Lines": no picture
   EXPECT_FALSE(f->Image1->isVisible());

@@ -265,7 +265,8 @@ void Tmacroform::BuildControls() {
   Image1 = new QLabel(this);
   Image1->setObjectName("Image1");
   Image1->setGeometry(1, 418, 485, 270);
-  Image1->setEnabled(false);
+  // Shown in its own colours, never greyed; clicks go to the window behind.
+  Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
   Image1->hide();
 
   // Escape closes the window, whichever control has the focus.
