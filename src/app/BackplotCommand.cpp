@@ -190,12 +190,9 @@ TBPlot* OpenBackplot(TMainForm& frame, TMDIChild* child, bool lineTest, const st
   };
   plot->PlotCaption = child->IsUntitled() ? LangTextOr(132, "Untitled") : child->fileName;
   plot->setWindowTitle(QString::fromStdString(plot->PlotCaption));
+  // Where it was (its frame wholly on a screen); a first opening centred over the frame.
   plot->ApplyPlacement(reg.GetPlotPos());
-  // Wholly on the frame's screen; a first opening centred over the frame.
-  const backplot::PlacementKind placed = backplot::DecodePlotPos(reg.GetPlotPos()).kind;
-  if (placed == backplot::PlacementKind::Normal)
-    platform::keepOnScreen(*plot, &frame);
-  else if (placed == backplot::PlacementKind::None && !frame.backplotOnly)
+  if (backplot::DecodePlotPos(reg.GetPlotPos()).kind == backplot::PlacementKind::None && !frame.backplotOnly)
     platform::centreOver(*plot, frame);
   RegData* settings = &reg;
   plot->storePlacement = [settings](const std::array<int32_t, 4>& pos) { settings->SetPlotPos(pos); };

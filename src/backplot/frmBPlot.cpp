@@ -34,6 +34,7 @@
 #include "platform/LargeMemory.h"
 #include "syntaxedit/ViewHelpers.h"
 #include "platform/Prompter.h"
+#include "platform/qt/WindowPlacement.h"
 #include "platform/TraceCodes.h"
 
 using namespace backplot;
@@ -500,7 +501,10 @@ void TBPlot::ApplyPlacement(const std::array<int32_t, 4>& plotPos) {
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       p = FitPlacementToScreen(p, screen->size().width(), screen->size().height());
-    setGeometry(p.left, p.top, std::max(p.width, minimumWidth()), std::max(p.height, minimumHeight()));
+    resize(std::max(p.width, minimumWidth()), std::max(p.height, minimumHeight()));
+    // The place is the frame's, title bar included, and the window comes
+    // wholly on a screen (also when placed again after it showed).
+    platform::placeWindow(*this, QPoint(p.left, p.top));
   }
 }
 
@@ -509,8 +513,8 @@ std::array<int32_t, 4> TBPlot::CurrentPlacement() const {
   if (isMaximized()) {
     p.kind = PlacementKind::Maximised;
   } else {
-    const QRect g = geometry();
-    p = {PlacementKind::Normal, g.left(), g.top(), g.width(), g.height()};
+    const QPoint at = platform::framePosition(*this);
+    p = {PlacementKind::Normal, at.x(), at.y(), width(), height()};
   }
   return EncodePlotPos(p);
 }

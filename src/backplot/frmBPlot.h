@@ -170,8 +170,9 @@ class TBPlot : public QMainWindow {
   // "Untitled" for a document that has none.
   std::string PlotCaption;
 
-  // The placement "PlotPos": applied before the first show (and again by
-  // FormShow), stored when the window is destroyed.
+  // The placement "PlotPos" (the frame's left and top, title bar included,
+  // and the inside's width and height): applied before the first show (and
+  // again by FormShow), stored when the window is destroyed.
   void ApplyPlacement(const std::array<int32_t, 4>& plotPos);
   std::array<int32_t, 4> CurrentPlacement() const;
   std::function<void(const std::array<int32_t, 4>&)> storePlacement;

@@ -34,8 +34,10 @@ class ReplayKeyFilter : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (e->type() != QEvent::KeyPress) return false;
-    // Its own controls, also on a floating bar.
+    // Its own controls, also on a floating bar; an open drop-down list or
+    // menu takes its keys itself (Escape closes only it).
     auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->window()->windowType() == Qt::Popup) return false;
     while (w && w != plot_) w = w->parentWidget();
     if (!w) return false;
     auto* k = static_cast<QKeyEvent*>(e);

@@ -1,27 +1,36 @@
 // The backplotter beside the frame under a real window manager: the frame
 // keeps drawing what other windows uncover once the plot has been open, and
 // minimising the plot leaves the frame on screen; opened from the menu the
-// plot comes up active over another tool window and over the frame.
+// plot comes up active over another tool window and over the frame; Escape
+// in one of its open drop-downs closes only the drop-down; a place stored
+// off the screen opens with the whole frame, title bar included, on it.
 #include "FrameFixture.h"
 #include "WindowManagerDisplay.h"
 
 #include "app/frmBase.h"
 #include "backplot/frmBPlot.h"
 #include "calc/qt/frmCalcGeo.h"
+#include "platform/qt/WindowPlacement.h"
+#include "settings/RegData.h"
+#include "support/Needs.h"
 #include "syntaxedit/EditView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -177,6 +186,72 @@ TEST_F(BackplotWindow, OpenedFromTheMenuThePlotComesUpActiveOverAnotherToolWindo
     if (CalcGeo)
         CalcGeo->close();
     settle();
+}
+
+// Keys and clicks through the X server (xdotool), as a keyboard and a mouse give them.
+void Xdotool(const std::string& args)
+{
+    ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
+}
+
+TEST_F(BackplotWindow, EscapeInAnOpenDropDownClosesOnlyTheDropDown)
+{
+    ASSERT_TRUE(testneeds::Program("xdotool"));
+    TMainForm* f = Shown();
+    QPointer<TBPlot> plot = OpenPlot(*f);
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(plot, 30000));
+    auto* showButton = plot->findChild<QToolButton*>(QStringLiteral("butNoShow"));
+    ASSERT_NE(showButton, nullptr);
+    for (QWidget* dropDown : std::initializer_list<QWidget*>{plot->comboTools, plot->comboColorChange, showButton}) {
+        SCOPED_TRACE(dropDown->objectName().toStdString());
+        ASSERT_TRUE(waitFor([&] { return dropDown->isVisible() && QApplication::activePopupWidget() == nullptr; }));
+        // Escape goes to the drop-down once it shows (the Show menu runs a
+        // loop of its own until it closes).
+        bool escaped = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (escaped || !QApplication::activePopupWidget() || !QApplication::activePopupWidget()->isVisible())
+                return;
+            escaped = true;
+            Xdotool("key Escape");
+        });
+        watch.start(10);
+        const QPoint at = dropDown->mapToGlobal(dropDown->rect().center());
+        Xdotool("mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1");
+        EXPECT_TRUE(waitFor([&] { return escaped && QApplication::activePopupWidget() == nullptr; }))
+            << "the drop-down did not open and close";
+        watch.stop();
+        ASSERT_TRUE(plot && plot->isVisible()) << "Escape in the drop-down closed the backplot window";
+    }
+    // Escape with no drop-down open still closes the window.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(plot, 30000));
+    Xdotool("key Escape");
+    EXPECT_TRUE(waitFor([&] { return !plot; }));
+}
+
+TEST_F(BackplotWindow, APlaceOffTheScreenOpensWithItsTitleBarOnTheScreen)
+{
+    TMainForm* f = Shown();
+    f->regData->SetPlotPos({3000, 2500, 800, 500});
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int round = 1; round <= 2; ++round) {
+        QPointer<TBPlot> plot = OpenPlot(*f);
+        ASSERT_NE(plot, nullptr);
+        // The window manager frames the window some time after it shows.
+        EXPECT_TRUE(waitFor([&] {
+            return plot->frameGeometry() != plot->geometry() && platform::framePosition(*plot) == QPoint(1, 1);
+        })) << "opening " << round << ": the frame is at " << platform::framePosition(*plot).x() << ","
+            << platform::framePosition(*plot).y();
+        EXPECT_TRUE(screen.contains(plot->frameGeometry())) << "opening " << round;
+        EXPECT_EQ(plot->size(), QSize(800, 500));
+        // Closed, it keeps the frame's place: the next opening is the same.
+        plot->close();
+        ASSERT_TRUE(waitFor([&] { return !plot; }));
+        EXPECT_EQ(f->regData->GetPlotPos(), (std::array<int32_t, 4>{1, 1, 800, 500})) << "closing " << round;
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f, 30000));
+    }
 }
 
 } // namespace
