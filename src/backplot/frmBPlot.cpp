@@ -585,7 +585,8 @@ void TBPlot::cmdSetupClick() {
     ticks.ignoreMacroErrors = dlg->cbIgnoreMacroErrors->isChecked();
     s.startCond = ApplyStartCondTicks(s.startCond, ticks);
     auto text = [](const QLineEdit* e) { return e->text().toStdString(); };
-    s.edmZ = SetupNumberOr(text(dlg->txtFixedZ), 0);
+    auto number = [](const QLineEdit* e) { return TBPlotSetup::NumberText(e->text()); };
+    s.edmZ = SetupNumberOr(number(dlg->txtFixedZ), 0);
     s.numDec = SetupIntegerOr(text(dlg->txtNumDecimals), 4);
     s.arcOverride = std::max(dlg->listArcOverride->currentIndex(), 0);
     s.plotFName = dlg->cbIncludeFilename->isChecked();
@@ -594,17 +595,17 @@ void TBPlot::cmdSetupClick() {
     s.toolbarSwB = ToolbarWordFromSetup(dlg->optTBLarge->isChecked(), dlg->optAllowToolbarUpdate->isChecked());
     ApplyToolbarOptions();
     s.bAxisYN = dlg->cbBAxisUsed->isChecked();
-    s.bAxisZ = SetupNumberOr(text(dlg->txtBAxisLocZ), 0);
-    s.bAxisX = SetupNumberOr(text(dlg->txtBAxisLocX), 0);
+    s.bAxisZ = SetupNumberOr(number(dlg->txtBAxisLocZ), 0);
+    s.bAxisX = SetupNumberOr(number(dlg->txtBAxisLocX), 0);
     s.aAxisYN = dlg->cbAAxisUsed->isChecked();
-    s.aAxisZ = SetupNumberOr(text(dlg->txtAAxisLocZ), 0);
-    s.aAxisY = SetupNumberOr(text(dlg->txtAAxisLocY), 0);
+    s.aAxisZ = SetupNumberOr(number(dlg->txtAAxisLocZ), 0);
+    s.aAxisY = SetupNumberOr(number(dlg->txtAAxisLocY), 0);
     s.userViews[static_cast<size_t>(std::clamp(cBoxMachType->currentIndex(), 0, 3))].useAtOpen =
         dlg->cbOpenAngles->isChecked();
     auto takeRow = [](const QTableWidget* grid, int row) {
       auto cell = [&](int col) {
         const QTableWidgetItem* item = grid->item(row, col);
-        return SetupNumberOr(item ? item->text().toStdString() : std::string(), 0);
+        return SetupNumberOr(item ? TBPlotSetup::NumberText(item->text()) : std::string(), 0);
       };
       return Offset3{cell(1), cell(2), cell(3)};
     };

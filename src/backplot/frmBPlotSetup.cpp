@@ -31,6 +31,7 @@
 #include "platform/LangText.h"
 #include "platform/Prompter.h"
 #include "platform/qt/ColorBox.h"
+#include "platform/qt/NumberField.h"
 
 using namespace backplot;
 
@@ -40,17 +41,23 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// Grid cells and number fields take digits, signs and the decimal point only.
-QValidator* NumberKeys(QObject* parent) {
-  return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+0-9.]*")), parent);
+// Grid cells and number fields take digits, signs and the decimal point only
+// (the user's, shown, and a typed point that enters it).
+void NumberKeys(QLineEdit& edit) {
+  const QString point = QRegularExpression::escape(QString(LocaleDecimalPoint()));
+  edit.setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+0-9.") + point + "]*"), &edit));
+  TakeDecimalPointKey(edit);
 }
+
+// A number written with '.' as it shows in a field.
+QString Shown(const std::string& number) { return Q(number).replace(QLatin1Char('.'), LocaleDecimalPoint()); }
 
 class CellKeys : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setValidator(NumberKeys(edit));
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) NumberKeys(*edit);
     return w;
   }
 };
@@ -104,7 +111,7 @@ TBPlotSetup::TBPlotSetup(TBPlot& plot) : QDialog(&plot), plot_(plot) {
   auto numberEdit = [this](QLineEdit*& edit, const char* name, QWidget* parent, int maxLength) {
     edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromUtf8(name));
-    edit->setValidator(NumberKeys(edit));
+    NumberKeys(*edit);
     if (maxLength > 0) edit->setMaxLength(maxLength);
     return edit;
   };
@@ -372,7 +379,7 @@ void TBPlotSetup::FormShow() {
     const Offset3& o = s.fixtures[static_cast<size_t>(entry - 1)];
     const double v[3] = {o.X, o.Y, o.Z};
     for (int k = 0; k < 3; ++k)
-      if (v[k] != 0) grid->item(row, k + 1)->setText(Q(FormatOffsetCell(v[k])));
+      if (v[k] != 0) grid->item(row, k + 1)->setText(Shown(FormatOffsetCell(v[k])));
   };
   for (int r = 0; r < 6; ++r) fill(OffsetGrid, r, kFirstStandardEntry + r);
   for (int r = 0; r < kExtendedRows; ++r) fill(OffsetExtGrid, r, r + 1);
@@ -386,15 +393,15 @@ void TBPlotSetup::FormShow() {
   cbLatheHonorG90G91->setChecked(ticks.latheHonorG90G91);
   cbShowDecMsg->setChecked(ticks.showDecMsg);
   cbIgnoreMacroErrors->setChecked(ticks.ignoreMacroErrors);
-  txtFixedZ->setText(Q(FormatSetupNumber(s.edmZ, 5)));
+  txtFixedZ->setText(Shown(FormatSetupNumber(s.edmZ, 5)));
   txtNumDecimals->setText(QString::number(s.numDec).left(1));
   listArcOverride->setCurrentIndex(std::clamp(s.arcOverride, 0, 3));
   cbAAxisUsed->setChecked(s.aAxisYN);
-  txtAAxisLocY->setText(Q(FormatSetupNumber(s.aAxisY, 4)));
-  txtAAxisLocZ->setText(Q(FormatSetupNumber(s.aAxisZ, 4)));
+  txtAAxisLocY->setText(Shown(FormatSetupNumber(s.aAxisY, 4)));
+  txtAAxisLocZ->setText(Shown(FormatSetupNumber(s.aAxisZ, 4)));
   cbBAxisUsed->setChecked(s.bAxisYN);
-  txtBAxisLocZ->setText(Q(FormatSetupNumber(s.bAxisZ, 4)));
-  txtBAxisLocX->setText(Q(FormatSetupNumber(s.bAxisX, 4)));
+  txtBAxisLocZ->setText(Shown(FormatSetupNumber(s.bAxisZ, 4)));
+  txtBAxisLocX->setText(Shown(FormatSetupNumber(s.bAxisX, 4)));
   EnableAxisFields();
   cbOpenAngles->setChecked(s.userViews[static_cast<size_t>(MachineType())].useAtOpen);
   cbIgnoreRapids->setChecked(s.ignoreRapidsZoom);
@@ -416,7 +423,7 @@ void TBPlotSetup::cmdSetClick() {
   for (int r = 0; r < 6; ++r)
     for (int col = 1; col < 4; ++col) {
       QTableWidgetItem* item = OffsetGrid->item(r, col);
-      const std::string text = item->text().toStdString();
+      const std::string text = NumberText(item->text());
       double v;
       if (TrimCell(text).empty()) item->setText(QStringLiteral("0"));
       else if (!ParseSetupNumber(text, v)) invalid = true;
@@ -441,6 +448,10 @@ void TBPlotSetup::cmdSetClick() {
     }
   }
   accept();
+}
+
+std::string TBPlotSetup::NumberText(const QString& shown) {
+  return QString(shown).replace(LocaleDecimalPoint(), QLatin1Char('.')).toStdString();
 }
 
 void TBPlotSetup::cmdClearOffsetsClick() {

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,9 @@ class TBPlotSetup : public QDialog {
   // Colour chosen in one of the colour boxes (0x00BBGGRR).
   static uint32_t SelectedColor(const QComboBox* box);
   static void SelectColor(QComboBox* box, uint32_t color);
+  // A number field's or cell's text with '.' as the decimal point, as the
+  // settings read it (the fields show the user's decimal point).
+  static std::string NumberText(const QString& shown);
 
   // Set by the window's setup command before the dialog is shown.
   bool toolImageCheck = false;  // check the tool-image strings (a CNC program)

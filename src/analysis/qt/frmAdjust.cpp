@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -44,11 +43,10 @@ namespace adjustform {
 
 bool ParseLocale(const QString& text, double& value)
 {
-    bool ok = false;
-    const double v = QLocale().toDouble(text.trimmed(), &ok);
-    if (ok)
-        value = v;
-    return ok;
+    const std::optional<double> v = FieldNumber(text);
+    if (v)
+        value = *v;
+    return v.has_value();
 }
 
 std::string FieldName(const QLabel* label)
@@ -195,6 +193,7 @@ void TAdjust::Build()
     Named(cmdOK, "cmdOK");
     cmdOK->setEnabled(false);
     cmdOK->setAutoDefault(false);
+    cmdOK->setDefault(true); // Enter starts, whichever field has the keys
     cmdClose = new QPushButton(QStringLiteral("Close"));
     Named(cmdClose, "cmdClose");
     cmdClose->setAutoDefault(false);
@@ -216,6 +215,11 @@ void TAdjust::Build()
     auto* unsignedKeys = new KeyFilter(Keys::Unsigned, {}, this);
     for (QLineEdit* e : {txtAdjustFandsPct, txtMinValue, txtMaxValue})
         e->installEventFilter(unsignedKeys);
+    // A typed point is the decimal point in every locale (installed last: it
+    // sees the key before the filters above).
+    for (QLineEdit* e : {txtAmount1, txtAmount2, txtAmount3, txtAngle, txtXPoint, txtYPoint, txtAdjustFandsPct,
+                         txtMinValue, txtMaxValue})
+        TakeDecimalPointKey(*e);
     auto* digit = new KeyFilter(Keys::Digit, {}, this);
     for (QLineEdit* e : {txtDAss, txtDAssRotate, txtDOutRotate}) {
         e->installEventFilter(digit);
@@ -299,6 +303,17 @@ void TAdjust::FormShow()
         txtAxis1Change();
     else if (pageControlAdjust->currentIndex() == kPageRotate)
         txtAngleChange();
+    // The keys start on the page's first field, its text selected.
+    QWidget* first = txtAxis1;
+    if (pageControlAdjust->currentIndex() == kPageRotate)
+        first = txtAngle;
+    else if (pageControlAdjust->currentIndex() == kPageFands)
+        first = txtAdjustFandsPct;
+    else if (pageControlAdjust->currentIndex() == kPageMirror)
+        first = optMirX->isChecked() ? optMirX : optMirY->isChecked() ? optMirY : optMirZ;
+    first->setFocus(Qt::ActiveWindowFocusReason);
+    if (auto* field = qobject_cast<QLineEdit*>(first))
+        field->selectAll();
     shown_ = true;
 }
 

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace adjustform {
 
+// A field's number (the user's decimal point or '.'); false, value kept,
+// when the text holds none.
 bool ParseLocale(const QString& text, double& value);
 // A field's name for a message: its label's text (UTF-8) without the colon.
 std::string FieldName(const QLabel* label);

@@ -71,6 +71,7 @@ void TAdjust::BuildTransformTab()
     txtDAss->setMaxLength(1);
     cmdTransClear = new QPushButton(QStringLiteral("Clear"));
     Named(cmdTransClear, "cmdTransClear");
+    cmdTransClear->setAutoDefault(false); // Enter is Start's, never Clear's
     xg->addWidget(lblDAss, 4, 0, 1, 2);
     xg->addWidget(txtDAss, 4, 2);
     xg->addWidget(cmdTransClear, 4, 3);
