@@ -207,17 +207,39 @@ void FrameCommands::SetBusy(bool busy)
         widgets.push_back(bar);
     if (busy) {
         focusBeforeBusy_ = QApplication::focusWidget();
+        frameFocusBeforeBusy_ = frame_.focusWidget();
         disabled_.clear();
+        std::vector<QWidget*> windowsOn;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &frame_ && w->isVisible() && w->isEnabled())
+                windowsOn.push_back(w);
         for (QWidget* w : widgets)
             if (w && w->isEnabled()) {
                 w->setEnabled(false);
                 disabled_.push_back(w);
             }
+        windowsOff_.clear();
+        for (QWidget* w : windowsOn)
+            if (!w->isEnabled())
+                windowsOff_.push_back(w);
     } else {
         for (const QPointer<QWidget>& w : disabled_)
             if (w)
                 w->setEnabled(true);
         disabled_.clear();
+        // Tool windows of the document windows were off with them. Their
+        // queued repaint does not always reach the screen after a modal run
+        // (they stayed grey under openbox though they worked again): they
+        // paint at once.
+        for (const QPointer<QWidget>& w : windowsOff_)
+            if (w && w->isVisible() && w->isEnabled())
+                w->repaint();
+        windowsOff_.clear();
+        // Disabling moved the frame's own keys off its editor: a tool window
+        // that ran the operation gives them back to it when it closes.
+        if (frameFocusBeforeBusy_ && frameFocusBeforeBusy_ != focusBeforeBusy_ &&
+            frameFocusBeforeBusy_->window() == &frame_ && frame_.focusWidget() != frameFocusBeforeBusy_)
+            frameFocusBeforeBusy_->setFocus();
         if (focusBeforeBusy_)
             focusBeforeBusy_->setFocus();
     }

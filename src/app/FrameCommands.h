@@ -156,7 +156,9 @@ private:
     QWidget* popupControl_ = nullptr;
     bool busy_ = false;
     QPointer<QWidget> focusBeforeBusy_;
+    QPointer<QWidget> frameFocusBeforeBusy_; // the frame's own, while a tool window had the keys
     std::vector<QPointer<QWidget>> disabled_;
+    std::vector<QPointer<QWidget>> windowsOff_; // separate windows the disabling reached
 };
 
 // Installs the commands on the frame (once); the frame's instance.

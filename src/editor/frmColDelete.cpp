@@ -30,6 +30,8 @@ Tdelcolumn::Tdelcolumn(FindHost& host, QWidget* owner) : QDialog(owner), host_(h
   auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this);
   txtStartCol = new QLineEdit(QStringLiteral("1"), this);
   txtEndCol = new QLineEdit(this);
+  txtStartCol->setObjectName(QStringLiteral("txtStartCol"));
+  txtEndCol->setObjectName(QStringLiteral("txtEndCol"));
   for (QLineEdit* box : {txtStartCol, txtEndCol}) {
     box->setMaxLength(3);
     box->setValidator(digits);
@@ -71,6 +73,12 @@ Tdelcolumn::Tdelcolumn(FindHost& host, QWidget* owner) : QDialog(owner), host_(h
 }
 
 void Tdelcolumn::txtStartColChange() { cmdStart->setEnabled(!txtStartCol->text().isEmpty()); }
+
+void Tdelcolumn::showEvent(QShowEvent* e)
+{
+  QDialog::showEvent(e);
+  platform::focusFirstField(*this);
+}
 
 void Tdelcolumn::done(int result)
 {

@@ -28,6 +28,9 @@ public:
 public slots:
   void done(int result) override;  // FormClose: the shared dialog position
 
+protected:
+  void showEvent(QShowEvent* e) override;  // the keys on the first column, selected
+
 private:
   FindHost& host_;
 };

@@ -1,5 +1,6 @@
 #include "editor/frmHexS.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "editor/CharCodes.h"
@@ -25,7 +26,8 @@ THexSingle* THexSingle::Open(QWidget* owner)
   return form;
 }
 
-THexSingle::THexSingle(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+// A tool window: above its own frame, not above the program's other windows.
+THexSingle::THexSingle(QWidget* owner) : QWidget(owner, Qt::Tool)
 {
   HexSingle = this;
   setObjectName(QStringLiteral("HexSingle"));
@@ -60,6 +62,15 @@ void THexSingle::ShowLine(const QString& caption, std::string_view line)
   lblHex1->setText(QString::fromLatin1(hex.high.data(), static_cast<qsizetype>(hex.high.size())));
   lblHex2->setText(QString::fromLatin1(hex.low.data(), static_cast<qsizetype>(hex.low.size())));
   lblHex3->setText(platform::fromCp1252(hex.chars));
+}
+
+void THexSingle::keyPressEvent(QKeyEvent* e)
+{
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }
 
 void THexSingle::resizeEvent(QResizeEvent* e)

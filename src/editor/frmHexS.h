@@ -1,5 +1,5 @@
 #pragma once
-// THexSingle: the stay-on-top hex view of the editor line under the mouse:
+// THexSingle: the hex view of the editor line under the mouse:
 // three lines in a fixed-pitch font, the high and low hex digit of each
 // character's code above the character itself (control characters as '|').
 // At most one exists (HexSingle); it frees itself when closed. The document
@@ -31,6 +31,7 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override; // Escape closes it
 };
 
 extern THexSingle* HexSingle;

@@ -13,6 +13,7 @@
 #include "platform/LangText.h"
 #include "platform/qt/LangTextQt.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowPlacement.h"
 #include "settings/RegData.h"
 #include "syntaxedit/EditView.h"
 
@@ -24,7 +25,7 @@ TASCIIForm* TASCIIForm::Open(FindHost& host, int target, QWidget* owner)
     return ASCIIForm;
   auto* form = new TASCIIForm(host, owner);
   form->target = target;
-  form->show();
+  platform::showActive(*form); // the keys go to its list: arrows choose, Escape closes
   return form;
 }
 
@@ -33,7 +34,8 @@ TASCIIForm::TASCIIForm(FindHost& host, QWidget* owner) : QDialog(owner), host_(h
   ASCIIForm = this;
   setObjectName(QStringLiteral("ASCIIForm"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  // A tool window: above its own frame, not above the program's other windows.
+  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setModal(false);
   setWindowTitle(QStringLiteral("Insert ASCII Character"));
   asciilist = new QListWidget(this);

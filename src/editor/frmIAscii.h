@@ -1,5 +1,5 @@
 #pragma once
-// TASCIIForm: the stay-on-top "Insert ASCII Character" window. It lists the
+// TASCIIForm: the "Insert ASCII Character" tool window. It lists the
 // codes 1 to 255 with their names and inserts the chosen character into the
 // active document's editor, or into the find window's find or replace box.
 // At most one exists (ASCIIForm); it frees itself when closed.

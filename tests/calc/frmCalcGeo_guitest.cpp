@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -144,6 +145,13 @@ TEST_F(CalcGeoFixture, SegmentsAndCircles)
     compute();
     EXPECT_EQ(w->lbl2RS1Y->text(), "12.00000");
     EXPECT_EQ(w->lbl2RS2Y->text(), "-12.00000");
+    // The second point made equal to the first: refused, and the solutions
+    // of the earlier points go.
+    w->txt2R[2]->selectAll();
+    type(w->txt2R[2], "0");
+    EXPECT_FALSE(w->cmdCompute->isEnabled());
+    EXPECT_EQ((QStringList{w->lbl2RS1X->text(), w->lbl2RS1Y->text(), w->lbl2RS2X->text(), w->lbl2RS2Y->text()}),
+              QStringList({"", "", "", ""}));
 
     // Two equal points have no two centres: refused as the 3 Points page
     // refuses them.

@@ -237,7 +237,9 @@ bool TCNCRef::Find(int from)
     const QTextCursor hit = richeditRef->document()->find(text, from);
     if (hit.isNull())
         return false;
-    richeditRef->setFocus();
+    // The keys stay in the search box, its text selected: the next term typed replaces it.
+    mruEditSearchArg->setFocus();
+    mruEditSearchArg->lineEdit()->selectAll();
     QTextCursor caret(richeditRef->document());
     caret.setPosition(hit.selectionStart());
     richeditRef->setTextCursor(caret);

@@ -510,9 +510,13 @@ void TCalcGeo::checkInputs()
         enable = isNumber(txt2RRadius);
         for (QLineEdit* f : txt2R)
             enable = enable && isNumber(f);
-        enable = enable
-                 && calc::PointGeometry::canFindCentres(value0(txt2R[0]), value0(txt2R[1]), value0(txt2R[2]),
-                                                        value0(txt2R[3]), value0(txt2RRadius));
+        if (enable && !calc::PointGeometry::canFindCentres(value0(txt2R[0]), value0(txt2R[1]), value0(txt2R[2]),
+                                                           value0(txt2R[3]), value0(txt2RRadius))) {
+            // Points and radius that have no centre: no solutions of earlier ones stay beside them.
+            enable = false;
+            for (QLabel* l : {lbl2RS1X, lbl2RS1Y, lbl2RS2X, lbl2RS2Y})
+                l->clear();
+        }
         break;
     case PolygonPage:
         UpdatePolygonInputs();

@@ -1,10 +1,14 @@
 #include "platform/qt/WindowPlacement.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 
@@ -210,22 +214,53 @@ void centreOver(QWidget& w, const QWidget& anchor)
         &anchor);
 }
 
+namespace {
+
+// Tab bars and buttons take the keys only in a window without a field (a
+// tab widget passes its keys on to its tab bar).
+bool IsField(const QWidget* w)
+{
+    while (w->focusProxy())
+        w = w->focusProxy();
+    return !qobject_cast<const QTabBar*>(w) && !qobject_cast<const QPushButton*>(w) &&
+           !qobject_cast<const QToolButton*>(w);
+}
+
+} // namespace
+
+void focusFirstField(QWidget& w)
+{
+    QWidget* first = nullptr;
+    for (QWidget* next = w.nextInFocusChain(); next && next != &w; next = next->nextInFocusChain()) {
+        if (next->window() != &w || !next->isVisibleTo(&w) || !next->isEnabled() ||
+            !(next->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (IsField(next)) {
+            first = next;
+            break;
+        }
+        if (!first)
+            first = next;
+    }
+    if (!first)
+        return;
+    first->setFocus(Qt::ActiveWindowFocusReason);
+    // Typing replaces the text, as after Tab.
+    if (auto* edit = qobject_cast<QLineEdit*>(first))
+        edit->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(first); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+}
+
 void showActive(QWidget& w)
 {
     w.show();
     w.raise();
     w.activateWindow();
-    if (w.focusWidget())
-        return;
-    for (QWidget* next = w.nextInFocusChain(); next && next != &w; next = next->nextInFocusChain()) {
-        if (next->window() == &w && next->isVisibleTo(&w) && next->isEnabled() &&
-            (next->focusPolicy() & Qt::TabFocus)) {
-            next->setFocus(Qt::ActiveWindowFocusReason);
-            if (auto* edit = qobject_cast<QLineEdit*>(next))
-                edit->selectAll(); // typing replaces it, as after Tab
-            return;
-        }
-    }
+    // A field the window chose keeps the keys; a tab bar or button that
+    // merely came first does not.
+    if (!w.focusWidget() || !IsField(w.focusWidget()))
+        focusFirstField(w);
 }
 
 } // namespace platform

@@ -39,11 +39,17 @@ void keepOnScreen(QWidget& w, const QWidget* anchor = nullptr);
 // Centres w over anchor's frame, on anchor's screen.
 void centreOver(QWidget& w, const QWidget& anchor);
 
+// Gives the keys of top-level window w to its first field: the first shown,
+// enabled widget of its focus chain that takes Tab and is no tab bar, push
+// or tool button (the first that takes Tab when the window has no other).
+// A line edit or an editable combo box has its text selected, as after
+// Tab, so typing replaces it.
+void focusFirstField(QWidget& w);
+
 // Shows top-level window w in front and active, with the keys on its first
-// field (the first widget of its focus chain that takes Tab) unless one of
-// its widgets holds them already; a first field that is a line edit has its
-// text selected, as after Tab. What a tool window opened from a menu item
-// or key does, so that typing goes into it and not into the program behind.
+// field (focusFirstField) unless another field holds them already. What
+// a tool window opened from a menu item or key does, so that typing goes
+// into it and not into the program behind.
 void showActive(QWidget& w);
 
 // Where w's frame is (or will be, for a window not framed yet): the position

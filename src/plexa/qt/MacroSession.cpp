@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "platform/Prompter.h"
+#include "platform/qt/WindowPlacement.h"
 
 namespace plexa {
 
@@ -23,7 +24,9 @@ int RunMacroSession(MacroLineCallback lineCallback, QWidget* owner, int hostVers
   form->runCallback = runRoutine;
   if (hostVersion == kHostVersion) {
     form->SetHostVersionOk(true);
-    form->show();
+    // In front and active with the keys on its first field, as a wake-up
+    // brings it back: typing never goes into the program behind.
+    platform::showActive(*form);
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(50);

@@ -14,6 +14,7 @@
 #include "syntaxedit/ViewHelpers.h"
 #include "platform/qt/WindowPlacement.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -232,6 +233,15 @@ void TReseq::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape && !running_) {
         cmdCloseClick();
+        return;
+    }
+    // Enter presses the focused button, else the default one, as in a dialog.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !running_) {
+        auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (!button || button->window() != this)
+            button = cmdReseq;
+        if (button->isEnabled())
+            button->click();
         return;
     }
     QWidget::keyPressEvent(e);

@@ -186,6 +186,7 @@ void TWordFormat::showEvent(QShowEvent* e)
     butLettersClick();
     txtTry->setText(QStringLiteral("1") + LocaleDecimalPoint() + QStringLiteral("234"));
     QDialog::showEvent(e);
+    platform::focusFirstField(*this);
 }
 
 void TWordFormat::done(int result)
