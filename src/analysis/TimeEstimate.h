@@ -96,6 +96,7 @@ struct EstimateResult {
   bool metric = false;
   int programUnit = 0;
 
+  bool operator==(const EstimateResult&) const = default;
   double LatheTotal() const { return rapidTime + linearTime + toolChangeTime + arcTime; }
   double MillTotal() const { return LatheTotal() + cycleTime; }
 };

@@ -382,6 +382,7 @@ bool IsoReader::ReadBlock(int line) {
 
   DecodeWords(line);
   DwellAndSpeedLimit();
+  IncrementalHoleLevels();
   if (result_ == -2) {
     out_.Clear();
     lineIndex_ = lineCount_;

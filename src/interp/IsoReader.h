@@ -93,6 +93,7 @@ class IsoReader {
   void DecodeM(double v);
   double LastPWord() const;
   void DwellAndSpeedLimit();
+  void IncrementalHoleLevels();
 
   // Block resolution.
   bool ResolveBlock(int& line);
@@ -179,6 +180,7 @@ class IsoReader {
   int plane_ = 17;
   bool incremental_ = false;
   bool drilling_ = false;
+  double holeRIncrement_ = kVacant, holeZIncrement_ = kVacant;  // R and Z of a cycle given under G91
   bool cAxisDrilling_ = false;
   bool radiusMode_ = false;
   double arcRadius_ = 0;

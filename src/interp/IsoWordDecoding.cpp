@@ -305,9 +305,14 @@ void IsoReader::DecodeWords(int line) {
       if (rec_.gCodes & (gc::G2 | gc::G3)) {
         arcRadius_ = v;
         radiusMode_ = true;
-      } else if (drilling_ && !repeatTaken_ && !OnePass()) {
+      } else if (drilling_ && OnePass()) {
+        // Read once, the block's record stands for all its holes.
         int n = 0;
-        if (v > 1) {
+        if (TruncToInt(v, n)) rec_.repeatMark = n;
+      } else if (drilling_ && !repeatTaken_) {
+        // The block is read again for each further hole; L0 drills none.
+        int n = 0;
+        if (v >= 1) {
           if (TruncToInt(v, n)) {
             repeatCount_ = n - 1;
             repeatTaken_ = true;
@@ -382,6 +387,30 @@ void IsoReader::DwellAndSpeedLimit() {
   if (!(rec_.letters & lt::Bit('S'))) return;
   if (g50_ || (Lathe() && (rec_.gCodes & gc::G92))) rec_.cycleCodes |= cc::SpeedLimit;
   else speed_ = rec_.S;
+}
+
+// Under G91 a drilling cycle's R is the distance from the initial level to
+// the R level and its Z the distance from the R level to the hole's bottom;
+// the records carry both as levels. The increments stay in force with the
+// cycle, so a block that gives only one of them finds the other.
+void IsoReader::IncrementalHoleLevels() {
+  if (!drilling_) {
+    holeRIncrement_ = holeZIncrement_ = kVacant;
+    return;
+  }
+  const bool r = (rec_.letters & lt::Bit('R')) && !IsVacant(rec_.R);
+  const bool z = (rec_.letters & lt::Bit('Z')) && !IsVacant(rec_.cycleZ);
+  if (!incremental_) {
+    if (r) holeRIncrement_ = kVacant;
+    if (z) holeZIncrement_ = kVacant;
+    return;
+  }
+  if (!r && !z) return;
+  if (r) holeRIncrement_ = rec_.R;
+  if (z) holeZIncrement_ = rec_.cycleZ;
+  const double level = IsVacant(holeRIncrement_) ? curZ_ : curZ_ + holeRIncrement_;
+  if (r) rec_.R = level;
+  if (!IsVacant(holeZIncrement_)) rec_.cycleZ = level + holeZIncrement_;
 }
 
 }  // namespace interp

@@ -33,11 +33,21 @@ struct neutralformatRec {
   double I, J, K;
   double U, V, W;
   double A, B, C;
+  // In a drilling cycle's records R is the R level and cycleZ the hole's
+  // bottom, both absolute: the G-code reader resolves the increments of a
+  // cycle given under G91 (R from the initial level, Z from the R level).
   double R;
   double rotAngle;
   double progNo;
   double P;
   double cycleZ;
+  // G-code reader, drilling cycle block with an L word: every hole has a
+  // record of its own, each a further step of the block's X/Y increment
+  // under G91 (the block is read again for it), and repeatMark is 0.0 for L0
+  // (no hole drilled) and vacant otherwise. A conversion read (rf Conversion)
+  // reads the block once: its one record is the first hole and repeatMark
+  // the whole L count, the holes after it one more increment each under G91
+  // and at the same place under G90. Vacant in every other record.
   double repeatMark;
   double Q;
   double offsetNo;

@@ -10,6 +10,14 @@
 #include "interp/IsoReader.h"
 #include "interp/TextLineSource.h"
 
+namespace analysis {
+// A failed comparison names the totals.
+void PrintTo(const EstimateResult& r, std::ostream* o) {
+  *o << "{rapid " << r.rapidDist << " in " << r.rapidTime << ", linear " << r.linearDist << " in " << r.linearTime
+     << ", arc " << r.arcDist << " in " << r.arcTime << ", cycle " << r.cycleTime << ", errors " << r.errors << "}";
+}
+}  // namespace analysis
+
 using namespace analysis;
 using interp::kVacant;
 using interp::neutralformatRec;
@@ -139,6 +147,19 @@ TEST(TimeEstimate, DatumShiftsMoveTheOrigin) {
     const EstimateResult r = EstimateTime(records, e, tools, nullptr, [source](int i) { return source->Line(i); }, {});
     EXPECT_DOUBLE_EQ(r.linearDist, 101 + 5 + 10 + 110);
   }
+}
+
+// Four holes written as one incremental block with a repeat take as long as
+// the same holes written one by one in absolute coordinates: R 3 and the
+// bottom -5 from the initial level 10, 10 apart.
+TEST(TimeEstimate, IncrementalRepeatedHolesAsTheSameHolesWrittenOut) {
+  const Estimated inc = Estimate("G0 X0 Y0 Z10.\r\nG91 G99 G81 X10. Y0 Z-8. R-7. F100. L4\r\nG90 G80\r\n");
+  const Estimated abs = Estimate(
+      "G0 X0 Y0 Z10.\r\nG90 G99 G81 X10. Y0 Z-5. R3. F100.\r\nX20.\r\nX30.\r\nX40.\r\nG90 G80\r\n");
+  EXPECT_EQ(inc.result, abs.result);
+  // The first hole from the initial level, the others from R (G99).
+  EXPECT_NEAR(inc.result.cycleTime, (7 + 15) / 100.0 + 8 / 100.0 + 3 * (8 / 100.0 + 8 / 100.0), 1e-12);
+  EXPECT_NEAR(inc.result.rapidDist, 40, 1e-12);
 }
 
 TEST(TimeEstimate, TotalTexts) {

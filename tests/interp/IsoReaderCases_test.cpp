@@ -203,7 +203,7 @@ const Case kCases[] = {
      [](const ReadResult& r) { EXPECT_EQ(Blocks(r), (std::vector<int>{1, 1, 1, 1, 1, 2})); }},
     {"DrillRepeatWithJumps", Program({"GOTO 5", "N5 G81 Z-1. R1. L5", "G80"}), 0, 0,
      [](const ReadResult& r) { EXPECT_EQ(Blocks(r), (std::vector<int>{1, 2, 2, 2, 2, 2, 3})); }},
-    {"DrillRepeatMarkL1", Program({"G81 Z-1. R1. L1", "X1."}), 0, 0,
+    {"DrillRepeatMarkL0", Program({"G81 Z-1. R1. L0", "X1."}), 0, 0,
      [](const ReadResult& r) {
        EXPECT_EQ(r.recs[0].repeatMark, 0.0);
        EXPECT_EQ(r.recs[1].repeatMark, kVacant);

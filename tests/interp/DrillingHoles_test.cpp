@@ -1,0 +1,81 @@
+// The holes of a drilling cycle in the G-code reader's records: a record per
+// hole (or, read for a conversion, one record with the repeat count), the R
+// level and the bottom as absolute levels, whether written under G90 or G91.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ReadHelper.h"
+
+using namespace interp;
+using namespace interp::test;
+
+namespace {
+
+struct Hole {
+  double x, r, bottom, repeat;
+  bool operator==(const Hole&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Hole& h) {
+  return o << "{X" << h.x << " R" << h.r << " bottom " << h.bottom << " repeat " << h.repeat << "}";
+}
+
+// The records between the program's first block (the start point) and its
+// last (G80).
+std::vector<Hole> Holes(const std::string& program, int flags) {
+  ReadOptions o;
+  o.flags = flags;
+  const ReadResult r = Read(program, o);
+  std::vector<Hole> holes;
+  for (size_t i = 1; i + 1 < r.recs.size(); ++i)
+    holes.push_back({r.recs[i].X, r.recs[i].R, r.recs[i].cycleZ, r.recs[i].repeatMark});
+  return holes;
+}
+
+struct HoleCase {
+  const char* name;
+  std::vector<const char*> cycleBlocks;  // between G0 X0 Y0 Z10. and G80
+  std::vector<Hole> read;                // a backplot's or analysis's read
+  std::vector<Hole> converted;           // a conversion's read
+};
+
+constexpr double V = kVacant;
+
+TEST(DrillingHoles, EveryHoleAtItsPlaceWithAbsoluteLevels) {
+  const HoleCase cases[] = {
+      // Under G91 R is measured from the initial level (10) and Z from the R
+      // level: R level 3, bottom -5, each hole one X step further.
+      {"IncrementalRepeat",
+       {"G91 G99 G81 X10. Y0 Z-8. R-7. F100. L4"},
+       {{10, 3, -5, V}, {20, 3, -5, V}, {30, 3, -5, V}, {40, 3, -5, V}},
+       {{10, 3, -5, 4}}},
+      {"AbsoluteRepeat",
+       {"G90 G99 G81 X10. Y0 Z-5. R3. F100. L3"},
+       {{10, 3, -5, V}, {10, 3, -5, V}, {10, 3, -5, V}},
+       {{10, 3, -5, 3}}},
+      {"OneHole", {"G81 X10. Y0 Z-5. R3. F100. L1"}, {{10, 3, -5, V}}, {{10, 3, -5, 1}}},
+      {"NoHole", {"G81 X10. Y0 Z-5. R3. F100. L0"}, {{10, 3, -5, 0}}, {{10, 3, -5, 0}}},
+      // A later block's Z alone is a new depth below the R level in force,
+      // its R alone a new R level above the same depth.
+      {"IncrementalDepthAndLevelLater",
+       {"G91 G81 X10. Z-8. R-7. F100.", "X10. Z-2.", "X10. R-9."},
+       {{10, 3, -5, V}, {20, 3, 1, V}, {30, 1, -1, V}},
+       {{10, 3, -5, V}, {20, 3, 1, V}, {30, 1, -1, V}}},
+      // Levels written under G90 stay what they are after a G91.
+      {"AbsoluteLevelsKept",
+       {"G81 X10. Z-5. R3. F100.", "G91 X10."},
+       {{10, 3, -5, V}, {20, 3, -5, V}},
+       {{10, 3, -5, V}, {20, 3, -5, V}}},
+  };
+  for (const HoleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string program = "G0 X0 Y0 Z10.\r\n";
+    for (const char* b : c.cycleBlocks) program += std::string(b) + "\r\n";
+    program += "G90 G80\r\n";
+    EXPECT_EQ(Holes(program, 0), c.read);
+    EXPECT_EQ(Holes(program, rf::Conversion), c.converted);
+  }
+}
+
+}  // namespace
