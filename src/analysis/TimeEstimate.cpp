@@ -78,6 +78,9 @@ double CycleTime(const neutralformatRec& rec, double rapid, double z0, double cy
     default:
       break;
   }
+  // G82 and G89 wait at the bottom for P seconds.
+  if ((n == 82 || n == 89) && (rec.letters & interp::lt::Bit('P')) && rec.P > 0 && std::isfinite(rec.P))
+    t += rec.P / 60;
   if (!IsVacant(z0)) t += std::fabs(zc - z0) / rapid;
   return t * repeat;
 }
@@ -181,6 +184,14 @@ class Estimator {
     r_.errorBlock = rec.blockNo;
   }
   void ToolTime(double minutes) { AddToolTime(tools_, tool_, minutes); }
+  // A later hole's record with the P of the cycle's block that gave one.
+  const neutralformatRec& WithCycleDwell(const neutralformatRec& rec) {
+    if (IsVacant(cycleDwell_) || (rec.letters & interp::lt::Bit('P'))) return rec;
+    dwellCopy_ = rec;
+    dwellCopy_.P = cycleDwell_;
+    dwellCopy_.letters |= interp::lt::Bit('P');
+    return dwellCopy_;
+  }
   // The record with the spindle speed in force: a G50 S is the spindle's
   // limit, not its speed, though the records carry it on as their S.
   const neutralformatRec& WithSpindle(const neutralformatRec& rec) {
@@ -225,6 +236,8 @@ class Estimator {
   int lastH_ = 0, lastD_ = 0;
   double spindle_ = kVacant;  // the last S that was no G50 limit
   neutralformatRec spindleCopy_{};
+  double cycleDwell_ = kVacant;  // the drilling cycle's P, seconds
+  neutralformatRec dwellCopy_{};
   parseBlockEx words_table_;
 };
 
@@ -330,7 +343,10 @@ bool Estimator::Record(const neutralformatRec& rec) {
         break;
       }
     initialLevel_ = pos_[2];
+    cycleDwell_ = kVacant;
   }
+  // A cycle's P stays for its later holes.
+  if (cycle_ != 0 && (rec.letters & lt::Bit('P')) && !(g & gc::G4)) cycleDwell_ = rec.P;
   if ((g & gc::G4) && (rec.letters & lt::Bit('P')) && !IsVacant(rec.P)) {
     // A negative dwell is no dwell: the block is faulty and adds nothing.
     if (!(rec.P >= 0) || !std::isfinite(rec.P)) {
@@ -391,7 +407,7 @@ void Estimator::LinearMove(const neutralformatRec& rec, bool) {
   if (cycle_ != 0) {
     if (!newCycle_ && !returnToInitial_) initialLevel_ = rec.R;
     newCycle_ = false;
-    const double t = CycleTime(rec, rapid_, initialLevel_, cycle_, perRev_);
+    const double t = CycleTime(WithCycleDwell(rec), rapid_, initialLevel_, cycle_, perRev_);
     if (t >= 0) {
       r_.cycleTime += t;
       ToolTime(t);

@@ -35,10 +35,10 @@ struct PathExtents {
 double Distance3D(double x1, double y1, double z1, double x2, double y2, double z2);
 
 // Minutes of one canned cycle block from the initial level z0: rapid to R,
-// feed to the hole bottom (in and out for 74, 84, 85, 89; pecks for 73 and 83),
-// rapid back to z0; times the repeat of an L word. -1 unusable rapid rate (0,
-// negative or not finite), -2 unusable feed, -3 no hole bottom, -4 a negative
-// repeat count.
+// feed to the hole bottom (in and out for 74, 84, 85, 89; pecks for 73 and
+// 83), the record's P seconds at the bottom for 82 and 89, rapid back to z0;
+// times the repeat of an L word. -1 unusable rapid rate (0, negative or not
+// finite), -2 unusable feed, -3 no hole bottom, -4 a negative repeat count.
 double CycleTime(const interp::neutralformatRec& rec, double rapid, double z0, double cycle, bool perRev);
 
 // Minutes of one turning feed move from (sx, sz) to (ex, ez) (X a radius, as

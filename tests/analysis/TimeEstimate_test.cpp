@@ -162,6 +162,35 @@ TEST(TimeEstimate, IncrementalRepeatedHolesAsTheSameHolesWrittenOut) {
   EXPECT_NEAR(inc.result.rapidDist, 40, 1e-12);
 }
 
+// G82 and G89 wait at each hole's bottom for their P (milliseconds): the P
+// of the cycle's first block stays for its later holes and its repeats,
+// until the cycle ends; other cycles and a cycle without P wait nowhere.
+TEST(TimeEstimate, BottomDwellAtEveryHole) {
+  // Rapid (100) from the initial level 10 to R 2, feed (50) to -5, rapid
+  // back to 10.
+  const double hole = (8 + 15) / 100.0;
+  const struct {
+    const char* name;
+    const char* program;
+    int holes;
+    double feedLength;    // per hole: in, or in and out for G89
+    double dwellSeconds;  // all the program's dwells
+  } cases[] = {
+      {"G82", "G82 X5. Y5. Z-5. R2. P500 F50.\r\n", 1, 7, 0.5},
+      {"G82LaterHoles", "G82 X5. Y5. Z-5. R2. P500 F50.\r\nX10.\r\nX15.\r\n", 3, 7, 1.5},
+      {"G89Repeat", "G89 X5. Y5. Z-5. R2. P250 F50. L3\r\n", 3, 14, 0.75},
+      {"G82OneHole", "G82 X5. Y5. Z-5. R2. P500 F50. L1\r\n", 1, 7, 0.5},
+      {"G81NoDwell", "G81 X5. Y5. Z-5. R2. P500 F50.\r\n", 1, 7, 0},
+      {"G82NoPAfterG4", "G4 P2000\r\nG82 X5. Y5. Z-5. R2. F50.\r\n", 1, 7, 2},
+      {"NewCycleForgetsP", "G82 X5. Y5. Z-5. R2. P500 F50.\r\nG80\r\nG82 X10. Z-5. R2.\r\n", 2, 7, 0.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Estimated e = Estimate(std::string("G0 X0 Y0 Z10.\r\n") + c.program + "G80\r\n");
+    EXPECT_NEAR(e.result.cycleTime, c.holes * (hole + c.feedLength / 50) + c.dwellSeconds / 60, 1e-12);
+  }
+}
+
 TEST(TimeEstimate, TotalTexts) {
   EXPECT_EQ(TotalText(2.5, '.'), "    2.500 (2 min 30.0 sec)");
   EXPECT_EQ(TotalText(0.25, '.'), "    0.250 (15.0 sec)");
