@@ -64,7 +64,7 @@ int IsoReader::Run(int& outFlags) {
     // The expansions may not grow the stream past the read's hard limit.
     const size_t cap = static_cast<size_t>(2 * std::max<long long>(set_.maxRecords, 0));
     if (wantTurningPass_)
-      ExpandTurningCycles(out_, in_.messages, set_.texts, in_.axisDecimals, cap);
+      ExpandTurningCycles(out_, in_.messages, set_.texts, in_.axisDecimals, (flags_ & rf::Diameter) != 0, cap);
     if (wantGroovePass_) ExpandPeckGrooveThreadCycles(out_, in_.messages, set_.texts, cap);
     if (wantRotationPass_ && !handOn_) RotateRecords(out_.Records());
   }

@@ -30,11 +30,12 @@ bool HasAny(uint32_t letters, const char* set) {
 class TurningPass {
  public:
   TurningPass(RecordStream& stream, BlockMessageSink* messages, const ReaderTexts& texts,
-              int axisDecimals, size_t maxRecords)
+              int axisDecimals, bool diameter, size_t maxRecords)
       : stream_(stream),
         messages_(messages),
         texts_(texts),
         axisDecimals_(axisDecimals),
+        diameter_(diameter),
         maxRecords_(maxRecords) {}
 
   void Run() {
@@ -159,32 +160,50 @@ class TurningPass {
     return approach_ == kVacant ? 0 : approach_ == 0.0 ? kG0 : kG1;
   }
 
-  // First intersection of the line x = const (from z0 downwards) with the
-  // contour, or false.
-  bool HitAtX(double x, double z0, double& hx, double& hz) const {
-    for (size_t k = 0; k + 1 < points_.size(); ++k) {
-      const CPoint &a = points_[k], &b = points_[k + 1];
-      if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x)) continue;
-      double out[2];
-      if (!LineLineIntersection(x, z0, x, -1000000.0, a.x, a.z, b.x, b.z, out)) return false;
-      hx = out[0];
-      hz = out[1];
-      return true;
-    }
-    return false;
-  }
+  // The finishing allowance in X: a diameter program gives it as a diameter.
+  double AllowanceX(double u) const { return u != kVacant && diameter_ ? u * 0.5 : u; }
 
-  bool HitAtZ(double z, double x0, double& hx, double& hz) const {
+  enum class Reach {
+    Contour,  // the pass meets the contour ahead of its start
+    Nothing,  // its line meets no part of the contour
+    NoCut,    // its start lies on the contour or behind it: no pass
+  };
+
+  // Where a roughing pass first meets the contour with its allowances. The
+  // pass runs on the line where one coordinate is `at` (X for G71, Z for
+  // G72), from `from` in the other one, in the direction dir (+1 or -1). A
+  // contour segment lying on that line is met at its point nearest the start.
+  Reach FirstContact(bool alongX, double at, double from, int dir, double& met) const {
+    constexpr double kTouch = 1e-7;  // what the pass arithmetic may miss a point by
+    bool found = false, behind = false;
+    double best = 0;  // how far ahead of the start
     for (size_t k = 0; k + 1 < points_.size(); ++k) {
       const CPoint &a = points_[k], &b = points_[k + 1];
-      if (z < std::min(a.z, b.z) || z > std::max(a.z, b.z)) continue;
-      double out[2];
-      if (!LineLineIntersection(x0, z, -10000.0, z, a.x, a.z, b.x, b.z, out)) return false;
-      hx = out[0];
-      hz = out[1];
-      return true;
+      const double ca = alongX ? a.z : a.x, cb = alongX ? b.z : b.x;
+      if (at < std::min(ca, cb) - kTouch || at > std::max(ca, cb) + kTouch) continue;
+      const double ta = ((alongX ? a.x : a.z) - from) * dir, tb = ((alongX ? b.x : b.z) - from) * dir;
+      double t;
+      if (std::fabs(cb - ca) <= kTouch) {
+        if (std::max(ta, tb) < -kTouch) {
+          behind = true;
+          continue;
+        }
+        t = std::min(ta, tb);
+      } else {
+        t = ta + (tb - ta) * (at - ca) / (cb - ca);
+        if (t < -kTouch) {
+          behind = true;
+          continue;
+        }
+      }
+      t = std::max(t, 0.0);
+      if (!found || t < best) best = t;
+      found = true;
     }
-    return false;
+    if (!found) return behind ? Reach::NoCut : Reach::Nothing;
+    if (best <= kTouch) return Reach::NoCut;
+    met = from + best * dir;
+    return Reach::Contour;
   }
 
   void Roughing(const neutralformatRec& cyc) {
@@ -192,7 +211,7 @@ class TurningPass {
     if (!PQ(cyc, p, q) || !Contour(cyc, p, q)) return;
     const double X0 = cyc.X, Z0 = cyc.Z;
     double depth = cyc.cycle2;
-    const double U = cyc.cycle3, W = cyc.cycle4;
+    const double U = AllowanceX(cyc.cycle3), W = cyc.cycle4;
     double retract = (cyc.letters & lt::Bit('R')) && cyc.R != kVacant ? cyc.R : kVacant;
     if (depth == kVacant || depth == 0) return Message(cyc, 1611, "No depth of cut specified");
     if (U == kVacant) return Message(cyc, 1645, "No U value found");
@@ -221,8 +240,16 @@ class TurningPass {
     for (int n = 0; n < kMaxPasses; ++n) {
       const double x = X0 + U + n * depth;
       if ((sign == -1 && x <= Xp) || (sign == 1 && x >= Xp)) break;
-      double hx, hz;
-      if (!HitAtX(x, Z0, hx, hz)) hx = x, hz = recs_.back().Z;
+      const double hx = x;
+      double hz;
+      const Reach reach = FirstContact(false, x, Z0, -1, hz);
+      if (reach == Reach::NoCut) continue;
+      if (reach == Reach::Nothing) {
+        // Beside the contour's start the line runs through the part; beyond
+        // its end the pass goes to the Z of its last block.
+        if (sign == -1 ? x < points_.front().x : x > points_.front().x) continue;
+        hz = recs_.back().Z;
+      }
       const double rx = hx + retract, rz = hz + std::fabs(retract);
       Move(cyc, ApproachCode(), x, Z0);
       Move(cyc, kG1, hx, hz);
@@ -237,10 +264,15 @@ class TurningPass {
     for (int n = 0; n < kMaxPasses; ++n) {
       const double z = Z0 - W - n * depth;
       if ((sign == -1 && z <= recs_.front().Z) || (sign == 1 && z <= recs_.back().Z)) break;
-      double hx, hz;
-      if (!HitAtZ(z, X0, hx, hz)) {
-        hx = sign == -1 ? X0 : recs_.front().X;
-        hz = recs_.front().Z;
+      double hx;
+      const double hz = z;
+      const Reach reach = FirstContact(true, z, X0, sign, hx);
+      if (reach == Reach::NoCut) continue;
+      if (reach == Reach::Nothing) {
+        // Behind the contour's first point the line runs through the part;
+        // in front of its end the pass goes to the X of its last block.
+        if (z < points_.front().z) continue;
+        hx = recs_.back().X;
       }
       const double rx = sign == -1 ? hx + retract : hx - retract;
       const double rz = hz + std::fabs(retract);
@@ -346,7 +378,7 @@ class TurningPass {
   void Pattern(const neutralformatRec& cyc) {
     double d = cyc.cycle6;
     if (d != kVacant && d < 0.999) d *= PowerOfTen(axisDecimals_);
-    const double U = cyc.cycle3 != kVacant ? cyc.cycle3 * 0.5 : kVacant;
+    const double U = AllowanceX(cyc.cycle3);
     const double W = cyc.cycle4, rx = cyc.cycle2, rz = cyc.cycle5;
     // One division would divide the relief by zero, and a negative count
     // makes no patterns: neither has a cut depth.
@@ -399,6 +431,7 @@ class TurningPass {
   BlockMessageSink* messages_;
   const ReaderTexts& texts_;
   int axisDecimals_;
+  bool diameter_;
   size_t maxRecords_;
   bool full_ = false;
   RecordVector all_;
@@ -415,8 +448,8 @@ class TurningPass {
 }  // namespace
 
 void ExpandTurningCycles(RecordStream& stream, BlockMessageSink* messages,
-                         const ReaderTexts& texts, int axisDecimals, size_t maxRecords) {
-  TurningPass(stream, messages, texts, axisDecimals, maxRecords).Run();
+                         const ReaderTexts& texts, int axisDecimals, bool diameter, size_t maxRecords) {
+  TurningPass(stream, messages, texts, axisDecimals, diameter, maxRecords).Run();
 }
 
 }  // namespace interp

@@ -6,6 +6,9 @@
 // contour records. The contour blocks P..Q get the hidden mark, and the whole
 // stream is renumbered from 1. At most 1501 passes per cycle; once the stream
 // holds maxRecords records, cycles make no more moves (with a message).
+// No roughing pass enters the contour with its allowances. In a diameter
+// program (diameter true) the finishing allowance U is a diameter: half of
+// it lies on each side.
 
 #include "interp/BlockMessageSink.h"
 #include "interp/RecordStream.h"
@@ -13,6 +16,6 @@
 namespace interp {
 
 void ExpandTurningCycles(RecordStream& stream, BlockMessageSink* messages,
-                         const ReaderTexts& texts, int axisDecimals, size_t maxRecords);
+                         const ReaderTexts& texts, int axisDecimals, bool diameter, size_t maxRecords);
 
 }  // namespace interp

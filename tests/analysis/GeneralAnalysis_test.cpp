@@ -218,16 +218,17 @@ TEST(GeneralAnalysis, DiameterProgramIsComparedAndShownInItsOwnUnits) {
 
 TEST(GeneralAnalysis, SurfaceSpeedTurnsTheSpindleForTheDiameter) {
   // G96 S180 m/min under G50 S2500 (a limit, not the surface speed): the
-  // roughing cuts start at diameter 52.8, where the spindle turns
-  // 318.31 x 180 / 52.8 = 1085 rpm, and reach the limit below diameter 22.9.
+  // roughing cuts start at diameter 52.4 (the start's 52 and the finishing
+  // allowance U.4, a diameter), where the spindle turns
+  // 318.31 x 180 / 52.4 = 1093 rpm, and reach the limit below diameter 22.9.
   AnalysisInput in = Input();
   in.metric = true;
   const AnalysisReport r = Analyse(Sample("lathe_g71.nc"), in);
   ASSERT_TRUE(r.time.lathe);
   EXPECT_EQ(r.time.errors, 0);
-  EXPECT_NEAR(r.time.rpmMin, 318.31 * 180 / 52.8, 0.5);
+  EXPECT_NEAR(r.time.rpmMin, 318.31 * 180 / 52.4, 0.5);
   EXPECT_NEAR(r.time.rpmMax, 2500, 0.5);
-  EXPECT_EQ(r.timeTexts.speedRange, "1085-2500");
+  EXPECT_EQ(r.timeTexts.speedRange, "1093-2500");
 }
 
 TEST(GeneralAnalysis, ArcsEndingOnAWrittenValueAddNoNoise) {

@@ -363,7 +363,7 @@ TEST_F(AnalysisDialog, TwoAxisPageTakesTheProgramsUnit) {
   auto dlg = Open(text);
   ASSERT_TRUE(dlg->IsLatheEstimate);
   EXPECT_FALSE(Child<QRadioButton>(*dlg, "optMetricLathe")->isChecked());
-  EXPECT_EQ(Text(*dlg, "lblSpeedRangeOut"), "1085-2500");
+  EXPECT_EQ(Text(*dlg, "lblSpeedRangeOut"), "1093-2500");
   EXPECT_EQ(Text(*dlg, "lblUnitsOutLathe"), "Metric (G21)");
   // Metric set gives the same figures.
   const QString total = Text(*dlg, "lblTimeEstOut");

@@ -1,6 +1,10 @@
 // The turning (G70-G73) and the groove and thread (G74-G76) passes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
 #include "ReadHelper.h"
 
 using namespace interp;
@@ -27,13 +31,19 @@ std::vector<Move> Moves(const ReadResult& r, uint32_t statusMask = st::LatheCycl
   return v;
 }
 
-void ExpectMoves(const std::vector<Move>& got, const std::vector<Move>& want) {
+void ExpectMoves(const std::vector<Move>& got, const std::vector<Move>& want, double tolerance = 1e-6) {
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].g, want[i].g) << i;
-    EXPECT_NEAR(got[i].x, want[i].x, 1e-6) << i;
-    EXPECT_NEAR(got[i].z, want[i].z, 1e-6) << i;
+    EXPECT_NEAR(got[i].x, want[i].x, tolerance) << i;
+    EXPECT_NEAR(got[i].z, want[i].z, tolerance) << i;
   }
+}
+
+std::string ShippedSample(const char* name) {
+  std::ifstream in(std::string(TESSIK_TEST_DATA) + "/../../share/tessik/Samples/CNC Programs/" + name,
+                   std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -184,4 +194,113 @@ TEST(TurningCycles, FacingPasses) {
   EXPECT_NEAR(m[13].x, 40, 1e-9);       // it meets the step at X 40
   EXPECT_NEAR(m[13].z, -13, 1e-9);
   EXPECT_NEAR(m.back().x, 62, 1e-9);
+}
+
+// Each roughing pass ends where its line first meets the contour with its
+// allowances, never beyond it: a contour segment lying on the pass's line
+// ends the pass at its point nearest the start (here the start itself, so
+// there is no pass), a line beside the contour's start makes no pass, and a
+// line beyond its end runs to the end's Z (G71) or X (G72).
+TEST(TurningCycles, RoughingPassesEndAtTheContour) {
+  struct Pass {
+    double x, z;  // the pass line's X (G71) or Z (G72) and where it ends
+  };
+  const struct {
+    const char* name;
+    std::string program;
+    int flags;
+    bool facing;
+    double retract;
+    std::vector<Pass> passes;
+    Move firstFinishing;
+  } cases[] = {
+      // The shipped sample in diameters: U.4 leaves 0.2 a side. The pass at
+      // 10.2 would run along the contour's first segment (X20. from Z2.1 to
+      // Z0.1) behind its start: none. The arc's pass ends are on its chords.
+      {"ShippedSample",
+       ShippedSample("lathe_g71.nc"),
+       rf::Lathe | rf::Diameter,
+       false,
+       0.5,
+       {{26.2, -39.9}, {24.2, -39.9}, {22.2, -39.9}, {20.2, -33.9}, {18.2, -27.9},
+        {16.2, -19.9 - std::sqrt(24.0)}, {14.2, -23.9}, {12.2, -1.9}},
+       {2, 10.2, 2.1}},
+      // In radii a depth step lands on the contour's first point with its
+      // allowance (20.4).
+      {"RadiusStartOnAStep",
+       Program({"G0 X30. Z2.", "G71 U2. R.5", "G71 P10 Q20 U.4 W.1 F.2", "N10 G0 X20.", "G1 Z-10.",
+                "X26. Z-16.", "N20 X30."}),
+       rf::Lathe,
+       false,
+       0.5,
+       {{30.4, -15.9}, {28.4, -15.9}, {26.4, -15.9}, {24.4, -13.9}, {22.4, -11.9}},
+       {2, 20.4, 2.1}},
+      // G72: in front of the contour's end a pass runs to the end's X; the
+      // pass at Z-19.9 lies on the contour's first segment (X62.4 to X40.4)
+      // and would start on it: none.
+      {"FacingInFrontAndOnTheFirstSegment",
+       Program({"G0 X62. Z.2", "G72 W5. R1.", "G72 P10 Q20 U.4 W.1 F.2", "N10 G0 Z-20.", "G1 X40.", "Z-10.",
+                "N20 X20."}),
+       rf::Lathe,
+       true,
+       1.0,
+       {{0.1, 20}, {-4.9, 20}, {-9.9, 40.4}, {-14.9, 40.4}},
+       {2, 62.4, -19.9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.program.empty());
+    const ReadResult r = Lathe(c.program, c.flags);
+    EXPECT_TRUE(r.msgs.empty());
+    std::vector<Move> want;
+    for (const Pass& p : c.passes) {
+      if (!c.facing) {
+        const double z0 = 2;
+        want.insert(want.end(), {{1, p.x, z0}, {2, p.x, p.z}, {1, p.x + c.retract, p.z + c.retract},
+                                 {1, p.x + c.retract, z0}});
+      } else {
+        const double x0 = 62;
+        want.insert(want.end(), {{1, x0, p.x}, {2, p.z, p.x}, {1, p.z + c.retract, p.x + c.retract},
+                                 {1, x0, p.x + c.retract}});
+      }
+    }
+    want.push_back(c.firstFinishing);
+    const std::vector<Move> m = Moves(r);
+    ASSERT_GT(m.size(), want.size());
+    // The arc's chords miss the circle by less than 0.003 along Z.
+    ExpectMoves(std::vector<Move>(m.begin(), m.begin() + static_cast<long>(want.size())), want, 0.003);
+  }
+}
+
+// The finishing allowance U of G71, G72 and G73 is a diameter in a diameter
+// program and a radius in a radius program: the contour's last point moves
+// out by half of it, or by all of it.
+TEST(TurningCycles, FinishingAllowanceInTheProgramsXUnit) {
+  const char* contour[] = {"N10 G0 X20.", "G1 Z-10.", "N20 X30."};
+  const char* facing[] = {"N10 G0 Z-10.", "G1 X20.", "N20 Z0."};
+  const struct {
+    const char* name;
+    std::vector<const char*> cycle;
+    const char* const* blocks;
+    size_t fromEnd;      // the move to the contour's last point, counted from the last move
+    double lastX;        // that point's X in the program
+  } cases[] = {
+      {"G71", {"G71 U2. R.5", "G71 P10 Q20 U.4 W0. F.2"}, contour, 2, 30},
+      {"G72", {"G72 W2. R.5", "G72 P10 Q20 U.4 W0. F.2"}, facing, 2, 20},
+      // The last pattern of G73 ends at the contour, before its three
+      // rapid moves and the return.
+      {"G73", {"G73 U3. W1. R3.", "G73 P10 Q20 U.4 W0. F.2"}, contour, 5, 30},
+  };
+  for (const auto& c : cases) {
+    for (bool diameter : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (diameter ? " diameter" : " radius"));
+      std::string text = "G0 X40. Z2.\r\n";
+      for (const char* b : c.cycle) text += std::string(b) + "\r\n";
+      for (int k = 0; k < 3; ++k) text += std::string(c.blocks[k]) + "\r\n";
+      const std::vector<Move> m = Moves(Lathe(text, rf::Lathe | (diameter ? rf::Diameter : 0)));
+      ASSERT_GT(m.size(), c.fromEnd);
+      const double x = diameter ? c.lastX / 2 + 0.2 : c.lastX + 0.4;
+      EXPECT_NEAR(m[m.size() - c.fromEnd].x, x, 1e-9);
+    }
+  }
 }
