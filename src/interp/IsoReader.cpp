@@ -296,6 +296,21 @@ void IsoReader::CarryIntoShiftedFrame() {
   }
 }
 
+// Read for a conversion, an incremental cycle block with a repeat has one
+// record, its first hole; the tool ends at its last hole, one step further
+// for each hole after the first. The blocks after it build on that place
+// (their increments, their relative centres), which the records after it
+// carry on an axis they do not name.
+void IsoReader::CarryToLastHole(double stepX, double stepY) {
+  if (!drilling_ || !incremental_ || (rec_.mCodes & mc::M98) || IsVacant(rec_.repeatMark) || rec_.repeatMark <= 1)
+    return;
+  const double further = rec_.repeatMark - 1;
+  curX_ += further * stepX;
+  curY_ += further * stepY;
+  startX_ = rec_.X = curX_;
+  startY_ = rec_.Y = curY_;
+}
+
 void IsoReader::HandOn() {
   rotation_.Apply(out_.Records());
   out_.HandOn();
@@ -390,11 +405,13 @@ bool IsoReader::ReadBlock(int line) {
   }
 
   int blockLine = line;
+  const double fromX = curX_, fromY = curY_;
   if (ResolveBlock(blockLine)) {
     SetCallStatus(rec_);
     rec_.blockNo = OwnBlockNo(blockLine);
     WriteRecord(rec_);
     if (rec_.gCodes & gc::G52) CarryIntoShiftedFrame();
+    if (OnePass()) CarryToLastHole(curX_ - fromX, curY_ - fromY);
   }
 
   lineIndex_ = FlowStep(blockLine);

@@ -82,6 +82,7 @@ class IsoReader {
   void WriteRecord(const neutralformatRec& rec);
   void HandOn();
   void CarryIntoShiftedFrame();
+  void CarryToLastHole(double stepX, double stepY);
   bool CheckWorkLimits();
   void Finish();
   void StartPrefault(int threads);

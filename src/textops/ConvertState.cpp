@@ -181,7 +181,13 @@ void ConvertState::TakeCycle(const neutralformatRec& rec, bool ownMotion) {
   }
   if (input_ == InputKind::GCode && incremental_)
     for (int k = 0; k < 2; ++k) cycle_.step[k] = axes_.at[k] - before_.at[k];
-  for (int k = 0; k < 2; ++k) axes_.at[k] += (cycle_.holes - 1) * cycle_.step[k];
+  // The reader carries its position to the last hole too.
+  for (int k = 0; k < 2; ++k) {
+    const double further = (cycle_.holes - 1) * cycle_.step[k];
+    axes_.at[k] += further;
+    reader_[k] += further;
+    if (!IsVacant(recordBefore_[k])) recordBefore_[k] += further;
+  }
 }
 
 void ConvertState::TakeLength(const neutralformatRec& rec) {

@@ -79,3 +79,26 @@ TEST(DrillingHoles, EveryHoleAtItsPlaceWithAbsoluteLevels) {
 }
 
 }  // namespace
+
+// After an incremental cycle block with a repeat the tool is at the last
+// hole: the blocks after it (an increment, an arc's centre relative to its
+// start, an axis they do not name) build on that place, read for a
+// conversion as for the plot.
+TEST(DrillingHoles, TheBlocksAfterARepeatStartAtTheLastHole) {
+  const std::string program =
+      "G0 X0 Y0 Z10.\r\nG91 G99 G81 X10. Y5. Z-8. R-7. F100. L4\r\nG80\r\nG1 X5. F200.\r\nG90 G2 X55. I5. J0\r\n"
+      "G1 Y0\r\n";
+  for (int flags : {0, static_cast<int>(rf::Conversion)}) {
+    SCOPED_TRACE(flags);
+    ReadOptions o;
+    o.flags = flags;
+    const ReadResult r = Read(program, o);
+    ASSERT_GE(r.recs.size(), 4u);
+    const auto& last = r.recs[r.recs.size() - 3];
+    const auto& arc = r.recs[r.recs.size() - 2];
+    const auto& after = r.recs.back();
+    EXPECT_EQ(std::vector<double>({last.X, last.Y}), std::vector<double>({45, 20}));
+    EXPECT_EQ(std::vector<double>({arc.X, arc.Y, arc.I, arc.J}), std::vector<double>({55, 20, 50, 20}));
+    EXPECT_EQ(std::vector<double>({after.X, after.Y}), std::vector<double>({55, 0}));
+  }
+}

@@ -23,6 +23,16 @@ int CountLines(const std::string& text, const std::string& line) {
   return n;
 }
 
+// The POINTs and the other entities of a DXF drawing, read with ezdxf.
+bool PointsAndLines(const std::string& dxf, std::vector<std::vector<double>>& points,
+                    std::vector<std::vector<double>>& lines) {
+  int status = -1;
+  const std::vector<DxfEntity> seen = DxfEntities(RunPythonOn("dxf_entities.py", dxf, status));
+  EXPECT_EQ(status, 0) << "ezdxf (python3-ezdxf) could not read the output";
+  for (const DxfEntity& e : seen) (e.kind == "POINT" ? points : lines).push_back(e.v);
+  return status == 0;
+}
+
 std::string Sample(const std::string& name) {
   std::ifstream in(std::string(TESSIK_TEST_DATA) + "/../../share/tessik/Samples/CNC Programs/" + name, std::ios::binary);
   std::ostringstream s;
@@ -179,6 +189,39 @@ TEST(ConvertIdioms, IncrementalMovesAreWrittenInTheModeTheOutputHasSet) {
   }
 }
 
+TEST(ConvertIdioms, IncrementalHolesWithARepeatAreEveryHoleInEveryOutput) {
+  // Under G91 R is measured from the initial level (10) and Z from the R
+  // level: four holes at X10-40 with the R level at 3 and the bottom at -5.
+  // The tool ends at the last hole, which the G91 move after G80 starts from.
+  const std::string program = Program({"G0 X0 Y0 Z10.", "G91 G99 G81 X10. Y0 Z-8. R-7. F100. L4", "G80",
+                                       "G1 X5. F200.", "G90 M30"});
+  const std::vector<Hole> holes = {{10, 0, -5}, {20, 0, -5}, {30, 0, -5}, {40, 0, -5}};
+  // CL output: a GOTO a hole under one CYCLE/ with the depth and R level.
+  const ConvertResult apt = Converted(program, kDocGCode, kOutAptCl);
+  const interp::RecordStream back = ReadBack(apt.text, kOutAptCl);
+  EXPECT_EQ(Holes(back), holes) << apt.text;
+  for (const interp::neutralformatRec& r : back.Records())
+    if (r.gCodes & interp::gc::G81_89) EXPECT_EQ(r.R, 3) << apt.text;
+  std::vector<Move> path = ToolPath(back);
+  ASSERT_FALSE(path.empty()) << apt.text;
+  EXPECT_EQ(path.back().kind, 1) << apt.text;
+  EXPECT_EQ(path.back().end[0], 45) << apt.text;
+  // Conversational output: a positioning a hole (its cycles are skeletons),
+  // then the feed on from the last hole.
+  const ConvertResult conv = Converted(program, kDocGCode, kOutConversational);
+  path = ToolPath(ReadBack(conv.text, kOutConversational));
+  std::vector<double> xs;
+  for (const Move& m : path) xs.push_back(m.end[0]);
+  EXPECT_EQ(xs, (std::vector<double>{0, 10, 20, 30, 40, 45})) << conv.text;
+  // The drawing: a point a hole.
+  const ConvertResult dxf = Converted(program, kDocGCode, kOutDxf);
+  std::vector<std::vector<double>> points, lines;
+  ASSERT_TRUE(PointsAndLines(dxf.text, points, lines));
+  EXPECT_EQ(points, (std::vector<std::vector<double>>{{10, 0, 10}, {20, 0, 10}, {30, 0, 10}, {40, 0, 10}}))
+      << dxf.text;
+  EXPECT_EQ(lines, (std::vector<std::vector<double>>{{40, 0, 10, 45, 0, 10}})) << dxf.text;
+}
+
 TEST(ConvertIdioms, SubprogramRepeatsAreKept) {
   // M98 P1000 L2 runs program 1000 twice, and so does the older M98 P21000
   // (count in front of a four-digit number), unless the file holds a program
@@ -295,11 +338,8 @@ TEST(ConvertIdioms, AMotionBlockEndsADrillingCycleInEveryOutput) {
     }
   }
   const ConvertResult dxf = Converted(program, kDocGCode, kOutDxf);
-  int status = -1;
-  const std::vector<DxfEntity> seen = DxfEntities(RunPythonOn("dxf_entities.py", dxf.text, status));
-  ASSERT_EQ(status, 0) << "ezdxf (python3-ezdxf) could not read the output";
   std::vector<std::vector<double>> points, lines;
-  for (const DxfEntity& e : seen) (e.kind == "POINT" ? points : lines).push_back(e.v);
+  ASSERT_TRUE(PointsAndLines(dxf.text, points, lines));
   EXPECT_EQ(points, (std::vector<std::vector<double>>{{20, 40, 5}, {30, 40, 5}, {5, 5, 50}})) << dxf.text;
   EXPECT_EQ(lines, (std::vector<std::vector<double>>{{5, 5, 50, 5, 5, -10}})) << dxf.text;
 }

@@ -73,7 +73,7 @@ class MillProgram {
         case 8: SetPosition(); break;
         case 9: ToolChange(); break;
         case 10: Drill(); break;
-        case 11: Drill(); break;  // IncrementalDrill(); once the reader gives L
+        case 11: IncrementalDrill(); break;
         case 12: Call(); break;
       }
     }
