@@ -223,7 +223,19 @@ void AptWriter::Record(size_t index, const neutralformatRec& rec, int line) {
     text += "\r\n";
   }
   if (rb::Has(rec, 'T') && !IsVacant(rec.T)) {
-    if (m & rb::M6) {
+    if (set_.turningRead && input_ == InputKind::GCode && !(m & rb::M6)) {
+      // A lathe changes its tool with the T word: T0101 is tool 1 with its
+      // offset 1.
+      const rb::TurretTool t = rb::SplitTurretTool(rec.T);
+      text += "LOADTL/ ";
+      AppendFixed(text, t.tool, 0);
+      text += ' ';
+      if (!IsVacant(t.offset) && t.offset > 0) {
+        text += ", OSETNO, ";
+        AppendFixed(text, t.offset, 0);
+        text += ' ';
+      }
+    } else if (m & rb::M6) {
       text += "LOADTL/ ";
       AppendFixed(text, rec.T, 0);
       text += ' ';

@@ -289,7 +289,7 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
   if ((m & rb::M6) || (turning && rb::Has(rec, 'T') && !IsVacant(rec.T))) {
     if (!IsVacant(rec.T)) {
       text += "TOOL CALL ";
-      AppendFixed(text, turning && rec.T >= 100 ? std::trunc(rec.T / 100) : rec.T, 0);
+      AppendFixed(text, turning ? rb::SplitTurretTool(rec.T).tool : rec.T, 0);
       text += plane_ == 17 ? " Z" : plane_ == 18 ? " Y" : " X";
       const double speed = FindToolSpeed(records_, index, modes_.SurfaceSpeed(), turning);
       if (speed != -1) text += " S", AppendFixed(text, speed, 0);

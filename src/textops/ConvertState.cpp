@@ -44,6 +44,7 @@ ConvertState::ConvertState(const interp::RecordStream& records, const ConvertSet
   for (int k = 0; k < 3; ++k) {
     const uint32_t letters = AxisLetter(k) | IncrementLetter(k) | lt::Bit(static_cast<char>('U' + k));
     neverNamed_[k] = !(named & letters) && !moved[k];
+    zeroThroughout_[k] = !moved[k] && (IsVacant(first[k]) || first[k] == 0);
     axes_.known[k] = neverNamed_[k] && turning_ && k == 1;
   }
 }

@@ -74,6 +74,9 @@ class ConvertState {
   bool AllKnown() const { return axes_.known[0] && axes_.known[1] && axes_.known[2]; }
   // The program never names the axis (the readers' 0 is no position of it).
   bool NeverNamed(int axis) const { return neverNamed_[axis]; }
+  // No record puts the axis anywhere but 0 (a lathe's Y on the spindle's
+  // centre line).
+  bool ZeroThroughout(int axis) const { return zeroThroughout_[axis]; }
   // The record names the axis (absolutely or as an increment).
   bool Names(int axis) const { return (named_ & (1u << axis)) != 0; }
 
@@ -112,6 +115,7 @@ class ConvertState {
   const InputKind input_;
   const bool turning_;
   bool neverNamed_[3] = {false, false, false};
+  bool zeroThroughout_[3] = {false, false, false};
 
   int motion_ = 1;
   bool motionGiven_ = false;

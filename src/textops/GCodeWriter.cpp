@@ -1,6 +1,7 @@
 #include "textops/GCodeWriter.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -87,11 +88,14 @@ class GCodeWriter : public ConvertWriterFrame {
   bool IncrementalOut() const { return GCodeIn() ? state_.Incremental() : outInc_; }
   // An axis goes into a block when it has a work position (a reader's 0
   // for an axis nobody named is none, nor is one after G28) and it changed.
+  // A lathe's Y that stays on the spindle's centre line is never written.
   bool AxisChanged(int axis) const {
+    if (axis == 1 && Lathe() && state_.ZeroThroughout(1)) return false;
     return state_.Known(axis) && !IsVacant(cur_[axis]) && Differs(cur_[axis], last_[axis]);
   }
-  // X of a program read with X as a diameter is written as a diameter again.
-  double Scale(int axis) const { return axis == 0 && set_.DiameterRead() ? 2.0 : 1.0; }
+  // A lathe with diameter programming has X as a diameter: also where the
+  // source (APT CL, a conversational program) gives it as a position.
+  double Scale(int axis) const { return axis == 0 && Lathe() && set_.diameterProgramming ? 2.0 : 1.0; }
   // In incremental output a word is the way from where the output has the
   // tool: the source's own point for G-code input, the point written last
   // for the others.
@@ -288,8 +292,18 @@ void GCodeWriter::Record(size_t index, const neutralformatRec& rec, int line) {
   if (m & rb::M9) block_ += "M9 ";
   if (m & rb::M13) block_ += "M13 ";
   if (m & rb::M14) block_ += "M14 ";
-  if (rb::Has(rec, 'T')) Word(block_, 'T', rec.T, 0);
-  if (m & rb::M6) block_ += "M6 ";
+  if (Lathe() && !GCodeIn() && (m & rb::M6) && rb::Has(rec, 'T') && !IsVacant(rec.T)) {
+    // A lathe changes its tool with the T word alone, its offset in the
+    // last two digits (T0101); it has no length offset to call.
+    const double offset = (rec.status & rb::HWithG43) && !IsVacant(rec.offsetNo) ? rec.offsetNo : 0;
+    char t[48];
+    std::snprintf(t, sizeof t, "T%02.0f%02.0f ", rec.T, offset);
+    block_ += t;
+    state_.LengthWritten();
+  } else {
+    if (rb::Has(rec, 'T')) Word(block_, 'T', rec.T, 0);
+    if (m & rb::M6) block_ += "M6 ";
+  }
   if (m & rb::M3) block_ += "M3 ";
   if (m & rb::M4) block_ += "M4 ";
   if (m & rb::M5) block_ += "M5 ";
@@ -467,7 +481,7 @@ void GCodeWriter::LinearMove(const neutralformatRec& rec) {
   bool axisWritten = false;
   for (int a = 0; a < 2; ++a) {
     if (AxisChanged(a)) {
-      Word(axes, static_cast<char>('X' + a), AxisValue(a), d_);
+      Word(axes, static_cast<char>('X' + a), AxisValue(a) * Scale(a), d_);
       Written(a);
       if (!inCycle_) axisWritten = true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Bits of neutralformatRec that the converter's writers read beyond those the
 // record header names, and the small tests on them the writers share.
+#include <cmath>
 #include <cstdint>
 
 #include "interp/RecordStream.h"
@@ -33,6 +34,17 @@ inline bool TurningCycle(const interp::neutralformatRec& r) {
   constexpr uint32_t kTurning = interp::cc::G70 | interp::cc::G71 | interp::cc::G72 | interp::cc::G73 |
                                 interp::cc::G74 | interp::cc::G75 | interp::cc::G76;
   return (r.gCodes & interp::gc::G70_79) && (r.cycleCodes & kTurning);
+}
+
+// A lathe's T word: T0101 is tool 1 with its offset 1; a T under 100 names
+// the tool alone (offset vacant). An offset 0 cancels the offset.
+struct TurretTool {
+  double tool, offset;
+};
+inline TurretTool SplitTurretTool(double t) {
+  if (t < 100) return {t, interp::kVacant};
+  const double tool = std::trunc(t / 100);
+  return {tool, t - tool * 100};
 }
 
 }  // namespace textops::rb

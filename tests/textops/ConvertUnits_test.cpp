@@ -189,6 +189,39 @@ TEST(ConvertTurning, ArcsKeepTheProgramsDiameter) {
   EXPECT_TRUE(HasLine(inc, "G2 X34.0000 Z-25.0000 R5.0000 F0.100 ")) << inc.text;
 }
 
+// A turning program through APT CL and back to G-code for a lathe: its T
+// words are tool changes with their offsets (T0202: LOADTL/ 2, OSETNO, 2),
+// X comes back as a diameter and no Y is written; for a mill the same CL
+// gives M6 and the length offset. Read back, the path is the source's.
+TEST(ConvertTurning, ALatheProgramComesBackThroughCLInItsOwnTerms) {
+  const std::string lathe = Program({"N1 G21 G18 G40 G97", "N2 T0101", "N3 S1000 M3", "N4 G0 X52. Z2.",
+                                     "N5 G1 Z-20. F100.", "N6 X60.", "N7 T0202", "N8 G0 X80. Z5.", "N9 G1 X70. Z-5.",
+                                     "N10 M30"});
+  ConvertSettings s;
+  s.turning = kTurningYes;
+  const int latheFlags = interp::rf::Lathe | interp::rf::UvwIncremental | interp::rf::StartG18 | interp::rf::Diameter;
+  const interp::RecordStream source = ReadIso(lathe, interp::rf::Conversion | latheFlags);
+  const ConvertResult apt = Converted(lathe, kDocGCode, kOutAptCl, s);
+  EXPECT_TRUE(HasLine(apt, "LOADTL/ 1 , OSETNO, 1 ")) << apt.text;
+  EXPECT_TRUE(HasLine(apt, "LOADTL/ 2 , OSETNO, 2 ")) << apt.text;
+  EXPECT_EQ(CountOf(apt.text, "SELCTL"), 0) << apt.text;
+  EXPECT_TRUE(SamePath(ToolPath(source), ToolPath(ReadApt(apt.text)), 1e-4)) << apt.text;
+
+  const ConvertResult back = Converted(apt.text, kDocAptCl, kOutGCodeRelative, s);
+  EXPECT_TRUE(HasLine(back, "T0101 ")) << back.text;
+  EXPECT_TRUE(HasLine(back, "T0202 ")) << back.text;
+  EXPECT_TRUE(HasLine(back, "G0 X52.0000 Z2.0000 ")) << back.text;
+  for (const char* word : {"Y", "M6", "G43", "H"}) EXPECT_EQ(CountOf(back.text, word), 0) << word << "\n" << back.text;
+  EXPECT_TRUE(SamePath(ToolPath(source), ToolPath(ReadIso(back.text, interp::rf::Conversion | latheFlags)), 1e-4))
+      << back.text;
+
+  ConvertSettings mill;
+  mill.turning = kTurningNo;
+  const ConvertResult milled = Converted(apt.text, kDocAptCl, kOutGCodeRelative, mill);
+  EXPECT_TRUE(HasLine(milled, "T2 M6 ")) << milled.text;
+  EXPECT_TRUE(HasLine(milled, "G0 G43 X40.0000 Z5.0000 H2 ")) << milled.text;
+}
+
 // A milling program (it names Y) is read as one whatever its X and Z.
 TEST(ConvertTurning, AProgramWithYIsNoTurningProgram) {
   ConvertSettings s;
