@@ -358,6 +358,12 @@ bool Estimator::Record(const neutralformatRec& rec) {
     }
   }
   if (g & gc::G52) DatumShift(rec);
+  // G92 says where the tool is (a lathe's G92 is its threading cycle).
+  if ((g & gc::G92) && !in_.lathe)
+    for (int k = 0; k < 3; ++k) {
+      const double v = k == 0 ? rec.X : k == 1 ? rec.Y : rec.Z;
+      if ((rec.letters & interp::lt::Bit(static_cast<char>('X' + k))) && !IsVacant(v)) pos_[k] = v;
+    }
   if ((g & (gc::G80 | gc::G0 | gc::G1 | gc::G2 | gc::G3)) && cycle_ != 0) {
     pos_[2] = initialLevel_;
     cycle_ = 0;

@@ -29,10 +29,7 @@ neutralformatRec StartRecord() {
 
 bool IsMotionRecord(const neutralformatRec& rec, double modalMotion) {
   if (rec.gCodes & (gc::G0 | gc::G1 | gc::G2 | gc::G3)) return true;
-  constexpr uint32_t kModalOnly = gc::G17 | gc::G18 | gc::G19 | gc::G40 | gc::G41 | gc::G42 |
-                                  gc::G43 | gc::G44 | gc::G49 | gc::G54_59 | gc::G70_79 |
-                                  gc::G80 | gc::G81_89 | gc::G90 | gc::G91 | gc::G98 | gc::G99;
-  if (rec.gCodes & ~kModalOnly) return false;
+  if (rec.gCodes & ~gc::ModalOnly) return false;
   constexpr uint32_t kXYZ = lt::Bit('X') | lt::Bit('Y') | lt::Bit('Z');
   constexpr uint32_t kIJK = lt::Bit('I') | lt::Bit('J') | lt::Bit('K');
   if (rec.letters & kXYZ) return true;

@@ -102,6 +102,10 @@ inline constexpr uint32_t G40 = 0x200, G41 = 0x400, G42 = 0x800, G43 = 0x1000, G
                           G91 = 0x400000, G92 = 0x800000, G98 = 0x1000000, G99 = 0x2000000,
                           G28 = 0x4000000, G94 = 0x8000000, G95 = 0x10000000,
                           G96 = 0x20000000, G97 = 0x40000000;
+// Codes that set a mode and leave the block's axis words a move in the modal
+// motion (every other code but G0-G3 makes the block no move).
+inline constexpr uint32_t ModalOnly = G17 | G18 | G19 | G40 | G41 | G42 | G43 | G44 | G49 | G54_59 | G70_79 |
+                                      G80 | G81_89 | G90 | G91 | G98 | G99 | G94 | G95 | G96 | G97;
 }  // namespace gc
 namespace gc2 {  // gCodes2
 inline constexpr uint32_t G20 = 0x1, G21 = 0x2, G12_1 = 0x20, G13_1 = 0x40, G68 = 0x100,

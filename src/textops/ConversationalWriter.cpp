@@ -90,6 +90,7 @@ class ConversationalWriter : public ConvertWriterFrame {
   SpeedFeedModes modes_;
   bool inCycle_ = false;
   double feed_ = kVacant;  // the record's F
+  double speedSaid_ = kVacant;  // the RPM the last TOOL CALL named
 };
 
 bool ConversationalWriter::Coordinates(std::string& to, int first, int last, bool zAbsolute) {
@@ -176,10 +177,13 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
   // The program's F is a feed per minute, as the output's; one per
   // revolution, and a surface speed (a TOOL CALL's S is in RPM), have no
   // word here: the block is marked, and no number stands for another.
+  // A change to feed per revolution is marked also where its block gives
+  // no F: the moves after it keep the output's last feed per minute.
+  const bool perRevolutionBefore = modes_.PerRevolution();
   modes_.Take(rec);
   feed_ = modes_.PerRevolution() ? kVacant : rec.F;
   const bool unsaid = !rb::TurningCycle(rec) &&  // marked as a whole below
-                      ((rb::Has(rec, 'F') && modes_.PerRevolution()) ||
+                      (((rb::Has(rec, 'F') || !perRevolutionBefore) && modes_.PerRevolution()) ||
                        (rb::Has(rec, 'S') && modes_.SurfaceSpeed() && !(rec.cycleCodes & interp::cc::SpeedLimit)));
 
   if (input_ == InputKind::GCode && (rec.status & rb::Comment)) {
@@ -293,6 +297,7 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
       text += plane_ == 17 ? " Z" : plane_ == 18 ? " Y" : " X";
       const double speed = FindToolSpeed(records_, index, modes_.SurfaceSpeed(), turning);
       if (speed != -1) text += " S", AppendFixed(text, speed, 0);
+      speedSaid_ = speed != -1 ? speed : kVacant;
       text += "\r\n";
     } else {
       text = "M06\r\n";
@@ -358,10 +363,14 @@ void ConversationalWriter::Record(size_t index, const neutralformatRec& rec, int
       text += mcode.text;
       text += "\r\n";
     }
+  // A speed in RPM that no TOOL CALL says (a change without a tool change)
+  // has no word of its own here.
+  const bool speedUnsaid = rb::Has(rec, 'S') && !IsVacant(rec.S) && !modes_.SurfaceSpeed() &&
+                           !(rec.cycleCodes & interp::cc::SpeedLimit) && rec.S != speedSaid_;
   if (rec.errors & rb::NotConverted) {
     EndLine(text);
     text += Mark("( ", set_.markers.notConverted, line);
-  } else if ((rec.errors & rb::Partial) || unsaid) {
+  } else if ((rec.errors & rb::Partial) || unsaid || speedUnsaid) {
     EndLine(text);
     text += Mark("(( ", set_.markers.partial, line);
   }
@@ -474,9 +483,10 @@ void InsertNumberedLines(std::string_view text, int& blockNumber, std::string& o
 }
 
 double FindToolSpeed(const interp::RecordStream& records, size_t index, bool surfaceSpeed, bool turning) {
-  for (size_t j = index + 1; j < records.Count(); ++j) {
+  // The tool change's own block first: T1 M6 S2000 names its speed there.
+  for (size_t j = index; j < records.Count(); ++j) {
     const neutralformatRec& r = records[j];
-    if ((r.mCodes & rb::M6) || (turning && rb::Has(r, 'T'))) return -1;
+    if (j > index && ((r.mCodes & rb::M6) || (turning && rb::Has(r, 'T')))) return -1;
     if (r.gCodes & gc::G96) surfaceSpeed = true;
     if (r.gCodes & gc::G97) surfaceSpeed = false;
     if (rb::Has(r, 'S') && !(r.cycleCodes & interp::cc::SpeedLimit)) return surfaceSpeed ? -1 : r.S;

@@ -149,6 +149,16 @@ TEST(TimeEstimate, DatumShiftsMoveTheOrigin) {
   }
 }
 
+// G92 says where the tool is: from X10, G92 X100. then X105. is 5 away, and
+// so is the G91 X5. after it. A block with a feed mode code and no motion
+// code (G94 X20.) is a move in the modal G1.
+TEST(TimeEstimate, G92AndFeedModeBlocks) {
+  const Estimated e = Estimate("G0 X0 Y0 Z0\r\nG1 X10. F100.\r\nG92 X100.\r\nX105.\r\nG91 X5.\r\n"
+                               "G90 G94 X130. F200.\r\nM30\r\n");
+  EXPECT_DOUBLE_EQ(e.result.linearDist, 10 + 5 + 5 + 20);
+  EXPECT_NEAR(e.result.linearTime, 20 / 100.0 + 20 / 200.0, 1e-12);
+}
+
 // Four holes written as one incremental block with a repeat take as long as
 // the same holes written one by one in absolute coordinates: R 3 and the
 // bottom -5 from the initial level 10, 10 apart.

@@ -1,6 +1,7 @@
 // The plot builder: points, flags, step numbers and step list of whole programs.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -260,6 +261,14 @@ TEST(PlotBuilder, G92ShiftsFollowingPoints) {
   const PointList& p = r.data.points;
   EXPECT_DOUBLE_EQ(p[p.size() - 2].X, 15);
   EXPECT_DOUBLE_EQ(r.data.g92Offset.X, 10);
+  // An increment after G92 goes on from where the tool is; a block with a
+  // feed mode code and no motion code is a move in the modal G1.
+  PlotRun inc;
+  Plot(inc, Program({"G0 X0 Y0 Z0", "G1 X10 F1", "G92 X0", "G91 G1 X5", "G90 G95 Y5", "G94 X20 F200", "M30"}));
+  std::vector<std::array<double, 2>> ends;
+  for (const PlotPoint& q : inc.data.points)
+    if (q.BlockNo >= 4 && (ends.empty() || ends.back() != std::array<double, 2>{q.X, q.Y})) ends.push_back({q.X, q.Y});
+  EXPECT_EQ(ends, (std::vector<std::array<double, 2>>{{15, 0}, {15, 5}, {30, 5}}));
 }
 
 // A datum shift moves the origin to its values and the tool stays where it

@@ -222,6 +222,45 @@ TEST(ConvertIdioms, IncrementalHolesWithARepeatAreEveryHoleInEveryOutput) {
   EXPECT_EQ(lines, (std::vector<std::vector<double>>{{40, 0, 10, 45, 0, 10}})) << dxf.text;
 }
 
+TEST(ConvertIdioms, ABlockWithAFeedOrSpeedModeCodeIsAMove) {
+  // G94-G97 set a mode; the axis words of their block are a move in the
+  // modal G1. The conversational output, which has no feed per revolution
+  // and no speed change of its own, marks the blocks that say them.
+  const std::string program = Program({"G0 X0 Y0 Z5.", "G1 Z-1. F100.", "G95 X10.", "G94 X20. F200.",
+                                       "G97 Y10. S1000", "M30"});
+  const interp::RecordStream records = ReadIso(program, interp::rf::Conversion);
+  ASSERT_EQ(ToolPath(records).size(), 5u);
+  for (int type : {kOutAptCl, kOutConversational}) {
+    SCOPED_TRACE("output type " + std::to_string(type));
+    const ConvertResult r = Converted(program, kDocGCode, type);
+    EXPECT_TRUE(SamePath(ToolPath(records), ToolPath(ReadBack(r.text, type)), 1e-4)) << r.text;
+  }
+  const ConvertResult conv = Converted(program, kDocGCode, kOutConversational);
+  for (const char* block : {"G95 X10.", "G97 Y10. S1000"})
+    EXPECT_TRUE(Contains(conv.text, ";(( Partial conversion: " + std::string(block) + " ***********)"))
+        << block << "\n" << conv.text;
+  const ConvertResult dxf = Converted(program, kDocGCode, kOutDxf);
+  std::vector<std::vector<double>> points, lines;
+  ASSERT_TRUE(PointsAndLines(dxf.text, points, lines));
+  EXPECT_EQ(lines, (std::vector<std::vector<double>>{
+                       {0, 0, 5, 0, 0, -1}, {0, 0, -1, 10, 0, -1}, {10, 0, -1, 20, 0, -1}, {20, 0, -1, 20, 10, -1}}))
+      << dxf.text;
+}
+
+TEST(ConvertIdioms, ASpeedChangeWithoutAToolChangeIsMarkedInConversationalOutput) {
+  // The TOOL CALL takes the speed of its own block or the next one; a later
+  // change has no word of its own and is marked where it stands.
+  const std::string program = Program({"T1 M6 S2000", "M3", "G0 X0 Y0 Z5.", "S2500", "G1 Z-1. F100.", "T2 M6",
+                                       "S3000 M3", "G0 Z5.", "S800", "M30"});
+  const ConvertResult conv = Converted(program, kDocGCode, kOutConversational);
+  EXPECT_TRUE(Contains(conv.text, " TOOL CALL 1 Z S2000\r\n")) << conv.text;
+  EXPECT_TRUE(Contains(conv.text, " TOOL CALL 2 Z S3000\r\n")) << conv.text;
+  for (const char* block : {"S2500", "S800"})
+    EXPECT_TRUE(Contains(conv.text, ";(( Partial conversion: " + std::string(block) + " ***********)"))
+        << block << "\n" << conv.text;
+  EXPECT_FALSE(Contains(conv.text, "Partial conversion: S3000")) << conv.text;
+}
+
 TEST(ConvertIdioms, SubprogramRepeatsAreKept) {
   // M98 P1000 L2 runs program 1000 twice, and so does the older M98 P21000
   // (count in front of a four-digit number), unless the file holds a program
