@@ -583,7 +583,16 @@ TEST(ConvertRoundTrips, GeneratedTurningPrograms) {
   for (unsigned seed = 1; seed <= kPrograms; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Generated g = LatheProgram(seed);
-    for (int type : {kOutAptCl, kOutConversational}) CheckOutput(g.text, kDocGCode, type, g, s, lathe);
+    // G-code output keeps the source's lines: the same records.
+    const interp::RecordStream source = ReadIso(g.text, interp::rf::Conversion | lathe);
+    for (int type : {kOutGCodeRelative, kOutGCodeAbsolute, kOutGCodeRadius}) {
+      const ConvertResult r = Converted(g.text, kDocGCode, type, s);
+      EXPECT_TRUE(SamePath(ToolPath(source), ToolPath(ReadBack(r.text, type, lathe)), 1e-4)) << r.text;
+    }
+    for (int type : {kOutAptCl, kOutConversational, kOutDxf}) CheckOutput(g.text, kDocGCode, type, g, s, lathe);
+    // Through CL and back to G-code for a lathe: X a diameter again.
+    const ConvertResult apt = Converted(g.text, kDocGCode, kOutAptCl, s);
+    CheckOutput(apt.text, kDocAptCl, kOutGCodeRelative, g, s, lathe);
     if (::testing::Test::HasFailure()) break;
   }
 }
