@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -238,12 +239,17 @@ TEST_F(BackplotWindow, APlaceOffTheScreenOpensWithItsTitleBarOnTheScreen)
     for (int round = 1; round <= 2; ++round) {
         QPointer<TBPlot> plot = OpenPlot(*f);
         ASSERT_NE(plot, nullptr);
-        // The window manager frames the window some time after it shows.
+        // The window manager frames the window some time after it shows (the
+        // widget's own frame geometry can lag behind; the window's margins
+        // are the window system's).
         EXPECT_TRUE(waitFor([&] {
-            return plot->frameGeometry() != plot->geometry() && platform::framePosition(*plot) == QPoint(1, 1);
+            return !plot->windowHandle()->frameMargins().isNull() && platform::framePosition(*plot) == QPoint(1, 1);
         })) << "opening " << round << ": the frame is at " << platform::framePosition(*plot).x() << ","
-            << platform::framePosition(*plot).y();
-        EXPECT_TRUE(screen.contains(plot->frameGeometry())) << "opening " << round;
+            << platform::framePosition(*plot).y() << ", the inside at " << plot->geometry().x() << ","
+            << plot->geometry().y();
+        EXPECT_TRUE(screen.contains(
+            QRect(platform::framePosition(*plot), plot->size().grownBy(plot->windowHandle()->frameMargins()))))
+            << "opening " << round;
         EXPECT_EQ(plot->size(), QSize(800, 500));
         // Closed, it keeps the frame's place: the next opening is the same.
         plot->close();
