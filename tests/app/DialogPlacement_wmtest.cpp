@@ -146,16 +146,15 @@ TEST_F(ReferencePlacementWm, OpensWhereItWasClosed)
     ASSERT_TRUE(reg.WriteDword(key, "L", 50));
     ASSERT_TRUE(reg.WriteDword(key, "T", screen.bottom() - 40));
     QPoint closedAt;
-    for (int round = 1; round <= 12; ++round) {
+    for (int round = 1; round <= 30; ++round) {
         f->Action("mnuHelpReference")->trigger();
         QWidget* w = CNCRef;
         ASSERT_NE(w, nullptr);
-        // Its frame asked for while the window manager frames it, as a
-        // busy program might: the window's own copy of the margins lags.
-        ASSERT_TRUE(waitFor([&] {
-            (void)w->frameGeometry();
-            return w->windowHandle() && w->windowHandle()->isExposed();
-        }));
+        // Nothing here asks the widget for its frame: its own copy of the
+        // frame margins is what the window system said when the window last
+        // moved, which may be before the window manager framed it. Whether it
+        // is depends on timing, so the window opens and closes many times.
+        ASSERT_TRUE(waitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
         if (round > 1)
             EXPECT_TRUE(waitFor([&] { return platform::framePosition(*w) == closedAt; }))
                 << "opening " << round << " at " << platform::framePosition(*w).x() << ","
