@@ -230,6 +230,9 @@ class Estimator {
   bool returnToInitial_ = true;
   double cycle_ = 0;
   double initialLevel_ = 0;
+  // The level the cycle started from, and the one its last hole left the
+  // tool at (its R level under G99), where the cycle's end leaves it.
+  double cycleStartZ_ = 0, holeExitZ_ = 0;
   bool newCycle_ = true;
   bool firstMove_ = true;
   int tool_ = kNoTool;
@@ -342,7 +345,7 @@ bool Estimator::Record(const neutralformatRec& rec) {
         cycle_ = bit < 10 ? 70 + bit : 81 + (bit - 10);
         break;
       }
-    initialLevel_ = pos_[2];
+    initialLevel_ = cycleStartZ_ = holeExitZ_ = pos_[2];
     cycleDwell_ = kVacant;
   }
   // A cycle's P stays for its later holes.
@@ -365,7 +368,7 @@ bool Estimator::Record(const neutralformatRec& rec) {
       if ((rec.letters & interp::lt::Bit(static_cast<char>('X' + k))) && !IsVacant(v)) pos_[k] = v;
     }
   if ((g & (gc::G80 | gc::G0 | gc::G1 | gc::G2 | gc::G3)) && cycle_ != 0) {
-    pos_[2] = initialLevel_;
+    pos_[2] = holeExitZ_;
     cycle_ = 0;
     newCycle_ = true;
   }
@@ -413,6 +416,7 @@ void Estimator::LinearMove(const neutralformatRec& rec, bool) {
   if (cycle_ != 0) {
     if (!newCycle_ && !returnToInitial_) initialLevel_ = rec.R;
     newCycle_ = false;
+    if (rec.repeatMark != 0) holeExitZ_ = returnToInitial_ || IsVacant(rec.R) ? cycleStartZ_ : rec.R;
     const double t = CycleTime(WithCycleDwell(rec), rapid_, initialLevel_, cycle_, perRev_);
     if (t >= 0) {
       r_.cycleTime += t;

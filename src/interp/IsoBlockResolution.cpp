@@ -88,10 +88,24 @@ bool IsoReader::ResolveBlock(int& line) {
   }
   // A lathe's G92 is its threading cycle.
   if (!moved && (rec_.gCodes & gc::G92) && !Lathe()) TakePosition();
+  // The records of a cycle's holes carry the initial level; under G99 each
+  // hole leaves the tool at its R level (L0 drills none).
+  if (drilling_ && moved && rec_.repeatMark != 0)
+    holeExitZ_ = returnToR_ && !IsVacant(rec_.R) ? rec_.R : kVacant;
   startX_ = curX_;
   startY_ = curY_;
   startZ_ = curZ_;
   return true;
+}
+
+// G80 or a G0-G3 ends a drilling cycle where its last hole left the tool: at
+// the R level under G99, which the records after it carry (and the blocks
+// after it build on), else at the initial level the cycle's records carry.
+void IsoReader::EndDrillingCycle() {
+  if (drilling_ && !IsVacant(holeExitZ_)) curZ_ = startZ_ = rec_.Z = holeExitZ_;
+  holeExitZ_ = kVacant;
+  cAxisDrilling_ = false;
+  drilling_ = false;
 }
 
 // G92 says where the tool is: the blocks after build on that place (their

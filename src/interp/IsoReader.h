@@ -104,6 +104,7 @@ class IsoReader {
   void ResolveArcCentre();
   // A G92 block: the tool is where it says.
   void TakePosition();
+  void EndDrillingCycle();
   void OutOfPlaneCentre();
   void TakeLatheCycleWords(int& line);
 
@@ -183,6 +184,11 @@ class IsoReader {
   bool drilling_ = false;
   double holeRIncrement_ = kVacant, holeZIncrement_ = kVacant;  // R and Z of a cycle given under G91
   bool cAxisDrilling_ = false;
+  // G99: the holes of a milling drilling cycle return to the R level, where
+  // the last one leaves the tool when the cycle ends (kVacant: at the
+  // initial level, G98).
+  bool returnToR_ = false;
+  double holeExitZ_ = kVacant;
   bool radiusMode_ = false;
   double arcRadius_ = 0;
   bool polarInterp_ = false;

@@ -46,14 +46,12 @@ void IsoReader::DecodeG(double v) {
   const bool lathe = Lathe();
   if (v == 0 || v == 1) {
     rec_.gCodes |= v == 0 ? gc::G0 : gc::G1;
-    cAxisDrilling_ = false;
-    drilling_ = false;
+    EndDrillingCycle();
   }
   if (v == 2 || v == 3) {
     rec_.gCodes |= v == 2 ? gc::G2 : gc::G3;
     radiusMode_ = false;
-    cAxisDrilling_ = false;
-    drilling_ = false;
+    EndDrillingCycle();
   }
   if (v >= 0 && v <= 3) motion_ = v;
   if (v == 4) {
@@ -94,6 +92,8 @@ void IsoReader::DecodeG(double v) {
                                    {97, gc::G97}, {98, gc::G98}, {99, gc::G99}};
   for (const Bit& b : kPlain)
     if (v == b.code) rec_.gCodes |= b.bit;
+  // On a lathe G98 and G99 are feed modes.
+  if ((v == 98 || v == 99) && !lathe) returnToR_ = v == 99;
   if (v == 50) g50_ = true;
   if ((v >= 54 && v <= 59) || v == 154) {
     rec_.gCodes |= gc::G54_59;
@@ -115,8 +115,7 @@ void IsoReader::DecodeG(double v) {
   }
   if (v == 80) {
     rec_.gCodes |= gc::G80;
-    cAxisDrilling_ = false;
-    drilling_ = false;
+    EndDrillingCycle();
   }
   if (v >= 81 && v <= 89) {
     rec_.gCodes |= gc::G81_89;

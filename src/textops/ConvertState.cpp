@@ -50,9 +50,10 @@ ConvertState::ConvertState(const interp::RecordStream& records, const ConvertSet
 }
 
 void ConvertState::Take(const neutralformatRec& rec) {
-  before_ = axes_;
   const uint32_t g = rec.gCodes;
   const bool ownMotion = (g & kMotionBits) != 0;
+  LeaveLastHole(g, ownMotion);
+  before_ = axes_;
   // A lathe's G92 (read from G-code) is its threading cycle, a move.
   setting_ = (g & gc::G92) && !(turning_ && input_ == InputKind::GCode);
   moves_ = interp::IsMotionRecord(rec, motion_) && !(g & (gc::G28 | gc::G52)) && !setting_;
@@ -82,6 +83,19 @@ void ConvertState::Take(const neutralformatRec& rec) {
   TakeAxes(rec, absolute, increment);
   TakeCycle(rec, ownMotion);
   TakeLength(rec);
+}
+
+// Under G99 (in a milling program read from G-code; a lathe's G99 is a feed
+// mode) each hole leaves the tool at its R level, where G80 or a G0-G3 block
+// finds it when it ends the cycle, as the reader has it. The holes' records
+// carry the initial level.
+void ConvertState::LeaveLastHole(uint32_t g, bool ownMotion) {
+  if (input_ != InputKind::GCode || turning_) return;
+  const bool ends = cycle_.on && !cycle_.turning && ((g & gc::G80) || ownMotion);
+  if (ends && !IsVacant(holeExitZ_)) axes_.at[2] = reader_[2] = recordBefore_[2] = holeExitZ_;
+  if (ends) holeExitZ_ = kVacant;
+  if (g & gc::G98) returnToR_ = false;
+  if (g & gc::G99) returnToR_ = true;
 }
 
 void ConvertState::TakeAxes(const neutralformatRec& rec, uint32_t absolute, uint32_t increment) {
@@ -169,6 +183,8 @@ void ConvertState::TakeCycle(const neutralformatRec& rec, bool ownMotion) {
   cycle_.hole = moves_ && cycle_.on && !ownMotion;
   cycle_.ended = wasOn && !cycle_.on;
   cycle_.holes = cycle_.hole ? 1 : 0;
+  if (cycle_.hole && !(rec.repeatMark == 0))
+    holeExitZ_ = returnToR_ && !IsVacant(rec.R) ? rec.R : kVacant;
   for (int k = 0; k < 3; ++k) cycle_.first[k] = axes_.at[k], cycle_.step[k] = 0;
   if (!cycle_.hole || IsVacant(rec.repeatMark)) return;
   // A repeat: the record is the first hole, the tool ends at the last. L0

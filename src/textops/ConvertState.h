@@ -110,6 +110,7 @@ class ConvertState {
  private:
   void TakeAxes(const interp::neutralformatRec& rec, uint32_t absolute, uint32_t increment);
   void TakeCycle(const interp::neutralformatRec& rec, bool ownMotion);
+  void LeaveLastHole(uint32_t gCodes, bool ownMotion);
   void TakeLength(const interp::neutralformatRec& rec);
 
   const InputKind input_;
@@ -124,6 +125,10 @@ class ConvertState {
   bool moves_ = false;
   bool setting_ = false;  // a G92 (APT FROM/) says where the tool is
   CycleState cycle_;
+  // G99 in force, and the R level the last hole left the tool at (vacant:
+  // the initial level).
+  bool returnToR_ = false;
+  double holeExitZ_ = interp::kVacant;
 
   AxisPositions axes_, before_;
   uint32_t named_ = 0;

@@ -106,6 +106,10 @@ void DxfWriter::Record(size_t, const neutralformatRec& rec, int line) {
   if (state_.HomeAxes() || state_.MachineAxes() || state_.ShiftAxes()) {
     for (int k = 0; k < 3; ++k) last_[k] = Placed(k) ? state_.At(k) + state_.Axes().shift[k] : kVacant;
   }
+  // The block that ends a cycle starts where the last hole left the tool
+  // (the R level under G99), not at the hole's drawn point.
+  if (state_.Cycle().ended && !IsVacant(last_[2]) && state_.Before().known[2])
+    last_[2] = state_.Before().at[2] + state_.Before().shift[2];
   if (move) {
     for (int k = 0; k < 3; ++k) cur_[k] = Placed(k) ? state_.At(k) + state_.Axes().shift[k] : kVacant;
     const double centre[3] = {rec.I, rec.J, rec.K};

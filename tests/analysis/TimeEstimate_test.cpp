@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,31 @@ TEST(TimeEstimate, IncrementalRepeatedHolesAsTheSameHolesWrittenOut) {
   // The first hole from the initial level, the others from R (G99).
   EXPECT_NEAR(inc.result.cycleTime, (7 + 15) / 100.0 + 8 / 100.0 + 3 * (8 / 100.0 + 8 / 100.0), 1e-12);
   EXPECT_NEAR(inc.result.rapidDist, 40, 1e-12);
+}
+
+// After the last hole of a G99 cycle the tool waits at the R level (2): the
+// feed after G80 (or the rapid that ends the cycle) runs there, 10 long and
+// level, wherever the cycle started; after G98 it runs at the initial level.
+TEST(TimeEstimate, TheMoveAfterACycleStartsWhereTheLastHoleLeftTheTool) {
+  const struct {
+    const char* name;
+    const char* cycle;
+    double linear, rapid;  // the distances after the start point
+  } cases[] = {
+      {"G99TwoHoles", "G99 G81 X10. Y10. Z-5. R2. F100.\r\nX20.\r\nG80\r\nG1 X30. F200.\r\n", 10, std::hypot(10, 10) + 10},
+      {"G99OneHole", "G99 G81 X20. Y10. Z-5. R2. F100.\r\nG80\r\nG1 X30. F200.\r\n", 10, std::hypot(20, 10)},
+      {"G99EndedByG0", "G99 G81 X20. Y10. Z-5. R2. F100.\r\nG0 X30.\r\nG1 Y0 F200.\r\n", 10,
+       std::hypot(20, 10) + 10},
+      {"G98TwoHoles", "G98 G81 X10. Y10. Z-5. R2. F100.\r\nX20.\r\nG80\r\nG1 X30. F200.\r\n", 10,
+       std::hypot(10, 10) + 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Estimated e = Estimate(std::string("G0 X0 Y0 Z50.\r\n") + c.cycle + "M30\r\n");
+    EXPECT_NEAR(e.result.linearDist, c.linear, 1e-12);
+    EXPECT_NEAR(e.result.linearTime, c.linear / 200, 1e-12);
+    EXPECT_NEAR(e.result.rapidDist, c.rapid, 1e-12);
+  }
 }
 
 // G82 and G89 wait at each hole's bottom for their P (milliseconds): the P

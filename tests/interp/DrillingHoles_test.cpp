@@ -102,3 +102,49 @@ TEST(DrillingHoles, TheBlocksAfterARepeatStartAtTheLastHole) {
     EXPECT_EQ(std::vector<double>({after.X, after.Y}), std::vector<double>({55, 0}));
   }
 }
+
+// G80, or a G0-G3 block, ends a cycle where its last hole left the tool: at
+// the R level under G99, at the initial level (50) under G98 and by default.
+// The holes' records carry the initial level; the records after the end
+// carry the level the tool is at, and G91 moves build on it.
+TEST(DrillingHoles, TheCycleEndsAtTheLevelOfItsLastHole) {
+  const struct {
+    const char* name;
+    std::vector<const char*> blocks;  // after G0 X0 Y0 Z50.
+    std::vector<double> read;         // Z of each record after the first
+    std::vector<double> converted;    // a conversion's read (empty: the same)
+  } cases[] = {
+      {"G99ByG80", {"G99 G81 X10. Y10. Z-5. R2. F100.", "X20.", "G80", "G1 X30. F200."}, {50, 50, 2, 2}, {}},
+      {"G98ByG80", {"G98 G81 X10. Y10. Z-5. R2. F100.", "X20.", "G80", "G1 X30. F200."}, {50, 50, 50, 50}, {}},
+      {"DefaultByG80", {"G81 X10. Y10. Z-5. R2. F100.", "X20.", "G80", "G1 X30. F200."}, {50, 50, 50, 50}, {}},
+      {"G99ByG0", {"G99 G81 X10. Y10. Z-5. R2. F100.", "X20.", "G0 X30.", "G1 Y0 F200."}, {50, 50, 2, 2}, {}},
+      {"G99ByArc", {"G99 G81 X10. Y10. Z-5. R2. F100.", "G2 X20. R5. F200."}, {50, 2}, {}},
+      {"G99ByIncrementalZ", {"G99 G81 X10. Y10. Z-5. R2. F100.", "G91 G0 Z5.", "G90 G1 X30. F200."}, {50, 7, 7}, {}},
+      // The last hole's own mode decides.
+      {"G98OnTheLastHole", {"G99 G81 X10. Y10. Z-5. R2. F100.", "G98 X20.", "G80", "G1 X30. F200."},
+       {50, 50, 50, 50}, {}},
+      {"G99OnTheLastHole", {"G98 G81 X10. Y10. Z-5. R2. F100.", "G99 X20.", "G80", "G1 X30. F200."},
+       {50, 50, 2, 2}, {}},
+      // The R level of the last hole, not of the first.
+      {"NewRLevel", {"G99 G81 X10. Y10. Z-5. R2. F100.", "X20. R5.", "G80", "G1 X30. F200."}, {50, 50, 5, 5}, {}},
+      // L0 drills nothing: the tool stays at the initial level.
+      {"G99NoHole", {"G99 G81 X10. Y10. Z-5. R2. F100. L0", "G80", "G1 X30. F200."}, {50, 50, 50}, {}},
+      // Under G91 R is -48 from the initial level: the R level is 2.
+      {"IncrementalRepeat", {"G91 G99 G81 X10. Y0 Z-7. R-48. F100. L3", "G90 G80", "G1 X50. F200."},
+       {50, 50, 50, 2, 2}, {50, 2, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string program = "G0 X0 Y0 Z50.\r\n";
+    for (const char* b : c.blocks) program += std::string(b) + "\r\n";
+    for (int flags : {0, static_cast<int>(rf::Conversion)}) {
+      SCOPED_TRACE(flags);
+      ReadOptions o;
+      o.flags = flags;
+      const ReadResult r = Read(program, o);
+      std::vector<double> zs;
+      for (size_t i = 1; i < r.recs.size(); ++i) zs.push_back(r.recs[i].Z);
+      EXPECT_EQ(zs, flags == 0 || c.converted.empty() ? c.read : c.converted);
+    }
+  }
+}

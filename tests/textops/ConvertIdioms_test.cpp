@@ -219,7 +219,8 @@ TEST(ConvertIdioms, IncrementalHolesWithARepeatAreEveryHoleInEveryOutput) {
   ASSERT_TRUE(PointsAndLines(dxf.text, points, lines));
   EXPECT_EQ(points, (std::vector<std::vector<double>>{{10, 0, 10}, {20, 0, 10}, {30, 0, 10}, {40, 0, 10}}))
       << dxf.text;
-  EXPECT_EQ(lines, (std::vector<std::vector<double>>{{40, 0, 10, 45, 0, 10}})) << dxf.text;
+  // G99: the feed after G80 runs at the R level the last hole left the tool at.
+  EXPECT_EQ(lines, (std::vector<std::vector<double>>{{40, 0, 3, 45, 0, 3}})) << dxf.text;
 }
 
 TEST(ConvertIdioms, ABlockWithAFeedOrSpeedModeCodeIsAMove) {
@@ -381,6 +382,28 @@ TEST(ConvertIdioms, AMotionBlockEndsADrillingCycleInEveryOutput) {
   ASSERT_TRUE(PointsAndLines(dxf.text, points, lines));
   EXPECT_EQ(points, (std::vector<std::vector<double>>{{20, 40, 5}, {30, 40, 5}, {5, 5, 50}})) << dxf.text;
   EXPECT_EQ(lines, (std::vector<std::vector<double>>{{5, 5, 50, 5, 5, -10}})) << dxf.text;
+}
+
+// Under G99 the last hole leaves the tool at the R level (2), where the feed
+// after G80 cuts: every output has it there, read back.
+TEST(ConvertIdioms, TheMoveAfterAG99CycleStaysAtTheRLevel) {
+  const std::string program =
+      Program({"G90 G0 X0 Y0 Z50.", "G99 G81 X10. Y10. Z-5. R2. F100.", "X20.", "G80", "G1 X30. F200.", "M30"});
+  for (int type : {kOutAptCl, kOutConversational, kOutGCodeRelative}) {
+    SCOPED_TRACE("output type " + std::to_string(type));
+    const ConvertResult r = Converted(program, kDocGCode, type);
+    const std::vector<Move> path = ToolPath(ReadBack(r.text, type));
+    ASSERT_FALSE(path.empty()) << r.text;
+    EXPECT_EQ(path.back().kind, 1) << r.text;
+    EXPECT_EQ(std::vector<double>(path.back().end, path.back().end + 3), (std::vector<double>{30, 10, 2}))
+        << Describe(path.back()) << "\n" << r.text;
+  }
+  const ConvertResult apt = Converted(program, kDocGCode, kOutAptCl);
+  EXPECT_TRUE(Contains(apt.text, "CYCLE/ OFF\r\nFEDRAT/ 200.0000 \r\nGOTO/  30.0000, 10.0000, 2.0000\r\n")) << apt.text;
+  const ConvertResult dxf = Converted(program, kDocGCode, kOutDxf);
+  std::vector<std::vector<double>> points, lines;
+  ASSERT_TRUE(PointsAndLines(dxf.text, points, lines));
+  EXPECT_EQ(lines, (std::vector<std::vector<double>>{{20, 10, 2, 30, 10, 2}})) << dxf.text;
 }
 
 TEST(ConvertIdioms, AnArcAfterACopiedFeedLineKeepsItsMotionCode) {
