@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <QWindow>
@@ -140,6 +141,39 @@ private:
 
 namespace {
 
+// Watches a shown window for a while after it was placed: a window manager
+// framing it, or Qt sending a frame place asked for before the window was
+// framed (with no margins known then), can put the inside where the frame was
+// asked for, title bar above the screen. Whenever the start of its title bar
+// is off the screen, the window is placed again with its frame's real
+// margins; a window moved on the screen stays where it is.
+void WatchPlacement(QWidget& w, const QPoint& framePos, const QWidget* anchor)
+{
+    for (QTimer* earlier : w.findChildren<QTimer*>(QStringLiteral("placementWatch"), Qt::FindDirectChildrenOnly)) {
+        earlier->stop();
+        earlier->setObjectName(QString());
+        earlier->deleteLater();
+    }
+    auto* timer = new QTimer(&w);
+    timer->setObjectName(QStringLiteral("placementWatch"));
+    timer->setInterval(50);
+    const QPointer<const QWidget> over(anchor);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &w, framePos, over, left = 100]() mutable {
+        const QMargins m = ownMargins(w);
+        if (!m.isNull()) {
+            const QPoint corner = framePosition(w);
+            const QScreen* s = QGuiApplication::screenAt(corner);
+            if (!s || !s->availableGeometry().contains(corner))
+                PlaceAtShow::place(w, framePos, over);
+        }
+        if (!w.isVisible() || --left == 0) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
 // Before the show the size may still change (layouts, translated texts): the
 // window is placed as it is shown.
 void placeNowOrAtShow(QWidget& w, Target target, const QWidget* anchor)
@@ -176,6 +210,8 @@ void PlaceAtShow::place(QWidget& w, const QPoint& framePos, const QWidget* ancho
         w.move(frame.topLeft());
         if (QWindow* h = w.windowHandle())
             h->setFramePosition(frame.topLeft());
+        if (w.isVisible())
+            WatchPlacement(w, frame.topLeft(), anchor);
         return;
     }
     // The inside goes where the frame (known, or estimated while the window
@@ -184,6 +220,8 @@ void PlaceAtShow::place(QWidget& w, const QPoint& framePos, const QWidget* ancho
     // hidden window asked for its frame there, which Qt would add once more
     // when the frame becomes known.)
     w.setGeometry(QRect(frame.topLeft() + QPoint(m.left(), m.top()), w.size()));
+    if (w.isVisible())
+        WatchPlacement(w, frame.topLeft(), anchor);
 }
 
 void placeWindow(QWidget& w, const QPoint& framePos, const QWidget* anchor)
